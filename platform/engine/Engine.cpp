@@ -1,0 +1,308 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace Platform
+{
+    void RunDeferredActivation(Component& component);
+
+    // Private hooks of components, reached by the engine only.
+    struct ComponentHooks
+    {
+        static bool Started(Component& c) { return c.m_started; }
+        static void SetStarted(Component& c) { c.m_started = true; }
+        static bool Awoken(Component& c) { return c.m_awoken; }
+        static uint64_t Sequence(Component& c) { return c.m_sequence; }
+    };
+
+    namespace
+    {
+        Engine* s_engine = nullptr;
+
+        template <class F>
+        void Guard(const Component& component, const char* hook, F&& call)
+        {
+            try
+            {
+                call();
+            }
+            catch (const std::exception& e)
+            {
+                Log::Error(std::string(hook) + " of " + std::string(component.GetType().name) + " on '" + component.GetName() +
+                           "' failed: " + e.what());
+            }
+            catch (...)
+            {
+                Log::Error(std::string(hook) + " of " + std::string(component.GetType().name) + " failed");
+            }
+        }
+    }
+
+    Engine& Engine::Instance()
+    {
+        if (!s_engine) s_engine = new Engine();
+        return *s_engine;
+    }
+
+    void Engine::Reset()
+    {
+        Engine& engine = Instance();
+        engine.TearDown();
+        Routines::Clear();
+        engine.m_pendingDestroy.clear();
+        engine.m_deferredAwake.clear();
+        engine.m_buildDepth = 0;
+        engine.m_paused = false;
+        engine.m_quit = false;
+        engine.m_quitRequested = false;
+        engine.m_inFrame = false;
+        engine.m_drawHook = nullptr;
+        engine.m_drawContext = nullptr;
+        Input::Reset();
+    }
+
+    void Engine::TearDown()
+    {
+        SceneManager::UnloadEverything();
+        FlushDestroyed();
+        m_behaviours.clear();
+    }
+
+    void Engine::Step(float virtualDelta)
+    {
+        if (m_quit) return;
+        m_inFrame = true;
+        Time::BeginFrame(virtualDelta);
+        SceneManager::ProcessOperations();
+        Input::BeginFrame();
+        UpdateComponents();
+        Routines::Tick();
+        Animator::UpdateAll(Time::DeltaTime());
+        LateUpdateComponents();
+        FlushDestroyed();
+        m_inFrame = false;
+        if (m_quitRequested || Application::IsQuitRequested())
+        {
+            Quit();
+            return;
+        }
+        if (m_drawHook) m_drawHook(m_drawContext);
+    }
+
+    void Engine::StepFrames(int frames, float virtualDelta)
+    {
+        for (int i = 0; i < frames && !m_quit; ++i) Step(virtualDelta);
+    }
+
+    void Engine::SetApplicationPaused(bool paused)
+    {
+        if (m_paused == paused) return;
+        m_paused = paused;
+        std::vector<std::pair<Component*, uint64_t>> snapshot;
+        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (auto [c, id] : snapshot)
+            if (IsLiveObject(id) && c->IsActiveAndEnabled()) Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
+
+    void Engine::Quit()
+    {
+        if (m_quit) return;
+        if (m_inFrame)
+        {
+            m_quitRequested = true;
+            return;
+        }
+        std::vector<std::pair<Component*, uint64_t>> snapshot;
+        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (auto [c, id] : snapshot)
+            if (IsLiveObject(id) && c->IsAlive() && ComponentHooks::Awoken(*c))
+                Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        TearDown();
+        Routines::Clear();
+        m_quit = true;
+    }
+
+    void Engine::QueueDestroy(Object* object)
+    {
+        if (!object || !object->IsAlive()) return;
+        object->MarkDestroyed();
+        m_pendingDestroy.push_back(object->GetInstanceID());
+    }
+
+    void Engine::RegisterObject(Object* object) { m_live[object->GetInstanceID()] = object; }
+    void Engine::UnregisterObject(Object* object) { m_live.erase(object->GetInstanceID()); }
+
+    void Engine::RegisterBehaviour(Component* component)
+    {
+        m_behavioursDirty = true;
+        if (component) m_behaviours.push_back(component);
+    }
+
+    void Engine::UnregisterBehaviour(Component* component)
+    {
+        auto it = std::find(m_behaviours.begin(), m_behaviours.end(), component);
+        if (it != m_behaviours.end()) m_behaviours.erase(it);
+    }
+
+    void Engine::BeginBuild() { ++m_buildDepth; }
+
+    void Engine::EndBuild()
+    {
+        if (m_buildDepth > 0) --m_buildDepth;
+        if (m_buildDepth > 0) return;
+        // Awake runs once the whole template or scene exists, in creation order.
+        while (!m_deferredAwake.empty())
+        {
+            std::vector<uint64_t> batch = std::move(m_deferredAwake);
+            m_deferredAwake.clear();
+            for (uint64_t id : batch)
+            {
+                auto it = m_live.find(id);
+                if (it == m_live.end()) continue;
+                auto* component = dynamic_cast<Component*>(it->second);
+                if (!component || !component->IsAlive()) continue;
+                if (!component->GetGameObject().IsActiveInHierarchy()) continue;
+                Guard(*component, "Awake", [&] { RunDeferredActivation(*component); });
+            }
+        }
+    }
+
+    void Engine::DeferAwake(Component* component) { m_deferredAwake.push_back(component->GetInstanceID()); }
+
+    void Engine::SortBehaviours()
+    {
+        if (!m_behavioursDirty) return;
+        m_behavioursDirty = false;
+        auto key = [](Component* c) {
+            Scene* scene = c->GetGameObject().GetScene();
+            return std::tuple(c->ExecutionOrder(), scene ? scene->LoadOrdinal() : 0, ComponentHooks::Sequence(*c));
+        };
+        std::stable_sort(m_behaviours.begin(), m_behaviours.end(), [&](Component* a, Component* b) { return key(a) < key(b); });
+    }
+
+    void Engine::UpdateComponents()
+    {
+        SortBehaviours();
+        std::vector<std::pair<Component*, uint64_t>> snapshot;
+        snapshot.reserve(m_behaviours.size());
+        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (auto [c, id] : snapshot)
+        {
+            if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || ComponentHooks::Started(*c)) continue;
+            ComponentHooks::SetStarted(*c);
+            Guard(*c, "Start", [&] { c->Start(); });
+        }
+        for (auto [c, id] : snapshot)
+        {
+            if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || !ComponentHooks::Started(*c)) continue;
+            Guard(*c, "Update", [&] { c->Update(); });
+        }
+    }
+
+    void Engine::LateUpdateComponents()
+    {
+        std::vector<std::pair<Component*, uint64_t>> snapshot;
+        snapshot.reserve(m_behaviours.size());
+        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (auto [c, id] : snapshot)
+        {
+            if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || !ComponentHooks::Started(*c)) continue;
+            Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        }
+    }
+
+    void Engine::NotifyDestroyed(Component& component)
+    {
+        if (component.m_destroyNotified) return;
+        component.m_destroyNotified = true;
+        if (component.m_enableNotified)
+        {
+            component.m_enableNotified = false;
+            Guard(component, "OnDisable", [&] { component.OnDisable(); });
+        }
+        if (component.m_awoken) Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
+        Routines::StopAllOwnedBy(&component);
+        UnregisterBehaviour(&component);
+    }
+
+    void Engine::NotifyDestroyed(GameObject& object)
+    {
+        std::vector<uint64_t> components;
+        for (auto& c : object.m_components) components.push_back(c->GetInstanceID());
+        for (uint64_t id : components)
+        {
+            auto it = m_live.find(id);
+            if (it != m_live.end()) NotifyDestroyed(static_cast<Component&>(*it->second));
+        }
+        std::vector<uint64_t> children;
+        for (auto& child : object.m_children) children.push_back(child->GetInstanceID());
+        for (uint64_t id : children)
+        {
+            auto it = m_live.find(id);
+            if (it != m_live.end()) NotifyDestroyed(static_cast<GameObject&>(*it->second));
+        }
+    }
+
+    void Engine::FreeComponent(Component* component)
+    {
+        GameObject* owner = component->m_gameObject;
+        if (!owner) return;
+        auto& list = owner->m_components;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == component; });
+        if (it != list.end()) list.erase(it);
+    }
+
+    void Engine::FreeObject(GameObject* object)
+    {
+        // Everything below the object must have heard its destruction first.
+        auto& list = object->m_parent ? object->m_parent->m_children : object->m_scene->m_roots;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& o) { return o.get() == object; });
+        if (it != list.end()) list.erase(it);
+    }
+
+    void Engine::DestroyNow(GameObject* object)
+    {
+        if (!object) return;
+        uint64_t id = object->GetInstanceID();
+        object->MarkDestroyed();
+        NotifyDestroyed(*object);
+        auto it = m_live.find(id);
+        if (it != m_live.end()) FreeObject(object);
+    }
+
+    void Engine::FlushDestroyed()
+    {
+        while (!m_pendingDestroy.empty())
+        {
+            std::vector<uint64_t> batch = std::move(m_pendingDestroy);
+            m_pendingDestroy.clear();
+            for (uint64_t id : batch)
+            {
+                auto it = m_live.find(id);
+                if (it == m_live.end()) continue;
+                Object* object = it->second;
+                if (auto* go = dynamic_cast<GameObject*>(object))
+                {
+                    NotifyDestroyed(*go);
+                    if (m_live.count(id)) FreeObject(go);
+                }
+                else if (auto* component = dynamic_cast<Component*>(object))
+                {
+                    NotifyDestroyed(*component);
+                    if (m_live.count(id)) FreeComponent(component);
+                }
+            }
+        }
+    }
+}

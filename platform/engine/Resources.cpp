@@ -1,0 +1,113 @@
+#include "platform/engine/Resources.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace Platform
+{
+    namespace
+    {
+        std::map<std::string, TemplateBuilder>& Templates()
+        {
+            static std::map<std::string, TemplateBuilder> templates;
+            return templates;
+        }
+
+        bool IsSafeRelative(const std::string& path)
+        {
+            if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+            std::filesystem::path p(path);
+            for (auto& part : p)
+                if (part == "..") return false;
+            return true;
+        }
+
+        const char* k_extensions[] = {".json", ".txt", ".bytes", ".csv", ""};
+    }
+
+    void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builder) { Templates()[path] = std::move(builder); }
+    bool Resources::HasTemplate(const std::string& path) { return Templates().count(path) != 0; }
+    void Resources::RemoveTemplate(const std::string& path) { Templates().erase(path); }
+
+    std::vector<std::string> Resources::TemplatesUnder(const std::string& folder)
+    {
+        std::vector<std::string> result;
+        for (auto& [path, builder] : Templates())
+            if (path.rfind(folder, 0) == 0) result.push_back(path);
+        return result;
+    }
+
+    GameObject* Resources::Instantiate(const std::string& path, GameObject* parent)
+    {
+        auto it = Templates().find(path);
+        if (it == Templates().end()) return nullptr;
+        std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+        TemplateBuilder builder = it->second; // the builder may register templates itself
+        Engine& engine = Engine::Instance();
+        engine.BeginBuild();
+        GameObject* root = parent ? parent->CreateChild(name) : GameObject::Create(name);
+        try
+        {
+            builder(*root);
+        }
+        catch (const std::exception& e)
+        {
+            Log::Error("Instantiating " + path + " failed: " + e.what());
+        }
+        engine.EndBuild();
+        return root;
+    }
+
+    std::optional<std::string> Resources::ResolveFile(const std::string& path)
+    {
+        if (!IsSafeRelative(path)) return std::nullopt;
+        std::filesystem::path root(Application::ResourcesFolder());
+        for (const char* extension : k_extensions)
+        {
+            std::filesystem::path candidate = root / (path + extension);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Resources::LoadText(const std::string& path)
+    {
+        auto file = ResolveFile(path);
+        if (!file) return std::nullopt;
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::vector<std::string> Resources::ListFolder(const std::string& folder)
+    {
+        std::vector<std::string> result;
+        std::string trimmed = folder;
+        while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+        if (!trimmed.empty() && !IsSafeRelative(trimmed)) return result;
+        std::filesystem::path dir = std::filesystem::path(Application::ResourcesFolder()) / trimmed;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) return result;
+        std::set<std::string> names;
+        for (auto& entry : std::filesystem::directory_iterator(dir, ec))
+        {
+            if (!entry.is_regular_file()) continue;
+            std::string stem = entry.path().stem().string();
+            names.insert(trimmed.empty() ? stem : trimmed + "/" + stem);
+        }
+        result.assign(names.begin(), names.end());
+        return result;
+    }
+}

@@ -1,0 +1,39 @@
+#include "support/EngineFixture.h"
+
+#include "platform/engine/Input.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace Testing
+{
+    std::string TestFolder(const std::string& suffix)
+    {
+        const char* base = std::getenv("MURRO_TEST_TMP");
+        std::filesystem::path root = base && *base ? base : std::filesystem::temp_directory_path() / "murro-tests";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+        for (char& c : name)
+            if (c == '/') c = '_';
+        std::filesystem::path folder = root / (name + suffix);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder, ec);
+        return folder.string();
+    }
+
+    void EngineFixture::SetUp()
+    {
+        Platform::Log::SetConsole(std::getenv("MURRO_TEST_LOG") != nullptr);
+        Platform::Engine::Reset();
+        Platform::Time::Reset(true);
+        Platform::Application::Reset();
+        m_dataFolder = TestFolder();
+        Platform::Application::SetDataFolder(m_dataFolder);
+        m_log.Clear();
+    }
+
+    void EngineFixture::TearDown() { Platform::Engine::Reset(); }
+
+    void EngineFixture::Step(int frames, float delta) { Platform::Engine::Instance().StepFrames(frames, delta); }
+}
