@@ -12,6 +12,16 @@
 
 namespace Platform
 {
+    namespace Detail
+    {
+        // One counter for every delegate made from a callable, whatever its type.
+        inline unsigned long long NextDelegateId()
+        {
+            static std::atomic<unsigned long long> s_nextId{1};
+            return s_nextId++;
+        }
+    }
+
     // A callable with an identity. A delegate bound to an object and one of its
     // member functions compares equal to any other delegate made from the same
     // pair, so unsubscribing with a delegate made anew removes the earlier
@@ -28,8 +38,7 @@ namespace Platform
                      std::is_invocable_v<F&, Args...>)
         Delegate(F&& function) : m_function(std::forward<F>(function)), m_methodType(typeid(void))
         {
-            static std::atomic<unsigned long long> s_nextId{1};
-            unsigned long long id = s_nextId++;
+            unsigned long long id = Detail::NextDelegateId();
             std::memcpy(m_method.data(), &id, sizeof(id));
         }
 
