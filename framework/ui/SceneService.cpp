@@ -117,10 +117,12 @@ namespace CoreFramework
         for (LocalDirector* director : SceneManager::FindObjectsOfType<LocalDirector>()) directors.emplace_back(director);
         for (auto& director : directors)
         {
-            co_await Platform::WaitUntil([director] {
+            std::function<bool()> ready = [director] {
                 LocalDirector* d = director.Get();
                 return !d || d->IsReady();
-            });
+            };
+            Platform::WaitUntil untilReady(ready);
+            co_await untilReady;
         }
 
         if (callback) callback();

@@ -10,6 +10,12 @@ namespace Platform
     class AsyncOperation;
     struct RoutineEntry;
 
+    // Note for routine code: GCC 12 destroys temporaries made inside a
+    // co_await operand twice (a lambda or std::function built in the
+    // expression, an argument passed by value). Build awaiters that hold a
+    // callable as named locals first, and pass everything else by const
+    // reference or as trivially copyable values.
+
     // The handle of a started routine; the null handle is 0.
     struct RoutineHandle
     {
@@ -119,14 +125,14 @@ namespace Platform
     // Checks the predicate each frame from the next one on and resumes once it holds.
     struct WaitUntil : RoutineAwaiter<WaitUntil>
     {
-        explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+        explicit WaitUntil(const std::function<bool()>& p) : predicate(p) {}
         std::function<bool()> predicate;
         RoutineWait MakeWait() const;
     };
 
     struct WaitWhile : RoutineAwaiter<WaitWhile>
     {
-        explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+        explicit WaitWhile(const std::function<bool()>& p) : predicate(p) {}
         std::function<bool()> predicate;
         RoutineWait MakeWait() const;
     };
@@ -142,7 +148,7 @@ namespace Platform
     // Waits until an asynchronous operation is done.
     struct WaitForOperation : RoutineAwaiter<WaitForOperation>
     {
-        explicit WaitForOperation(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
+        explicit WaitForOperation(const std::shared_ptr<AsyncOperation>& op) : operation(op) {}
         std::shared_ptr<AsyncOperation> operation;
         RoutineWait MakeWait() const;
     };
