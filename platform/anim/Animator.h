@@ -119,9 +119,13 @@ namespace Platform
     // update of the frame it advances time, takes at most one transition, and
     // then reports to its behaviours: during a cross-fade from A to B the entry
     // of B is reported when the fade starts and the exit of A when it ends
-    // (both in the same update for a fade of 0 s, B's entry first). Triggers
-    // stay set until a transition consumes them or code resets them. Timed
-    // events are dispatched after the state reports.
+    // (both in the same update for a fade of 0 s, B's entry first). Within one
+    // update the order is: updates of the states that play on, entry, exits.
+    // No transition is evaluated during a fade. Triggers stay set until a
+    // transition consumes them or code resets them; whatever the reports set
+    // is seen at the next update. Timed events are dispatched after the state
+    // reports. The update that enters a state (the first one after a controller
+    // is set, or after Play) neither advances nor evaluates transitions.
     class Animator : public Component
     {
     public:
@@ -163,8 +167,9 @@ namespace Platform
         void SetFloat(std::string_view name, float value);
         float GetFloat(std::string_view name) const;
 
-        // Switches to a state at the next animation update (exit of the current
-        // state, entry of the new one), at the given normalised time.
+        // Switches to a state at the next animation update, at the given
+        // normalised time: the entry of the new state is reported, then the exit
+        // of the current one (and of a fading-in one), as for a 0 s transition.
         void Play(std::string_view stateName, float normalizedTime = 0);
         float GetSpeed() const { return m_speed; }
         void SetSpeed(float speed) { m_speed = speed; }
