@@ -337,4 +337,28 @@ namespace Platform
         if (!IsValid(y, mo, d, h, mi, s)) return std::nullopt;
         return DateTime(DateTime(y, mo, d, h, mi, s).Ticks() + fraction);
     }
+
+    std::optional<DateTime> DateTime::Parse(std::string_view text)
+    {
+        auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+        while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+        if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.remove_suffix(1);
+        static constexpr std::string_view k_formats[] = {
+            "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+            "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd-HH:mm:ss", "yyyy/MM/dd",
+            "M/d/yyyy H:mm:ss", "M/d/yyyy h:mm:ss tt", "M/d/yyyy H:mm", "M/d/yyyy h:mm tt", "M/d/yyyy",
+        };
+        for (std::string_view format : k_formats)
+            if (auto date = ParseExact(text, format)) return date;
+        // ISO 8601 with a fraction of one to seven digits.
+        size_t dot = text.rfind('.');
+        if (dot != std::string_view::npos && text.size() - dot - 1 >= 1 && text.size() - dot - 1 <= 7)
+        {
+            std::string format = text.find('T') != std::string_view::npos ? "yyyy-MM-ddTHH:mm:ss." : "yyyy-MM-dd HH:mm:ss.";
+            format.append(text.size() - dot - 1, 'f');
+            if (auto date = ParseExact(text, format)) return date;
+        }
+        return std::nullopt;
+    }
 }

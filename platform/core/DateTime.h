@@ -117,6 +117,12 @@ namespace Platform
         std::string ToString() const { return ToString("yyyy-MM-dd HH:mm:ss"); }
         // Exact parse against the same format tokens; nullopt when the text does not match.
         static std::optional<DateTime> ParseExact(std::string_view text, std::string_view format);
+        // The general parser, culture-independent: ISO 8601 ("2024-03-01T18:05:09",
+        // with an optional fraction and a final "Z", or a space for the "T"),
+        // "yyyy/MM/dd HH:mm:ss", "M/d/yyyy H:mm:ss", "M/d/yyyy h:mm:ss tt" and the
+        // same without the time. Surrounding white space is ignored. A time-zone
+        // mark is accepted but nothing is converted.
+        static std::optional<DateTime> Parse(std::string_view text);
 
     private:
         int64_t m_ticks = 0;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Platform
 {
@@ -94,6 +98,84 @@ namespace Platform
         }
         constexpr bool operator==(const Color&) const = default;
     };
+
+    // A colour with 8-bit channels.
+    struct Color32
+    {
+        uint8_t r = 0, g = 0, b = 0, a = 255;
+
+        constexpr Color32() = default;
+        constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+        constexpr operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+        constexpr bool operator==(const Color32&) const = default;
+    };
+
+    // A rotation as a quaternion; kept as given, not normalised.
+    struct Quaternion
+    {
+        float x = 0, y = 0, z = 0, w = 1;
+
+        constexpr Quaternion() = default;
+        constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+        static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
+        constexpr bool operator==(const Quaternion&) const = default;
+    };
+
+    namespace ColorUtility
+    {
+        // Reads an HTML colour text: "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA"
+        // (hexadecimal digits in any letter case) or one of the common colour
+        // names ("red", "white", "magenta", ...). Nullopt for anything else.
+        inline std::optional<Color> TryParseHtmlString(std::string_view text)
+        {
+            auto hex = [](char c) -> int {
+                if (c >= '0' && c <= '9') return c - '0';
+                if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+                if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+                return -1;
+            };
+            if (!text.empty() && text[0] == '#')
+            {
+                std::string_view digits = text.substr(1);
+                for (char c : digits)
+                    if (hex(c) < 0) return std::nullopt;
+                int channels[4] = {0, 0, 0, 255};
+                if (digits.size() == 3 || digits.size() == 4)
+                {
+                    for (size_t i = 0; i < digits.size(); ++i) channels[i] = hex(digits[i]) * 17;
+                }
+                else if (digits.size() == 6 || digits.size() == 8)
+                {
+                    for (size_t i = 0; i < digits.size() / 2; ++i) channels[i] = hex(digits[2 * i]) * 16 + hex(digits[2 * i + 1]);
+                }
+                else
+                {
+                    return std::nullopt;
+                }
+                return Color(channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f, channels[3] / 255.0f);
+            }
+            struct Named { std::string_view name; Color32 colour; };
+            static constexpr Named k_names[] = {
+                {"red", {255, 0, 0}},         {"cyan", {0, 255, 255}},      {"blue", {0, 0, 255}},
+                {"darkblue", {0, 0, 160}},    {"lightblue", {173, 216, 230}}, {"purple", {128, 0, 128}},
+                {"yellow", {255, 255, 0}},    {"lime", {0, 255, 0}},        {"fuchsia", {255, 0, 255}},
+                {"white", {255, 255, 255}},   {"silver", {192, 192, 192}},  {"grey", {128, 128, 128}},
+                {"gray", {128, 128, 128}},    {"black", {0, 0, 0}},         {"orange", {255, 165, 0}},
+                {"brown", {165, 42, 42}},     {"maroon", {128, 0, 0}},      {"green", {0, 128, 0}},
+                {"olive", {128, 128, 0}},     {"navy", {0, 0, 128}},        {"teal", {0, 128, 128}},
+                {"aqua", {0, 255, 255}},      {"magenta", {255, 0, 255}},
+            };
+            for (const Named& named : k_names)
+            {
+                if (named.name.size() != text.size()) continue;
+                bool same = true;
+                for (size_t i = 0; i < text.size() && same; ++i)
+                    same = std::tolower(static_cast<unsigned char>(text[i])) == named.name[i];
+                if (same) return static_cast<Color>(named.colour);
+            }
+            return std::nullopt;
+        }
+    }
 
     struct Rect
     {

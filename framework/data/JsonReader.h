@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/data/JsonValue.h"
+
+#include <optional>
+#include <string_view>
+
+namespace CoreFramework::Json
+{
+    // Reads JSON text into a JsonValue. Use JsonWrapper::Deserialize; this is
+    // the layer underneath it.
+    //
+    // Numbers: a number without a fraction and without an exponent is a
+    // 64-bit integer; any other number (3.0, 1e5, 2.5E-3) is a double. An
+    // integer beyond the 64-bit range is read as a double. Objects keep their
+    // members in text order; a key given twice keeps its first position and
+    // its last value. A leading UTF-8 byte-order mark is skipped.
+    class JsonReader
+    {
+    public:
+        // Deeper nesting than this is refused, so that hostile text cannot
+        // exhaust the stack of whoever later walks or destroys the tree.
+        static constexpr int k_maxDepth = 256;
+
+        // The value of the text; nullopt when the text is empty, is not one
+        // complete JSON value, or nests deeper than k_maxDepth. Never throws
+        // for bad input and logs nothing.
+        static std::optional<JsonValue> Read(std::string_view text);
+    };
+}

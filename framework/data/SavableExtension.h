@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/data/ISavable.h"
+
+#include <string>
+#include <string_view>
+
+namespace CoreFramework
+{
+    class SaveService;
+
+    // What a savable does with the save service: register, save, load. Every
+    // operation runs on the main thread and takes the savable by pointer
+    // (null does nothing).
+    class SavableExtension
+    {
+    public:
+        SavableExtension() = delete;
+
+        static constexpr std::string_view k_filePathFormat = "{0}.json";
+        static constexpr std::string_view k_filePathBackupFormat = "{0}_Backup.json";
+
+        // "{name}.json" and "{name}_Backup.json", relative to the persistent root.
+        static std::string GetFilePath(const ISavable& savable);
+        static std::string GetBackupFilePath(const ISavable& savable);
+
+        // Through the global director's save service.
+        static void RegisterCaching(ISavable* savable);
+        static void UnregisterCaching(ISavable* savable);
+
+        // Copies the current save file to the backup, serialises the savable
+        // and queues the write. False (logged) when the savable could not be
+        // serialised, answered something but an object or null, or there is
+        // no save service.
+        static bool Save(ISavable* savable);
+        static bool Save(ISavable* savable, SaveService& service);
+
+        // Loads the savable unless it is loaded already, from its save file;
+        // a save file that cannot be read (or whose record cannot be read) is
+        // deleted and the backup read instead; with no save file, a file of
+        // the same name in the cache root; with nothing usable, an empty
+        // object. Answers the loaded flag.
+        static bool Load(ISavable* savable);
+    };
+}

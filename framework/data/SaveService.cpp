@@ -1,0 +1,259 @@
+#include "framework/data/SaveService.h"
+
+#include "framework/core/ActionExtension.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/data/FileSystem.h"
+#include "framework/data/JsonFileUtils.h"
+#include "framework/data/SavableExtension.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include <pthread.h>
+
+namespace CoreFramework
+{
+    namespace
+    {
+        // A job's failure loses that job only; whoever writes goes on with the next.
+        void RunJob(const SaveService::SaveData& job, const char* prefix)
+        {
+            try
+            {
+                if (!job.ExecuteSave()) Platform::Log::Error(std::string(prefix) + "could not write " + job.m_fileName);
+            }
+            catch (const std::exception& e)
+            {
+                Platform::Log::Error(std::string(prefix) + e.what());
+            }
+            catch (...)
+            {
+                Platform::Log::Error(std::string(prefix) + "unknown error writing " + job.m_fileName);
+            }
+        }
+    }
+
+    bool SaveService::SaveData::ExecuteSave() const
+    {
+        // No overwrite check: a save always replaces its file.
+        return Json::JsonFileUtils::SaveDataToJsonFile(m_fileName, m_data, FileSystem::Location::Persistent);
+    }
+
+    SaveService::SaveService() = default;
+
+    SaveService::~SaveService()
+    {
+        // A service destroyed without being unregistered must not leave its
+        // writer running, nor drop what was queued.
+        if (EndSaveThread()) WriteQueue();
+    }
+
+    void SaveService::OnCompleteInitialisation()
+    {
+        StartSaveThread();
+        // Both roots are made here, on the main thread, before any writer needs them.
+        FileSystem::GetAbsolutePath(FileSystem::Location::Cache);
+        FileSystem::GetAbsolutePath(FileSystem::Location::Persistent);
+    }
+
+    void SaveService::OnUnregister()
+    {
+        for (Platform::RoutineHandle handle : m_routines) Platform::Routines::Stop(handle);
+        m_routines.clear();
+        // The run is ending: what is still queued is written now rather than lost.
+        StopSaving();
+    }
+
+    void SaveService::ServiceUpdate()
+    {
+        if (!m_saveRequested) return;
+        m_saveRequested = false;
+        std::vector<ISavable*> savables = m_savables;
+        for (ISavable* savable : savables) SavableExtension::Save(savable, *this);
+    }
+
+    void SaveService::OnServicePause() { RequestSaveImmediate(); }
+
+    void SaveService::RegisterCaching(ISavable* savable)
+    {
+        if (savable) m_savables.push_back(savable);
+    }
+
+    void SaveService::UnregisterCaching(ISavable* savable)
+    {
+        auto it = std::find(m_savables.begin(), m_savables.end(), savable);
+        if (it != m_savables.end()) m_savables.erase(it);
+    }
+
+    void SaveService::AddSaveJob(std::string fileName, Json::JsonValue data)
+    {
+        if (!m_saveEnabled) return;
+        SaveData job(std::move(fileName), std::move(data));
+        std::lock_guard lock(m_jobQueueMutex);
+        // A job the writer has already taken is not in the queue: it is written
+        // before this one.
+        std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == job.m_fileName; });
+        m_saveQueue.push_back(std::move(job));
+    }
+
+    void SaveService::RequestSaveData() { m_saveRequested = true; }
+
+    void SaveService::RequestSaveImmediate(Platform::Action callback)
+    {
+        std::vector<ISavable*> savables = m_savables;
+        for (ISavable* savable : savables) SavableExtension::Save(savable, *this);
+        bool hadWriter = EndSaveThread();
+        WriteQueue();
+        if (hadWriter) StartSaveThread();
+        ActionExtension::SafeInvoke(callback);
+    }
+
+    void SaveService::LoadCachedData(Platform::Delegate<bool> callback)
+    {
+        std::erase_if(m_routines, [](Platform::RoutineHandle handle) { return !Platform::Routines::IsRunning(handle); });
+        Platform::RoutineHandle handle = GlobalDirector::ExecuteRoutine(LoadRoutine(std::move(callback)));
+        if (handle && Platform::Routines::IsRunning(handle)) m_routines.push_back(handle);
+    }
+
+    void SaveService::StopSaving(Platform::Action callback)
+    {
+        EndSaveThread();
+        WriteQueue();
+        ActionExtension::SafeInvoke(callback);
+    }
+
+    void SaveService::Clear(Platform::Action callback)
+    {
+        m_saveEnabled = false;
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            m_saveQueue.clear();
+        }
+        m_savables.clear();
+        // The writer finishes a job it has already taken before the folders go,
+        // so nothing is written into the wiped roots afterwards. No writer is
+        // started again in this run.
+        StopSaving();
+        FileSystem::DeleteDirectory("", FileSystem::Location::Persistent);
+        FileSystem::DeleteDirectory("", FileSystem::Location::Cache);
+        ActionExtension::SafeInvoke(callback);
+    }
+
+    bool SaveService::AreSaveJobsWaiting() const
+    {
+        std::lock_guard lock(m_jobQueueMutex);
+        return !m_saveQueue.empty();
+    }
+
+    size_t SaveService::SaveJobCount() const
+    {
+        std::lock_guard lock(m_jobQueueMutex);
+        return m_saveQueue.size();
+    }
+
+    void SaveService::StartSaveThread()
+    {
+        if (m_saveThread.joinable()) return;
+        m_saveThreadActive = true;
+        m_saveThread = std::thread([this]() { SaveThreadLoop(); });
+        pthread_setname_np(m_saveThread.native_handle(), k_saveThreadName);
+    }
+
+    bool SaveService::EndSaveThread()
+    {
+        if (!m_saveThread.joinable()) return false;
+        {
+            // Under the mutex, so the writer cannot miss the signal between its
+            // check of the flag and its wait.
+            std::lock_guard lock(m_jobQueueMutex);
+            m_saveThreadActive = false;
+        }
+        m_saveThreadWake.notify_all();
+        m_saveThread.join();
+        return true;
+    }
+
+    void SaveService::SaveThreadLoop()
+    {
+        // A writer starts with a wait, as if it had just found the queue empty:
+        // it is started when the queue has just been written (after a flush)
+        // or before anything could be queued, and it keeps its cadence from
+        // then on, however late the thread itself gets going.
+        bool waitFirst = true;
+        while (true)
+        {
+            std::optional<SaveData> job;
+            {
+                std::unique_lock lock(m_jobQueueMutex);
+                // Checked under the mutex, where the stop is signalled, so the
+                // writer cannot start a wait just after the stop went out.
+                if (!m_saveThreadActive) return;
+                if (waitFirst || m_saveQueue.empty())
+                {
+                    waitFirst = false;
+                    // The idle writer looks at the queue at a fixed cadence, not
+                    // on every new job: saves requested in a burst (a savable
+                    // that saves on every change) then coalesce into one write
+                    // per file. Only a stop cuts the wait short, so a flush or
+                    // the end of the run never waits for it; a new cadence
+                    // starts the wait again with the new length.
+                    const int32_t interval = m_noJobSleepTimeMS;
+                    m_saveThreadWake.wait_for(lock, std::chrono::milliseconds(interval), [&]() {
+                        return !m_saveThreadActive || m_noJobSleepTimeMS != interval;
+                    });
+                    if (m_noJobSleepTimeMS != interval) waitFirst = true;
+                    continue;
+                }
+                job = std::move(m_saveQueue.front());
+                m_saveQueue.pop_front();
+            }
+            RunJob(*job, "Exception in save thread - ");
+        }
+    }
+
+    void SaveService::SetNoJobSleepTime(std::chrono::milliseconds interval)
+    {
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            m_noJobSleepTimeMS = static_cast<int32_t>(interval.count());
+        }
+        m_saveThreadWake.notify_all();
+    }
+
+    void SaveService::WriteQueue()
+    {
+        // Only called while no writer runs, so the jobs are taken one at a time
+        // and written in queue order on the calling thread.
+        while (true)
+        {
+            std::optional<SaveData> job;
+            {
+                std::lock_guard lock(m_jobQueueMutex);
+                if (m_saveQueue.empty()) return;
+                job = std::move(m_saveQueue.front());
+                m_saveQueue.pop_front();
+            }
+            RunJob(*job, "Failed to write a save file - ");
+        }
+    }
+
+    Platform::Routine SaveService::LoadRoutine(Platform::Delegate<bool> callback)
+    {
+        bool loaded = true;
+        std::vector<ISavable*> savables = m_savables;
+        for (ISavable* savable : savables)
+        {
+            // A savable unregistered while the routine waited is not touched.
+            if (std::find(m_savables.begin(), m_savables.end(), savable) == m_savables.end()) continue;
+            if (!SavableExtension::Load(savable))
+            {
+                loaded = false;
+                break;
+            }
+            co_await Platform::WaitForNextFrame{};
+        }
+        if (callback) callback(loaded);
+    }
+}

@@ -1,0 +1,294 @@
+#include "framework/core/TaskSchedulerService.h"
+#include "framework/data/FileSystem.h"
+#include "platform/core/ThreadPool.h"
+#include "support/DirectorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using CoreFramework::FileSystem;
+using Location = CoreFramework::FileSystem::Location;
+namespace fs = std::filesystem;
+
+namespace
+{
+    class FileSystemTest : public Testing::EngineFixture
+    {
+    protected:
+        std::string Persistent() const { return Platform::Application::PersistentDataPath() + "/SaveData/"; }
+        std::string Cache() const { return Platform::Application::TemporaryCachePath() + "/CacheData/"; }
+
+        static void WriteRaw(const std::string& path, const std::string& bytes)
+        {
+            fs::create_directories(fs::path(path).parent_path());
+            std::ofstream(path, std::ios::binary) << bytes;
+        }
+
+        static std::string ReadRaw(const std::string& path)
+        {
+            std::ifstream in(path, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    };
+
+    TEST_F(FileSystemTest, AbsolutePathJoinsTheRootAndCreatesIt)
+    {
+        ASSERT_FALSE(fs::exists(Persistent()));
+        EXPECT_EQ(FileSystem::GetAbsolutePath("a.json", Location::Persistent), Persistent() + "a.json");
+        EXPECT_TRUE(fs::is_directory(Persistent()));
+        EXPECT_FALSE(fs::exists(Persistent() + "a.json"));
+
+        EXPECT_EQ(FileSystem::GetAbsolutePath(Location::Cache), Cache());
+        EXPECT_TRUE(fs::is_directory(Cache()));
+    }
+
+    // Paths that would reach outside the storage root, for every kind of operation.
+    TEST_F(FileSystemTest, PathsLeavingTheirRootAreRefused)
+    {
+        const std::string outside = DataFolder() + "/outside.txt";
+        WriteRaw(outside, "secret");
+        const char* cases[] = {"../../outside.txt", "/etc/hostname", "a/../../../outside.txt", "..", "../"};
+        for (const char* path : cases)
+        {
+            SCOPED_TRACE(path);
+            m_log.Clear();
+            EXPECT_FALSE(FileSystem::GetAbsolutePath(path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::ReadTextFile(path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::ReadBinaryFile(path, Location::Cache));
+            EXPECT_FALSE(FileSystem::WriteTextFile("x", path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::DoesFileExist(path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::DeleteFile(path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::DeleteDirectory(path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::CopyFile("in.txt", path, Location::Persistent));
+            EXPECT_FALSE(FileSystem::CopyFile(path, "in.txt", Location::Persistent));
+            EXPECT_TRUE(FileSystem::GetAllFiles(path, Location::Persistent).empty());
+            EXPECT_GE(m_log.Count(Platform::LogLevel::Error), 9);
+        }
+        EXPECT_EQ(ReadRaw(outside), "secret");
+        EXPECT_TRUE(fs::is_directory(DataFolder()));
+        EXPECT_FALSE(fs::exists(Persistent() + "in.txt"));
+
+        // A ".." that stays inside the root is an ordinary path.
+        ASSERT_TRUE(FileSystem::WriteTextFile("inside", "a/../b.txt", Location::Persistent));
+        EXPECT_EQ(ReadRaw(Persistent() + "b.txt"), "inside");
+    }
+
+    TEST_F(FileSystemTest, TextWriteCreatesFoldersAndReplacesAtomically)
+    {
+        ASSERT_TRUE(FileSystem::WriteTextFile("{\"a\":1}", "Manifest/x.json", Location::Cache));
+        EXPECT_TRUE(fs::is_directory(Cache() + "Manifest"));
+        EXPECT_EQ(FileSystem::ReadTextFile("Manifest/x.json", Location::Cache), "{\"a\":1}");
+
+        ASSERT_TRUE(FileSystem::WriteTextFile("h\xC3\xA9", "Manifest/x.json", Location::Cache));
+        EXPECT_EQ(ReadRaw(Cache() + "Manifest/x.json"), "h\xC3\xA9"); // UTF-8, no byte-order mark
+        // Nothing but the file itself is left in its folder.
+        EXPECT_EQ(FileSystem::GetAllFiles("Manifest", Location::Cache), std::vector<std::string>{Cache() + "Manifest/x.json"});
+
+        EXPECT_TRUE(FileSystem::DoesFileExist("Manifest/x.json", Location::Cache));
+        EXPECT_FALSE(FileSystem::DoesFileExist("Manifest/x.json", Location::Persistent));
+        EXPECT_TRUE(FileSystem::DoesDirectoryExist("Manifest", Location::Cache));
+        EXPECT_FALSE(FileSystem::DoesFileExist("Manifest", Location::Cache));
+    }
+
+    TEST_F(FileSystemTest, WriteOverAFolderFailsAndLeavesIt)
+    {
+        fs::create_directories(Persistent() + "taken/inner");
+        EXPECT_FALSE(FileSystem::WriteTextFile("x", "taken", Location::Persistent));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Cannot write"));
+        EXPECT_TRUE(fs::is_directory(Persistent() + "taken/inner"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(Persistent()), fs::directory_iterator()), 1);
+    }
+
+    TEST_F(FileSystemTest, MissingFileReadsAsNullWithItsPath)
+    {
+        EXPECT_FALSE(FileSystem::ReadTextFile("none.json", Location::Persistent));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, Persistent() + "none.json doesn't exist."));
+        EXPECT_FALSE(FileSystem::ReadBinaryFile("none.bin", Location::Cache));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, Cache() + "none.bin doesn't exist."));
+    }
+
+    TEST_F(FileSystemTest, TextReadingHonoursByteOrderMarks)
+    {
+        struct Case
+        {
+            const char* name;
+            std::string bytes;
+            std::string text;
+        } cases[] = {
+            {"plain", "h\xC3\xA9", "h\xC3\xA9"},
+            {"utf8 mark", "\xEF\xBB\xBFh\xC3\xA9", "h\xC3\xA9"},
+            {"utf16 le", std::string("\xFF\xFEh\0\xE9\0", 6), "h\xC3\xA9"},
+            {"utf16 be surrogate pair", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), "\xF0\x9F\x98\x80"},
+            {"utf32 le", std::string("\xFF\xFE\0\0h\0\0\0", 8), "h"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            WriteRaw(Persistent() + "t.txt", c.bytes);
+            EXPECT_EQ(FileSystem::ReadTextFile("t.txt", Location::Persistent), c.text);
+        }
+    }
+
+    TEST_F(FileSystemTest, BinaryRoundTripKeepsEveryByte)
+    {
+        FileSystem::Bytes bytes{0, 255, 10, 13, 0, 0x80};
+        ASSERT_TRUE(FileSystem::WriteBinaryFile(bytes, "b/data.bin", Location::Persistent));
+        EXPECT_EQ(FileSystem::ReadBinaryFile("b/data.bin", Location::Persistent), bytes);
+    }
+
+    TEST_F(FileSystemTest, CreateDirectoryMakesTheFolderPartOnly)
+    {
+        ASSERT_TRUE(FileSystem::CreateDirectory("A/B", Location::Cache));
+        EXPECT_TRUE(fs::is_directory(Cache() + "A"));
+        EXPECT_FALSE(fs::exists(Cache() + "A/B"));
+        ASSERT_TRUE(FileSystem::CreateDirectory("A/B/", Location::Cache));
+        EXPECT_TRUE(fs::is_directory(Cache() + "A/B"));
+    }
+
+    TEST_F(FileSystemTest, ChecksumIsLowerCaseMd5)
+    {
+        struct Case
+        {
+            std::string text;
+            const char* md5;
+        } cases[] = {
+            {"", "d41d8cd98f00b204e9800998ecf8427e"},
+            {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+            {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(FileSystem::CalculateChecksum(c.text), c.md5);
+            FileSystem::Bytes bytes(c.text.begin(), c.text.end());
+            EXPECT_EQ(FileSystem::CalculateChecksum(bytes), FileSystem::CalculateChecksum(c.text));
+        }
+    }
+
+    TEST_F(FileSystemTest, ListingGoesFilesFirstThenSubFoldersAndExcludesExactExtensions)
+    {
+        for (const char* name : {"b/x.meta", "b/x.META", "b/x.meta.json", "b/a/deep.txt", "b/z.txt", "b/c/.meta"})
+            ASSERT_TRUE(FileSystem::WriteTextFile("1", name, Location::Persistent));
+        const std::string root = Persistent() + "b/";
+        EXPECT_EQ(FileSystem::GetAllFiles("b", Location::Persistent),
+                  (std::vector<std::string>{root + "x.META", root + "x.meta", root + "x.meta.json", root + "z.txt",
+                                            root + "a/deep.txt", root + "c/.meta"}));
+        EXPECT_EQ(FileSystem::GetAllFiles("b", {".meta"}, Location::Persistent),
+                  (std::vector<std::string>{root + "x.META", root + "x.meta.json", root + "z.txt", root + "a/deep.txt"}));
+        EXPECT_EQ(FileSystem::GetAbsoluteFiles(root + "a"), std::vector<std::string>{root + "a/deep.txt"});
+        EXPECT_TRUE(FileSystem::GetAllFiles("missing", Location::Persistent).empty());
+    }
+
+    TEST_F(FileSystemTest, CopyAndDeleteIgnoreWhatIsMissing)
+    {
+        m_log.Clear();
+        EXPECT_TRUE(FileSystem::CopyFile("none.json", "copy.json", Location::Persistent));
+        EXPECT_FALSE(fs::exists(Persistent() + "copy.json"));
+        EXPECT_TRUE(FileSystem::DeleteFile("none.json", Location::Persistent));
+        EXPECT_TRUE(FileSystem::DeleteDirectory("none", Location::Persistent));
+        EXPECT_TRUE(m_log.Entries().empty());
+
+        ASSERT_TRUE(FileSystem::WriteTextFile("new", "a.json", Location::Persistent));
+        ASSERT_TRUE(FileSystem::WriteTextFile("old", "sub/b.json", Location::Persistent));
+        ASSERT_TRUE(FileSystem::CopyFile("a.json", "sub/b.json", Location::Persistent));
+        EXPECT_EQ(ReadRaw(Persistent() + "sub/b.json"), "new");
+        ASSERT_TRUE(FileSystem::DeleteFile("a.json", Location::Persistent));
+        EXPECT_FALSE(fs::exists(Persistent() + "a.json"));
+    }
+
+    TEST_F(FileSystemTest, DeletingTheEmptyPathRemovesTheWholeRoot)
+    {
+        ASSERT_TRUE(FileSystem::WriteTextFile("1", "x/y.json", Location::Persistent));
+        ASSERT_TRUE(FileSystem::WriteTextFile("1", "keep.json", Location::Cache));
+        ASSERT_TRUE(FileSystem::DeleteDirectory("", Location::Persistent));
+        EXPECT_FALSE(fs::exists(Persistent()));
+        EXPECT_TRUE(fs::exists(Cache() + "keep.json"));
+
+        EXPECT_FALSE(FileSystem::DoesFileExist("x/y.json", Location::Persistent));
+        EXPECT_TRUE(fs::is_directory(Persistent()));
+        EXPECT_TRUE(fs::is_empty(Persistent()));
+    }
+
+    class FileSystemAsyncTest : public Testing::DirectorFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            DirectorFixture::SetUp();
+            StartGlobalDirector<CoreFramework::TaskSchedulerService>();
+        }
+
+        // Lets the pool finish, then runs the frame that delivers its results.
+        void Settle()
+        {
+            Platform::ThreadPool::Shared().WaitIdle();
+            Step(1);
+        }
+    };
+
+    TEST_F(FileSystemAsyncTest, ReadsCallBackOnTheMainThreadInALaterFrame)
+    {
+        ASSERT_TRUE(FileSystem::WriteTextFile("hello", "a.txt", Location::Persistent));
+        const auto mainThread = std::this_thread::get_id();
+        int calls = 0;
+        std::optional<std::string> text;
+        std::optional<std::string> missing = "unset";
+        std::optional<FileSystem::Bytes> bytes;
+        ASSERT_TRUE(FileSystem::ReadTextFileAsync("a.txt", Location::Persistent, [&](std::optional<std::string> result) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            ++calls;
+            text = std::move(result);
+        }));
+        FileSystem::ReadTextFileAsync("none.txt", Location::Persistent, [&](std::optional<std::string> result) {
+            ++calls;
+            missing = std::move(result);
+        });
+        FileSystem::ReadBinaryFileAsync("a.txt", Location::Persistent, [&](std::optional<FileSystem::Bytes> result) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            ++calls;
+            bytes = std::move(result);
+        });
+        Platform::ThreadPool::Shared().WaitIdle();
+        EXPECT_EQ(calls, 0);
+        Step(1);
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(text, "hello");
+        EXPECT_EQ(missing, std::nullopt);
+        EXPECT_EQ(bytes, (FileSystem::Bytes{'h', 'e', 'l', 'l', 'o'}));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "none.txt doesn't exist."));
+
+        // A refused path still answers, with null.
+        calls = 0;
+        FileSystem::ReadTextFileAsync("../x", Location::Persistent, [&](std::optional<std::string> result) {
+            ++calls;
+            EXPECT_FALSE(result);
+        });
+        Settle();
+        EXPECT_EQ(calls, 1);
+    }
+
+    TEST_F(FileSystemAsyncTest, ReadWithoutCallbackIsRefused)
+    {
+        EXPECT_FALSE(FileSystem::ReadTextFileAsync("a.txt", Location::Persistent, nullptr));
+        EXPECT_FALSE(FileSystem::ReadBinaryFileAsync("a.txt", Location::Persistent, nullptr));
+        EXPECT_EQ(m_log.Messages(Platform::LogLevel::Error), (std::vector<std::string>{"No callback provided.", "No callback provided."}));
+    }
+
+    TEST_F(FileSystemAsyncTest, WritesCallBackOnTheMainThreadAfterWriting)
+    {
+        const auto mainThread = std::this_thread::get_id();
+        bool written = false;
+        ASSERT_TRUE(FileSystem::WriteTextFileAsync("text", "d/a.txt", Location::Cache, [&]() {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            EXPECT_EQ(FileSystem::ReadTextFile("d/a.txt", Location::Cache), "text");
+            written = true;
+        }));
+        ASSERT_TRUE(FileSystem::WriteBinaryFileAsync({1, 2, 3}, "d/b.bin", Location::Cache));
+        Settle();
+        EXPECT_TRUE(written);
+        EXPECT_EQ(FileSystem::ReadBinaryFile("d/b.bin", Location::Cache), (FileSystem::Bytes{1, 2, 3}));
+    }
+}

@@ -1,0 +1,243 @@
+#include "framework/data/FileSystem.h"
+#include "framework/data/JsonFileUtils.h"
+#include "framework/data/JsonReader.h"
+#include "framework/data/JsonWrapper.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace CoreFramework::Json;
+using CoreFramework::FileSystem;
+
+namespace
+{
+    struct ReadCase
+    {
+        const char* name;
+        std::string text;
+        JsonValue expected;
+    };
+
+    TEST(JsonText, ReadsKindsAndAnswersNullForUnreadableText)
+    {
+        const ReadCase cases[] = {
+            {"empty", "", JsonValue()},
+            {"blank", "  \n\t ", JsonValue()},
+            {"not json", "hello", JsonValue()},
+            {"unclosed object", "{\"a\":1", JsonValue()},
+            {"trailing comma", "[1,]", JsonValue()},
+            {"two values", "5 6", JsonValue()},
+            {"text after a nul", std::string("5\0{", 3), JsonValue()},
+            {"null literal", "null", JsonValue()},
+            {"integer", "5", JsonValue(int64_t{5})},
+            {"negative integer", " -12 ", JsonValue(int64_t{-12})},
+            {"decimal point", "5.0", JsonValue(5.0)},
+            {"exponent without point", "1e5", JsonValue(100000.0)},
+            {"smallest long", "-9223372036854775808", JsonValue(std::numeric_limits<int64_t>::min())},
+            {"beyond long", "9223372036854775808", JsonValue(9223372036854775808.0)},
+            {"text", "\"a\\u00e9\\n\"", JsonValue("a\xC3\xA9\n")},
+            {"byte-order mark", "\xEF\xBB\xBF[true]", JsonValue(JsonArray{JsonValue(true)})},
+        };
+        for (const ReadCase& c : cases)
+        {
+            JsonValue value = JsonWrapper::Deserialize(c.text);
+            EXPECT_EQ(value.Type(), c.expected.Type()) << c.name;
+            EXPECT_EQ(value, c.expected) << c.name;
+        }
+        EXPECT_TRUE(JsonWrapper::Deserialize(static_cast<const char*>(nullptr)).IsNull());
+        EXPECT_TRUE(JsonWrapper::Deserialize(std::optional<std::string>()).IsNull());
+    }
+
+    TEST(JsonText, KeepsMemberOrderAndWritesCompactText)
+    {
+        EXPECT_EQ(JsonWrapper::Serialize(JsonWrapper::Deserialize("{\"b\":1,\"a\":2}")), "{\"b\":1,\"a\":2}");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonWrapper::Deserialize("{ \"z\" : [ 1 , { \"y\" : null } ] ,\n \"x\" : false }")),
+                  "{\"z\":[1,{\"y\":null}],\"x\":false}");
+        // A repeated key keeps its first position and its last value.
+        EXPECT_EQ(JsonWrapper::Serialize(JsonWrapper::Deserialize("{\"a\":1,\"b\":2,\"a\":3}")), "{\"a\":3,\"b\":2}");
+    }
+
+    TEST(JsonText, EscapesEverythingOutsidePrintableAscii)
+    {
+        struct Case
+        {
+            std::string text;
+            std::string json;
+        };
+        const Case cases[] = {
+            {"\xC3\xA9", "\"\\u00e9\""},
+            {"q\"b\\s/", "\"q\\\"b\\\\s/\""},
+            {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+            {std::string("\x01\x7F", 2), "\"\\u0001\\u007f\""},
+            {std::string("\0", 1), "\"\\u0000\""},
+            {"\xE2\x82\xAC", "\"\\u20ac\""},
+            {"\xF0\x9F\x98\x80", "\"\\ud83d\\ude00\""},
+            {"a\xFF" "b", "\"a\\ufffdb\""},
+            {"\xE2\x82", "\"\\ufffd\\ufffd\""},
+        };
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(JsonWrapper::Serialize(JsonValue(c.text)), c.json) << c.json;
+            // Valid text reads back exactly.
+            if (c.json.find("fffd") == std::string::npos)
+            {
+                EXPECT_EQ(JsonWrapper::Deserialize(c.json), JsonValue(c.text)) << c.json;
+            }
+        }
+    }
+
+    TEST(JsonText, WritesNumbersSoThatTheyReadBackAsTheSameKind)
+    {
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(7)), "7");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(int64_t{-7})), "-7");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(0.5f)), "0.5");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(0.1f)), "0.1");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(2.0)), "2.0");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(1e20)), "1.0e+20");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(std::nan(""))), "\"NaN\"");
+        EXPECT_EQ(JsonWrapper::Serialize(JsonValue(-std::numeric_limits<double>::infinity())), "\"-Infinity\"");
+
+        const double doubles[] = {0.0, -0.0, 2.0, 0.1, 0.1 + 0.2, 1e-7, 123456789.125, 5e-324, 1.7976931348623157e308, -2.5e-300};
+        for (double d : doubles)
+        {
+            JsonValue back = JsonWrapper::Deserialize(JsonWrapper::Serialize(JsonValue(d)));
+            ASSERT_TRUE(back.IsDouble()) << d;
+            EXPECT_EQ(*back.TryDouble(), d);
+            EXPECT_EQ(std::signbit(*back.TryDouble()), std::signbit(d));
+        }
+        const float floats[] = {0.1f, 3.0f, 1e30f, 1.17549435e-38f};
+        for (float f : floats)
+            EXPECT_EQ(JsonWrapper::AsFloat(JsonWrapper::Deserialize(JsonWrapper::Serialize(JsonValue(f)))), f);
+        // The non-finite values come back through the number readers.
+        EXPECT_TRUE(std::isnan(JsonWrapper::AsDouble(JsonWrapper::Deserialize(JsonWrapper::Serialize(JsonValue(std::nan("")))))));
+        EXPECT_EQ(JsonWrapper::AsFloat(JsonWrapper::Deserialize(JsonWrapper::Serialize(JsonValue(-INFINITY)))), -INFINITY);
+    }
+
+    TEST(JsonText, RefusesNestingBeyondTheLimit)
+    {
+        auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+        EXPECT_TRUE(JsonWrapper::Deserialize(nested(JsonReader::k_maxDepth)).IsArray());
+        EXPECT_TRUE(JsonWrapper::Deserialize(nested(JsonReader::k_maxDepth + 1)).IsNull());
+        EXPECT_TRUE(JsonWrapper::Deserialize(std::string(1'000'000, '[')).IsNull());
+        std::string objects;
+        for (int i = 0; i < 300; ++i) objects += "{\"a\":";
+        objects += "1" + std::string(300, '}');
+        EXPECT_TRUE(JsonWrapper::Deserialize(objects).IsNull());
+    }
+
+    TEST(JsonText, LookupsTreatNullMembersAsAbsent)
+    {
+        JsonValue data = JsonWrapper::Deserialize("{\"n\":null,\"v\":3}");
+        EXPECT_TRUE(JsonWrapper::GetValue(data, "n").IsNull());
+        EXPECT_TRUE(JsonWrapper::GetValue(data, "missing").IsNull());
+        EXPECT_EQ(JsonWrapper::GetValue(data, "v"), JsonValue(int64_t{3}));
+        EXPECT_EQ(JsonWrapper::GetValueOrDefault(data, "n", 9), JsonValue(9));
+        EXPECT_EQ(JsonWrapper::GetValueOrDefault(data, "missing", 9), JsonValue(9));
+        EXPECT_EQ(JsonWrapper::GetValueOrDefault(data, "v", 9), JsonValue(int64_t{3}));
+        EXPECT_EQ(&JsonWrapper::GetValueOrAssert(data, "v"), &JsonWrapper::GetValue(data, "v"));
+        EXPECT_TRUE(JsonWrapper::AsDictionary(data)->ContainsKey("n"));
+
+        JsonValue array = JsonWrapper::Deserialize("[1]");
+        JsonValue number(5);
+        EXPECT_TRUE(JsonWrapper::GetValue(array, "v").IsNull());
+        EXPECT_TRUE(JsonWrapper::GetValue(static_cast<const JsonDictionary*>(nullptr), "v").IsNull());
+        EXPECT_EQ(JsonWrapper::AsDictionary(array), nullptr);
+        EXPECT_EQ(JsonWrapper::AsDictionary(number), nullptr);
+        EXPECT_EQ(JsonWrapper::AsDictionary(JsonValue::Null()), nullptr);
+        EXPECT_EQ(JsonWrapper::AsDictionary(data), data.TryObject());
+    }
+
+    TEST(JsonText, CodeBuiltValuesKeepTheirKinds)
+    {
+        JsonDictionary dict = JsonWrapper::CreateJsonDictionary();
+        dict.Set("i", 7);
+        dict.Set("f", 0.5f);
+        dict.Set("list", JsonWrapper::CreateJsonArray(2));
+        dict.Set("i", 8);
+        EXPECT_TRUE(dict.Get("i").IsInt());
+        EXPECT_TRUE(dict.Get("f").IsFloat());
+        EXPECT_EQ(JsonWrapper::Serialize(dict), "{\"i\":8,\"f\":0.5,\"list\":[null,null]}");
+        EXPECT_TRUE(JsonWrapper::CreateJsonArray(-1).empty());
+    }
+
+    TEST(JsonDictionaryTest, KeepsOrderAndFindsMembersInLargeObjects)
+    {
+        JsonDictionary dict;
+        constexpr int k_count = 5000;
+        for (int i = k_count - 1; i >= 0; --i) dict.Set("k" + std::to_string(i), i);
+        ASSERT_EQ(dict.Count(), static_cast<size_t>(k_count));
+        EXPECT_EQ(dict.KeyAt(0), "k4999");
+        for (int i = 0; i < k_count; ++i) ASSERT_EQ(dict.Get("k" + std::to_string(i)), JsonValue(i)) << i;
+
+        // Removal keeps the order of the others and their lookups.
+        EXPECT_TRUE(dict.Remove("k2500"));
+        EXPECT_FALSE(dict.Remove("k2500"));
+        EXPECT_FALSE(dict.ContainsKey("k2500"));
+        EXPECT_EQ(dict.Get("k0"), JsonValue(0));
+        EXPECT_EQ(dict.Get("k2499"), JsonValue(2499));
+        EXPECT_EQ(dict.KeyAt(2499), "k2499");
+        EXPECT_FALSE(dict.TryAdd("k1", 0));
+        EXPECT_TRUE(dict.TryAdd("k2500", 1));
+        EXPECT_EQ(dict.KeyAt(dict.Count() - 1), "k2500");
+
+        // Shrinking below the index threshold and growing again.
+        JsonDictionary small{{"a", 1}, {"b", 2}};
+        for (int i = 0; i < 12; ++i) small.Set("x" + std::to_string(i), i);
+        for (int i = 0; i < 12; ++i) small.Remove("x" + std::to_string(i));
+        small.Set("c", 3);
+        EXPECT_EQ(small.Keys(), (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(small.Get("b"), JsonValue(2));
+        JsonDictionary copy = small;
+        copy.Set("b", 5);
+        EXPECT_EQ(small.Get("b"), JsonValue(2));
+    }
+
+    TEST(JsonText, ReadsTextResourcesAsAnyValue)
+    {
+        EXPECT_TRUE(JsonWrapper::ParseJsonFromTextResource(std::nullopt).IsNull());
+        EXPECT_TRUE(JsonWrapper::ParseJsonFromTextResource(std::string("[1,2]")).IsArray());
+        EXPECT_TRUE(JsonWrapper::ParseJsonObjectText(std::string("[1,2]")).IsNull());
+        EXPECT_TRUE(JsonWrapper::ParseJsonObjectText(std::string("{\"a\":1}")).IsObject());
+    }
+
+    class JsonFileTest : public Testing::EngineFixture
+    {
+    };
+
+    TEST_F(JsonFileTest, ReadsOnlyObjectsFromFilesAndMissingFilesQuietly)
+    {
+        ASSERT_TRUE(FileSystem::WriteTextFile("[1,2]", "array.json", FileSystem::Location::Persistent));
+        ASSERT_TRUE(FileSystem::WriteTextFile("{\"b\":1,\"a\":[true]}", "object.json", FileSystem::Location::Persistent));
+        ASSERT_TRUE(FileSystem::WriteTextFile("{broken", "broken.json", FileSystem::Location::Persistent));
+        m_log.Clear();
+
+        EXPECT_TRUE(JsonWrapper::ParseJsonFile("array.json", FileSystem::Location::Persistent).IsNull());
+        EXPECT_TRUE(JsonWrapper::ParseJsonFile("broken.json", FileSystem::Location::Persistent).IsNull());
+        EXPECT_TRUE(JsonWrapper::ParseJsonFile("missing.json", FileSystem::Location::Persistent).IsNull());
+        EXPECT_TRUE(m_log.Entries().empty());
+        EXPECT_EQ(JsonWrapper::Serialize(JsonWrapper::ParseJsonFile("object.json", FileSystem::Location::Persistent)),
+                  "{\"b\":1,\"a\":[true]}");
+    }
+
+    TEST_F(JsonFileTest, SavesValuesAsFilesUnlessTheOverwriteIsRefused)
+    {
+        JsonValue first(JsonDictionary{{"v", 1}});
+        JsonValue second(JsonDictionary{{"v", 2}});
+        EXPECT_TRUE(JsonFileUtils::SaveDataToJsonFile("Folder/data.json", first, FileSystem::Location::Cache));
+        EXPECT_EQ(FileSystem::ReadTextFile("Folder/data.json", FileSystem::Location::Cache), "{\"v\":1}");
+
+        std::string asked;
+        auto refuse = [&](const std::string& fileName) { asked = fileName; return false; };
+        EXPECT_FALSE(JsonFileUtils::SaveDataToJsonFile("Folder/data.json", second, FileSystem::Location::Cache, refuse));
+        EXPECT_EQ(asked, "Folder/data.json");
+        EXPECT_EQ(FileSystem::ReadTextFile("Folder/data.json", FileSystem::Location::Cache), "{\"v\":1}");
+
+        EXPECT_TRUE(JsonFileUtils::SaveDataToJsonFile("Folder/data.json", second, FileSystem::Location::Cache,
+                                                      [](const std::string&) { return true; }));
+        EXPECT_EQ(FileSystem::ReadTextFile("Folder/data.json", FileSystem::Location::Cache), "{\"v\":2}");
+    }
+}

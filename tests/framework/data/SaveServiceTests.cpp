@@ -1,0 +1,419 @@
+#include "framework/core/TaskSchedulerService.h"
+#include "framework/data/FileSystem.h"
+#include "framework/data/JsonWrapper.h"
+#include "framework/data/SavableExtension.h"
+#include "framework/data/SaveService.h"
+#include "support/DirectorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+using namespace CoreFramework;
+using Json::JsonDictionary;
+using Json::JsonValue;
+using Location = FileSystem::Location;
+namespace fs = std::filesystem;
+
+namespace
+{
+    // A savable service holding one text; it registers itself like the
+    // system's savable services do.
+    class SavableStub : public Service, public ISavable
+    {
+    public:
+        JsonValue Serialize() const override
+        {
+            if (m_serializeAsArray) return Json::JsonArray{JsonValue(1)};
+            return JsonDictionary{{"text", m_text}};
+        }
+
+        void Deserialize(const JsonValue& data) override
+        {
+            ++m_deserializeCalls;
+            m_lastData = data;
+            if (m_throwOnRead && data.TryObject() && !data.TryObject()->Empty()) throw std::runtime_error("bad record");
+            const std::string* text = data["text"].TryString();
+            m_text = text ? *text : "";
+            m_loaded = !m_staysUnloaded;
+        }
+
+        void Clear() override { m_text.clear(); }
+
+        void OnCompleteInitialisation() override { SavableExtension::RegisterCaching(this); }
+
+        std::string m_text;
+        JsonValue m_lastData;
+        int m_deserializeCalls = 0;
+        bool m_staysUnloaded = false;
+        bool m_throwOnRead = false;
+        bool m_serializeAsArray = false;
+    };
+
+    class NotesService : public SavableStub
+    {
+    public:
+        PLATFORM_TYPE(NotesService, "Testing.NotesService")
+    };
+
+    class ScoresService : public SavableStub
+    {
+    public:
+        PLATFORM_TYPE(ScoresService, "Testing.ScoresService")
+    };
+
+    int CountThreadsNamed(const std::string& name)
+    {
+        int count = 0;
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/self/task", ec))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string line;
+            if (std::getline(comm, line) && line == name) ++count;
+        }
+        return count;
+    }
+
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    {
+        auto end = std::chrono::steady_clock::now() + timeout;
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    class SaveServiceTest : public Testing::DirectorFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            DirectorFixture::SetUp();
+            StartGlobalDirector<TaskSchedulerService, SaveService, NotesService, ScoresService>();
+            m_save = GlobalDirector::Service<SaveService>();
+            m_notes = GlobalDirector::Service<NotesService>();
+            m_scores = GlobalDirector::Service<ScoresService>();
+            ASSERT_TRUE(m_save && m_notes && m_scores);
+            // The idle writer does not look at the queue during a test unless
+            // the test asks for it, so what is queued stays observable.
+            m_save->SetNoJobSleepTime(std::chrono::hours(1));
+            m_log.Clear();
+        }
+
+        static std::string SaveFolder() { return Platform::Application::PersistentDataPath() + "/SaveData/"; }
+        static std::string CacheFolder() { return Platform::Application::TemporaryCachePath() + "/CacheData/"; }
+
+        static void WriteRaw(const std::string& path, const std::string& text)
+        {
+            fs::create_directories(fs::path(path).parent_path());
+            std::ofstream(path, std::ios::binary) << text;
+        }
+
+        static std::string ReadRaw(const std::string& path)
+        {
+            std::ifstream in(path, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+
+        static std::string Notes() { return SaveFolder() + "Testing.NotesService.json"; }
+        static std::string NotesBackup() { return SaveFolder() + "Testing.NotesService_Backup.json"; }
+
+        // Runs the load routine to its end; answers its report.
+        std::optional<bool> LoadAll()
+        {
+            std::optional<bool> result;
+            m_save->LoadCachedData([&](bool loaded) { result = loaded; });
+            for (int i = 0; i < 5 && !result; ++i) Step(1);
+            return result;
+        }
+
+        SaveService* m_save = nullptr;
+        NotesService* m_notes = nullptr;
+        ScoresService* m_scores = nullptr;
+    };
+
+    TEST_F(SaveServiceTest, FileNamesAreTheQualifiedTypeName)
+    {
+        EXPECT_EQ(SavableExtension::GetFilePath(*m_notes), "Testing.NotesService.json");
+        EXPECT_EQ(SavableExtension::GetBackupFilePath(*m_notes), "Testing.NotesService_Backup.json");
+        EXPECT_EQ(m_save->GetSavables(), (std::vector<ISavable*>{m_notes, m_scores}));
+        EXPECT_TRUE(fs::is_directory(SaveFolder()));
+        EXPECT_TRUE(fs::is_directory(CacheFolder()));
+    }
+
+    TEST_F(SaveServiceTest, FirstRunLoadsEmptyObjectsOnePerFrame)
+    {
+        std::optional<bool> result;
+        m_save->LoadCachedData([&](bool loaded) { result = loaded; });
+        // The first savable loads inside the call, the next one a frame later.
+        EXPECT_EQ(m_notes->m_deserializeCalls, 1);
+        EXPECT_EQ(m_scores->m_deserializeCalls, 0);
+        Step(1);
+        EXPECT_EQ(m_scores->m_deserializeCalls, 1);
+        EXPECT_FALSE(result);
+        Step(1);
+        EXPECT_EQ(result, true);
+        EXPECT_EQ(m_notes->m_lastData, JsonValue(JsonDictionary{}));
+        EXPECT_TRUE(m_notes->IsLoaded() && m_scores->IsLoaded());
+
+        // Loaded savables are not read again.
+        EXPECT_EQ(LoadAll(), true);
+        EXPECT_EQ(m_notes->m_deserializeCalls, 1);
+    }
+
+    TEST_F(SaveServiceTest, LoadStopsAtASavableThatStaysUnloaded)
+    {
+        m_notes->m_staysUnloaded = true;
+        EXPECT_EQ(LoadAll(), false);
+        EXPECT_EQ(m_scores->m_deserializeCalls, 0);
+    }
+
+    TEST_F(SaveServiceTest, SaveKeepsTheLastWrittenFileAsBackup)
+    {
+        m_notes->m_text = "first";
+        ASSERT_TRUE(SavableExtension::Save(m_notes));
+        m_save->StopSaving();
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"first"})");
+        EXPECT_FALSE(fs::exists(NotesBackup()));
+
+        // Two saves before the writer looks: each copies the same file to the
+        // backup, and only the newest state is written, once.
+        m_notes->m_text = "second";
+        SavableExtension::Save(m_notes);
+        m_notes->m_text = "third";
+        SavableExtension::Save(m_notes);
+        EXPECT_EQ(m_save->SaveJobCount(), 1u);
+        m_save->StopSaving();
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"third"})");
+        EXPECT_EQ(ReadRaw(NotesBackup()), R"({"text":"first"})");
+        EXPECT_FALSE(m_save->AreSaveJobsWaiting());
+    }
+
+    TEST_F(SaveServiceTest, SavedStateLoadsBack)
+    {
+        m_notes->m_text = "kept";
+        m_save->RequestSaveImmediate();
+        m_notes->m_text.clear();
+        m_notes->SetLoaded(false);
+        EXPECT_TRUE(SavableExtension::Load(m_notes));
+        EXPECT_EQ(m_notes->m_text, "kept");
+    }
+
+    // A corrupted save file is the fault a crash or a full disk leaves behind.
+    TEST_F(SaveServiceTest, CorruptedSaveFileIsDeletedAndTheBackupRead)
+    {
+        WriteRaw(Notes(), R"({"text":"half wri)");
+        WriteRaw(NotesBackup(), R"({"text":"good"})");
+        EXPECT_EQ(LoadAll(), true);
+        EXPECT_EQ(m_notes->m_text, "good");
+        EXPECT_FALSE(fs::exists(Notes()));
+        EXPECT_TRUE(m_log.Entries().empty());
+
+        // The next save makes no backup (there is no save file) and writes a new file.
+        m_notes->m_text = "new";
+        m_save->RequestSaveImmediate();
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"new"})");
+        EXPECT_EQ(ReadRaw(NotesBackup()), R"({"text":"good"})");
+    }
+
+    TEST_F(SaveServiceTest, UnusableSaveFilesFallBackToAnEmptyRecord)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* save;
+            const char* backup; // null: no backup file
+        } cases[] = {
+            {"broken, no backup", "{\"te", nullptr},
+            {"broken, broken backup", "", "[1,2"},
+            {"not an object", "[1,2]", nullptr},
+            {"the text null", "null", "7"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            fs::remove_all(SaveFolder());
+            WriteRaw(Notes(), c.save);
+            if (c.backup) WriteRaw(NotesBackup(), c.backup);
+            m_notes->SetLoaded(false);
+            m_notes->m_text = "stale";
+            EXPECT_TRUE(SavableExtension::Load(m_notes));
+            EXPECT_EQ(m_notes->m_lastData, JsonValue(JsonDictionary{}));
+            EXPECT_EQ(m_notes->m_text, "");
+            EXPECT_FALSE(fs::exists(Notes()));
+        }
+    }
+
+    TEST_F(SaveServiceTest, RecordThatCannotBeReadIsTreatedLikeABrokenFile)
+    {
+        WriteRaw(Notes(), R"({"text":"unexpected"})");
+        WriteRaw(NotesBackup(), R"({"text":"good"})");
+        m_notes->m_throwOnRead = true;
+        // The start-up still gets its answer.
+        EXPECT_EQ(LoadAll(), true);
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Cannot load Testing.NotesService from Testing.NotesService.json: bad record"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Testing.NotesService_Backup.json: bad record"));
+        EXPECT_EQ(m_notes->m_lastData, JsonValue(JsonDictionary{}));
+        EXPECT_TRUE(m_scores->IsLoaded());
+    }
+
+    TEST_F(SaveServiceTest, WithoutASaveFileTheCacheCopyIsReadButNeverWritten)
+    {
+        const std::string cached = CacheFolder() + "Testing.NotesService.json";
+        WriteRaw(cached, R"({"text":"shipped"})");
+        EXPECT_TRUE(SavableExtension::Load(m_notes));
+        EXPECT_EQ(m_notes->m_text, "shipped");
+
+        m_notes->m_text = "mine";
+        m_save->RequestSaveImmediate();
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"mine"})");
+        EXPECT_EQ(ReadRaw(cached), R"({"text":"shipped"})");
+
+        // Once a save file exists the cache copy is not looked at.
+        m_notes->SetLoaded(false);
+        EXPECT_TRUE(SavableExtension::Load(m_notes));
+        EXPECT_EQ(m_notes->m_text, "mine");
+    }
+
+    TEST_F(SaveServiceTest, QueuedJobsKeepTheirOrderAndOneJobPerFile)
+    {
+        m_save->AddSaveJob("a.json", JsonDictionary{{"v", 1}});
+        m_save->AddSaveJob("b.json", JsonDictionary{{"v", 1}});
+        m_save->AddSaveJob("a.json", JsonDictionary{{"v", 2}});
+        m_save->AddSaveJob("sub/c.json", JsonValue());
+        EXPECT_EQ(m_save->SaveJobCount(), 3u);
+        m_save->StopSaving();
+        EXPECT_EQ(ReadRaw(SaveFolder() + "a.json"), R"({"v":2})");
+        EXPECT_EQ(ReadRaw(SaveFolder() + "b.json"), R"({"v":1})");
+        EXPECT_EQ(ReadRaw(SaveFolder() + "sub/c.json"), "null");
+    }
+
+    TEST_F(SaveServiceTest, RequestedSaveRunsOnceAtTheNextUpdate)
+    {
+        m_save->RequestSaveData();
+        m_save->RequestSaveData();
+        m_save->RequestSaveData();
+        EXPECT_FALSE(m_save->AreSaveJobsWaiting());
+        m_notes->m_text = "at update";
+        Step(1);
+        EXPECT_EQ(m_save->SaveJobCount(), 2u);
+        m_save->StopSaving();
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"at update"})");
+        EXPECT_TRUE(fs::exists(SaveFolder() + "Testing.ScoresService.json"));
+        Step(1);
+        EXPECT_FALSE(m_save->AreSaveJobsWaiting());
+    }
+
+    TEST_F(SaveServiceTest, PauseWritesEverySavableBeforeItReturnsAndTheWriterGoesOn)
+    {
+        m_notes->m_text = "paused";
+        m_scores->m_text = "too";
+        EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 1);
+        Platform::Engine::Instance().SetApplicationPaused(true);
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"paused"})");
+        EXPECT_EQ(ReadRaw(SaveFolder() + "Testing.ScoresService.json"), R"({"text":"too"})");
+        EXPECT_TRUE(m_save->IsSaveThreadRunning());
+        EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 1);
+
+        Platform::Engine::Instance().SetApplicationPaused(false);
+        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
+        m_notes->m_text = "resumed";
+        SavableExtension::Save(m_notes);
+        // Written in the background, with no flush.
+        EXPECT_TRUE(WaitUntil([&] { return ReadRaw(Notes()) == R"({"text":"resumed"})"; }));
+        EXPECT_TRUE(WaitUntil([&] { return !m_save->AreSaveJobsWaiting(); }));
+    }
+
+    TEST_F(SaveServiceTest, ImmediateSaveIsOnDiskBeforeItsCallback)
+    {
+        m_notes->m_text = "quitting";
+        bool called = false;
+        m_save->RequestSaveImmediate([&]() {
+            called = true;
+            EXPECT_EQ(ReadRaw(Notes()), R"({"text":"quitting"})");
+            EXPECT_TRUE(fs::exists(SaveFolder() + "Testing.ScoresService.json"));
+        });
+        EXPECT_TRUE(called);
+    }
+
+    TEST_F(SaveServiceTest, ClearWipesBothRootsAndStopsSavingForTheRun)
+    {
+        m_save->RequestSaveImmediate();
+        WriteRaw(CacheFolder() + "Manifest/x.json", "{}");
+        m_save->AddSaveJob("queued.json", JsonDictionary{});
+        bool cleared = false;
+        m_save->Clear([&]() { cleared = true; });
+        EXPECT_TRUE(cleared);
+        EXPECT_FALSE(fs::exists(SaveFolder()));
+        EXPECT_FALSE(fs::exists(CacheFolder()));
+        EXPECT_FALSE(m_save->IsSaveThreadRunning());
+        EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 0);
+        EXPECT_TRUE(m_save->GetSavables().empty());
+
+        SavableExtension::Save(m_notes);
+        m_save->AddSaveJob("late.json", JsonDictionary{});
+        EXPECT_FALSE(m_save->AreSaveJobsWaiting());
+        bool called = false;
+        m_save->RequestSaveImmediate([&]() { called = true; });
+        EXPECT_TRUE(called);
+        EXPECT_FALSE(m_save->IsSaveThreadRunning());
+        Platform::Engine::Instance().SetApplicationPaused(true);
+        EXPECT_FALSE(m_save->IsSaveThreadRunning());
+
+        // The next path operation brings the roots back, empty.
+        EXPECT_TRUE(FileSystem::GetAllFiles("", Location::Persistent).empty());
+        EXPECT_TRUE(fs::is_directory(SaveFolder()));
+    }
+
+    TEST_F(SaveServiceTest, WriterThreadEndsWithTheServiceAndQueuedJobsAreWritten)
+    {
+        EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 1);
+        m_notes->m_text = "last";
+        SavableExtension::Save(m_notes);
+        const std::string notes = Notes();
+        Platform::Engine::Reset();
+        EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 0);
+        EXPECT_EQ(ReadRaw(notes), R"({"text":"last"})");
+    }
+
+    TEST_F(SaveServiceTest, FailingJobIsLoggedAndTheWriterGoesOn)
+    {
+        fs::create_directories(SaveFolder() + "blocked.json/inner");
+        m_save->AddSaveJob("blocked.json", JsonDictionary{});
+        m_save->AddSaveJob("../escaped.json", JsonDictionary{});
+        m_save->AddSaveJob("fine.json", JsonDictionary{{"ok", true}});
+        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(SaveFolder() + "fine.json"); }));
+        EXPECT_TRUE(WaitUntil([&] { return m_log.Count(Platform::LogLevel::Error) >= 4; }));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Exception in save thread - could not write blocked.json"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Exception in save thread - could not write ../escaped.json"));
+        EXPECT_FALSE(fs::exists(Platform::Application::PersistentDataPath() + "/escaped.json"));
+        EXPECT_TRUE(fs::is_directory(SaveFolder() + "blocked.json/inner"));
+    }
+
+    TEST_F(SaveServiceTest, SavableThatDoesNotSerialiseToAnObjectIsRefused)
+    {
+        m_notes->m_serializeAsArray = true;
+        EXPECT_FALSE(SavableExtension::Save(m_notes));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Cannot save Testing.NotesService"));
+        EXPECT_FALSE(m_save->AreSaveJobsWaiting());
+    }
+
+    TEST_F(SaveServiceTest, UnregisteredSavableIsNeitherSavedNorLoaded)
+    {
+        SavableExtension::UnregisterCaching(m_notes);
+        EXPECT_EQ(m_save->GetSavables(), std::vector<ISavable*>{m_scores});
+        m_save->RequestSaveImmediate();
+        EXPECT_FALSE(fs::exists(Notes()));
+        EXPECT_EQ(LoadAll(), true);
+        EXPECT_EQ(m_notes->m_deserializeCalls, 0);
+    }
+}
