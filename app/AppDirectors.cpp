@@ -3,6 +3,8 @@
 #include "framework/core/InputService.h"
 #include "framework/core/MessageService.h"
 #include "framework/core/TaskSchedulerService.h"
+#include "framework/data/BankService.h"
+#include "framework/data/SaveService.h"
 #include "framework/ui/FadeTransitionView.h"
 #include "framework/ui/SceneService.h"
 #include "platform/core/Log.h"
@@ -18,8 +20,10 @@ namespace Murro
     {
         Platform::Log::Info("GlobalDirector registering services");
         m_serviceSupplier->RegisterService<SceneService>();
+        m_serviceSupplier->RegisterService<SaveService>();
         m_serviceSupplier->RegisterService<TaskSchedulerService>();
         m_serviceSupplier->RegisterService<InputService>();
+        m_serviceSupplier->RegisterService<BankService>();
         m_serviceSupplier->RegisterService<MessageService>();
     }
 

@@ -21,6 +21,7 @@ namespace Platform
             std::string language;
             std::string model = "Desktop";
             std::string deviceId;
+            std::string advertisingId;
             int targetFrameRate = 60;
             std::vector<std::string> urls;
             bool quit = false;
@@ -121,6 +122,8 @@ namespace Platform
     }
 
     void Application::SetDeviceUniqueIdentifier(const std::string& id) { S().deviceId = id; }
+    const std::string& Application::AdvertisingIdentifier() { return S().advertisingId; }
+    void Application::SetAdvertisingIdentifier(const std::string& id) { S().advertisingId = id; }
 
     int Application::TargetFrameRate() { return S().targetFrameRate; }
     void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }

@@ -35,6 +35,10 @@ namespace Platform
         // A stable identifier of this installation, kept in the data folder.
         static const std::string& DeviceUniqueIdentifier();
         static void SetDeviceUniqueIdentifier(const std::string& id);
+        // The advertising identifier the device gives out; empty when the device
+        // cannot be asked for one.
+        static const std::string& AdvertisingIdentifier();
+        static void SetAdvertisingIdentifier(const std::string& id);
 
         static int TargetFrameRate();
         static void SetTargetFrameRate(int fps);

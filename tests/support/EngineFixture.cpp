@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "platform/core/Screen.h"
 #include "platform/engine/Input.h"
 
 #include <cstdlib>
@@ -28,6 +29,7 @@ namespace Testing
         Platform::Engine::Reset();
         Platform::Time::Reset(true);
         Platform::Application::Reset();
+        Platform::Screen::Reset();
         m_dataFolder = TestFolder();
         Platform::Application::SetDataFolder(m_dataFolder);
         m_log.Clear();
