@@ -22,6 +22,9 @@ namespace CoreFramework
     void Controller::Dispose()
     {
         if (m_disposed) return;
+        // The controller service may hold the last reference: unsubscribing
+        // would free the controller in the middle of its own disposal.
+        std::shared_ptr<Controller> keepAlive = weak_from_this().lock();
         OnDispose();
         if (LocalDirector* director = m_localDirector.Get())
         {

@@ -39,6 +39,7 @@ namespace CoreFramework
         for (auto& controller : copy) controller->Dispose();
         --m_updating;
         m_controllers.clear();
-        m_released.clear();
+        // Unregistered from inside an update pass: the running controller stays alive until the pass ends.
+        if (m_updating == 0) m_released.clear();
     }
 }

@@ -6,7 +6,11 @@
 
 namespace CoreFramework
 {
-    FSMAnimator::~FSMAnimator() { Detach(); }
+    FSMAnimator::~FSMAnimator()
+    {
+        *m_alive = false;
+        Detach();
+    }
 
     void FSMAnimator::Detach()
     {
@@ -139,7 +143,9 @@ namespace CoreFramework
         if (!m_currentState || m_currentState->m_stateID != stateNameHash) return;
         Platform::Action exit = m_currentState->m_exitState;
         m_currentState = nullptr;
+        std::shared_ptr<bool> alive = m_alive;
         if (exit) exit();
+        if (!*alive) return;
         if (m_nextState != 0)
         {
             int next = m_nextState;

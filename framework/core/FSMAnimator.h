@@ -5,6 +5,7 @@
 #include "platform/engine/Object.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,7 @@ namespace CoreFramework
         StateCallbacks* m_currentState = nullptr;
         StateEventsBehaviour* m_stateBehaviour = nullptr;
         std::map<int, StateCallbacks> m_states;
+        // Cleared by the destructor: an exit callback may end the machine's owner.
+        std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     };
 }

@@ -46,8 +46,10 @@ namespace CoreFramework
     SaveService::~SaveService()
     {
         // A service destroyed without being unregistered must not leave its
-        // writer running, nor drop what was queued.
-        if (EndSaveThread()) WriteQueue();
+        // writer running, nor drop what was queued, with or without a writer
+        // (jobs are accepted before initialisation and after a flush).
+        EndSaveThread();
+        WriteQueue();
     }
 
     void SaveService::OnCompleteInitialisation()

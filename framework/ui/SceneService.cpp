@@ -80,7 +80,11 @@ namespace CoreFramework
         object->SetActive(false);
         if (auto* layer = object->GetComponentInChildren<Platform::UILayer>(true)) layer->SetSortOrder(k_defaultCanvasSortOrder);
         auto* view = object->GetComponent<SceneTransitionView>();
-        if (!view) Platform::Log::Error("Failed to load transition UI at '" + path + "'");
+        if (!view)
+        {
+            Platform::Log::Error("Failed to load transition UI at '" + path + "'");
+            Platform::Object::Destroy(object); // not a transition: nothing would ever take it away
+        }
         return view;
     }
 

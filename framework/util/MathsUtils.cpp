@@ -24,6 +24,13 @@ namespace CoreFramework
 
     float MathsUtils::Mod(float number, float divider)
     {
+        // Like the integer form: a zero divider must not spread NaN through
+        // the indices and phases that are wrapped with this.
+        if (divider == 0.0f)
+        {
+            Platform::Log::Error("MathsUtils.Mod: the divider is 0");
+            return 0.0f;
+        }
         float r = std::fmod(number, divider);
         if (r == 0.0f) return 0.0f;
         if ((number < 0) == (divider < 0)) return r;

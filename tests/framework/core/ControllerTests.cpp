@@ -111,3 +111,15 @@ TEST_F(ControllerTest, ControllerWithoutDirectorIsNeverUpdatedAndDisposesSafely)
     EXPECT_EQ(g_log, (std::vector<std::string>{"dispose orphan"}));
     EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "without a scene director"));
 }
+
+TEST_F(ControllerTest, ControllerOwnedOnlyByTheServiceSurvivesItsOwnDisposal)
+{
+    // Made and forgotten: the service is the only owner, and the controller
+    // disposes itself from outside an update pass (a button, a timed callback).
+    std::weak_ptr<Probe> weak = Controller::Create<Probe>(m_director, "solo");
+    ASSERT_FALSE(weak.expired());
+    Probe* self = weak.lock().get();
+    self->Dispose();
+    EXPECT_TRUE(weak.expired()) << "the service let go of it";
+    EXPECT_EQ(g_log, (std::vector<std::string>{"dispose solo"}));
+}

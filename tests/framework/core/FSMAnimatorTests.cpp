@@ -178,3 +178,20 @@ TEST_F(FSMAnimatorTest, AnimatorExtensionReadsClipsAndPlaysWithACallback)
     EXPECT_EQ(done, 2);
     EXPECT_EQ(m_animator->GetCurrentStateName(), "Walk");
 }
+
+TEST_F(FSMAnimatorTest, AnExitCallbackMayEndTheMachineItself)
+{
+    // A controller that goes away when it leaves its last state takes its
+    // machine with it, while the machine still has the pending entry to handle.
+    auto owned = std::make_unique<FSMAnimator>();
+    owned->Initialise(m_animator);
+    owned->RegisterStateCallback("Idle", nullptr, nullptr, [&] { owned.reset(); });
+    owned->RegisterStateCallback("Walk", [this] { m_calls.push_back("enter Walk (gone machine)"); }, nullptr, nullptr);
+    Step(2);
+    m_calls.clear();
+    auto* events = m_animator->GetBehaviour<StateEventsBehaviour>();
+    events->OnEnterState.Invoke(Platform::Animator::StringToHash("Walk"));
+    events->OnExitState.Invoke(Platform::Animator::StringToHash("Idle"));
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "enter Walk (gone machine)"), 0);
+}

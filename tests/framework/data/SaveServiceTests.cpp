@@ -384,6 +384,16 @@ namespace
         EXPECT_EQ(ReadRaw(notes), R"({"text":"last"})");
     }
 
+    TEST_F(SaveServiceTest, JobsQueuedWithoutAWriterAreWrittenWhenTheServiceGoes)
+    {
+        {
+            // Constructed, never initialised: jobs are accepted, no writer runs.
+            SaveService unstarted;
+            unstarted.AddSaveJob("early.json", JsonDictionary{{"v", 1}});
+        }
+        EXPECT_EQ(ReadRaw(SaveFolder() + "early.json"), R"({"v":1})");
+    }
+
     TEST_F(SaveServiceTest, FailingJobIsLoggedAndTheWriterGoesOn)
     {
         fs::create_directories(SaveFolder() + "blocked.json/inner");

@@ -64,6 +64,10 @@ TEST(UtilMathsUtilsTest, ModByZeroIsLoggedInsteadOfCrashing)
     Platform::LogCapture log;
     EXPECT_EQ(MathsUtils::Mod(3, 0), 0);
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 1);
+    // The float form answers 0 as well, not NaN.
+    EXPECT_EQ(MathsUtils::Mod(3.5f, 0.0f), 0.0f);
+    EXPECT_EQ(MathsUtils::Mod(-3.5f, -0.0f), 0.0f);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 3);
 }
 
 class UtilRandomUtilsTest : public ::testing::Test
