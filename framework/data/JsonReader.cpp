@@ -3,9 +3,13 @@
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace CoreFramework::Json
@@ -32,6 +36,34 @@ namespace CoreFramework::Json
             size_t PutEnd(Ch*) { return 0; }
         };
 
+        // A number text that the reader has checked against the JSON grammar.
+        // The reader's own conversion of fractions and exponents is not
+        // trusted: it turns a zero with a large exponent ("0e84", "0e-30") into
+        // garbage. from_chars rounds correctly.
+        std::optional<JsonValue> NumberValue(std::string_view text)
+        {
+            const char* begin = text.data();
+            const char* end = begin + text.size();
+            if (text.find_first_of(".eE") == std::string_view::npos)
+            {
+                int64_t integer = 0;
+                auto [ptr, error] = std::from_chars(begin, end, integer);
+                if (error == std::errc() && ptr == end) return JsonValue(integer);
+            }
+            double number = 0;
+            auto [ptr, error] = std::from_chars(begin, end, number);
+            if (ptr != end) return std::nullopt;
+            if (error == std::errc()) return JsonValue(number);
+            if (error != std::errc::result_out_of_range) return std::nullopt;
+            // Too large (refused, as JSON has no infinity) or too small (a
+            // signed zero). The grammar check bounds the text's magnitude far
+            // below the long double range, so only a tiny value fails there.
+            long double wide = 0;
+            auto [widePtr, wideError] = std::from_chars(begin, end, wide);
+            if (wideError == std::errc() && widePtr == end && std::fabs(wide) >= 1) return std::nullopt;
+            return JsonValue(text.front() == '-' ? -0.0 : 0.0);
+        }
+
         // Builds our own value tree from the reader's events.
         class TreeBuilder
         {
@@ -42,6 +74,8 @@ namespace CoreFramework::Json
 
             bool Null() { return Add(JsonValue()); }
             bool Bool(bool value) { return Add(JsonValue(value)); }
+            // Numbers arrive as RawNumber; the typed number events here only
+            // complete the reader's handler interface.
             bool Int(int value) { return Add(JsonValue(static_cast<int64_t>(value))); }
             bool Uint(unsigned value) { return Add(JsonValue(static_cast<int64_t>(value))); }
             bool Int64(int64_t value) { return Add(JsonValue(value)); }
@@ -52,7 +86,11 @@ namespace CoreFramework::Json
                 return Add(JsonValue(static_cast<int64_t>(value)));
             }
             bool Double(double value) { return Add(JsonValue(value)); }
-            bool RawNumber(const Ch*, rapidjson::SizeType, bool) { return false; }
+            bool RawNumber(const Ch* text, rapidjson::SizeType length, bool)
+            {
+                std::optional<JsonValue> number = NumberValue(std::string_view(text, length));
+                return number && Add(std::move(*number));
+            }
             bool String(const Ch* text, rapidjson::SizeType length, bool)
             {
                 return Add(JsonValue(std::string(text, length)));
@@ -120,7 +158,7 @@ namespace CoreFramework::Json
         ViewStream stream{text.data(), text.data(), text.data() + text.size()};
         TreeBuilder builder;
         rapidjson::Reader reader;
-        constexpr unsigned k_flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+        constexpr unsigned k_flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
         rapidjson::ParseResult result = reader.Parse<k_flags>(stream, builder);
         // The reader stops at a NUL as if the text ended there; what follows it
         // makes the text unreadable.

@@ -12,9 +12,11 @@ namespace CoreFramework::Json
     //
     // Numbers: a number without a fraction and without an exponent is a
     // 64-bit integer; any other number (3.0, 1e5, 2.5E-3) is a double. An
-    // integer beyond the 64-bit range is read as a double. Objects keep their
-    // members in text order; a key given twice keeps its first position and
-    // its last value. A leading UTF-8 byte-order mark is skipped.
+    // integer beyond the 64-bit range is read as a double; a number beyond the
+    // double range makes the text unreadable, one too small for it reads as
+    // zero. Objects keep their members in text order; a key given twice keeps
+    // its first position and its last value. A leading UTF-8 byte-order mark
+    // is skipped.
     class JsonReader
     {
     public:

@@ -1,6 +1,5 @@
 #include "platform/core/Random.h"
 
-#include <mutex>
 
 namespace Platform
 {
@@ -23,7 +22,9 @@ namespace Platform
     float Random::Range(float minInclusive, float maxInclusive)
     {
         if (maxInclusive < minInclusive) std::swap(minInclusive, maxInclusive);
-        return minInclusive + (maxInclusive - minInclusive) * Value();
+        float value = minInclusive + (maxInclusive - minInclusive) * Value();
+        // Rounding can land one step past a bound; the draw includes both, never more.
+        return value < minInclusive ? minInclusive : (value > maxInclusive ? maxInclusive : value);
     }
 
     float Random::Value()

@@ -114,3 +114,20 @@ TEST(Event, SubscribersBySnapshotAndIdentity)
     event.Invoke();
     EXPECT_EQ(log, (std::vector<std::string>{"A", "adder", "late"}));
 }
+
+#include "platform/core/Random.h"
+
+TEST(Random, DrawsStayWithinTheirBounds)
+{
+    Random::InitState(7);
+    for (int i = 0; i < 20000; ++i)
+    {
+        float f = Random::Range(-165.955994f, 994.369629f);
+        ASSERT_GE(f, -165.955994f);
+        ASSERT_LE(f, 994.369629f);
+        int n = Random::Range(3, 6);
+        ASSERT_GE(n, 3);
+        ASSERT_LT(n, 6);
+    }
+    EXPECT_EQ(Random::Range(4, 4), 4);
+}
