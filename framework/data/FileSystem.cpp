@@ -351,58 +351,71 @@ namespace CoreFramework
         return ReadBytes(*path);
     }
 
+    namespace
+    {
+        // Runs a read on the thread pool and hands its result (nullopt on
+        // failure) to the action on the main thread. The scheduler outlives
+        // every background task (it waits for the pool when it goes).
+        template <class Result, class Read, class Action>
+        bool ReadInBackground(std::string relativePath, FileSystem::Location location, Action action, Read read)
+        {
+            if (!action)
+            {
+                Platform::Log::Error("No callback provided.");
+                return false;
+            }
+            TaskSchedulerService* scheduler = Scheduler();
+            if (!scheduler) return false;
+            scheduler->ScheduleBackgroundTask([scheduler, relativePath = std::move(relativePath), location, action = std::move(action),
+                                               read]() mutable {
+                std::optional<Result> result;
+                try
+                {
+                    result = read(relativePath, location);
+                }
+                catch (const std::exception& e)
+                {
+                    Platform::Log::Error("Cannot read " + relativePath + ": " + e.what());
+                }
+                scheduler->ScheduleMainThreadTask(
+                    [action = std::move(action), result = std::move(result)]() mutable { action(std::move(result)); });
+            });
+            return true;
+        }
+
+        // Runs a write on the thread pool; the action, when given, follows on the main thread.
+        template <class Data, class Write>
+        bool WriteInBackground(Data data, std::string relativePath, FileSystem::Location location, FileSystem::WriteAction action,
+                               Write write)
+        {
+            TaskSchedulerService* scheduler = Scheduler();
+            if (!scheduler) return false;
+            scheduler->ScheduleBackgroundTask([scheduler, data = std::move(data), relativePath = std::move(relativePath), location,
+                                               action = std::move(action), write]() mutable {
+                try
+                {
+                    write(data, relativePath, location);
+                }
+                catch (const std::exception& e)
+                {
+                    Platform::Log::Error("Cannot write " + relativePath + ": " + e.what());
+                }
+                if (action) scheduler->ScheduleMainThreadTask(std::move(action));
+            });
+            return true;
+        }
+    }
+
     bool FileSystem::ReadTextFileAsync(std::string relativePath, Location location, TextAction action)
     {
-        if (!action)
-        {
-            Platform::Log::Error("No callback provided.");
-            return false;
-        }
-        TaskSchedulerService* scheduler = Scheduler();
-        if (!scheduler) return false;
-        // The scheduler outlives every background task (it waits for the pool
-        // when it goes), and the action is only ever called on the main thread.
-        scheduler->ScheduleBackgroundTask([scheduler, relativePath = std::move(relativePath), location,
-                                           action = std::move(action)]() mutable {
-            std::optional<std::string> result;
-            try
-            {
-                result = ReadTextFile(relativePath, location);
-            }
-            catch (const std::exception& e)
-            {
-                Platform::Log::Error("Cannot read " + relativePath + ": " + e.what());
-            }
-            scheduler->ScheduleMainThreadTask(
-                [action = std::move(action), result = std::move(result)]() mutable { action(std::move(result)); });
-        });
-        return true;
+        return ReadInBackground<std::string>(std::move(relativePath), location, std::move(action),
+                                             [](const std::string& path, Location loc) { return ReadTextFile(path, loc); });
     }
 
     bool FileSystem::ReadBinaryFileAsync(std::string relativePath, Location location, BinaryAction action)
     {
-        if (!action)
-        {
-            Platform::Log::Error("No callback provided.");
-            return false;
-        }
-        TaskSchedulerService* scheduler = Scheduler();
-        if (!scheduler) return false;
-        scheduler->ScheduleBackgroundTask([scheduler, relativePath = std::move(relativePath), location,
-                                           action = std::move(action)]() mutable {
-            std::optional<Bytes> result;
-            try
-            {
-                result = ReadBinaryFile(relativePath, location);
-            }
-            catch (const std::exception& e)
-            {
-                Platform::Log::Error("Cannot read " + relativePath + ": " + e.what());
-            }
-            scheduler->ScheduleMainThreadTask(
-                [action = std::move(action), result = std::move(result)]() mutable { action(std::move(result)); });
-        });
-        return true;
+        return ReadInBackground<Bytes>(std::move(relativePath), location, std::move(action),
+                                       [](const std::string& path, Location loc) { return ReadBinaryFile(path, loc); });
     }
 
     bool FileSystem::WriteTextFile(std::string_view data, std::string_view relativePath, Location location)
@@ -419,40 +432,14 @@ namespace CoreFramework
 
     bool FileSystem::WriteTextFileAsync(std::string data, std::string relativePath, Location location, WriteAction action)
     {
-        TaskSchedulerService* scheduler = Scheduler();
-        if (!scheduler) return false;
-        scheduler->ScheduleBackgroundTask([scheduler, data = std::move(data), relativePath = std::move(relativePath), location,
-                                           action = std::move(action)]() mutable {
-            try
-            {
-                WriteTextFile(data, relativePath, location);
-            }
-            catch (const std::exception& e)
-            {
-                Platform::Log::Error("Cannot write " + relativePath + ": " + e.what());
-            }
-            if (action) scheduler->ScheduleMainThreadTask(std::move(action));
-        });
-        return true;
+        return WriteInBackground(std::move(data), std::move(relativePath), location, std::move(action),
+                                 [](const std::string& d, const std::string& path, Location loc) { WriteTextFile(d, path, loc); });
     }
 
     bool FileSystem::WriteBinaryFileAsync(Bytes data, std::string relativePath, Location location, WriteAction action)
     {
-        TaskSchedulerService* scheduler = Scheduler();
-        if (!scheduler) return false;
-        scheduler->ScheduleBackgroundTask([scheduler, data = std::move(data), relativePath = std::move(relativePath), location,
-                                           action = std::move(action)]() mutable {
-            try
-            {
-                WriteBinaryFile(data, relativePath, location);
-            }
-            catch (const std::exception& e)
-            {
-                Platform::Log::Error("Cannot write " + relativePath + ": " + e.what());
-            }
-            if (action) scheduler->ScheduleMainThreadTask(std::move(action));
-        });
-        return true;
+        return WriteInBackground(std::move(data), std::move(relativePath), location, std::move(action),
+                                 [](const Bytes& d, const std::string& path, Location loc) { WriteBinaryFile(d, path, loc); });
     }
 
     std::string FileSystem::CalculateChecksum(std::string_view text)
