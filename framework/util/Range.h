@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +21,17 @@ namespace CoreFramework
     // Built from two bounds it always has lower <= upper (swapped, with a
     // warning, when given the wrong way round). Read from JSON it takes the
     // bounds as they come, so a stored "(5,2)" stays lower 5, upper 2.
+    // A float bound read from text, truncated toward zero into an integer
+    // type, saturating at the ends of the type (NaN gives 0).
+    template <class Integer>
+    Integer TruncateSaturating(float value)
+    {
+        if (std::isnan(value)) return 0;
+        if (value <= static_cast<float>(std::numeric_limits<Integer>::min())) return std::numeric_limits<Integer>::min();
+        if (value >= static_cast<float>(std::numeric_limits<Integer>::max())) return std::numeric_limits<Integer>::max();
+        return static_cast<Integer>(value);
+    }
+
     template <class T>
     class Range : public Json::ISerializable
     {

@@ -1,5 +1,7 @@
 #include "framework/util/StringExtension.h"
 
+#include "framework/util/Utf8.h"
+
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -42,29 +44,6 @@ namespace CoreFramework
             }
             if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
             return {value, length, true};
-        }
-
-        void AppendUtf8(std::string& out, char32_t value)
-        {
-            if (value < 0x80) out += static_cast<char>(value);
-            else if (value < 0x800)
-            {
-                out += static_cast<char>(0xC0 | (value >> 6));
-                out += static_cast<char>(0x80 | (value & 0x3F));
-            }
-            else if (value < 0x10000)
-            {
-                out += static_cast<char>(0xE0 | (value >> 12));
-                out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (value & 0x3F));
-            }
-            else
-            {
-                out += static_cast<char>(0xF0 | (value >> 18));
-                out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (value & 0x3F));
-            }
         }
 
         // The characters the platform's text layer counts as white space.
