@@ -339,7 +339,14 @@ namespace CoreFramework
                 return false;
             }
             TaskSchedulerService* scheduler = Scheduler();
-            if (!scheduler) return false;
+            if (!scheduler)
+            {
+                // During the global director's disposal: the caller still
+                // expects its one answer, and a read later would find nobody.
+                Platform::Log::Error("No task scheduler to read " + relativePath + " in the background: not read");
+                action(std::nullopt);
+                return false;
+            }
             scheduler->ScheduleBackgroundTask([scheduler, relativePath = std::move(relativePath), location, action = std::move(action),
                                                read]() mutable {
                 std::optional<Result> result;
@@ -362,18 +369,30 @@ namespace CoreFramework
         bool WriteInBackground(Data data, std::string relativePath, FileSystem::Location location, FileSystem::WriteAction action,
                                Write write)
         {
-            TaskSchedulerService* scheduler = Scheduler();
-            if (!scheduler) return false;
-            scheduler->ScheduleBackgroundTask([scheduler, data = std::move(data), relativePath = std::move(relativePath), location,
-                                               action = std::move(action), write]() mutable {
+            auto guardedWrite = [write](const Data& data, const std::string& relativePath, FileSystem::Location location) {
                 try
                 {
-                    write(data, relativePath, location);
+                    return write(data, relativePath, location);
                 }
                 catch (const std::exception& e)
                 {
                     Platform::Log::Error("Cannot write " + relativePath + ": " + e.what());
                 }
+                return false;
+            };
+            TaskSchedulerService* scheduler = Scheduler();
+            if (!scheduler)
+            {
+                // Dropping the write would lose what it holds (the last save of
+                // the run, say): it is done here instead.
+                Platform::Log::Error("No task scheduler to write " + relativePath + " in the background: written at once");
+                bool written = guardedWrite(data, relativePath, location);
+                if (action) action();
+                return written;
+            }
+            scheduler->ScheduleBackgroundTask([scheduler, data = std::move(data), relativePath = std::move(relativePath), location,
+                                               action = std::move(action), guardedWrite]() mutable {
+                guardedWrite(data, relativePath, location);
                 if (action) scheduler->ScheduleMainThreadTask(std::move(action));
             });
             return true;
@@ -407,13 +426,13 @@ namespace CoreFramework
     bool FileSystem::WriteTextFileAsync(std::string data, std::string relativePath, Location location, WriteAction action)
     {
         return WriteInBackground(std::move(data), std::move(relativePath), location, std::move(action),
-                                 [](const std::string& d, const std::string& path, Location loc) { WriteTextFile(d, path, loc); });
+                                 [](const std::string& d, const std::string& path, Location loc) { return WriteTextFile(d, path, loc); });
     }
 
     bool FileSystem::WriteBinaryFileAsync(Bytes data, std::string relativePath, Location location, WriteAction action)
     {
         return WriteInBackground(std::move(data), std::move(relativePath), location, std::move(action),
-                                 [](const Bytes& d, const std::string& path, Location loc) { WriteBinaryFile(d, path, loc); });
+                                 [](const Bytes& d, const std::string& path, Location loc) { return WriteBinaryFile(d, path, loc); });
     }
 
     std::string FileSystem::CalculateChecksum(std::string_view text)

@@ -24,7 +24,9 @@ namespace CoreFramework
     // two writers of one path at the same time are the callers' concern. The
     // asynchronous ones run the file access on the thread pool and deliver
     // their callback on the main thread through the task scheduler, always, a
-    // failed access included (then with null).
+    // failed access included (then with null). Without a task scheduler (once
+    // the global director is disposed) they log an error and answer at once,
+    // inside the call: a read with null, a write done on the calling thread.
     class FileSystem
     {
     public:
@@ -74,7 +76,8 @@ namespace CoreFramework
 
         // Reads on the thread pool and calls `action` with the result on the
         // main thread. Without an action: the error "No callback provided." and
-        // no read. False when nothing was scheduled.
+        // no read. False when nothing was scheduled (without a scheduler the
+        // action has then been called with null).
         static bool ReadTextFileAsync(std::string relativePath, Location location, TextAction action);
         static bool ReadBinaryFileAsync(std::string relativePath, Location location, BinaryAction action);
 
@@ -83,7 +86,9 @@ namespace CoreFramework
         static bool WriteBinaryFile(std::span<const uint8_t> data, std::string_view relativePath, Location location);
 
         // Writes on the thread pool, then calls `action` (when given) on the
-        // main thread, also after a failed write (which is logged).
+        // main thread, also after a failed write (which is logged). Without a
+        // scheduler: writes and calls `action` at once, and answers whether the
+        // file was written.
         static bool WriteTextFileAsync(std::string data, std::string relativePath, Location location, WriteAction action = {});
         static bool WriteBinaryFileAsync(Bytes data, std::string relativePath, Location location, WriteAction action = {});
 

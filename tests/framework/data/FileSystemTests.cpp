@@ -292,3 +292,42 @@ namespace
         EXPECT_EQ(FileSystem::ReadBinaryFile("d/b.bin", Location::Cache), (FileSystem::Bytes{1, 2, 3}));
     }
 }
+
+namespace
+{
+    // Once the global director is gone there is no scheduler: the calls answer
+    // inside themselves instead of never.
+    TEST_F(FileSystemAsyncTest, WithoutASchedulerReadsAnswerNullAndWritesHappenAtOnce)
+    {
+        ASSERT_TRUE(FileSystem::WriteTextFile("hello", "a.txt", Location::Persistent));
+        Platform::Engine::Instance().Quit();
+        ASSERT_FALSE(CoreFramework::GlobalDirector::HasInstance());
+        m_log.Clear();
+
+        int calls = 0;
+        std::optional<std::string> text = "unset";
+        std::optional<FileSystem::Bytes> bytes = FileSystem::Bytes{};
+        EXPECT_FALSE(FileSystem::ReadTextFileAsync("a.txt", Location::Persistent, [&](std::optional<std::string> result) {
+            ++calls;
+            text = std::move(result);
+        }));
+        EXPECT_FALSE(FileSystem::ReadBinaryFileAsync("a.txt", Location::Persistent, [&](std::optional<FileSystem::Bytes> result) {
+            ++calls;
+            bytes = std::move(result);
+        }));
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(text, std::nullopt);
+        EXPECT_EQ(bytes, std::nullopt);
+
+        EXPECT_TRUE(FileSystem::WriteTextFileAsync("late", "b.txt", Location::Persistent, [&]() {
+            ++calls;
+            EXPECT_EQ(FileSystem::ReadTextFile("b.txt", Location::Persistent), "late");
+        }));
+        EXPECT_TRUE(FileSystem::WriteBinaryFileAsync({7}, "c.bin", Location::Cache));
+        EXPECT_FALSE(FileSystem::WriteTextFileAsync("x", "../out.txt", Location::Persistent));
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(FileSystem::ReadBinaryFile("c.bin", Location::Cache), FileSystem::Bytes{7});
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "No task scheduler to read a.txt"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "No task scheduler to write b.txt"));
+    }
+}
