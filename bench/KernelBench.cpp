@@ -1,6 +1,6 @@
 // The kernel's per-frame costs: a director with 40 services, a scene with
 // 1,000 controllers, and the raise of an event with 100 subscribers, against
-// a plain virtual call as the yardstick.
+// a plain virtual call over objects of one class as the yardstick.
 #include "framework/core/ControllerService.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
@@ -30,7 +30,8 @@ namespace
         virtual void Update() { ++g_sink; }
     };
 
-    // A second class so that the calls cannot be devirtualised.
+    // Never in the yardstick's list: it only keeps the compiler from proving
+    // that every Plain is exactly a Plain and calling Update directly.
     struct OtherPlain : Plain
     {
         void Update() override { g_sink += 2; }
@@ -98,14 +99,14 @@ namespace
     };
 }
 
+// The yardstick: 1,000 heap objects of one class called through their base,
+// as the controller service calls its controllers (one class in the
+// benchmarks below), so that the branch predictor sees the same single target.
 static void BM_PlainVirtualCall1000(benchmark::State& state)
 {
     std::vector<std::unique_ptr<Plain>> objects;
-    for (int i = 0; i < 1000; ++i)
-    {
-        if (i % 2) objects.push_back(std::make_unique<OtherPlain>());
-        else objects.push_back(std::make_unique<Plain>());
-    }
+    for (int i = 0; i < 1000; ++i) objects.push_back(std::make_unique<Plain>());
+    benchmark::DoNotOptimize(std::make_unique<OtherPlain>().get());
     for (auto _ : state)
     {
         for (auto& object : objects)
