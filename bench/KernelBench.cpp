@@ -60,12 +60,17 @@ namespace
 
     class BenchGlobalDirector : public GlobalDirector
     {
+    public:
+        PLATFORM_TYPE(BenchGlobalDirector, "Bench.GlobalDirector")
+
     protected:
         void OnStartAddServicesState() override { RegisterAll(*m_serviceSupplier, std::make_integer_sequence<int, 40>()); }
     };
 
     class BenchSceneDirector : public LocalDirector
     {
+    public:
+        PLATFORM_TYPE(BenchSceneDirector, "Bench.SceneDirector")
     };
 
     // Boots a global director with 40 services and a scene director with the

@@ -24,6 +24,8 @@ namespace CoreFramework
         template <class T>
         T* RegisterFactory(Platform::TypeId baseFactory)
         {
+            static_assert(Platform::DeclaresOwnTypeName<T>,
+                          "every factory declares its own PLATFORM_TYPE_NAME(\"Namespace.Class\") in its public section");
             if (Find(baseFactory.index))
             {
                 Platform::Log::Error("FactorySupplier already contains a factory for type " + std::string(baseFactory.name));

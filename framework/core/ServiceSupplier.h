@@ -25,6 +25,8 @@ namespace CoreFramework
         template <class T>
         T* RegisterService()
         {
+            static_assert(Platform::DeclaresOwnTypeName<T>,
+                          "every service declares its own PLATFORM_TYPE(Class, \"Namespace.Class\") in its public section");
             if (m_services.count(typeid(T))) return GetService<T>();
             auto service = std::make_unique<T>();
             T* raw = service.get();

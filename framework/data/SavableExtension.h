@@ -24,7 +24,15 @@ namespace CoreFramework
         static std::string GetFilePath(const ISavable& savable);
         static std::string GetBackupFilePath(const ISavable& savable);
 
-        // Through the global director's save service.
+        // Through the global director's save service. Called with the
+        // savable's own class, the call insists that the class declares its
+        // own name, which is its file's name; the ISavable overloads serve the
+        // save service's loops over savables already registered.
+        template <class T>
+        static void RegisterCaching(T* savable)
+        {
+            RegisterCaching(Checked(savable));
+        }
         static void RegisterCaching(ISavable* savable);
         static void UnregisterCaching(ISavable* savable);
 
@@ -32,6 +40,16 @@ namespace CoreFramework
         // and queues the write. False (logged) when the savable could not be
         // serialised, answered something but an object or null, or there is
         // no save service.
+        template <class T>
+        static bool Save(T* savable)
+        {
+            return Save(Checked(savable));
+        }
+        template <class T>
+        static bool Save(T* savable, SaveService& service)
+        {
+            return Save(Checked(savable), service);
+        }
         static bool Save(ISavable* savable);
         static bool Save(ISavable* savable, SaveService& service);
 
@@ -40,6 +58,20 @@ namespace CoreFramework
         // deleted and the backup read instead; with no save file, a file of
         // the same name in the cache root; with nothing usable, an empty
         // object. Answers the loaded flag.
+        template <class T>
+        static bool Load(T* savable)
+        {
+            return Load(Checked(savable));
+        }
         static bool Load(ISavable* savable);
+
+    private:
+        template <class T>
+        static ISavable* Checked(T* savable)
+        {
+            static_assert(Platform::DeclaresOwnTypeName<T>,
+                          "every savable declares its own PLATFORM_TYPE(Class, \"Namespace.Class\"): it names its save file");
+            return savable;
+        }
     };
 }

@@ -60,6 +60,13 @@ namespace CoreFramework
         // The immediate save, before the pause handling goes on.
         void OnServicePause() override;
 
+        template <class T>
+        void RegisterCaching(T* savable)
+        {
+            static_assert(Platform::DeclaresOwnTypeName<T>,
+                          "every savable declares its own PLATFORM_TYPE(Class, \"Namespace.Class\"): it names its save file");
+            RegisterCaching(static_cast<ISavable*>(savable));
+        }
         void RegisterCaching(ISavable* savable);
         void UnregisterCaching(ISavable* savable);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
@@ -24,6 +25,15 @@ namespace Platform
     template <class T>
     concept NamedType = requires { { T::StaticTypeName() } -> std::convertible_to<std::string_view>; };
 
+    // Whether the class declares its printed name itself rather than inheriting
+    // its base's. The registries and the save service insist on it at compile
+    // time: an inherited name would print the wrong class in their messages,
+    // and a savable would write (and read) its base's save file.
+    template <class T>
+    concept DeclaresOwnTypeName = NamedType<T> && requires(const T& object) {
+        { object.PlatformTypeDeclarer() } -> std::same_as<const T*>;
+    };
+
     // The printed name of a class: its declared name when it has one, else the
     // compiler's (only used in messages about classes without a declared name).
     template <class T>
@@ -41,8 +51,11 @@ namespace Platform
 }
 
 // Declares a class's printed name. Use in the public section of the class.
+// The never-defined PlatformTypeDeclarer answers the class that holds the
+// declaration, which tells a declaring class from one that inherits it.
 #define PLATFORM_TYPE_NAME(QualifiedName)                                             \
-    static constexpr std::string_view StaticTypeName() { return QualifiedName; }
+    static constexpr std::string_view StaticTypeName() { return QualifiedName; }     \
+    auto PlatformTypeDeclarer() const -> decltype(this);
 
 // Declares the printed name and overrides the virtual GetType() of a base that
 // declares `virtual Platform::TypeId GetType() const`.

@@ -53,6 +53,8 @@ namespace Platform
         template <class T, class... Args>
         T* AddComponent(Args&&... args)
         {
+            static_assert(DeclaresOwnTypeName<T>,
+                          "every component declares its own PLATFORM_TYPE(Class, \"Namespace.Class\") in its public section");
             auto component = std::make_unique<T>(std::forward<Args>(args)...);
             T* raw = component.get();
             Attach(std::move(component));

@@ -11,6 +11,8 @@ namespace Testing
     class TestGlobalDirector : public CoreFramework::GlobalDirector
     {
     public:
+        PLATFORM_TYPE(TestGlobalDirector, "Testing.TestGlobalDirector")
+
         static std::function<void(CoreFramework::ServiceSupplier&, CoreFramework::FactorySupplier&)> s_register;
 
     protected:

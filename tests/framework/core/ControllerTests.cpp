@@ -41,6 +41,9 @@ namespace
 
     class Director : public LocalDirector
     {
+    public:
+        PLATFORM_TYPE(Director, "Tests.Director")
+
     protected:
         void OnRegisteringLocalServices() override { m_serviceSupplier->RegisterService<Unregistering>(); }
     };

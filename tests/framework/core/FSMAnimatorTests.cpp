@@ -34,6 +34,8 @@ namespace
     class Driver : public Platform::Component
     {
     public:
+        PLATFORM_TYPE(Driver, "Tests.Driver")
+
         FSMAnimator* fsm = nullptr;
 
     protected:

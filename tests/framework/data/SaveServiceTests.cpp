@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 namespace
 {
     // A savable service holding one text; it registers itself like the
-    // system's savable services do.
+    // system's savable services do, as its own class.
+    template <class Self>
     class SavableStub : public Service, public ISavable
     {
     public:
@@ -45,7 +46,7 @@ namespace
 
         void Clear() override { m_text.clear(); }
 
-        void OnCompleteInitialisation() override { SavableExtension::RegisterCaching(this); }
+        void OnCompleteInitialisation() override { SavableExtension::RegisterCaching(static_cast<Self*>(this)); }
 
         std::string m_text;
         JsonValue m_lastData;
@@ -55,13 +56,13 @@ namespace
         bool m_serializeAsArray = false;
     };
 
-    class NotesService : public SavableStub
+    class NotesService : public SavableStub<NotesService>
     {
     public:
         PLATFORM_TYPE(NotesService, "Testing.NotesService")
     };
 
-    class ScoresService : public SavableStub
+    class ScoresService : public SavableStub<ScoresService>
     {
     public:
         PLATFORM_TYPE(ScoresService, "Testing.ScoresService")

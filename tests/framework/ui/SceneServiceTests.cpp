@@ -18,6 +18,9 @@ namespace
 
     class CurtainView : public SceneTransitionView
     {
+    public:
+        PLATFORM_TYPE(CurtainView, "Tests.CurtainView")
+
     protected:
         Platform::Routine Showing() override
         {
@@ -36,6 +39,9 @@ namespace
 
     class SlowDirector : public LocalDirector
     {
+    public:
+        PLATFORM_TYPE(SlowDirector, "Tests.SlowDirector")
+
     protected:
         void StartInitialisedState() override { g_log.push_back("director ready " + GetGameObject().GetScene()->GetName()); }
     };

@@ -19,6 +19,8 @@ namespace
     class Recorder : public Component
     {
     public:
+        PLATFORM_TYPE(Recorder, "Tests.Recorder")
+
         explicit Recorder(std::string tag, int order = 0) : m_tag(std::move(tag)), m_order(order) {}
         int ExecutionOrder() const override { return m_order; }
         std::function<void()> onUpdate;
