@@ -9,15 +9,17 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -140,10 +142,116 @@ namespace CoreFramework
             return std::string(bytes.begin(), bytes.end());
         }
 
-        std::string TemporaryPathFor(const std::string& absolutePath)
+        // Temporary files are named "<target>.<pid>-<n>.tmp". The roots this
+        // process has cleaned up and the temporary files it is writing right
+        // now, so that a clean-up never takes a file a write is about to rename.
+        struct TemporaryFiles
         {
-            static std::atomic<uint64_t> s_counter{0};
-            return absolutePath + "." + std::to_string(::getpid()) + "-" + std::to_string(++s_counter) + ".tmp";
+            std::mutex mutex;
+            std::set<std::string> cleanedRoots;
+            std::set<std::string> inFlight;
+            uint64_t counter = 0;
+        };
+
+        TemporaryFiles& Temporaries()
+        {
+            static TemporaryFiles* s_temporaries = new TemporaryFiles(); // used from threads that may outlive static destruction
+            return *s_temporaries;
+        }
+
+        bool AllDigits(std::string_view text)
+        {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        }
+
+        // The writer's process id when the name is one of our temporary files.
+        std::optional<long> TemporaryFileWriter(std::string_view name)
+        {
+            constexpr std::string_view k_suffix = ".tmp";
+            if (name.size() <= k_suffix.size() || name.substr(name.size() - k_suffix.size()) != k_suffix) return std::nullopt;
+            name.remove_suffix(k_suffix.size());
+            size_t dot = name.find_last_of('.');
+            if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+            std::string_view tag = name.substr(dot + 1);
+            size_t dash = tag.find('-');
+            if (dash == std::string_view::npos || !AllDigits(tag.substr(0, dash)) || !AllDigits(tag.substr(dash + 1)) || dash > 9)
+                return std::nullopt;
+            return std::stol(std::string(tag.substr(0, dash)));
+        }
+
+        bool IsOtherLiveProcess(long pid)
+        {
+            if (pid == ::getpid() || pid <= 0) return false;
+            return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+        }
+
+        // A write killed between creating its temporary file and renaming it
+        // leaves the file behind, up to a whole record in size. Run once per
+        // root and process, before the process writes there; files of another
+        // process still running (a second instance on the same folder) stay.
+        void RemoveLeftoverTemporaryFiles(const std::string& root)
+        {
+            TemporaryFiles& temporaries = Temporaries();
+            std::lock_guard lock(temporaries.mutex);
+            if (!temporaries.cleanedRoots.insert(root).second) return;
+            std::error_code ec;
+            int removed = 0;
+            for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+                 it.increment(ec))
+            {
+                std::error_code entryError;
+                if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+                std::optional<long> writer = TemporaryFileWriter(it->path().filename().native());
+                if (!writer || IsOtherLiveProcess(*writer) || temporaries.inFlight.count(it->path().native())) continue;
+                if (fs::remove(it->path(), entryError)) ++removed;
+                else Platform::Log::Warning("Cannot remove the leftover " + it->path().string() + ": " + entryError.message());
+            }
+            if (ec) Platform::Log::Warning("Cannot look for leftover temporary files in " + root + ": " + ec.message());
+            if (removed > 0) Platform::Log::Info("Removed " + std::to_string(removed) + " leftover temporary files from " + root);
+        }
+
+        // A temporary file name of this process, known as being written until
+        // the object goes.
+        class OwnTemporaryFile
+        {
+        public:
+            explicit OwnTemporaryFile(const std::string& absolutePath)
+            {
+                TemporaryFiles& temporaries = Temporaries();
+                std::lock_guard lock(temporaries.mutex);
+                m_path = absolutePath + "." + std::to_string(::getpid()) + "-" + std::to_string(++temporaries.counter) + ".tmp";
+                temporaries.inFlight.insert(m_path);
+            }
+
+            ~OwnTemporaryFile()
+            {
+                TemporaryFiles& temporaries = Temporaries();
+                std::lock_guard lock(temporaries.mutex);
+                temporaries.inFlight.erase(m_path);
+            }
+
+            OwnTemporaryFile(const OwnTemporaryFile&) = delete;
+            OwnTemporaryFile& operator=(const OwnTemporaryFile&) = delete;
+
+            const std::string& Path() const { return m_path; }
+
+        private:
+            std::string m_path;
+        };
+
+        // After a rename the new name lives in the folder's own data, which a
+        // power cut can lose unless the folder is synced as well.
+        void SyncFolderOf(const std::string& absolutePath)
+        {
+            fs::path folder = fs::path(absolutePath).parent_path();
+            int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0)
+            {
+                // The file is in place for every reader; only surviving a power
+                // cut is in doubt, so the write still counts as done.
+                Platform::Log::Warning("Wrote " + absolutePath + " but could not sync its folder: " + ErrorText(errno));
+            }
+            if (fd >= 0) ::close(fd);
         }
 
         // Writes next to the target and renames over it, so that nobody ever
@@ -152,7 +260,8 @@ namespace CoreFramework
         bool WriteAtomically(const std::string& absolutePath, const void* data, size_t size)
         {
             if (!FileSystem::CreateAbsoluteDirectory(absolutePath)) return false;
-            std::string temporary = TemporaryPathFor(absolutePath);
+            OwnTemporaryFile own(absolutePath);
+            const std::string& temporary = own.Path();
             int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (fd < 0)
             {
@@ -194,8 +303,10 @@ namespace CoreFramework
             {
                 ::unlink(temporary.c_str());
                 Platform::Log::Error("Cannot write " + absolutePath + ": " + ErrorText(error));
+                return false;
             }
-            return ok;
+            SyncFolderOf(absolutePath);
+            return true;
         }
 
         void ListFiles(const fs::path& folder, const std::vector<std::string>* excluded, std::vector<std::string>& out)
@@ -265,6 +376,7 @@ namespace CoreFramework
         if (!base.empty() && base.back() != '/') base += '/';
         std::string root = base + (location == Location::Cache ? k_cacheDataPath : k_persistentSaveDataPath);
         CreateAbsoluteDirectory(root);
+        RemoveLeftoverTemporaryFiles(root);
         return root;
     }
 
@@ -496,7 +608,8 @@ namespace CoreFramework
         if (!CreateAbsoluteDirectory(*to)) return false;
         // Through a temporary file as well: the target (a backup, say) is
         // either the old copy or the new one.
-        std::string temporary = TemporaryPathFor(*to);
+        OwnTemporaryFile own(*to);
+        const std::string& temporary = own.Path();
         fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec);
         if (!ec) fs::rename(temporary, *to, ec);
         if (ec)

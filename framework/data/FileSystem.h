@@ -16,9 +16,11 @@ namespace CoreFramework
     //
     // Failures never throw: an operation answers false, null or an empty list
     // and logs. Whole-file writes are atomic (a temporary file in the same
-    // folder, flushed, then renamed over the target), so a reader on another
-    // thread, or the next run after a crash, sees the old file or the new one,
-    // never a part of one.
+    // folder, flushed, then renamed over the target, and the folder synced),
+    // so a reader on another thread, or the next run after a crash or a power
+    // cut, sees the old file or the new one, never a part of one. A failed
+    // write removes its temporary file; the temporary files of writes killed
+    // half-way are removed when the process first uses their root.
     //
     // The synchronous operations run on the caller's thread and lock nothing:
     // two writers of one path at the same time are the callers' concern. The
@@ -53,7 +55,9 @@ namespace CoreFramework
         static std::string TemporaryCachePath();
 
         // The root folder of the location, ending with a separator; created
-        // when missing, on every call.
+        // when missing, on every call. The first call for a root folder in a
+        // process also removes the temporary files ("<file>.<pid>-<n>.tmp")
+        // left in it by writers no longer running.
         static std::string GetAbsolutePath(Location location);
         // The root (created when missing) joined with the relative path; null
         // when the path is refused.

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 using CoreFramework::FileSystem;
 using Location = CoreFramework::FileSystem::Location;
 namespace fs = std::filesystem;
@@ -100,6 +102,47 @@ namespace
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Cannot write"));
         EXPECT_TRUE(fs::is_directory(Persistent() + "taken/inner"));
         EXPECT_EQ(std::distance(fs::directory_iterator(Persistent()), fs::directory_iterator()), 1);
+    }
+
+    // Files planted before the roots are first used, as a killed writer
+    // leaves them; only our own naming, of writers no longer running, goes.
+    TEST_F(FileSystemTest, FirstUseOfARootRemovesLeftoverTemporaryFiles)
+    {
+        const std::string dead = "999999999"; // beyond any process id the kernel hands out
+        const std::string own = std::to_string(::getpid());
+        const std::string live = std::to_string(::getppid());
+        struct Case
+        {
+            std::string path;
+            bool removed;
+        } cases[] = {
+            {Persistent() + "save.json." + dead + "-3.tmp", true},
+            {Persistent() + "sub/deep/x.json." + dead + "-1.tmp", true},
+            {Persistent() + "save.json." + own + "-77.tmp", true}, // an earlier process with our id
+            {Cache() + "Manifest/m.json." + dead + "-2.tmp", true},
+            {Persistent() + "save.json." + live + "-1.tmp", false}, // still being written by another process
+            {Persistent() + "save.json", false},
+            {Persistent() + "notes.tmp", false},
+            {Persistent() + "save.json.12x-3.tmp", false},
+            {Persistent() + "save.json." + dead + "-.tmp", false},
+            {Persistent() + "." + dead + "-1.tmp", false},
+            {Persistent() + "save.json." + dead + "-1.tmp.bak", false},
+        };
+        for (const Case& c : cases) WriteRaw(c.path, "left");
+
+        EXPECT_TRUE(FileSystem::DoesFileExist("save.json", Location::Persistent));
+        EXPECT_TRUE(FileSystem::GetAbsolutePath(Location::Cache).size() > 0);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(fs::exists(c.path), !c.removed);
+        }
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "Removed 3 leftover temporary files from " + Persistent()));
+
+        // Only the first use cleans up: later leftovers wait for the next start.
+        WriteRaw(cases[0].path, "left");
+        EXPECT_TRUE(FileSystem::DoesFileExist("save.json", Location::Persistent));
+        EXPECT_TRUE(fs::exists(cases[0].path));
     }
 
     TEST_F(FileSystemTest, MissingFileReadsAsNullWithItsPath)
