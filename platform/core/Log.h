@@ -9,8 +9,9 @@ namespace Platform
 {
     enum class LogLevel { Info, Warning, Error };
 
-    // The engine's debug log: standard error plus a log file in the data folder.
-    // Tests can capture what is written with a LogCapture.
+    // The engine's debug log: standard error plus a log file in the data folder,
+    // each line with the local time and the frame number. Tests can capture
+    // what is written with a LogCapture (messages only, without the prefix).
     class Log
     {
     public:
@@ -19,8 +20,15 @@ namespace Platform
         static void Error(std::string_view message);
         static void Write(LogLevel level, std::string_view message);
 
-        // Opens (appends to) the log file; an empty path closes it.
-        static void SetFile(const std::string& path);
+        // Starts a fresh log file at the path, keeping the previous one as
+        // "<path>.1"; an empty path closes it. A file that cannot be opened is
+        // logged once (on standard error, when the console is on) and the log
+        // goes on without it; so is a later write that fails. False when the
+        // file could not be opened.
+        static bool SetFile(const std::string& path);
+        // The frame number that every line carries after its time; the frame
+        // loop sets it.
+        static void SetFrame(long frame);
         // Standard error output on or off (the file and captures are unaffected).
         static void SetConsole(bool enabled);
         static void SetMinimumConsoleLevel(LogLevel level);
