@@ -18,13 +18,16 @@ namespace Murro
 
     void AppGlobalDirector::OnStartAddServicesState()
     {
-        Platform::Log::Info("GlobalDirector registering services");
         m_serviceSupplier->RegisterService<SceneService>();
         m_serviceSupplier->RegisterService<SaveService>();
         m_serviceSupplier->RegisterService<TaskSchedulerService>();
         m_serviceSupplier->RegisterService<InputService>();
         m_serviceSupplier->RegisterService<BankService>();
         m_serviceSupplier->RegisterService<MessageService>();
+        std::string names;
+        for (size_t i = 0; i < m_serviceSupplier->Count(); ++i)
+            names += (i ? ", " : "") + std::string(m_serviceSupplier->At(i)->GetType().name);
+        Platform::Log::Info("GlobalDirector registered " + std::to_string(m_serviceSupplier->Count()) + " services: " + names);
     }
 
     void AppGlobalDirector::StartInitialisedState()

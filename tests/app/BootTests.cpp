@@ -39,9 +39,18 @@ TEST_F(BootTest, BootsSwitchesBehindTheFadeAndQuitsInOrder)
 
     Platform::Engine::Instance().SetApplicationPaused(true);
     Platform::Engine::Instance().Quit();
-    const std::vector<std::string> expected = {"GlobalDirector registering services", "GlobalDirector ready", "Boot scene ready",
-                                               "Boot scene director disposed",         "Lobby scene ready",    "Switched to the lobby",
-                                               "Lobby scene director disposed",        "GlobalDirector disposed"};
+    const std::vector<std::string> expected = {
+        "GlobalDirector registered 6 services: CoreFramework.SceneService, CoreFramework.SaveService, "
+        "CoreFramework.TaskSchedulerService, CoreFramework.InputService, CoreFramework.BankService, "
+        "CoreFramework.MessageService",
+        "GlobalDirector ready",
+        "Boot scene ready",
+        "Boot scene director disposed",
+        "Lobby scene ready",
+        "Switched to the lobby",
+        "Lobby scene director disposed",
+        "GlobalDirector disposed",
+    };
     std::vector<std::string> seen;
     for (auto& line : Infos())
         if (std::find(expected.begin(), expected.end(), line) != expected.end()) seen.push_back(line);
