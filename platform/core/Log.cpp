@@ -115,9 +115,9 @@ namespace Platform
             state.filePath = path;
             if (path.empty()) return true;
             std::error_code ec;
-            fs::file_status status = fs::symlink_status(path, ec);
             bool keptPrevious = true;
-            if (fs::exists(status) && !fs::is_directory(status))
+            // Only an ordinary file is moved aside, never a device or a folder.
+            if (fs::is_regular_file(fs::symlink_status(path, ec)))
             {
                 fs::rename(path, path + ".1", ec);
                 if (ec)
