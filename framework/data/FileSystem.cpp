@@ -191,22 +191,26 @@ namespace CoreFramework
         // process still running (a second instance on the same folder) stay.
         void RemoveLeftoverTemporaryFiles(const std::string& root)
         {
-            TemporaryFiles& temporaries = Temporaries();
-            std::lock_guard lock(temporaries.mutex);
-            if (!temporaries.cleanedRoots.insert(root).second) return;
-            std::error_code ec;
+            std::vector<std::string> problems;
             int removed = 0;
-            for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-                 it.increment(ec))
             {
-                std::error_code entryError;
-                if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
-                std::optional<long> writer = TemporaryFileWriter(it->path().filename().native());
-                if (!writer || IsOtherLiveProcess(*writer) || temporaries.inFlight.count(it->path().native())) continue;
-                if (fs::remove(it->path(), entryError)) ++removed;
-                else Platform::Log::Warning("Cannot remove the leftover " + it->path().string() + ": " + entryError.message());
+                TemporaryFiles& temporaries = Temporaries();
+                std::lock_guard lock(temporaries.mutex);
+                if (!temporaries.cleanedRoots.insert(root).second) return;
+                std::error_code ec;
+                for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+                     !ec && it != end; it.increment(ec))
+                {
+                    std::error_code entryError;
+                    if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+                    std::optional<long> writer = TemporaryFileWriter(it->path().filename().native());
+                    if (!writer || IsOtherLiveProcess(*writer) || temporaries.inFlight.count(it->path().native())) continue;
+                    if (fs::remove(it->path(), entryError)) ++removed;
+                    else problems.push_back("Cannot remove the leftover " + it->path().string() + ": " + entryError.message());
+                }
+                if (ec) problems.push_back("Cannot look for leftover temporary files in " + root + ": " + ec.message());
             }
-            if (ec) Platform::Log::Warning("Cannot look for leftover temporary files in " + root + ": " + ec.message());
+            for (const std::string& problem : problems) Platform::Log::Warning(problem);
             if (removed > 0) Platform::Log::Info("Removed " + std::to_string(removed) + " leftover temporary files from " + root);
         }
 
