@@ -39,8 +39,6 @@ namespace CoreFramework::Json
         size_t SlotCountFor(size_t members) { return std::bit_ceil(members * 2); }
     }
 
-    JsonDictionary::JsonDictionary() noexcept = default;
-
     JsonDictionary::JsonDictionary(std::initializer_list<Member> members)
     {
         Reserve(members.size());
@@ -57,8 +55,6 @@ namespace CoreFramework::Json
         }
     }
 
-    JsonDictionary::JsonDictionary(JsonDictionary&& other) noexcept = default;
-
     JsonDictionary& JsonDictionary::operator=(const JsonDictionary& other)
     {
         if (this != &other)
@@ -69,8 +65,6 @@ namespace CoreFramework::Json
         return *this;
     }
 
-    JsonDictionary& JsonDictionary::operator=(JsonDictionary&& other) noexcept = default;
-    JsonDictionary::~JsonDictionary() = default;
 
     ptrdiff_t JsonDictionary::IndexedIndexOf(std::string_view key) const
     {
@@ -123,16 +117,20 @@ namespace CoreFramework::Json
         return m_members.back().second;
     }
 
-    void JsonDictionary::InsertForRead(Member&& member)
+    void JsonDictionary::AdoptForRead(Member* first, Member* last)
     {
-        ptrdiff_t i = IndexOf(member.first);
-        if (i >= 0)
+        m_members.reserve(static_cast<size_t>(last - first));
+        for (; first != last; ++first)
         {
-            m_members[static_cast<size_t>(i)].second = std::move(member.second);
-            return;
+            ptrdiff_t i = IndexOf(first->first);
+            if (i >= 0)
+            {
+                m_members[static_cast<size_t>(i)].second = std::move(first->second);
+                continue;
+            }
+            m_members.push_back(std::move(*first));
+            if (m_members.size() > k_indexThreshold) AfterAppend();
         }
-        m_members.push_back(std::move(member));
-        AfterAppend();
     }
 
     // Keeps the index in step with a member just added at the end.
@@ -165,8 +163,6 @@ namespace CoreFramework::Json
         m_members.clear();
         m_index.reset();
     }
-
-    void JsonDictionary::Reserve(size_t count) { m_members.reserve(count); }
 
     const std::string& JsonDictionary::KeyAt(size_t position) const { return m_members[position].first; }
     const JsonValue& JsonDictionary::ValueAt(size_t position) const { return m_members[position].second; }

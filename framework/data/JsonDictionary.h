@@ -84,8 +84,9 @@ namespace CoreFramework::Json
     private:
         friend class JsonReader;
 
-        // Set for the reader, with the member moved in.
-        void InsertForRead(Member&& member);
+        // For the reader: Set for each member in turn, moved in, on an empty
+        // object.
+        void AdoptForRead(Member* first, Member* last);
         void AfterAppend();
         ptrdiff_t IndexOf(std::string_view key) const;
         ptrdiff_t LinearIndexOf(std::string_view key) const;

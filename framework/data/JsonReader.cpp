@@ -136,16 +136,16 @@ namespace CoreFramework::Json
             {
                 std::string_view text;
                 if (!ReadString(text)) return false;
-                out = JsonValue(text);
+                out.FillNull(text);
                 return true;
             }
             case 't':
                 if (!Literal("true")) return false;
-                out = JsonValue(true);
+                out.FillNull(JsonValue(true));
                 return true;
             case 'f':
                 if (!Literal("false")) return false;
-                out = JsonValue(false);
+                out.FillNull(JsonValue(false));
                 return true;
             case 'n': return Literal("null");
             default: return ParseNumber(out);
@@ -169,7 +169,7 @@ namespace CoreFramework::Json
             {
                 JsonValue container;
                 if (!ParseValue(container, depth)) return false;
-                push() = std::move(container);
+                push().FillNull(std::move(container));
                 return true;
             }
             return ParseValue(push(), depth);
@@ -180,7 +180,7 @@ namespace CoreFramework::Json
             if (depth >= k_maxDepth) return false;
             ++m_p;
             SkipSpace();
-            out = JsonValue(JsonArray());
+            JsonArray& array = out.FillNullWithArray();
             if (m_p != m_end && *m_p == ']')
             {
                 ++m_p;
@@ -204,7 +204,7 @@ namespace CoreFramework::Json
                 break;
             }
             auto first = m_elements.begin() + static_cast<ptrdiff_t>(base);
-            out.TryArray()->assign(std::make_move_iterator(first), std::make_move_iterator(m_elements.end()));
+            array.assign(std::make_move_iterator(first), std::make_move_iterator(m_elements.end()));
             m_elements.erase(first, m_elements.end());
             return true;
         }
@@ -214,7 +214,7 @@ namespace CoreFramework::Json
             if (depth >= k_maxDepth) return false;
             ++m_p;
             SkipSpace();
-            out = JsonValue(JsonDictionary());
+            JsonDictionary& object = out.FillNullWithObject();
             if (m_p != m_end && *m_p == '}')
             {
                 ++m_p;
@@ -245,9 +245,7 @@ namespace CoreFramework::Json
                 ++m_p;
                 break;
             }
-            JsonDictionary& object = *out.TryObject();
-            object.Reserve(m_members.size() - base);
-            for (size_t i = base; i < m_members.size(); ++i) object.InsertForRead(std::move(m_members[i]));
+            object.AdoptForRead(m_members.data() + base, m_members.data() + m_members.size());
             m_members.erase(m_members.begin() + static_cast<ptrdiff_t>(base), m_members.end());
             return true;
         }
@@ -435,14 +433,14 @@ namespace CoreFramework::Json
                 if (integer)
                 {
                     int64_t value = static_cast<int64_t>(mantissa);
-                    out = JsonValue(negative ? -value : value);
+                    out.FillNull(JsonValue(negative ? -value : value));
                     return true;
                 }
                 if (mantissa <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
                 {
                     double value = static_cast<double>(mantissa);
                     value = exponent < 0 ? value / k_exactPowers[-exponent] : value * k_exactPowers[exponent];
-                    out = JsonValue(negative ? -value : value);
+                    out.FillNull(JsonValue(negative ? -value : value));
                     return true;
                 }
             }

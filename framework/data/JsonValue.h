@@ -148,6 +148,30 @@ namespace CoreFramework::Json
         bool operator==(const JsonValue& other) const;
 
     private:
+        friend class JsonReader;
+
+        // For the reader, which fills values that are still null in place.
+        void FillNull(JsonValue&& other) noexcept
+        {
+            m_type = other.m_type;
+            MoveFrom(other);
+        }
+        void FillNull(std::string_view text)
+        {
+            new (&m_string) std::string(text);
+            m_type = JsonType::String;
+        }
+        JsonArray& FillNullWithArray() noexcept
+        {
+            m_type = JsonType::Array;
+            return *new (&m_array) JsonArray();
+        }
+        JsonDictionary& FillNullWithObject() noexcept
+        {
+            m_type = JsonType::Object;
+            return *new (&m_object) JsonDictionary();
+        }
+
         // A tagged union rather than std::variant: moving and destroying are
         // the reader's and the destructor's inner steps, and a switch that the
         // compiler inlines costs less there than the variant's visitation.
@@ -193,6 +217,12 @@ namespace CoreFramework::Json
     };
 
     // JsonDictionary's small members, here because they need the complete value type.
+
+    inline JsonDictionary::JsonDictionary() noexcept = default;
+    inline JsonDictionary::JsonDictionary(JsonDictionary&& other) noexcept = default;
+    inline JsonDictionary& JsonDictionary::operator=(JsonDictionary&& other) noexcept = default;
+    inline JsonDictionary::~JsonDictionary() = default;
+    inline void JsonDictionary::Reserve(size_t count) { m_members.reserve(count); }
 
     inline size_t JsonDictionary::Count() const noexcept { return m_members.size(); }
     inline bool JsonDictionary::Empty() const noexcept { return m_members.empty(); }

@@ -2,6 +2,7 @@
 
 #include "framework/data/JsonUtf8.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -82,9 +83,79 @@ namespace CoreFramework::Json
             sink.Commit(p + 6);
         }
 
-        void PutString(Sink& sink, std::string_view text)
+        // What a byte becomes inside a string: 0 itself, 'u' a \u escape, 'x'
+        // the start of a UTF-8 sequence, any other letter the two-character
+        // escape with that letter.
+        constexpr std::array<char, 256> k_escapes = [] {
+            std::array<char, 256> table{};
+            for (int c = 0; c < 0x20; ++c) table[static_cast<size_t>(c)] = 'u';
+            table[0x7F] = 'u';
+            for (int c = 0x80; c < 0x100; ++c) table[static_cast<size_t>(c)] = 'x';
+            table['"'] = '"';
+            table['\\'] = '\\';
+            table['\b'] = 'b';
+            table['\f'] = 'f';
+            table['\n'] = 'n';
+            table['\r'] = 'r';
+            table['\t'] = 't';
+            return table;
+        }();
+
+        void PutStringContent(Sink& sink, std::string_view text);
+
+        // Short texts (keys, mostly) in one pass straight into the buffer,
+        // with room for every byte becoming a six-character escape.
+        constexpr size_t k_shortText = 64;
+
+        void PutShortString(Sink& sink, std::string_view text)
         {
-            sink.Put('"');
+            char* out = sink.Room(text.size() * 6 + 2);
+            *out++ = '"';
+            const char* p = text.data();
+            const char* end = p + text.size();
+            while (p != end)
+            {
+                unsigned char c = static_cast<unsigned char>(*p);
+                char kind = k_escapes[c];
+                if (kind == 0)
+                {
+                    *out++ = static_cast<char>(c);
+                    ++p;
+                    continue;
+                }
+                if (kind == 'x')
+                {
+                    // Rare enough to take the general path for the rest.
+                    sink.Commit(out);
+                    PutStringContent(sink, std::string_view(p, static_cast<size_t>(end - p)));
+                    sink.Put('"');
+                    return;
+                }
+                if (kind == 'u')
+                {
+                    out[0] = '\\';
+                    out[1] = 'u';
+                    out[2] = '0';
+                    out[3] = '0';
+                    out[4] = k_hexDigits[c >> 4];
+                    out[5] = k_hexDigits[c & 0xF];
+                    out += 6;
+                }
+                else
+                {
+                    out[0] = '\\';
+                    out[1] = kind;
+                    out += 2;
+                }
+                ++p;
+            }
+            *out++ = '"';
+            sink.Commit(out);
+        }
+
+        // The general path: runs of plain bytes copied in one piece.
+        void PutStringContent(Sink& sink, std::string_view text)
+        {
             const char* p = text.data();
             const char* end = p + text.size();
             while (p != end)
@@ -133,6 +204,17 @@ namespace CoreFramework::Json
                     PutUnicodeEscape(sink, static_cast<uint32_t>(code));
                 }
             }
+        }
+
+        void PutString(Sink& sink, std::string_view text)
+        {
+            if (text.size() <= k_shortText)
+            {
+                PutShortString(sink, text);
+                return;
+            }
+            sink.Put('"');
+            PutStringContent(sink, text);
             sink.Put('"');
         }
 
