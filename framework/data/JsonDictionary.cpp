@@ -117,22 +117,6 @@ namespace CoreFramework::Json
         return m_members.back().second;
     }
 
-    void JsonDictionary::AdoptForRead(Member* first, Member* last)
-    {
-        m_members.reserve(static_cast<size_t>(last - first));
-        for (; first != last; ++first)
-        {
-            ptrdiff_t i = IndexOf(first->first);
-            if (i >= 0)
-            {
-                m_members[static_cast<size_t>(i)].second = std::move(first->second);
-                continue;
-            }
-            m_members.push_back(std::move(*first));
-            if (m_members.size() > k_indexThreshold) AfterAppend();
-        }
-    }
-
     // Keeps the index in step with a member just added at the end.
     void JsonDictionary::AfterAppend()
     {

@@ -84,9 +84,8 @@ namespace CoreFramework::Json
     private:
         friend class JsonReader;
 
-        // For the reader: Set for each member in turn, moved in, on an empty
-        // object.
-        void AdoptForRead(Member* first, Member* last);
+        // Keeps the index in step with a member just added at the end (the
+        // reader adds its members itself).
         void AfterAppend();
         ptrdiff_t IndexOf(std::string_view key) const;
         ptrdiff_t LinearIndexOf(std::string_view key) const;

@@ -107,7 +107,7 @@ namespace CoreFramework::Json
     class JsonReader::Parser
     {
     public:
-        Parser(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+        Parser(const char* begin, const char* end) : m_begin(begin), m_p(begin), m_end(end) {}
 
         bool ParseDocument(JsonValue& out)
         {
@@ -221,18 +221,31 @@ namespace CoreFramework::Json
                 return true;
             }
             const size_t base = m_members.size();
+            const size_t keysBase = m_keys.size();
             for (;;)
             {
                 if (m_p == m_end || *m_p != '"') return false;
                 std::string_view key;
                 if (!ReadString(key)) return false;
-                m_members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+                PendingMember& member = m_members.emplace_back();
+                member.size = key.size();
+                if (key.data() == m_text.data())
+                {
+                    // Decoded: kept until the object closes.
+                    member.inKeys = true;
+                    member.offset = m_keys.size();
+                    m_keys += key;
+                }
+                else
+                {
+                    member.offset = static_cast<size_t>(key.data() - m_begin);
+                }
                 SkipSpace();
                 if (m_p == m_end || *m_p != ':') return false;
                 ++m_p;
                 SkipSpace();
                 if (m_p == m_end) return false;
-                if (!ParseElement(depth + 1, [this]() -> JsonValue& { return m_members.back().second; })) return false;
+                if (!ParseElement(depth + 1, [this]() -> JsonValue& { return m_members.back().value; })) return false;
                 SkipSpace();
                 if (m_p == m_end) return false;
                 if (*m_p == ',')
@@ -245,10 +258,36 @@ namespace CoreFramework::Json
                 ++m_p;
                 break;
             }
-            object.AdoptForRead(m_members.data() + base, m_members.data() + m_members.size());
+            // As Set does: a key given twice keeps its first position and its last value.
+            std::vector<JsonDictionary::Member>& members = object.m_members;
+            members.reserve(m_members.size() - base);
+            for (size_t i = base; i < m_members.size(); ++i)
+            {
+                PendingMember& member = m_members[i];
+                std::string_view key((member.inKeys ? m_keys.data() : m_begin) + member.offset, member.size);
+                ptrdiff_t existing = object.IndexOf(key);
+                if (existing >= 0)
+                {
+                    members[static_cast<size_t>(existing)].second = std::move(member.value);
+                    continue;
+                }
+                members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(member.value)));
+                if (members.size() > JsonDictionary::k_indexThreshold) object.AfterAppend();
+            }
             m_members.erase(m_members.begin() + static_cast<ptrdiff_t>(base), m_members.end());
+            m_keys.resize(keysBase);
             return true;
         }
+
+        // A member of an open object: its key is a piece of the text or, when
+        // it needed decoding, of m_keys.
+        struct PendingMember
+        {
+            size_t offset = 0;
+            size_t size = 0;
+            bool inKeys = false;
+            JsonValue value;
+        };
 
         // A string at m_p. The answer views the text itself when the
         // string has no escape and no malformed byte, else a scratch
@@ -447,10 +486,12 @@ namespace CoreFramework::Json
             return SlowNumber(start, p, integer, out);
         }
 
+        const char* const m_begin;
         const char* m_p;
-        const char* m_end;
+        const char* const m_end;
         std::vector<JsonValue> m_elements;
-        std::vector<JsonDictionary::Member> m_members;
+        std::vector<PendingMember> m_members;
+        std::string m_keys;
         std::string m_text;
     };
 
