@@ -124,7 +124,7 @@ namespace CoreFramework::Json
         }
 
         // depth: the number of containers open around this value. `out` is
-        // null; nothing else writes to its container while it is read.
+        // null and stays where it is while the value is read.
         bool ParseValue(JsonValue& out, int depth)
         {
             if (m_p == m_end) return false;

@@ -347,10 +347,21 @@ namespace
         EXPECT_TRUE(dict.TryAdd("k2500", 1));
         EXPECT_EQ(dict.KeyAt(dict.Count() - 1), "k2500");
 
+        // A copy carries its own index.
+        JsonDictionary copied = dict;
+        copied.Set("k7", "changed");
+        copied.Set("new", 1);
+        EXPECT_EQ(copied.Get("k7"), JsonValue("changed"));
+        EXPECT_EQ(copied.Get("k4000"), JsonValue(4000));
+        EXPECT_EQ(dict.Get("k7"), JsonValue(7));
+        EXPECT_FALSE(dict.ContainsKey("new"));
+
         // Shrinking below the index threshold and growing again.
         JsonDictionary small{{"a", 1}, {"b", 2}};
-        for (int i = 0; i < 12; ++i) small.Set("x" + std::to_string(i), i);
-        for (int i = 0; i < 12; ++i) small.Remove("x" + std::to_string(i));
+        const int extra = static_cast<int>(JsonDictionary::k_indexThreshold) + 4;
+        for (int i = 0; i < extra; ++i) small.Set("x" + std::to_string(i), i);
+        EXPECT_EQ(small.Get("x3"), JsonValue(3));
+        for (int i = 0; i < extra; ++i) small.Remove("x" + std::to_string(i));
         small.Set("c", 3);
         EXPECT_EQ(small.Keys(), (std::vector<std::string>{"a", "b", "c"}));
         EXPECT_EQ(small.Get("b"), JsonValue(2));
