@@ -1,8 +1,43 @@
 #include "framework/data/JsonDictionary.h"
 
+#include "framework/data/JsonValue.h"
+
+#include <bit>
+#include <cstring>
+
 namespace CoreFramework::Json
 {
-    JsonDictionary::JsonDictionary() = default;
+    namespace
+    {
+        // A quick hash of short keys, eight bytes at a time.
+        uint64_t HashKey(std::string_view key) noexcept
+        {
+            const char* data = key.data();
+            size_t size = key.size();
+            uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+            while (size >= 8)
+            {
+                uint64_t word;
+                std::memcpy(&word, data, 8);
+                hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+                hash ^= hash >> 31;
+                data += 8;
+                size -= 8;
+            }
+            if (size)
+            {
+                uint64_t word = 0;
+                std::memcpy(&word, data, size);
+                hash = (hash ^ word) * 0x94D049BB133111EBull;
+            }
+            hash ^= hash >> 29;
+            hash *= 0xBF58476D1CE4E5B9ull;
+            return hash ^ (hash >> 32);
+        }
+
+        // The table keeps at most half of its slots filled.
+        size_t SlotCountFor(size_t members) { return std::bit_ceil(members * 2); }
+    }
 
     JsonDictionary::JsonDictionary(std::initializer_list<Member> members)
     {
@@ -10,50 +45,62 @@ namespace CoreFramework::Json
         for (const Member& member : members) Set(member.first, member.second);
     }
 
-    JsonDictionary::JsonDictionary(const JsonDictionary& other) = default;
-    JsonDictionary::JsonDictionary(JsonDictionary&& other) noexcept = default;
-    JsonDictionary& JsonDictionary::operator=(const JsonDictionary& other) = default;
-    JsonDictionary& JsonDictionary::operator=(JsonDictionary&& other) noexcept = default;
-    JsonDictionary::~JsonDictionary() = default;
-
-    ptrdiff_t JsonDictionary::IndexOf(std::string_view key) const
+    JsonDictionary::JsonDictionary(const JsonDictionary& other) : m_members(other.m_members)
     {
-        if (m_members.size() > k_indexThreshold)
+        if (other.m_index)
         {
-            auto it = m_index.find(key);
-            return it == m_index.end() ? -1 : static_cast<ptrdiff_t>(it->second);
+            size_t slots = static_cast<size_t>(other.m_index[0]) + 2;
+            m_index = std::make_unique_for_overwrite<uint32_t[]>(slots);
+            std::memcpy(m_index.get(), other.m_index.get(), slots * sizeof(uint32_t));
         }
-        for (size_t i = 0; i < m_members.size(); ++i)
-            if (m_members[i].first == key) return static_cast<ptrdiff_t>(i);
-        return -1;
+    }
+
+    JsonDictionary& JsonDictionary::operator=(const JsonDictionary& other)
+    {
+        if (this != &other)
+        {
+            JsonDictionary copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+
+
+    ptrdiff_t JsonDictionary::IndexedIndexOf(std::string_view key) const
+    {
+        const uint32_t mask = m_index[0];
+        const uint32_t* slots = m_index.get() + 1;
+        for (size_t slot = HashKey(key) & mask;; slot = (slot + 1) & mask)
+        {
+            uint32_t entry = slots[slot];
+            if (entry == 0) return -1;
+            const std::string& candidate = m_members[entry - 1].first;
+            if (candidate.size() == key.size() && std::memcmp(candidate.data(), key.data(), key.size()) == 0)
+                return static_cast<ptrdiff_t>(entry - 1);
+        }
     }
 
     void JsonDictionary::RebuildIndex()
     {
-        m_index.clear();
-        if (m_members.size() <= k_indexThreshold) return;
-        m_index.reserve(m_members.size());
-        for (size_t i = 0; i < m_members.size(); ++i) m_index.emplace(m_members[i].first, i);
+        if (m_members.size() <= k_indexThreshold)
+        {
+            m_index.reset();
+            return;
+        }
+        size_t slots = SlotCountFor(m_members.size());
+        m_index = std::make_unique<uint32_t[]>(slots + 1);
+        m_index[0] = static_cast<uint32_t>(slots - 1);
+        for (size_t i = 0; i < m_members.size(); ++i) IndexPosition(i);
     }
 
-    bool JsonDictionary::ContainsKey(std::string_view key) const { return IndexOf(key) >= 0; }
-
-    const JsonValue* JsonDictionary::Find(std::string_view key) const
+    // Enters a member known to be absent from the table.
+    void JsonDictionary::IndexPosition(size_t position)
     {
-        ptrdiff_t i = IndexOf(key);
-        return i < 0 ? nullptr : &m_members[static_cast<size_t>(i)].second;
-    }
-
-    JsonValue* JsonDictionary::Find(std::string_view key)
-    {
-        ptrdiff_t i = IndexOf(key);
-        return i < 0 ? nullptr : &m_members[static_cast<size_t>(i)].second;
-    }
-
-    const JsonValue& JsonDictionary::Get(std::string_view key) const
-    {
-        const JsonValue* value = Find(key);
-        return value ? *value : JsonValue::Null();
+        const uint32_t mask = m_index[0];
+        uint32_t* slots = m_index.get() + 1;
+        size_t slot = HashKey(m_members[position].first) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<uint32_t>(position + 1);
     }
 
     JsonValue& JsonDictionary::Set(std::string key, JsonValue value)
@@ -65,11 +112,18 @@ namespace CoreFramework::Json
             slot = std::move(value);
             return slot;
         }
-        size_t position = m_members.size();
         m_members.emplace_back(std::move(key), std::move(value));
-        if (m_members.size() == k_indexThreshold + 1) RebuildIndex();
-        else if (m_members.size() > k_indexThreshold + 1) m_index.emplace(m_members.back().first, position);
+        AfterAppend();
         return m_members.back().second;
+    }
+
+    // Keeps the index in step with a member just added at the end.
+    void JsonDictionary::AfterAppend()
+    {
+        size_t count = m_members.size();
+        if (count <= k_indexThreshold) return;
+        if (!m_index || count * 2 > static_cast<size_t>(m_index[0]) + 1) RebuildIndex();
+        else IndexPosition(count - 1);
     }
 
     bool JsonDictionary::TryAdd(std::string key, JsonValue value)
@@ -91,10 +145,8 @@ namespace CoreFramework::Json
     void JsonDictionary::Clear()
     {
         m_members.clear();
-        m_index.clear();
+        m_index.reset();
     }
-
-    void JsonDictionary::Reserve(size_t count) { m_members.reserve(count); }
 
     const std::string& JsonDictionary::KeyAt(size_t position) const { return m_members[position].first; }
     const JsonValue& JsonDictionary::ValueAt(size_t position) const { return m_members[position].second; }

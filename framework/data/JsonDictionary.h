@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,16 +20,21 @@ namespace CoreFramework::Json
     //
     // Setting a key that is already present replaces its value in place (it
     // keeps its first position), which is also how the reader treats a key
-    // that appears twice in a text. Small objects are searched linearly; a key
-    // index is built once an object grows past a few members, so lookups stay
-    // fast in save files of thousands of members.
+    // that appears twice in a text.
+    //
+    // The members are one flat list. Typical records have a handful of
+    // members, where a linear search beats any hash; only an object that
+    // grows past k_indexThreshold members gets a key index (an open-addressing
+    // table of positions, built beside the list), so lookups stay fast in
+    // save files of thousands of members without every small object paying
+    // for one.
     class JsonDictionary
     {
     public:
         using Member = std::pair<std::string, JsonValue>;
         using const_iterator = std::vector<Member>::const_iterator;
 
-        JsonDictionary();
+        JsonDictionary() noexcept;
         // Members in the given order; a repeated key keeps its first position and its last value.
         JsonDictionary(std::initializer_list<Member> members);
         JsonDictionary(const JsonDictionary& other);
@@ -38,8 +43,10 @@ namespace CoreFramework::Json
         JsonDictionary& operator=(JsonDictionary&& other) noexcept;
         ~JsonDictionary();
 
-        size_t Count() const { return m_members.size(); }
-        bool Empty() const { return m_members.empty(); }
+        // The bodies that touch a member are defined in JsonValue.h, where
+        // the member type is complete.
+        size_t Count() const noexcept;
+        bool Empty() const noexcept;
         bool ContainsKey(std::string_view key) const;
 
         // The member's value, or null when the key is absent. A member stored
@@ -65,28 +72,34 @@ namespace CoreFramework::Json
         JsonValue& ValueAt(size_t position);
         std::vector<std::string> Keys() const;
 
-        const_iterator begin() const { return m_members.begin(); }
-        const_iterator end() const { return m_members.end(); }
+        const_iterator begin() const noexcept;
+        const_iterator end() const noexcept;
 
         // Same members with equal values in the same order.
         bool operator==(const JsonDictionary& other) const;
 
+        // Objects with more members than this carry a key index.
+        static constexpr size_t k_indexThreshold = 16;
+
     private:
-        struct KeyHash
-        {
-            using is_transparent = void;
-            size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-        };
+        friend class JsonReader;
 
-        static constexpr size_t k_indexThreshold = 8;
-
+        // Keeps the index in step with a member just added at the end (the
+        // reader adds its members itself).
+        void AfterAppend();
         ptrdiff_t IndexOf(std::string_view key) const;
+        ptrdiff_t LinearIndexOf(std::string_view key) const;
+        ptrdiff_t IndexedIndexOf(std::string_view key) const;
         void RebuildIndex();
+        void IndexPosition(size_t position);
 
         std::vector<Member> m_members;
-        // Key to position; only kept while the object has more than k_indexThreshold members.
-        std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> m_index;
+        // Only while the object has more than k_indexThreshold members: slot 0
+        // holds the mask of the table that follows it (a power of two minus
+        // one); every other slot is empty (0) or a member's position plus one.
+        std::unique_ptr<uint32_t[]> m_index;
     };
 }
 
+// The inline members above need the complete value type.
 #include "framework/data/JsonValue.h"

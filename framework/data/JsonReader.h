@@ -17,6 +17,13 @@ namespace CoreFramework::Json
     // zero. Objects keep their members in text order; a key given twice keeps
     // its first position and its last value. A leading UTF-8 byte-order mark
     // is skipped.
+    //
+    // Texts (keys included) come out as valid UTF-8, whatever the input: a
+    // byte that does not belong to a well-formed UTF-8 sequence (an encoded
+    // surrogate included) and a \u escape of a lone surrogate each read as
+    // U+FFFD, the same replacement the writer makes. So a value read writes
+    // back as it was read, and what the writer writes reads back as the
+    // value it wrote.
     class JsonReader
     {
     public:
@@ -28,5 +35,8 @@ namespace CoreFramework::Json
         // complete JSON value, or nests deeper than k_maxDepth. Never throws
         // for bad input and logs nothing.
         static std::optional<JsonValue> Read(std::string_view text);
+
+    private:
+        class Parser;
     };
 }

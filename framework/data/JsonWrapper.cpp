@@ -258,7 +258,10 @@ namespace CoreFramework::Json
     {
         if (const float* value = obj.TryFloat()) return *value;
         if (const double* value = obj.TryDouble()) return static_cast<float>(*value);
-        float raw = static_cast<float>(AsDouble(obj));
+        // FloatJson answers a 32-bit integer, and a record may read another
+        // record's Serialize() result without a trip through text.
+        const int32_t* fixed = obj.TryInt();
+        float raw = fixed ? static_cast<float>(*fixed) : static_cast<float>(AsDouble(obj));
         return raw / static_cast<float>(std::pow(10.0, precision));
     }
 

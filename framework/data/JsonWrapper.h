@@ -139,9 +139,9 @@ namespace CoreFramework::Json
         // ---------------------------------------------------------------
         // Scalar readers. Each throws for a kind it does not accept (null
         // included unless said otherwise). The 32-bit kinds only come from
-        // code: AsInt takes an Int and AsFloat a Float, but AsLong, AsDouble
-        // and AsFloatJson refuse an Int, so give defaults for those as
-        // int64_t or double (GetValueOrDefault(data, "Count", int64_t{0})).
+        // code: AsInt takes an Int, AsFloat a Float and AsFloatJson both,
+        // but AsLong and AsDouble refuse an Int, so give defaults for those
+        // as int64_t or double (GetValueOrDefault(data, "Count", int64_t{0})).
 
         // A text as it is; nullopt for null; any other kind is a type error.
         static std::optional<std::string> AsString(const JsonValue& obj);
@@ -163,8 +163,9 @@ namespace CoreFramework::Json
         // of the 32-bit range; NaN gives 0).
         static int32_t FloatJson(float value, double precision);
         // The reverse: a float or a double is answered as it is (not scaled);
-        // anything else goes through AsDouble and is divided by 10^precision
-        // (a text is scaled even when it holds a decimal point).
+        // a 32-bit integer (what FloatJson answers) and anything else, through
+        // AsDouble, is divided by 10^precision (a text is scaled even when it
+        // holds a decimal point).
         static float AsFloatJson(const JsonValue& obj, double precision);
 
         // Dates: "Min", "Max" or k_dateFormat. Never fails: null, a value that

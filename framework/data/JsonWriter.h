@@ -15,8 +15,10 @@ namespace CoreFramework::Json
     //   ASCII (32 to 126) as is, every other character as \u and four
     //   lower-case hexadecimal digits of its UTF-16 code units (so é is
     //   \u00e9 and characters beyond the first plane are surrogate pairs); the
-    //   solidus is not escaped. Bytes that are not valid UTF-8 are written as
-    //   \ufffd. The output is therefore always pure ASCII.
+    //   solidus is not escaped. Each byte that does not belong to a
+    //   well-formed UTF-8 sequence (encoded surrogates included) is written as
+    //   \ufffd, exactly as the reader replaces it, so no lone surrogate is
+    //   ever written. The output is therefore always pure ASCII.
     // - Integers (32 and 64 bits) as decimal text.
     // - Doubles and floats in their shortest round-trip form, always with a
     //   decimal point (2.0, 1.5e+20) so that they read back as doubles and

@@ -135,6 +135,11 @@ namespace
         // Through text: a stored integer comes back scaled.
         JsonValue stored = Parse(JsonWrapper::Serialize(JsonValue(JsonWrapper::FloatJson(0.0125f, 4))));
         EXPECT_FLOAT_EQ(JsonWrapper::AsFloatJson(stored, 4), 0.0125f);
+        // Without text: the 32-bit integer that FloatJson answers reads back too.
+        JsonDictionary record;
+        record.Set("Rate", JsonWrapper::FloatJson(0.0125f, 4));
+        EXPECT_FLOAT_EQ(JsonWrapper::AsFloatJson(JsonWrapper::GetValue(record, "Rate"), 4), 0.0125f);
+        EXPECT_FLOAT_EQ(JsonWrapper::AsFloatJson(JsonValue(int32_t{-2500}), 4), -0.25f);
     }
 
     TEST(JsonTypedReaders, DatesUseTheStoredFormatAndTheExtremeNames)
