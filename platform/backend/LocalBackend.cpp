@@ -50,8 +50,10 @@ namespace Platform
                 return std::nullopt;
             }
             BackendData data;
-            for (const auto& member : document.GetObject())
+            // Indexing keeps clear of the library's iterator comparisons, which C++20 finds ambiguous.
+            for (rapidjson::SizeType i = 0; i < document.MemberCount(); ++i)
             {
+                const auto& member = *(document.MemberBegin() + i);
                 std::string key(member.name.GetString(), member.name.GetStringLength());
                 if (member.value.IsString())
                 {
