@@ -465,10 +465,11 @@ namespace Platform
             std::lock_guard lock(m_mutex);
             if (m_done.load(std::memory_order_relaxed)) return;
             m_outcome = std::move(outcome);
+            // Counted out before it shows as done, so a waiter never sees it in flight.
+            if (m_counted) s_inFlight.fetch_sub(1);
             m_done.store(true, std::memory_order_release);
         }
         m_doneSignal.notify_all();
-        if (m_counted) s_inFlight.fetch_sub(1);
     }
 
     bool HttpRequest::IsNetworkError() const { return IsDone() && m_outcome.networkError; }
