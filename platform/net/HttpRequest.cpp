@@ -191,6 +191,10 @@ namespace Platform
         {
             curl_global_init(CURL_GLOBAL_DEFAULT);
             m_multi = curl_multi_init();
+            // Like a browser: a few connections per server, reused; further
+            // transfers wait for one. A small local server has only a few
+            // threads, each held by its connection.
+            curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
             m_thread = std::thread([this] { Run(); });
         }
 
