@@ -242,7 +242,7 @@ namespace Platform
             return false;
         }
         sqlite3_busy_timeout(m_impl->db, 2000);
-        bool ready = m_impl->Exec("PRAGMA journal_mode=WAL;") && m_impl->Exec("PRAGMA synchronous=FULL;") &&
+        bool ready = m_impl->Exec("PRAGMA journal_mode=WAL;") && m_impl->Exec("PRAGMA synchronous=NORMAL;") &&
                      m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_titleTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") &&
                      m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_publisherTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);");
         if (!ready)
