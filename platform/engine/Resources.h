@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,13 +9,16 @@
 namespace Platform
 {
     class GameObject;
+    class Sprite;
+    class SpriteAtlas;
+    class Texture;
 
     // Builds the content of a template under a fresh root object.
     using TemplateBuilder = std::function<void(GameObject& root)>;
 
     // Packaged resources: object templates registered by their resource path
-    // ("Prefabs/GlobalDirector") and data files read from the resources folder
-    // by path without extension ("GameSettings").
+    // ("Prefabs/GlobalDirector"), and data files, images and sprite atlases
+    // read from the resources folder by path without extension ("GameSettings").
     class Resources
     {
     public:
@@ -37,5 +41,18 @@ namespace Platform
         static std::vector<std::string> ListFolder(const std::string& folder);
         // The file a resource path resolves to, or nullopt.
         static std::optional<std::string> ResolveFile(const std::string& path);
+
+        // A packaged image by path without extension (".png", ".jpg" or
+        // ".jpeg" is tried); null when missing or undecodable (logged). A
+        // texture is decoded once and then shared by every caller: treat it
+        // as read-only.
+        static std::shared_ptr<Texture> LoadTexture(const std::string& path);
+        // A new sprite over the whole packaged image, pivot at its centre.
+        static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
+        // A packaged sprite atlas (see SpriteAtlas for its file); null when
+        // missing or unreadable (logged). Loaded once and then shared.
+        static std::shared_ptr<const SpriteAtlas> LoadSpriteAtlas(const std::string& path);
+        // Forgets the decoded textures and atlases (tests that change the resources folder).
+        static void ClearLoaded();
     };
 }

@@ -1,7 +1,12 @@
 #include "support/EngineFixture.h"
 
+#include "platform/backend/Backend.h"
+#include "platform/core/Culture.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DeviceStore.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Resources.h"
+#include "platform/net/HttpRequest.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +35,15 @@ namespace Testing
         Platform::Time::Reset(true);
         Platform::Application::Reset();
         Platform::Screen::Reset();
+        Platform::Culture::Reset();
+        Platform::Resources::ClearLoaded();
+        Platform::HttpRequest::SetTimeOutOverride(0);
+        // A back-end left by an earlier test lives in that test's data folder.
+        Platform::Backend::Install(nullptr);
+        // The store follows the data folder; a file left open from an earlier
+        // test must not outlive the folder that is emptied below.
+        Platform::DeviceStore::SetFolder("");
+        Platform::DeviceStore::Close();
         m_dataFolder = TestFolder();
         Platform::Application::SetDataFolder(m_dataFolder);
         m_log.Clear();
