@@ -97,6 +97,7 @@ namespace CoreFramework
         Platform::Routine RetrieveData(Request request);
         void OnRequestSucceeded(const QueuedRequestData& request, const Platform::HttpRequest& response);
         void OnRequestFailed(const QueuedRequestData& request);
+        void ReleaseBlock();
 
         static int32_t s_currentRequestID;
 
