@@ -1,5 +1,7 @@
 #include "framework/util/StringFormat.h"
 
+#include "platform/core/Culture.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -82,29 +84,46 @@ namespace CoreFramework
                    decimal.fraction.find_first_not_of('0') == std::string::npos;
         }
 
-        std::string Grouped(const std::string& digits)
+        std::string Grouped(const std::string& digits, const Platform::Culture& culture)
         {
             std::string out;
             size_t count = digits.size();
+            size_t size = static_cast<size_t>(culture.groupSize > 0 ? culture.groupSize : 3);
             for (size_t i = 0; i < count; ++i)
             {
-                if (i > 0 && (count - i) % 3 == 0) out += ',';
+                if (i > 0 && (count - i) % size == 0) out += culture.groupSeparator;
                 out += digits[i];
             }
             return out;
         }
 
+        // Sign, whole part (grouped or not) and fraction in the current culture.
+        void AppendNumber(std::string& out, const Decimal& decimal, bool group)
+        {
+            const Platform::Culture& culture = Platform::Culture::Current();
+            if (decimal.negative && !IsZero(decimal)) out += culture.negativeSign;
+            out += group ? Grouped(decimal.whole, culture) : decimal.whole;
+            if (!decimal.fraction.empty())
+            {
+                out += culture.decimalMark;
+                out += decimal.fraction;
+            }
+        }
+
         std::string Compose(const Decimal& decimal, bool group)
         {
             std::string out;
-            if (decimal.negative && !IsZero(decimal)) out += '-';
-            out += group ? Grouped(decimal.whole) : decimal.whole;
-            if (!decimal.fraction.empty())
-            {
-                out += '.';
-                out += decimal.fraction;
-            }
+            AppendNumber(out, decimal, group);
             return out;
+        }
+
+        // Characters, not bytes, count for the alignment width.
+        size_t CodePoints(const std::string& text)
+        {
+            size_t count = 0;
+            for (unsigned char c : text)
+                if ((c & 0xC0) != 0x80) ++count;
+            return count;
         }
 
         // "0.00", "#,##0", "00": min/max fraction digits, min whole digits, grouping.
@@ -140,13 +159,7 @@ namespace CoreFramework
             while (decimal.whole.size() < minWhole) decimal.whole.insert(decimal.whole.begin(), '0');
 
             out += pattern.substr(0, first);
-            if (decimal.negative && !IsZero(decimal)) out += '-';
-            out += group ? Grouped(decimal.whole) : decimal.whole;
-            if (!decimal.fraction.empty())
-            {
-                out += '.';
-                out += decimal.fraction;
-            }
+            AppendNumber(out, decimal, group);
             out += pattern.substr(last + 1);
             return true;
         }
@@ -333,9 +346,10 @@ namespace CoreFramework
 
             std::string text = args[index].ToString(itemFormat);
             size_t pad = static_cast<size_t>(width < 0 ? -width : width);
-            if (text.size() < pad && width > 0) out.append(pad - text.size(), ' ');
+            size_t length = CodePoints(text);
+            if (length < pad && width > 0) out.append(pad - length, ' ');
             out += text;
-            if (text.size() < pad && width < 0) out.append(pad - text.size(), ' ');
+            if (length < pad && width < 0) out.append(pad - length, ' ');
             i = close + 1;
         }
         return out;

@@ -20,17 +20,20 @@ namespace CoreFramework
     // Placeholder: {index[,alignment][:format]}
     // - alignment: a minimum width, padded with spaces on the left, or on the
     //   right when negative ("{0,-8}").
-    // - format, for numbers (culture-independent: "," groups, "." decimals):
-    //   "N"/"n" grouped with n decimals (default 2), "F"/"f" fixed with n
-    //   decimals (default 2), "D"/"d" integers with at least n digits,
-    //   "X"/"x" integers in hexadecimal, and custom patterns of "0", "#", "."
-    //   and "," such as "0.0", "0.00", "00" or "#,##0". Halves round away
-    //   from zero. A format that does not apply to the argument gives the
-    //   argument's ordinary text.
+    // - format, for numbers: "N"/"n" grouped with n decimals (default 2),
+    //   "F"/"f" fixed with n decimals (default 2), "D"/"d" integers with at
+    //   least n digits, "X"/"x" integers in hexadecimal, and custom patterns
+    //   of "0", "#", "." and "," such as "0.0", "0.00", "00" or "#,##0" (in a
+    //   pattern "," asks for grouping and "." marks the decimals). Halves
+    //   round away from zero. A format that does not apply to the argument
+    //   gives the argument's ordinary text. Formatted numbers are written
+    //   with the current culture's group separator and decimal mark
+    //   (Platform::Culture: "1,234.50" in English, "1.234,50" in German).
     //
-    // Ordinary text: integers in decimal, floats and doubles in their shortest
-    // round-trip form (0.5, 2, 1e+20), booleans as True and False, texts as
-    // they are, and any type with a ToString() member through it.
+    // Ordinary text, the same in every culture: integers in decimal, floats
+    // and doubles in their shortest round-trip form (0.5, 2, 1e+20), booleans
+    // as True and False, texts as they are, and any type with a ToString()
+    // member through it.
     class StringFormat
     {
     public:

@@ -109,6 +109,7 @@ namespace Platform
             std::string error;
             Bytes body;
         };
+        static Outcome Failure(std::string error, bool aborted = false);
         // Settles the request once; later calls are ignored.
         void Finish(Outcome outcome);
 
@@ -119,6 +120,7 @@ namespace Platform
         std::vector<std::pair<std::string, std::string>> m_headers;
         double m_timeOutSeconds = k_defaultTimeOutSeconds;
         bool m_sent = false;
+        bool m_counted = false; // handed to the worker, so counted in flight
 
         mutable std::mutex m_mutex;
         mutable std::condition_variable m_doneSignal;

@@ -1,6 +1,8 @@
 #include "support/EngineFixture.h"
 
+#include "platform/core/Culture.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DeviceStore.h"
 #include "platform/engine/Input.h"
 
 #include <cstdlib>
@@ -30,6 +32,11 @@ namespace Testing
         Platform::Time::Reset(true);
         Platform::Application::Reset();
         Platform::Screen::Reset();
+        Platform::Culture::Reset();
+        // The store follows the data folder; a file left open from an earlier
+        // test must not outlive the folder that is emptied below.
+        Platform::DeviceStore::SetFolder("");
+        Platform::DeviceStore::Close();
         m_dataFolder = TestFolder();
         Platform::Application::SetDataFolder(m_dataFolder);
         m_log.Clear();

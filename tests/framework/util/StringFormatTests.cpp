@@ -1,5 +1,6 @@
 #include "framework/util/RangeInteger.h"
 #include "framework/util/StringFormat.h"
+#include "platform/core/Culture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +84,43 @@ namespace
         EXPECT_EQ(StringFormat::Format("{0:D3}|{1:X}|{1:x4}|{2:D3}", 7, 255, 2.5), "007|FF|00ff|2.5");
         EXPECT_EQ(StringFormat::Format("{0:0.0}", 0.05f), "0.1");
         EXPECT_EQ(StringFormat::Format("{0:N0}|{1:N2}", "text", true), "text|True");
+    }
+
+    TEST(StringFormat, WritesFormattedNumbersInTheCurrentCulture)
+    {
+        struct CultureCase
+        {
+            std::string language;
+            std::string format;
+            double value;
+            std::string expected;
+        };
+        const CultureCase cases[] = {
+            {"English", "{0:N0}", 1234567, "1,234,567"},
+            {"English", "{0:N2}", -1234.5, "-1,234.50"},
+            {"French", "{0:N0}", 1234567, "1\u202F234\u202F567"},
+            {"French", "{0:N2}", 1234.5, "1\u202F234,50"},
+            {"German", "{0:N0}", 1234567, "1.234.567"},
+            {"German", "{0:N2}", 0.125, "0,13"},
+            {"German", "{0:F1}", 2.25, "2,3"},
+            {"German", "{0:0.0}%", 12.25, "12,3%"},
+            {"German", "{0:#,##0}", 12345, "12.345"},
+            {"Spanish", "{0:N2}", 1234.5, "1.234,50"},
+            {"Italian", "{0:N0}", 999, "999"},
+            {"Portuguese", "{0:N2}", 1000, "1.000,00"},
+            {"Russian", "{0:N0}", 12345, "12\u00A0345"},
+            // The ordinary text is the same everywhere.
+            {"German", "{0}", 2.5, "2.5"},
+        };
+        for (const CultureCase& c : cases)
+        {
+            ASSERT_TRUE(Platform::Culture::SetCurrent(c.language)) << c.language;
+            EXPECT_EQ(StringFormat::Format(c.format, c.value), c.expected) << c.language << " " << c.format;
+        }
+        // Alignment counts characters, so a wide separator pads like a narrow one.
+        Platform::Culture::SetCurrent("French");
+        EXPECT_EQ(StringFormat::Format("[{0,7:N0}]", 1234), "[  1\u202F234]");
+        Platform::Culture::Reset();
+        EXPECT_EQ(StringFormat::Format("{0:N2}", 1234.5), "1,234.50");
     }
 }
