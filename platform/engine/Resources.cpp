@@ -4,11 +4,15 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/SpriteAtlas.h"
+#include "platform/image/Texture.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -32,6 +36,28 @@ namespace Platform
         }
 
         const char* k_extensions[] = {".json", ".txt", ".bytes", ".csv", ""};
+        const char* k_imageExtensions[] = {".png", ".jpg", ".jpeg"};
+
+        // Decoded packaged images and atlases, shared by every caller.
+        struct Loaded
+        {
+            std::recursive_mutex mutex;
+            std::map<std::string, std::shared_ptr<Texture>> textures;
+            std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases;
+        };
+
+        Loaded& LoadedAssets()
+        {
+            static Loaded loaded;
+            return loaded;
+        }
+
+        std::optional<std::vector<uint8_t>> ReadBytes(const std::string& file)
+        {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) return std::nullopt;
+            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
     }
 
     void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builder) { Templates()[path] = std::move(builder); }
@@ -109,5 +135,61 @@ namespace Platform
         }
         result.assign(names.begin(), names.end());
         return result;
+    }
+
+    std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path)
+    {
+        if (!IsSafeRelative(path)) return nullptr;
+        Loaded& loaded = LoadedAssets();
+        std::lock_guard lock(loaded.mutex);
+        auto cached = loaded.textures.find(path);
+        if (cached != loaded.textures.end()) return cached->second;
+
+        std::filesystem::path root(Application::ResourcesFolder());
+        for (const char* extension : k_imageExtensions)
+        {
+            std::filesystem::path candidate = root / (path + extension);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+            std::optional<std::vector<uint8_t>> bytes = ReadBytes(candidate.string());
+            std::shared_ptr<Texture> texture = bytes ? Texture::Decode(*bytes) : nullptr;
+            if (!texture)
+            {
+                Log::Error("Resources: could not decode " + candidate.string());
+                return nullptr;
+            }
+            texture->SetName(path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1));
+            loaded.textures[path] = texture;
+            return texture;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path)
+    {
+        return Sprite::Create(LoadTexture(path), Sprite::k_pivotCentre);
+    }
+
+    std::shared_ptr<const SpriteAtlas> Resources::LoadSpriteAtlas(const std::string& path)
+    {
+        Loaded& loaded = LoadedAssets();
+        std::lock_guard lock(loaded.mutex);
+        auto cached = loaded.atlases.find(path);
+        if (cached != loaded.atlases.end()) return cached->second;
+        std::optional<std::string> text = LoadText(path);
+        if (!text) return nullptr;
+        std::optional<SpriteAtlas> atlas = SpriteAtlas::Parse(*text, path, &Resources::LoadTexture);
+        if (!atlas) return nullptr;
+        auto shared = std::make_shared<const SpriteAtlas>(std::move(*atlas));
+        loaded.atlases[path] = shared;
+        return shared;
+    }
+
+    void Resources::ClearLoaded()
+    {
+        Loaded& loaded = LoadedAssets();
+        std::lock_guard lock(loaded.mutex);
+        loaded.textures.clear();
+        loaded.atlases.clear();
     }
 }

@@ -22,6 +22,9 @@ namespace Platform
         Texture() = default;
         // Transparent black pixels; sizes below 0 count as 0, above the limit as the limit.
         Texture(int width, int height);
+        // Takes the RGBA bytes (width × height × 4, rows top first); transparent
+        // black when their number does not fit the size.
+        Texture(int width, int height, std::vector<uint8_t> rgba);
 
         // A new texture of PNG or JPEG bytes; null when they are no such image,
         // are broken, or declare a side larger than k_maxDecodedSize.

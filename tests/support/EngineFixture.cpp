@@ -4,6 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/device/DeviceStore.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Resources.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +36,7 @@ namespace Testing
         Platform::Application::Reset();
         Platform::Screen::Reset();
         Platform::Culture::Reset();
+        Platform::Resources::ClearLoaded();
         // The store follows the data folder; a file left open from an earlier
         // test must not outlive the folder that is emptied below.
         Platform::DeviceStore::SetFolder("");
