@@ -77,7 +77,7 @@ namespace Testing
         {
             int calls = 0;
             m_downloader->Initialise([&] { ++calls; });
-            ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+            ASSERT_TRUE(StepUntil([&] { return calls > 0 && !m_downloader->IsSavingTable(); }));
             Step(5);
             ASSERT_EQ(calls, 1);
         }
@@ -87,7 +87,7 @@ namespace Testing
         {
             int calls = 0;
             m_downloader->LoadManifest(CoreFramework::Json::JsonWrapper::AsDictionary(manifest), [&] { ++calls; });
-            ASSERT_TRUE(StepUntil([&] { return calls > 0 && m_downloader->PendingDownloads() == 0; }, 20.0, delta));
+            ASSERT_TRUE(StepUntil([&] { return calls > 0 && m_downloader->PendingDownloads() == 0 && !m_downloader->IsSavingTable(); }, 20.0, delta));
             Step(5);
             ASSERT_EQ(calls, 1);
         }
