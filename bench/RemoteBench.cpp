@@ -44,6 +44,9 @@ namespace
 
     class RemoteBenchDirector : public GlobalDirector
     {
+    public:
+        PLATFORM_TYPE(RemoteBenchDirector, "Bench.RemoteBenchDirector")
+
     protected:
         void OnStartAddServicesState() override
         {
