@@ -49,6 +49,18 @@ namespace Platform
         m_settled.store(true, std::memory_order_release);
     }
 
+    const char* BackendCredentialName(BackendCredential credential)
+    {
+        switch (credential)
+        {
+        case BackendCredential::CustomId: return "CustomID";
+        case BackendCredential::AndroidDeviceId: return "AndroidDeviceID";
+        case BackendCredential::IOSDeviceId: return "IOSDeviceID";
+        case BackendCredential::PlatformAccount: return "PlatformAccount";
+        }
+        return "Unknown";
+    }
+
     namespace
     {
         std::unique_ptr<Backend>& Installed()

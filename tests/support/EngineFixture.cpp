@@ -7,6 +7,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/social/PlatformSignIn.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +43,8 @@ namespace Testing
         Platform::HttpRequest::SetTimeOutOverride(0);
         // A back-end left by an earlier test lives in that test's data folder.
         Platform::Backend::Install(nullptr);
+        // A sign-in scripted by an earlier test.
+        Platform::PlatformSignIn::Install(nullptr);
         // The store follows the data folder; a file left open from an earlier
         // test must not outlive the folder that is emptied below.
         Platform::DeviceStore::SetFolder("");
