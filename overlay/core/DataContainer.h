@@ -1,0 +1,101 @@
+#pragma once
+
+#include "framework/data/JsonValue.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Event.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace DazudodarUvevoro
+{
+    // One cached data set of the server data store (global, user, title or
+    // publisher data) and the small state machine that decides when it is
+    // fetched and uploaded, and which readers and writers wait for what. It
+    // knows nothing of the back-end: its owner plugs in fetch, upload and save.
+    //
+    // A container that has no copy of the server's data in its cache (it was
+    // loaded empty, or the device copy was set aside) waits with its uploads
+    // until a fetch has succeeded (FetchBeforeUpload): an upload then would
+    // replace the server's file with only the writes made since.
+    //
+    // Main thread only.
+    class DataContainer
+    {
+    public:
+        using Dictionary = CoreFramework::Json::JsonDictionary;
+        using ResultCallback = std::function<void(bool success)>;
+        using SuccessCallback = std::function<void(const Dictionary* data)>;
+        using ErrorCallback = std::function<void()>;
+        using UploadOperation = std::function<void(ResultCallback result)>;
+        using RetrieveOperation = std::function<void(const std::optional<std::string>& playerID, SuccessCallback success, ErrorCallback failure)>;
+        using SaveOperation = std::function<void()>;
+
+        // Listeners of the next upload's result; called once, then cleared.
+        Platform::Event<bool> OnDataUpdated;
+        // Readers waiting for the next successful fetch or offline answer.
+        Platform::Event<const Dictionary*> OnDataRetrievedSuccess;
+        // Readers waiting for the next failed fetch.
+        Platform::Event<> OnDataRetrievedError;
+
+        // Least time between a failed fetch and the next.
+        static constexpr double k_tryIntervalSeconds = 2.0;
+
+        DataContainer();
+        ~DataContainer();
+        DataContainer(const DataContainer&) = delete;
+        DataContainer& operator=(const DataContainer&) = delete;
+
+        // One step: an upload when wanted (unless a fetch must come first),
+        // else a fetch when dirty and the wait after a failure has passed.
+        void Update();
+        // Replaces the key's value in the cache, wants an upload and asks for a save.
+        void AddPendingUpdates(const std::string& key, Dictionary value);
+        void UpdateData();
+        void OnDataUploaded(bool success);
+        // Creates an empty cache when there is none.
+        void Validate();
+        // The cache becomes the data; then the success listeners run.
+        void CacheData(Dictionary data);
+        void TriggerSuccess();
+        void TriggerError();
+        void Clear();
+
+        // --- the owner's settings ---
+        std::optional<std::string> m_playerID = std::string();
+        std::string m_fileName;
+        UploadOperation UploadData;
+        RetrieveOperation RetrieveData;
+        SaveOperation SaveData;
+
+        // --- state ---
+        // The cache: null when there is none.
+        const Dictionary* CachedData() const { return m_cachedData ? &*m_cachedData : nullptr; }
+        Dictionary* CachedData() { return m_cachedData ? &*m_cachedData : nullptr; }
+        // Replaces the cache as it stands (loading from the cache file); none clears it.
+        void SetCachedData(std::optional<Dictionary> data) { m_cachedData = std::move(data); }
+        bool IsCacheEmpty() const { return !m_cachedData || m_cachedData->Empty(); }
+
+        bool m_updateRequested = false;
+        bool m_updatingData = false;
+        bool m_cachingData = false;
+        bool m_cacheDirty = false;
+        bool m_requestedData = false;
+        // The cache holds no copy of the server's data yet: no upload until a
+        // fetch has succeeded.
+        bool m_fetchBeforeUpload = false;
+        // The last upload failed and no write has been uploaded since: the
+        // cache file still records the upload as wanted.
+        bool m_uploadFailed = false;
+        // When the last fetch failed (device clock); the minimum date since a success.
+        Platform::DateTime m_lastTry = Platform::DateTime::MinValue();
+
+        // Whether the cache file should record an upload as wanted.
+        bool IsUploadPending() const { return m_updateRequested || m_updatingData || m_uploadFailed; }
+
+    private:
+        std::optional<Dictionary> m_cachedData;
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    };
+}
