@@ -348,7 +348,6 @@ namespace Platform
         // An injected endpoint failure as an HTTP status.
         std::optional<int> TakeEndpointError(const char* name)
         {
-            ++calls[name];
             auto it = injected.find(name);
             if (it == injected.end() || it->second.empty()) return std::nullopt;
             int code = it->second.front().code;
@@ -817,6 +816,7 @@ namespace Platform
         HttpServer::Response ReceiveUpload(const HttpServer::Request& request)
         {
             std::lock_guard lock(mutex);
+            ++calls[k_uploadEndpointName];
             if (offline.load()) return HttpServer::Response::Text("offline", 503);
             if (std::optional<int> status = TakeEndpointError(k_uploadEndpointName)) return HttpServer::Response::Status(*status);
             if (!db.IsOpen()) return HttpServer::Response::Status(503);
@@ -829,6 +829,7 @@ namespace Platform
         HttpServer::Response ServeDownload(const HttpServer::Request& request)
         {
             std::lock_guard lock(mutex);
+            ++calls[k_downloadEndpointName];
             if (offline.load()) return HttpServer::Response::Text("offline", 503);
             if (std::optional<int> status = TakeEndpointError(k_downloadEndpointName)) return HttpServer::Response::Status(*status);
             if (!db.IsOpen()) return HttpServer::Response::Status(503);
