@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -357,8 +358,11 @@ namespace Platform
 
         // Runs one call: the switches, then the computation (under the lock),
         // then the reply, handed out after the latency.
+        // `onLost` undoes what the client itself would not hold without the
+        // answer (the session of a login).
         template <class T, class Compute>
-        std::shared_ptr<BackendReply<T>> Answer(const std::string& name, const std::string& detail, Compute&& compute)
+        std::shared_ptr<BackendReply<T>> Answer(const std::string& name, const std::string& detail, Compute&& compute,
+                                                const std::function<void()>& onLost = {})
         {
             auto reply = std::make_shared<BackendReply<T>>(name);
             std::lock_guard lock(mutex);
@@ -378,7 +382,10 @@ namespace Platform
                 Log::Error(std::string("LocalBackend: ") + name + " failed: " + exception.what());
             }
             if (TakeLostReply(name, detail))
+            {
+                if (onLost) onLost();
                 reply->Fail(BackendError{BackendErrorCode::k_connectionError, "The connection was lost before the answer came"}, readyAt);
+            }
             else if (BackendError* error = std::get_if<BackendError>(&outcome)) reply->Fail(std::move(*error), readyAt);
             else reply->Succeed(std::move(std::get<T>(outcome)), readyAt);
             return reply;
@@ -939,8 +946,15 @@ namespace Platform
 
     std::shared_ptr<BackendReply<BackendLoginResult>> LocalBackend::Login(const BackendLoginRequest& request)
     {
-        return m_impl->Answer<BackendLoginResult>(std::string(BackendCallName::k_loginWith) + BackendCredentialName(request.credential), "",
-                                                  [&] { return m_impl->DoLogin(request); });
+        // A login whose answer is lost leaves the client with the session it had.
+        std::optional<Impl::Session> before;
+        {
+            std::lock_guard lock(m_impl->mutex);
+            before = m_impl->session;
+        }
+        return m_impl->Answer<BackendLoginResult>(
+            std::string(BackendCallName::k_loginWith) + BackendCredentialName(request.credential), "", [&] { return m_impl->DoLogin(request); },
+            [&] { m_impl->session = before; });
     }
 
     bool LocalBackend::IsLoggedIn() const

@@ -349,5 +349,14 @@ TEST_F(BackendFunctionTest, SwitchesChooseCallsAndFunctionsByName)
     EXPECT_EQ(ErrorOf(m_backend->Login(request)), BackendErrorCode::k_connectionError);
     m_backend->SetOffline(false);
     EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::CustomId, "device-new"), "");
+
+    // A login whose answer is lost made the account, but the client holds no new session.
+    m_backend->Logout();
+    m_backend->LoseReplies("LoginWithCustomID");
+    EXPECT_EQ(ErrorOf(m_backend->Login(request)), BackendErrorCode::k_connectionError);
+    EXPECT_NE(m_backend->PlayerIdOf(BackendCredential::CustomId, "device-new"), "");
+    EXPECT_FALSE(m_backend->IsLoggedIn());
+    request.createAccount = false;
     EXPECT_EQ(ErrorOf(m_backend->Login(request)), 0);
+    EXPECT_TRUE(m_backend->IsLoggedIn());
 }
