@@ -137,7 +137,7 @@ TEST_F(BackendFunctionTest, AConversionNeedsTheFlooredAmountAtTheTitleDataRate)
     EXPECT_EQ(RefusalOf(*m_backend, "convertGlobalToLocalCurrency", R"({"globalCurrency":"AP","amount":9,"amountConverted":0})"), "NothingToConvert");
     EXPECT_EQ(RefusalOf(*m_backend, "convertGlobalToLocalCurrency", R"({"globalCurrency":"AP","amount":25,"amountConverted":2})"), "");
     // No rate, no conversion.
-    for (const char* rates : {R"({"AP":0})", R"({"AP":"2.5"})", R"({})", "not json"})
+    for (const char* rates : {R"({"AP":0})", R"({"AP":"2.5"})", R"({"AP":1e30})", R"({})", "not json"})
     {
         m_backend->SetTitleData("Conversion", rates);
         EXPECT_EQ(RefusalOf(*m_backend, "convertGlobalToLocalCurrency", R"({"globalCurrency":"AP","amount":10,"amountConverted":25})"),
