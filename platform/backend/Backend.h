@@ -60,6 +60,7 @@ namespace Platform
         // Marks the call settled; the derived reply has stored its result first.
         void Settle(double notBefore);
         mutable std::mutex m_mutex;
+        bool m_claimed = false; // a result or an error has been given (under m_mutex)
 
     private:
         std::string m_name;
@@ -85,8 +86,8 @@ namespace Platform
         {
             {
                 std::lock_guard lock(m_mutex);
-                if (m_stored) return;
-                m_stored = true;
+                if (m_claimed) return;
+                m_claimed = true;
                 m_result = std::move(result);
             }
             Settle(notBefore);
@@ -94,7 +95,6 @@ namespace Platform
 
     private:
         T m_result{};
-        bool m_stored = false;
     };
 
     // Key → value tables of the back-end's data. Values are texts (often JSON text).

@@ -20,9 +20,10 @@ namespace Platform
     // "LocalBackend/TitleData" and "LocalBackend/PublisherData" among the
     // packaged resources, each a JSON object from key to value. A text value is
     // kept as it is; any other JSON value is kept as its compact JSON text. In
-    // every value handed out, "{ContentURL}" stands for the endpoint's base
-    // address ("http://127.0.0.1:<port>"), since the port is chosen at run
-    // time: a manifest list points at "{ContentURL}/Manifests/...".
+    // every value handed out, "{ContentURL}" stands for the address of the
+    // content folder on the endpoint ("http://127.0.0.1:<port>/Content"), since
+    // the port is chosen at run time: a manifest list points at
+    // "{ContentURL}/Manifests/...".
     //
     // Replies are computed when asked and handed out no earlier than the next
     // frame, after the latency switch's seconds of unscaled time.
@@ -64,11 +65,15 @@ namespace Platform
         std::shared_ptr<BackendReply<BackendData>> GetPublisherData(const std::vector<std::string>& keys) override;
 
         // --- endpoint ---
-        // "http://127.0.0.1:<port>" of the running endpoint; empty when it is stopped.
+        static constexpr const char* k_contentPath = "/Content";
+
+        // "http://127.0.0.1:<port>/Content" of the running endpoint, without a
+        // closing slash; empty when it is stopped.
         std::string ContentUrl() const;
         bool StartEndpoint();
         void StopEndpoint();
-        // The endpoint's server, for the routes later calls add (entity files).
+        // The endpoint's server, for the routes later calls add (entity files
+        // under paths of their own beside "/Content/").
         HttpServer& Endpoint();
         // The default content folder: $MURRO_CONTENT, else the repository's "content".
         static std::string DefaultContentFolder();

@@ -157,21 +157,23 @@ namespace Platform
         m_impl->routes.push_back({"PUT", prefix, std::move(handler)});
     }
 
+    HttpServer::Response HttpServer::ServeFile(const std::string& folder, const std::string& relative)
+    {
+        std::optional<std::filesystem::path> file = FileUnder(std::filesystem::path(folder), relative);
+        if (!file) return Response::Status(404);
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) return Response::Status(404);
+        std::ostringstream content;
+        content << in.rdbuf();
+        Response response;
+        response.contentType = ContentTypeOf(*file);
+        response.body = content.str();
+        return response;
+    }
+
     void HttpServer::ServeFolder(const std::string& prefix, const std::string& folder)
     {
-        std::filesystem::path root(folder);
-        Get(prefix, [root](const Request& request) {
-            std::optional<std::filesystem::path> file = FileUnder(root, request.relative);
-            if (!file) return Response::Status(404);
-            std::ifstream in(*file, std::ios::binary);
-            if (!in) return Response::Status(404);
-            std::ostringstream content;
-            content << in.rdbuf();
-            Response response;
-            response.contentType = ContentTypeOf(*file);
-            response.body = content.str();
-            return response;
-        });
+        Get(prefix, [folder](const Request& request) { return ServeFile(folder, request.relative); });
     }
 
     bool HttpServer::Start(int port)

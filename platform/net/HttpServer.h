@@ -60,6 +60,11 @@ namespace Platform
         // file, or leads outside through a link answers 404.
         void ServeFolder(const std::string& prefix, const std::string& folder);
 
+        // The answer ServeFolder gives for a path relative to the folder: the
+        // file, or 404 under the same conditions. For routes that serve files
+        // after checks of their own.
+        static Response ServeFile(const std::string& folder, const std::string& relative);
+
         // Binds 127.0.0.1 on a free port and starts serving; false (logged)
         // when it cannot. A server may be started again after Stop, then on a
         // new port unless `port` asks for one (0: any free port).

@@ -1,10 +1,12 @@
 #include "support/EngineFixture.h"
 
+#include "platform/backend/Backend.h"
 #include "platform/core/Culture.h"
 #include "platform/core/Screen.h"
 #include "platform/device/DeviceStore.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
+#include "platform/net/HttpRequest.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +39,9 @@ namespace Testing
         Platform::Screen::Reset();
         Platform::Culture::Reset();
         Platform::Resources::ClearLoaded();
+        Platform::HttpRequest::SetTimeOutOverride(0);
+        // A back-end left by an earlier test lives in that test's data folder.
+        Platform::Backend::Install(nullptr);
         // The store follows the data folder; a file left open from an earlier
         // test must not outlive the folder that is emptied below.
         Platform::DeviceStore::SetFolder("");
