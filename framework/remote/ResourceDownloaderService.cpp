@@ -15,6 +15,7 @@
 #include "platform/image/Texture.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace CoreFramework
 {
@@ -44,7 +45,7 @@ namespace CoreFramework
         bool IsCachePath(const std::string& resourceID)
         {
             if (resourceID.empty()) return false;
-            if (FileSystem::GetAbsolutePath(resourceID, Location::Cache)) return true;
+            if (FileSystem::IsConfinedPath(resourceID)) return true;
             Platform::Log::Warning("Ignored the resource id '" + resourceID + "': it is no path inside the cache folder");
             return false;
         }
@@ -135,8 +136,11 @@ namespace CoreFramework
         m_webRequestService = m_ownerDirector->GetService<WebRequestService>();
     }
 
+    void ResourceDownloaderService::OnServicePause() { FlushTable(); }
+
     void ResourceDownloaderService::OnUnregister()
     {
+        FlushTable();
         *m_alive = false;
         m_serverTimeService = nullptr;
         m_webRequestService = nullptr;
@@ -244,17 +248,114 @@ namespace CoreFramework
         m_saveManifest = true;
     }
 
-    void ResourceDownloaderService::SaveDownloadedManifest()
+    // The table is saved after every recorded download, and an atomic write
+    // with its flush to disk takes milliseconds: too long for the main thread
+    // while a content set comes in. Saves go to the thread pool instead, where
+    // one task at a time writes the newest table handed over; a table older
+    // than the one already written is dropped, so the file never goes back.
+    struct ResourceDownloaderService::TableWriter
     {
-        if (m_downloadedResources.empty())
+        // A copy of the table's entries; writing it as JSON is left to the writer too.
+        using Snapshot = std::vector<ResourceData>;
+
+        std::mutex mutex;
+        std::optional<Snapshot> pending;
+        uint64_t pendingVersion = 0;
+        bool scheduled = false;
+        std::mutex fileMutex;
+        uint64_t writtenVersion = 0;
+        uint64_t nextVersion = 0;
+
+        // An empty table deletes the file.
+        void Write(const Snapshot& table, uint64_t version)
         {
-            FileSystem::DeleteFile(k_downloadedManifestPath, Location::Cache);
+            std::lock_guard lock(fileMutex);
+            if (version <= writtenVersion) return;
+            writtenVersion = version;
+            if (table.empty())
+            {
+                FileSystem::DeleteFile(k_downloadedManifestPath, Location::Cache);
+                return;
+            }
+            JsonArray entries;
+            entries.reserve(table.size());
+            for (const ResourceData& entry : table) entries.push_back(entry.Serialize());
+            FileSystem::WriteTextFile(JsonWrapper::Serialize(entries), k_downloadedManifestPath, Location::Cache);
+        }
+
+        static void Drain(const std::shared_ptr<TableWriter>& writer)
+        {
+            for (;;)
+            {
+                Snapshot table;
+                uint64_t version = 0;
+                {
+                    std::lock_guard lock(writer->mutex);
+                    if (!writer->pending)
+                    {
+                        writer->scheduled = false;
+                        return;
+                    }
+                    table = std::move(*writer->pending);
+                    writer->pending.reset();
+                    version = writer->pendingVersion;
+                }
+                writer->Write(table, version);
+            }
+        }
+    };
+
+    void ResourceDownloaderService::FlushTable()
+    {
+        if (m_saveManifest)
+        {
+            m_saveManifest = false;
+            SaveDownloadedManifest(true);
+        }
+        if (!m_tableWriter) return;
+        std::optional<TableWriter::Snapshot> text;
+        uint64_t version = 0;
+        {
+            std::lock_guard lock(m_tableWriter->mutex);
+            text.swap(m_tableWriter->pending);
+            version = m_tableWriter->pendingVersion;
+        }
+        // Also waits for a write in progress, so that nothing is written after this.
+        if (text)
+        {
+            m_tableWriter->Write(*text, version);
             return;
         }
-        JsonArray table;
+        std::lock_guard waitForWrite(m_tableWriter->fileMutex);
+    }
+
+    bool ResourceDownloaderService::IsSavingTable() const
+    {
+        if (m_saveManifest) return true;
+        if (!m_tableWriter) return false;
+        std::lock_guard lock(m_tableWriter->mutex);
+        return m_tableWriter->scheduled;
+    }
+
+    void ResourceDownloaderService::SaveDownloadedManifest(bool immediately)
+    {
+        TableWriter::Snapshot table;
         table.reserve(m_downloadedResources.size());
-        for (const auto& [id, entry] : m_downloadedResources) table.push_back(entry->Serialize());
-        FileSystem::WriteTextFile(JsonWrapper::Serialize(table), k_downloadedManifestPath, Location::Cache);
+        for (const auto& [id, entry] : m_downloadedResources) table.push_back(*entry);
+        if (!m_tableWriter) m_tableWriter = std::make_shared<TableWriter>();
+        const uint64_t version = ++m_tableWriter->nextVersion;
+        TaskSchedulerService* scheduler = immediately || !GlobalDirector::HasInstance() ? nullptr : GlobalDirector::Service<TaskSchedulerService>();
+        if (!scheduler)
+        {
+            m_tableWriter->Write(table, version);
+            return;
+        }
+        std::lock_guard lock(m_tableWriter->mutex);
+        m_tableWriter->pending = std::move(table);
+        m_tableWriter->pendingVersion = version;
+        if (m_tableWriter->scheduled) return;
+        m_tableWriter->scheduled = true;
+        scheduler->ScheduleBackgroundTask([writer = m_tableWriter] { TableWriter::Drain(writer); });
     }
 
     void ResourceDownloaderService::ReadDownloadedTable(const std::string& path)
@@ -503,14 +604,14 @@ namespace CoreFramework
 
     bool ResourceDownloaderService::TryLoadTextFile(const std::string& resourceID, TextCallback callback)
     {
-        if (!FileSystem::DoesFileExist(resourceID, Location::Cache) || HasResourceChanged(resourceID)) return false;
+        if (HasResourceChanged(resourceID) || !FileSystem::DoesFileExist(resourceID, Location::Cache)) return false;
         if (!FileSystem::ReadTextFileAsync(resourceID, Location::Cache, callback)) callback(std::nullopt);
         return true;
     }
 
     bool ResourceDownloaderService::TryLoadBinaryFile(const std::string& resourceID, DataCallback callback)
     {
-        if (!FileSystem::DoesFileExist(resourceID, Location::Cache) || HasResourceChanged(resourceID)) return false;
+        if (HasResourceChanged(resourceID) || !FileSystem::DoesFileExist(resourceID, Location::Cache)) return false;
         if (!FileSystem::ReadBinaryFileAsync(resourceID, Location::Cache, callback)) callback(std::nullopt);
         return true;
     }

@@ -190,12 +190,16 @@ namespace CoreFramework
         // --- service ---
         void OnCompleteInitialisation() override;
         void ServiceUpdate() override;
+        // Both write the downloaded-resource table at once when a save is due.
+        void OnServicePause() override;
         void OnUnregister() override;
 
         // --- state, for tests and diagnostics ---
         const OrderedDictionary<std::string, ResourceDataPtr>& GetManifestTable() const { return m_resourcesManifest; }
         const OrderedDictionary<std::string, ResourceDataPtr>& GetDownloadedTable() const { return m_downloadedResources; }
         bool IsDownloadAllowed() const { return m_tryToDownload; }
+        // A save of the downloaded-resource table is due or still being written.
+        bool IsSavingTable() const;
         size_t PendingDownloads() const;
 
     private:
@@ -216,7 +220,10 @@ namespace CoreFramework
         void FinishHead(DownloadQueue& queue, const std::shared_ptr<QueuedDownloadResource>& head);
 
         void AddDownloadedResource(const ResourceDataPtr& entry);
-        void SaveDownloadedManifest();
+        // Writes the table on the thread pool, or at once when asked.
+        void SaveDownloadedManifest(bool immediately = false);
+        // Writes a save that is due or handed over, and waits for one in progress.
+        void FlushTable();
         // Applies a packaged list; true when it finished at once, else the
         // callback runs once its copies are written.
         bool LoadCachedManifest(const std::string& packagedListPath, LoadedCallback callback);
@@ -238,6 +245,9 @@ namespace CoreFramework
         bool m_manifestDownloaded = false;
         bool m_saveManifest = false;
         bool m_tryToDownload = false;
+        // The table's writer on the thread pool; shared with its tasks.
+        struct TableWriter;
+        std::shared_ptr<TableWriter> m_tableWriter;
         // Lets file and web callbacks still pending tell that the service is gone.
         std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     };

@@ -1,5 +1,8 @@
 #include "overlay/core/ConnectionService.h"
 
+#include "framework/core/Director.h"
+#include "framework/remote/ServerTimeService.h"
+
 namespace DazudodarUvevoro
 {
     void ConnectionService::CallWhenOnline(Platform::Action callback)
@@ -12,9 +15,18 @@ namespace DazudodarUvevoro
         if (callback) OnOnline.Add(std::move(callback));
     }
 
-    void ConnectionService::OnCompleteInitialisation() {}
+    void ConnectionService::OnCompleteInitialisation()
+    {
+        if (!m_ownerDirector || !m_ownerDirector->GetServiceSupplier()->HasService<CoreFramework::ServerTimeService>()) return;
+        m_serverTimeService = m_ownerDirector->GetService<CoreFramework::ServerTimeService>();
+        if (m_serverTimeService) m_serverTimeService->OnConnectionChanged.Add(this, &ConnectionService::OnServerTimeConnectionChanged);
+    }
 
-    void ConnectionService::OnUnregister() {}
+    void ConnectionService::OnUnregister()
+    {
+        if (m_serverTimeService) m_serverTimeService->OnConnectionChanged.Remove(this, &ConnectionService::OnServerTimeConnectionChanged);
+        m_serverTimeService = nullptr;
+    }
 
     void ConnectionService::EnterDone()
     {

@@ -1,4 +1,8 @@
+#include "framework/core/TaskSchedulerService.h"
+#include "framework/remote/ServerTimeService.h"
 #include "overlay/core/ConnectionService.h"
+#include "platform/backend/LocalBackend.h"
+#include "support/DirectorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +87,53 @@ namespace
         connection.OnServerTimeConnectionChanged(false);
         EXPECT_FALSE(connection.IsOnline());
         EXPECT_FALSE(connection.IsServerTimeOnline());
+    }
+
+    class ConnectionWithClockTest : public Testing::DirectorFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            DirectorFixture::SetUp();
+            Platform::LocalBackend::Options options;
+            options.folder = DataFolder() + "/LocalBackend";
+            options.titleDataResource.clear();
+            options.publisherDataResource.clear();
+            options.startEndpoint = false;
+            auto backend = std::make_unique<Platform::LocalBackend>(options);
+            ASSERT_TRUE(backend->Open());
+            m_backend = backend.get();
+            Platform::Backend::Install(std::move(backend));
+        }
+
+        void TearDown() override
+        {
+            DirectorFixture::TearDown();
+            Platform::Backend::Install(nullptr);
+        }
+
+        Platform::LocalBackend* m_backend = nullptr;
+    };
+
+    TEST_F(ConnectionWithClockTest, TheClockPollsOnlyAfterLoginAndItsReportsSetTheOnlineFlag)
+    {
+        StartGlobalDirector<CoreFramework::TaskSchedulerService, CoreFramework::ServerTimeService, ConnectionService>();
+        auto* clock = CoreFramework::GlobalDirector::Service<CoreFramework::ServerTimeService>();
+        auto* connection = CoreFramework::GlobalDirector::Service<ConnectionService>();
+        int online = 0;
+        connection->CallWhenOnline([&] { ++online; });
+
+        clock->StartListening();
+        Step(30, 1.0f);
+        EXPECT_EQ(m_backend->CallCount("GetServerTime"), 0) << "not logged in yet";
+
+        connection->MarkLoggedIn();
+        ASSERT_TRUE(StepUntil([&] { return connection->IsServerTimeOnline(); }));
+        EXPECT_TRUE(connection->IsOnline());
+        EXPECT_EQ(online, 0);
+
+        m_backend->SetOffline(true);
+        ASSERT_TRUE(StepUntil([&] { return !connection->IsServerTimeOnline(); }, 10.0, 1.0f));
+        EXPECT_FALSE(connection->IsOnline());
     }
 }
