@@ -1,7 +1,7 @@
 #include "framework/data/MetadataDownloader.h"
 #include "framework/data/MetadataLoader.h"
 #include "framework/data/MetadataService.h"
-#include "support/ContentFixture.h"
+#include "support/ContentServicesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +86,12 @@ namespace
         return names;
     }
 
-    class MetadataLoaderTest : public Testing::ContentFixture
+    class MetadataLoaderTest : public Testing::ContentServicesFixture
     {
     protected:
         void SetUp() override
         {
-            ContentFixture::SetUp();
+            ContentServicesFixture::SetUp();
             MetadataService::ClearDefaultLoaders();
             Settings::s_behaviour = IMetadataLoader::LoaderBehaviour::LoadAllAtInit;
             Settings::s_fileType = IMetadataLoader::FileType::SeparateFiles;
@@ -103,7 +103,7 @@ namespace
         void TearDown() override
         {
             MetadataService::ClearDefaultLoaders();
-            ContentFixture::TearDown();
+            ContentServicesFixture::TearDown();
         }
 
         MetadataLoader<Species>* StartLoader()

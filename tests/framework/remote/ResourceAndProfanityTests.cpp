@@ -8,7 +8,7 @@
 #include "platform/image/Sprite.h"
 #include "platform/image/SpriteAtlas.h"
 #include "platform/image/Texture.h"
-#include "support/ContentFixture.h"
+#include "support/ContentServicesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +132,12 @@ TEST(SpriteAtlasExtensionTest, ListsTheSpritesUnderTheirPlainNames)
 
 namespace
 {
-    class ProfanityCheckerTest : public Testing::ContentFixture
+    class ProfanityCheckerTest : public Testing::ContentServicesFixture
     {
     protected:
         void SetUp() override
         {
-            ContentFixture::SetUp();
+            ContentServicesFixture::SetUp();
             StartContentServices<ProfanityCheckerService>();
             m_checker = GlobalDirector::Service<ProfanityCheckerService>();
             ASSERT_NE(m_checker, nullptr);

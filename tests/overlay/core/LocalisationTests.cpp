@@ -5,7 +5,7 @@
 #include "overlay/core/LocalisedTextLoader.h"
 #include "platform/core/Culture.h"
 #include "platform/device/DeviceStore.h"
-#include "support/ContentFixture.h"
+#include "support/ContentServicesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +27,12 @@ namespace
         return Json::JsonWrapper::Serialize(file);
     }
 
-    class LocalisationTest : public Testing::ContentFixture
+    class LocalisationTest : public Testing::ContentServicesFixture
     {
     protected:
         void SetUp() override
         {
-            ContentFixture::SetUp();
+            ContentServicesFixture::SetUp();
             MetadataService::ClearDefaultLoaders();
             MetadataService::SetDefaultLoader<LocalisedTextData, LocalisedTextLoader>();
             Platform::Application::SetSystemLanguage("English");
@@ -41,7 +41,7 @@ namespace
         void TearDown() override
         {
             MetadataService::ClearDefaultLoaders();
-            ContentFixture::TearDown();
+            ContentServicesFixture::TearDown();
         }
 
         void PublishTexts(const std::string& language, const std::string& category, const std::vector<std::pair<std::string, std::string>>& texts)

@@ -15,7 +15,7 @@ namespace Testing
     // Downloadable content against a loopback content server: a content
     // folder served over HTTP and described by a master manifest, and a
     // packaged resources folder of the test's own (restored afterwards).
-    class ContentFixture : public DirectorFixture
+    class ContentServicesFixture : public DirectorFixture
     {
     protected:
         static constexpr const char* k_date = "01.01.2020 00:00:00";

@@ -1,4 +1,4 @@
-#include "support/ContentFixture.h"
+#include "support/ContentServicesFixture.h"
 
 #include "framework/data/FileSystem.h"
 #include "framework/data/JsonWrapper.h"
@@ -32,7 +32,7 @@ namespace Testing
         }
     }
 
-    void ContentFixture::SetUp()
+    void ContentServicesFixture::SetUp()
     {
         DirectorFixture::SetUp();
         m_previousResources = Platform::Application::ResourcesFolder();
@@ -47,7 +47,7 @@ namespace Testing
         WriteMasterManifest();
     }
 
-    void ContentFixture::TearDown()
+    void ContentServicesFixture::TearDown()
     {
         m_server.Stop();
         DirectorFixture::TearDown();
@@ -55,33 +55,33 @@ namespace Testing
         Platform::Resources::ClearLoaded();
     }
 
-    void ContentFixture::WriteFile(const std::string& path, const std::string& text)
+    void ContentServicesFixture::WriteFile(const std::string& path, const std::string& text)
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    void ContentFixture::WriteMasterManifest()
+    void ContentServicesFixture::WriteMasterManifest()
     {
         WriteFile(m_content + "/MasterManifest.json", R"({"Resources":)" + List(m_entries) + "}");
     }
 
-    void ContentFixture::Publish(const std::string& resourceID, const std::string& text, const std::string& date)
+    void ContentServicesFixture::Publish(const std::string& resourceID, const std::string& text, const std::string& date)
     {
         WriteFile(m_content + "/" + resourceID, text);
         m_entries.push_back(Entry(resourceID, Url(resourceID), FileSystem::CalculateChecksum(text), date));
         WriteMasterManifest();
     }
 
-    void ContentFixture::PublishMissing(const std::string& resourceID)
+    void ContentServicesFixture::PublishMissing(const std::string& resourceID)
     {
         m_entries.push_back(Entry(resourceID, m_server.Url("/Missing/" + resourceID), "", k_date));
         WriteMasterManifest();
     }
 
-    void ContentFixture::Package(const std::string& path, const std::string& text) { WriteFile(m_resources + "/" + path, text); }
+    void ContentServicesFixture::Package(const std::string& path, const std::string& text) { WriteFile(m_resources + "/" + path, text); }
 
-    void ContentFixture::PackageCopy(const std::string& resourceID, const std::string& text, const std::string& date)
+    void ContentServicesFixture::PackageCopy(const std::string& resourceID, const std::string& text, const std::string& date)
     {
         const std::string copy = ResourceDownloaderService::GetCachedPathFromID(resourceID);
         Package(copy + std::string(FileSystem::GetExtension(resourceID)), text);
@@ -89,7 +89,7 @@ namespace Testing
         Package("Cache/Manifest/DownloadedManifest.json", List(m_packagedEntries));
     }
 
-    bool ContentFixture::InitialiseDownloader()
+    bool ContentServicesFixture::InitialiseDownloader()
     {
         if (!m_downloader) return false;
         auto done = std::make_shared<bool>(false);
@@ -97,7 +97,7 @@ namespace Testing
         return StepUntil([done] { return *done; });
     }
 
-    bool ContentFixture::LoadMasterManifest()
+    bool ContentServicesFixture::LoadMasterManifest()
     {
         if (!m_downloader) return false;
         // Each hand-over dates the master manifest later than the copy fetched before, as a new publication would.
