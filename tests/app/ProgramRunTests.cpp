@@ -42,7 +42,8 @@ TEST(ProgramRunTest, DownloadsItsContentOnTheFirstRunAndStartsFromTheCacheOnTheN
     EXPECT_FALSE(Has(first, "[error]")) << first;
 
     ASSERT_EQ(RunProgram(data), 0);
-    const std::string second = ReadLog(data).substr(first.size());
+    // Each start begins a fresh log and keeps the previous one as murro.log.1.
+    const std::string second = ReadLog(data);
     EXPECT_TRUE(Has(second, "Content: started from the cache")) << second;
     EXPECT_TRUE(Has(second, "Content: up to date, nothing downloaded; every file came from the cache")) << second;
     EXPECT_TRUE(Has(second, "Texts loaded in English: \"Connecting...\"")) << second;
