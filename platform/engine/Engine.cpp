@@ -4,11 +4,13 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <exception>
@@ -72,6 +74,7 @@ namespace Platform
         engine.m_drawHook = nullptr;
         engine.m_drawContext = nullptr;
         Input::Reset();
+        EventSystem::Reset();
     }
 
     void Engine::TearDown()
@@ -88,11 +91,13 @@ namespace Platform
         Time::BeginFrame(virtualDelta);
         SceneManager::ProcessOperations();
         Input::BeginFrame();
+        EventSystem::Process();
         UpdateComponents();
         Routines::Tick();
         Tweens::Update();
         Animator::UpdateAll(Time::DeltaTime());
         LateUpdateComponents();
+        UI::Canvas::UpdateLayout();
         FlushDestroyed();
         m_inFrame = false;
         if (m_quitRequested || Application::IsQuitRequested())

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace Platform::UI
+{
+    // Clips everything below its object to its rectangle, for drawing and for
+    // the pointer (scroll view viewports).
+    class RectMask : public Component
+    {
+    public:
+        PLATFORM_TYPE(RectMask, "Platform.UI.RectMask")
+    };
+}
