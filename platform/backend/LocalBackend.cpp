@@ -50,8 +50,10 @@ namespace Platform
                 return std::nullopt;
             }
             BackendData data;
-            for (const auto& member : document.GetObject())
+            // Indexing keeps clear of the library's iterator comparisons, which C++20 finds ambiguous.
+            for (rapidjson::SizeType i = 0; i < document.MemberCount(); ++i)
             {
+                const auto& member = *(document.MemberBegin() + i);
                 std::string key(member.name.GetString(), member.name.GetStringLength());
                 if (member.value.IsString())
                 {
@@ -240,7 +242,7 @@ namespace Platform
             return false;
         }
         sqlite3_busy_timeout(m_impl->db, 2000);
-        bool ready = m_impl->Exec("PRAGMA journal_mode=WAL;") && m_impl->Exec("PRAGMA synchronous=FULL;") &&
+        bool ready = m_impl->Exec("PRAGMA journal_mode=WAL;") && m_impl->Exec("PRAGMA synchronous=NORMAL;") &&
                      m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_titleTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") &&
                      m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_publisherTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);");
         if (!ready)

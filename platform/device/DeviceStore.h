@@ -25,7 +25,8 @@ namespace Platform
         static void SetString(const std::string& key, const std::string& value);
         static void DeleteKey(const std::string& key);
         static void DeleteAll();
-        // Every write is committed when made; this only states the intent.
+        // Every write is committed when made (a crash of the program keeps
+        // it); this also syncs the store to the disk.
         static void Save();
 
         // Keeps the store in this folder in place of the data folder (tests);

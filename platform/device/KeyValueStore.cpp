@@ -56,8 +56,11 @@ namespace Platform
             int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
             if (code != SQLITE_OK) return code;
             sqlite3_busy_timeout(db, 2000);
-            // Full synchronous commits: a write that returned is on disk.
-            for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
+            // Each write is its own committed transaction in the write-ahead
+            // log: a crash of the program keeps it. The log is synced to the
+            // disk by Save, not at every write (which would cost milliseconds
+            // of the main thread each).
+            for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;",
                                     "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT;",
                                     "SELECT count(*) FROM entries;"})
             {
@@ -193,8 +196,7 @@ namespace Platform
     void KeyValueStore::Save()
     {
         std::lock_guard lock(m_mutex);
-        // Every write is committed; folding the log into the main file keeps
-        // the store a single file for anyone who copies it.
-        if (m_impl) sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // Syncs the log and folds it into the main file, which is synced too.
+        if (m_impl) sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     }
 }

@@ -7,10 +7,11 @@
 namespace Platform
 {
     // A persistent table of keys to integers or texts in one SQLite file.
-    // Every write is committed before the call returns, so a crash loses
-    // nothing that was written. A key holds one value of one kind: setting it
-    // replaces whatever it held. Keys and values are bound as SQL parameters,
-    // never spliced into statements.
+    // Every write is committed before the call returns, so a crash of the
+    // program loses nothing that was written; Save also puts everything on
+    // the disk itself, so that a power cut keeps it. A key holds one value of
+    // one kind: setting it replaces whatever it held. Keys and values are
+    // bound as SQL parameters, never spliced into statements.
     //
     // A file that is not a readable store is moved aside (".corrupt") and an
     // empty store begins in its place; every other failure is logged and the
@@ -39,8 +40,8 @@ namespace Platform
         bool SetString(const std::string& key, const std::string& value);
         bool DeleteKey(const std::string& key);
         bool DeleteAll();
-        // Writes are already committed; kept so that callers can say where the
-        // store must be on disk.
+        // Writes are already committed; this syncs them to the disk (a few
+        // milliseconds), for the writes that must survive even a power cut.
         void Save();
 
     private:

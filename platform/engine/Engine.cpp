@@ -120,7 +120,7 @@ namespace Platform
         std::vector<std::pair<Component*, uint64_t>> snapshot;
         for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
         for (auto [c, id] : snapshot)
-            if (IsLiveObject(id) && c->IsActiveAndEnabled()) Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+            if (IsLiveObject(id) && c->IsActiveAndEnabled()) Guard(*c, "OnApplicationPause", [component = c, paused] { component->OnApplicationPause(paused); });
     }
 
     void Engine::Quit()
@@ -135,7 +135,7 @@ namespace Platform
         for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
         for (auto [c, id] : snapshot)
             if (IsLiveObject(id) && c->IsAlive() && ComponentHooks::Awoken(*c))
-                Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+                Guard(*c, "OnApplicationQuit", [component = c] { component->OnApplicationQuit(); });
         TearDown();
         Routines::Clear();
         Tweens::Clear();
@@ -210,12 +210,12 @@ namespace Platform
         {
             if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || ComponentHooks::Started(*c)) continue;
             ComponentHooks::SetStarted(*c);
-            Guard(*c, "Start", [&] { c->Start(); });
+            Guard(*c, "Start", [component = c] { component->Start(); });
         }
         for (auto [c, id] : snapshot)
         {
             if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || !ComponentHooks::Started(*c)) continue;
-            Guard(*c, "Update", [&] { c->Update(); });
+            Guard(*c, "Update", [component = c] { component->Update(); });
         }
     }
 
@@ -227,7 +227,7 @@ namespace Platform
         for (auto [c, id] : snapshot)
         {
             if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || !ComponentHooks::Started(*c)) continue;
-            Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+            Guard(*c, "LateUpdate", [component = c] { component->LateUpdate(); });
         }
     }
 

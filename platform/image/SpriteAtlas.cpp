@@ -11,6 +11,19 @@ namespace Platform
 {
     namespace
     {
+        // A member of a JSON object, or null. Indexing keeps clear of the
+        // library's iterator comparisons, which C++20 finds ambiguous.
+        const rapidjson::Value* Member(const rapidjson::Value& object, std::string_view name)
+        {
+            if (!object.IsObject()) return nullptr;
+            for (rapidjson::SizeType i = 0; i < object.MemberCount(); ++i)
+            {
+                const auto& member = *(object.MemberBegin() + i);
+                if (std::string_view(member.name.GetString(), member.name.GetStringLength()) == name) return &member.value;
+            }
+            return nullptr;
+        }
+
         bool ReadNumbers(const rapidjson::Value& value, float* out, size_t count)
         {
             if (!value.IsArray() || value.Size() != count) return false;
@@ -36,8 +49,8 @@ namespace Platform
             return std::nullopt;
         }
         std::string texturePath = atlasPath;
-        auto textureMember = document.FindMember("Texture");
-        if (textureMember != document.MemberEnd() && textureMember->value.IsString()) texturePath = textureMember->value.GetString();
+        const rapidjson::Value* textureMember = Member(document, "Texture");
+        if (textureMember && textureMember->IsString()) texturePath = textureMember->GetString();
         std::shared_ptr<Texture> texture = loadTexture ? loadTexture(texturePath) : nullptr;
         if (!texture)
         {
@@ -46,21 +59,21 @@ namespace Platform
         }
 
         SpriteAtlas atlas(atlasPath.substr(atlasPath.find_last_of('/') == std::string::npos ? 0 : atlasPath.find_last_of('/') + 1));
-        auto sprites = document.FindMember("Sprites");
-        if (sprites == document.MemberEnd() || !sprites->value.IsArray()) return atlas;
-        for (const rapidjson::Value& entry : sprites->value.GetArray())
+        const rapidjson::Value* sprites = Member(document, "Sprites");
+        if (!sprites || !sprites->IsArray()) return atlas;
+        for (rapidjson::SizeType index = 0; index < sprites->Size(); ++index)
         {
+            const rapidjson::Value& entry = (*sprites)[index];
             if (!entry.IsObject()) continue;
-            auto name = entry.FindMember("Name");
-            auto rectMember = entry.FindMember("Rect");
+            const rapidjson::Value* name = Member(entry, "Name");
+            const rapidjson::Value* rectMember = Member(entry, "Rect");
             float rect[4] = {};
-            if (name == entry.MemberEnd() || !name->value.IsString() || rectMember == entry.MemberEnd() ||
-                !ReadNumbers(rectMember->value, rect, 4))
+            if (!name || !name->IsString() || !rectMember || !ReadNumbers(*rectMember, rect, 4))
             {
                 Log::Warning("SpriteAtlas " + atlasPath + ": a sprite without a name or rectangle is skipped");
                 continue;
             }
-            std::string spriteName = name->value.GetString();
+            std::string spriteName = name->GetString();
             if (rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0 || rect[0] + rect[2] > static_cast<float>(texture->Width()) ||
                 rect[1] + rect[3] > static_cast<float>(texture->Height()))
             {
@@ -68,8 +81,8 @@ namespace Platform
                 continue;
             }
             float pivot[2] = {0.5f, 0.5f};
-            auto pivotMember = entry.FindMember("Pivot");
-            if (pivotMember != entry.MemberEnd() && !ReadNumbers(pivotMember->value, pivot, 2)) pivot[0] = pivot[1] = 0.5f;
+            const rapidjson::Value* pivotMember = Member(entry, "Pivot");
+            if (pivotMember && !ReadNumbers(*pivotMember, pivot, 2)) pivot[0] = pivot[1] = 0.5f;
             atlas.Add(std::make_shared<Sprite>(texture, Rect(rect[0], rect[1], rect[2], rect[3]), Vector2(pivot[0], pivot[1]), spriteName));
         }
         return atlas;

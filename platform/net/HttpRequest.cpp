@@ -191,6 +191,10 @@ namespace Platform
         {
             curl_global_init(CURL_GLOBAL_DEFAULT);
             m_multi = curl_multi_init();
+            // Like a browser: a few connections per server, reused; further
+            // transfers wait for one. A small local server has only a few
+            // threads, each held by its connection.
+            curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
             m_thread = std::thread([this] { Run(); });
         }
 
@@ -465,10 +469,11 @@ namespace Platform
             std::lock_guard lock(m_mutex);
             if (m_done.load(std::memory_order_relaxed)) return;
             m_outcome = std::move(outcome);
+            // Counted out before it shows as done, so a waiter never sees it in flight.
+            if (m_counted) s_inFlight.fetch_sub(1);
             m_done.store(true, std::memory_order_release);
         }
         m_doneSignal.notify_all();
-        if (m_counted) s_inFlight.fetch_sub(1);
     }
 
     bool HttpRequest::IsNetworkError() const { return IsDone() && m_outcome.networkError; }

@@ -191,6 +191,9 @@ namespace Platform
         // An idle keep-alive connection holds up Stop for its time-out, and
         // local clients reconnect cheaply: keep one only while requests follow closely.
         server->set_keep_alive_timeout(0);
+        // Responses go out in several writes; without this a reused
+        // connection waits for the client's delayed acknowledgement.
+        server->set_tcp_nodelay(true);
         server->set_keep_alive_max_count(1000);
         server->set_payload_max_length(64u * 1024u * 1024u);
         int bound = 0;
