@@ -22,7 +22,7 @@ namespace Platform::UI
 
         bool HasLayer(const GameObject& object)
         {
-            auto* layer = object.GetComponent<UILayer>();
+            auto* layer = Traits::Find<UILayer>(object, Traits::k_layer);
             return layer && layer->IsEnabled();
         }
 
@@ -50,6 +50,31 @@ namespace Platform::UI
             return !(positive && negative);
         }
 
+        Rect Bounds(const std::array<Vector3, 4>& c)
+        {
+            float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+            for (const Vector3& p : c)
+            {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            return Rect(minX, minY, maxX - minX, maxY - minY);
+        }
+
+        // A root layer stops the search below it: layers inside are groups.
+        void FindRootLayers(GameObject& object, std::vector<UILayer*>& roots)
+        {
+            if (!object.IsAlive() || !object.IsActiveSelf()) return;
+            if (auto* layer = Traits::Find<UILayer>(object, Traits::k_layer); layer && layer->IsEnabled())
+            {
+                roots.push_back(layer);
+                return;
+            }
+            for (auto& child : object.Children()) FindRootLayers(*child, roots);
+        }
+
         struct Walk
         {
             UILayer* layer;
@@ -59,13 +84,14 @@ namespace Platform::UI
         void Collect(GameObject& object, Walk& walk, float opacity, std::optional<Rect> clip)
         {
             if (!object.IsAlive() || !object.IsActiveSelf()) return;
-            if (auto* layer = object.GetComponent<UILayer>(); layer && layer->IsEnabled()) opacity *= layer->Opacity();
-            if (auto* mask = object.GetComponent<RectMask>(); mask && mask->IsEnabled())
-                if (auto* rect = object.GetComponent<RectTransform>()) clip = Intersect(clip, rect->WorldBounds());
+            if (auto* layer = Traits::Find<UILayer>(object, Traits::k_layer); layer && layer->IsEnabled()) opacity *= layer->Opacity();
+            if (auto* mask = Traits::Find<RectMask>(object, Traits::k_rectMask); mask && mask->IsEnabled())
+                if (auto* rect = Traits::Find<RectTransform>(object, Traits::k_rectTransform)) clip = Intersect(clip, Bounds(rect->LaidOutWorldCorners()));
             for (auto& component : object.Components())
             {
-                auto* graphic = dynamic_cast<Graphic*>(component.get());
-                if (!graphic || !graphic->IsAlive() || !graphic->IsEnabled()) continue;
+                if (!(component->Traits() & Traits::k_graphic)) continue;
+                auto* graphic = static_cast<Graphic*>(component.get());
+                if (!graphic->IsAlive() || !graphic->IsEnabled()) continue;
                 DrawItem item;
                 item.graphic = graphic;
                 item.layer = walk.layer;
@@ -78,14 +104,40 @@ namespace Platform::UI
             for (auto& child : object.Children()) Collect(*child, walk, opacity, clip);
         }
 
-        void Lay(GameObject& object)
+        // Parents first, so that every element is placed in its parent's
+        // final rectangle; the walk hands each parent's size down instead of
+        // every element looking up its ancestors again.
+        void Lay(GameObject& object, Vector2 parentSize, Vector2 parentPivot)
         {
             if (!object.IsAlive() || !object.IsActiveSelf()) return;
-            if (Canvas::IsLayerRoot(object)) Canvas::PlaceLayerRoot(object);
-            else if (auto* rect = object.GetComponent<RectTransform>()) rect->SyncSelf();
-            for (auto* group : object.GetComponents<LayoutGroup>())
-                if (group->IsEnabled()) group->RunLayoutIfNeeded();
-            for (auto& child : object.Children()) Lay(*child);
+            auto* rect = Traits::Find<RectTransform>(object, Traits::k_rectTransform);
+            bool root = Canvas::IsLayerRoot(object);
+            auto place = [&](Vector2& size, Vector2& pivot) {
+                if (root)
+                {
+                    Canvas::PlaceLayerRoot(object);
+                    if (rect) rect->SyncSelf();
+                    size = Canvas::LayerSize(object);
+                }
+                else if (rect)
+                {
+                    rect->SyncSelf(parentSize, parentPivot);
+                    size = rect->LaidOutSize();
+                    pivot = rect->Pivot();
+                }
+            };
+            Vector2 size, pivot{0.5f, 0.5f};
+            place(size, pivot);
+            bool laidOut = false;
+            for (auto& component : object.Components())
+            {
+                if (!(component->Traits() & Traits::k_layoutGroup) || !component->IsAlive()) continue;
+                auto* group = static_cast<LayoutGroup*>(component.get());
+                if (group->IsEnabled()) laidOut = group->RunLayoutIfNeeded() || laidOut;
+            }
+            // A group may have resized its own rectangle.
+            if (laidOut) place(size, pivot);
+            for (auto& child : object.Children()) Lay(*child, size, pivot);
         }
     }
 
@@ -107,7 +159,7 @@ namespace Platform::UI
 
     float Canvas::ScaleFactor(const GameObject& root)
     {
-        auto* scaler = root.GetComponent<CanvasScaler>();
+        auto* scaler = Traits::Find<CanvasScaler>(root, Traits::k_canvasScaler);
         return scaler && scaler->IsEnabled() ? scaler->ScaleFactor(ScreenSize()) : 1.0f;
     }
 
@@ -132,15 +184,18 @@ namespace Platform::UI
     {
         float opacity = 1;
         for (const GameObject* p = &object; p; p = p->GetParent())
-            if (auto* layer = p->GetComponent<UILayer>(); layer && layer->IsEnabled()) opacity *= layer->Opacity();
+            if (auto* layer = Traits::Find<UILayer>(*p, Traits::k_layer); layer && layer->IsEnabled()) opacity *= layer->Opacity();
         return opacity;
     }
 
     std::vector<UILayer*> Canvas::RootLayers()
     {
         std::vector<UILayer*> roots;
-        for (UILayer* layer : SceneManager::FindObjectsOfType<UILayer>())
-            if (layer->IsEnabled() && IsLayerRoot(layer->GetGameObject())) roots.push_back(layer);
+        // Scene order as the engine searches: load order, kept objects last.
+        std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+        if (Scene* kept = SceneManager::KeptScene()) scenes.push_back(kept);
+        for (Scene* scene : scenes)
+            for (auto& object : scene->RootObjects()) FindRootLayers(*object, roots);
         std::stable_sort(roots.begin(), roots.end(), [](UILayer* a, UILayer* b) { return a->SortOrder() < b->SortOrder(); });
         return roots;
     }
@@ -163,12 +218,12 @@ namespace Platform::UI
         for (size_t i = items.size(); i-- > 0;)
         {
             const DrawItem& item = items[i];
-            if (!item.layer->GetComponent<Raycaster>()) continue;
+            if (!Traits::Find<Raycaster>(item.layer->GetGameObject(), Traits::k_raycaster)) continue;
             Graphic* graphic = item.graphic;
             if (!graphic->IsRaycastTarget()) continue;
             if (item.clipped && !item.clip.Contains(screen)) continue;
             RectTransform* rect = graphic->GetRectTransform();
-            if (!rect || !QuadContains(rect->WorldCorners(), screen)) continue;
+            if (!rect || !QuadContains(rect->LaidOutWorldCorners(), screen)) continue;
             RaycastResult hit;
             hit.gameObject = &graphic->GetGameObject();
             hit.module = 0;
@@ -182,6 +237,6 @@ namespace Platform::UI
 
     void Canvas::UpdateLayout()
     {
-        for (UILayer* layer : RootLayers()) Lay(layer->GetGameObject());
+        for (UILayer* layer : RootLayers()) Lay(layer->GetGameObject(), {}, {0.5f, 0.5f});
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
+#include "platform/ui/UITraits.h"
 
 namespace Platform::UI
 {
@@ -12,6 +13,8 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(CanvasScaler, "Platform.UI.CanvasScaler")
+
+        CanvasScaler() { AddTraits(Traits::k_canvasScaler); }
 
         static constexpr Vector2 k_defaultReference{1080, 1920};
 
@@ -33,5 +36,7 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(Raycaster, "Platform.UI.Raycaster")
+
+        Raycaster() { AddTraits(Traits::k_raycaster); }
     };
 }

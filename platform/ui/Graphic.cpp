@@ -5,5 +5,5 @@
 
 namespace Platform::UI
 {
-    RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+    RectTransform* Graphic::GetRectTransform() const { return Traits::Find<RectTransform>(GetGameObject(), Traits::k_rectTransform); }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
+#include "platform/ui/UITraits.h"
 
 namespace Platform::UI
 {
@@ -13,6 +14,8 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(Graphic, "Platform.UI.Graphic")
+
+        Graphic() { AddTraits(Traits::k_graphic); }
 
         Color GetColor() const { return m_color; }
         virtual void SetColor(Color color) { m_color = color; }

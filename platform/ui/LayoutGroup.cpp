@@ -22,7 +22,7 @@ namespace Platform::UI
 
         LayoutGroup* ActiveGroup(RectTransform& child)
         {
-            auto* group = child.GetComponent<LayoutGroup>();
+            auto* group = Traits::Find<LayoutGroup>(child.GetGameObject(), Traits::k_layoutGroup);
             return group && group->IsEnabled() ? group : nullptr;
         }
 
@@ -34,7 +34,10 @@ namespace Platform::UI
         }
     }
 
-    RectTransform* LayoutGroup::GetRectTransform() const { return GetComponent<RectTransform>(); }
+    RectTransform* LayoutGroup::GetRectTransform() const
+    {
+        return Traits::Find<RectTransform>(GetGameObject(), Traits::k_rectTransform);
+    }
 
     Vector2 LayoutGroup::GroupSize() const
     {
@@ -84,7 +87,7 @@ namespace Platform::UI
         for (auto& child : GetGameObject().Children())
         {
             if (!child->IsAlive() || !child->IsActiveSelf()) continue;
-            auto* rect = child->GetComponent<RectTransform>();
+            auto* rect = Traits::Find<RectTransform>(*child, Traits::k_rectTransform);
             if (!rect) continue;
             if (auto* element = ActiveElement(*rect); element && element->IgnoreLayout()) continue;
             m_rectChildren.push_back(rect);
@@ -144,31 +147,37 @@ namespace Platform::UI
 
     std::vector<uint64_t> LayoutGroup::Signature() const
     {
+        // The inputs of the children's rectangles: the group's size as last
+        // laid out, and each child's presence, anchors and size delta.
         std::vector<uint64_t> signature;
-        Vector2 size = GroupSize();
+        RectTransform* own = GetRectTransform();
+        Vector2 size = own ? own->LaidOutSize() : Vector2();
         signature.push_back(Bits(size.x) << 32 | Bits(size.y));
         for (auto& child : GetGameObject().Children())
         {
             signature.push_back(child->GetInstanceID() << 1 | (child->IsActiveSelf() ? 1 : 0));
-            if (auto* rect = child->GetComponent<RectTransform>())
+            if (auto* rect = Traits::Find<RectTransform>(*child, Traits::k_rectTransform))
             {
-                Vector2 s = rect->Size();
-                signature.push_back(Bits(s.x) << 32 | Bits(s.y));
+                Vector2 values[3] = {rect->AnchorMin(), rect->AnchorMax(), rect->SizeDelta()};
+                for (Vector2 v : values) signature.push_back(Bits(v.x) << 32 | Bits(v.y));
             }
         }
         return signature;
     }
 
-    void LayoutGroup::RunLayoutIfNeeded()
+    bool LayoutGroup::RunLayoutIfNeeded()
     {
-        if (!m_dirty && Signature() == m_signature) return;
+        if (!m_dirty && Signature() == m_signature) return false;
         RunLayout();
+        return true;
     }
 
     void LayoutGroup::RunLayout()
     {
         m_dirty = false;
-        if (!GetRectTransform()) return;
+        RectTransform* own = GetRectTransform();
+        if (!own) return;
+        own->SyncSelf();
         CalculateLayoutInputHorizontal();
         SetLayoutHorizontal();
         CalculateLayoutInputVertical();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
+#include "platform/ui/UITraits.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,8 @@ namespace Platform::UI
     public:
         PLATFORM_TYPE(LayoutGroup, "Platform.UI.LayoutGroup")
 
+        LayoutGroup() { AddTraits(Traits::k_layoutGroup); }
+
         const RectOffset& Padding() const { return m_padding; }
         void SetPadding(const RectOffset& padding) { m_padding = padding; SetDirty(); }
         TextAnchor ChildAlignment() const { return m_childAlignment; }
@@ -49,8 +52,8 @@ namespace Platform::UI
         float PreferredSize(int axis) const { return m_totalPreferred[axis]; }
         float FlexibleSize(int axis) const { return m_totalFlexible[axis]; }
 
-        // Runs both passes when something changed since the last run.
-        void RunLayoutIfNeeded();
+        // Runs both passes when something changed since the last run; true when it ran.
+        bool RunLayoutIfNeeded();
         void RunLayout();
 
         // A child's sizes as a group that sizes its children reads them (a

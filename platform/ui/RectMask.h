@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/UITraits.h"
 
 namespace Platform::UI
 {
@@ -10,5 +11,7 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(RectMask, "Platform.UI.RectMask")
+
+        RectMask() { AddTraits(Traits::k_rectMask); }
     };
 }

@@ -13,7 +13,7 @@ namespace Platform::UI
         GameObject* parent = GetGameObject().GetParent();
         if (!parent) return {};
         if (Canvas::IsLayerRoot(*parent)) return Canvas::LayerSize(*parent);
-        if (auto* rect = parent->GetComponent<RectTransform>()) return rect->Size();
+        if (auto* rect = Traits::Find<RectTransform>(*parent, Traits::k_rectTransform)) return rect->Size();
         return {};
     }
 
@@ -31,13 +31,16 @@ namespace Platform::UI
         return Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
     }
 
-    Vector2 RectTransform::AnchorReference() const
+    Vector2 RectTransform::ParentPivot() const
     {
         GameObject* parent = GetGameObject().GetParent();
-        Vector2 size = ParentSize();
-        Vector2 parentPivot{0.5f, 0.5f};
         if (parent && !Canvas::IsLayerRoot(*parent))
-            if (auto* rect = parent->GetComponent<RectTransform>()) parentPivot = rect->Pivot();
+            if (auto* rect = Traits::Find<RectTransform>(*parent, Traits::k_rectTransform)) return rect->Pivot();
+        return {0.5f, 0.5f};
+    }
+
+    Vector2 RectTransform::AnchorReference(Vector2 size, Vector2 parentPivot) const
+    {
         Vector2 parentMin{-parentPivot.x * size.x, -parentPivot.y * size.y};
         Vector2 anchor{m_anchorMin.x + (m_anchorMax.x - m_anchorMin.x) * m_pivot.x,
                        m_anchorMin.y + (m_anchorMax.y - m_anchorMin.y) * m_pivot.y};
@@ -50,27 +53,35 @@ namespace Platform::UI
         if (Canvas::IsLayerRoot(object))
         {
             Canvas::PlaceLayerRoot(object);
+            m_laidOutSize = Canvas::LayerSize(object);
             return;
         }
-        Vector3 local = object.GetTransform().LocalPosition();
-        if (!m_synced || local.x != m_written.x || local.y != m_written.y)
-        {
-            Vector2 reference = m_synced ? m_writtenReference : AnchorReference();
-            m_anchoredPosition = Vector2(local.x, local.y) - reference;
-        }
-        Apply();
+        SyncSelf(ParentSize(), ParentPivot());
     }
 
-    void RectTransform::Apply()
+    void RectTransform::SyncSelf(Vector2 parentSize, Vector2 parentPivot)
+    {
+        Vector3 local = GetGameObject().GetTransform().LocalPosition();
+        if (!m_synced || local.x != m_written.x || local.y != m_written.y)
+        {
+            Vector2 reference = m_synced ? m_writtenReference : AnchorReference(parentSize, parentPivot);
+            m_anchoredPosition = Vector2(local.x, local.y) - reference;
+        }
+        Apply(parentSize, parentPivot);
+    }
+
+    void RectTransform::Apply(Vector2 parentSize, Vector2 parentPivot)
     {
         Transform& transform = GetGameObject().GetTransform();
-        Vector2 reference = AnchorReference();
+        Vector2 reference = AnchorReference(parentSize, parentPivot);
         Vector3 local = transform.LocalPosition();
         Vector2 position = reference + m_anchoredPosition;
         transform.SetLocalPosition({position.x, position.y, local.z});
         m_written = position;
         m_writtenReference = reference;
         m_synced = true;
+        m_laidOutSize = {parentSize.x * (m_anchorMax.x - m_anchorMin.x) + m_sizeDelta.x,
+                         parentSize.y * (m_anchorMax.y - m_anchorMin.y) + m_sizeDelta.y};
     }
 
     void RectTransform::SyncChain()
@@ -84,7 +95,7 @@ namespace Platform::UI
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         {
             if (Canvas::IsLayerRoot(**it)) Canvas::PlaceLayerRoot(**it);
-            else if (auto* rect = (*it)->GetComponent<RectTransform>()) rect->SyncSelf();
+            else if (auto* rect = Traits::Find<RectTransform>(**it, Traits::k_rectTransform)) rect->SyncSelf();
         }
     }
 
@@ -167,7 +178,18 @@ namespace Platform::UI
     std::array<Vector3, 4> RectTransform::WorldCorners()
     {
         SyncChain();
-        Rect r = LocalRect();
+        return CornersOf(LocalRect());
+    }
+
+    std::array<Vector3, 4> RectTransform::LaidOutWorldCorners() const
+    {
+        Vector2 size = m_laidOutSize;
+        Vector2 pivot = m_pivot;
+        return CornersOf(Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y));
+    }
+
+    std::array<Vector3, 4> RectTransform::CornersOf(Rect r) const
+    {
         const Transform& transform = GetGameObject().GetTransform();
         return {transform.TransformPoint({r.XMin(), r.YMin(), 0}), transform.TransformPoint({r.XMin(), r.YMax(), 0}),
                 transform.TransformPoint({r.XMax(), r.YMax(), 0}), transform.TransformPoint({r.XMax(), r.YMin(), 0})};

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
+#include "platform/ui/UITraits.h"
 
 #include <array>
 
@@ -28,6 +29,8 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(RectTransform, "Platform.UI.RectTransform")
+
+        RectTransform() { AddTraits(Traits::k_rectTransform); }
 
         Vector2 AnchorMin() const { return m_anchorMin; }
         Vector2 AnchorMax() const { return m_anchorMax; }
@@ -60,15 +63,24 @@ namespace Platform::UI
         // updates; queries and setters do it on their own).
         void Sync();
         void SyncChain();
-        // This element only, its ancestors taken as they are (the engine's walk).
+        // This element only, its ancestors taken as they are.
         void SyncSelf();
+        // The engine's walk, which knows the parent's size and pivot.
+        void SyncSelf(Vector2 parentSize, Vector2 parentPivot);
+        // The size and corners as the last sync found them, without looking
+        // at the ancestors again (drawing and hit tests right after a layout).
+        Vector2 LaidOutSize() const { return m_laidOutSize; }
+        std::array<Vector3, 4> LaidOutWorldCorners() const;
 
         // The parent's rectangle size, or zero without one.
         Vector2 ParentSize() const;
 
     private:
-        Vector2 AnchorReference() const;
-        void Apply();
+        Vector2 AnchorReference(Vector2 parentSize, Vector2 parentPivot) const;
+        Vector2 ParentPivot() const;
+        void Apply(Vector2 parentSize, Vector2 parentPivot);
+        void Apply() { Apply(ParentSize(), ParentPivot()); }
+        std::array<Vector3, 4> CornersOf(Rect local) const;
 
         Vector2 m_anchorMin{0.5f, 0.5f};
         Vector2 m_anchorMax{0.5f, 0.5f};
@@ -80,5 +92,6 @@ namespace Platform::UI
         Vector2 m_written;
         Vector2 m_writtenReference;
         bool m_synced = false;
+        Vector2 m_laidOutSize;
     };
 }
