@@ -5,6 +5,7 @@
 //   --fast         step frames as fast as the machine allows, the clocks
 //                  advancing as if at the target frame rate
 #include "app/AppDirectors.h"
+#include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -123,6 +124,8 @@ int main(int argc, char** argv)
             else next = now;
         }
     }
+    // The local back-end's endpoint and database close while the log is still open.
+    Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");
     return 0;

@@ -268,6 +268,8 @@ namespace CoreFramework
         return root;
     }
 
+    bool FileSystem::IsConfinedPath(std::string_view relativePath) { return IsConfined(relativePath); }
+
     std::optional<std::string> FileSystem::GetAbsolutePath(std::string_view relativePath, Location location)
     {
         return Resolve(relativePath, location);

@@ -57,6 +57,10 @@ namespace CoreFramework
         // when the path is refused.
         static std::optional<std::string> GetAbsolutePath(std::string_view relativePath, Location location);
 
+        // Whether a relative path stays inside its root (the rule every
+        // operation applies); asks nothing of the disk.
+        static bool IsConfinedPath(std::string_view relativePath);
+
         // Creates the folder part of the path (everything before its last
         // separator) with all its missing parents.
         static bool CreateAbsoluteDirectory(std::string_view absolutePath);

@@ -25,6 +25,10 @@ namespace Platform
     {
         constexpr const char* k_titleTable = "title_data";
         constexpr const char* k_publisherTable = "publisher_data";
+        constexpr const char* k_endpointTable = "endpoint";
+        constexpr const char* k_keyContentPort = "ContentPort";
+        // The content folder's manifests name the addresses of the files they list.
+        constexpr const char* k_manifestsFolder = "Manifests/";
 
         std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
         {
@@ -203,6 +207,24 @@ namespace Platform
         }
 
         double ReadyAt() const { return Time::RealtimeSinceStartup() + latency; }
+
+        // Starts the endpoint on the port it had at the last start, when that
+        // is free: the addresses in manifests cached by an earlier run stay
+        // valid, so their files are served from the cache instead of fetched again.
+        bool StartEndpoint()
+        {
+            if (endpoint.IsRunning()) return true;
+            int remembered = 0;
+            if (db)
+            {
+                BackendData stored = ReadTable(k_endpointTable, {k_keyContentPort});
+                auto found = stored.find(k_keyContentPort);
+                if (found != stored.end()) remembered = std::atoi(found->second.c_str());
+            }
+            bool started = (remembered > 0 && remembered < 65536 && endpoint.Start(remembered)) || endpoint.Start();
+            if (started && db && endpoint.Port() != remembered) SetValue(k_endpointTable, k_keyContentPort, std::to_string(endpoint.Port()));
+            return started;
+        }
     };
 
     LocalBackend::LocalBackend() : LocalBackend(Options()) {}
@@ -215,7 +237,10 @@ namespace Platform
         Impl* impl = m_impl.get();
         m_impl->endpoint.Get(std::string(k_contentPath) + "/", [impl, folder](const HttpServer::Request& request) {
             if (impl->offline.load()) return HttpServer::Response::Text("offline", 503);
-            return HttpServer::ServeFile(folder, request.relative);
+            HttpServer::Response response = HttpServer::ServeFile(folder, request.relative);
+            if (response.status == 200 && request.relative.rfind(k_manifestsFolder, 0) == 0)
+                response.body = ReplaceAll(std::move(response.body), k_contentUrlPlaceholder, impl->ContentUrl());
+            return response;
         });
     }
 
@@ -244,7 +269,8 @@ namespace Platform
         sqlite3_busy_timeout(m_impl->db, 2000);
         bool ready = m_impl->Exec("PRAGMA journal_mode=WAL;") && m_impl->Exec("PRAGMA synchronous=NORMAL;") &&
                      m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_titleTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") &&
-                     m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_publisherTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);");
+                     m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_publisherTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") &&
+                     m_impl->Exec(std::string("CREATE TABLE IF NOT EXISTS ") + k_endpointTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);");
         if (!ready)
         {
             Log::Error("LocalBackend: " + file + " is not a usable database");
@@ -254,7 +280,7 @@ namespace Platform
         m_impl->LoadSeed(k_titleTable, m_impl->options.titleDataResource);
         m_impl->LoadSeed(k_publisherTable, m_impl->options.publisherDataResource);
         m_impl->calls.clear();
-        if (m_impl->options.startEndpoint && !m_impl->endpoint.Start())
+        if (m_impl->options.startEndpoint && !m_impl->StartEndpoint())
             Log::Error("LocalBackend: the content endpoint could not start; downloads will fail");
         return true;
     }
@@ -300,7 +326,11 @@ namespace Platform
     }
 
     std::string LocalBackend::ContentUrl() const { return m_impl->ContentUrl(); }
-    bool LocalBackend::StartEndpoint() { return m_impl->endpoint.Start(); }
+    bool LocalBackend::StartEndpoint()
+    {
+        std::lock_guard lock(m_impl->mutex);
+        return m_impl->StartEndpoint();
+    }
     void LocalBackend::StopEndpoint() { m_impl->endpoint.Stop(); }
     HttpServer& LocalBackend::Endpoint() { return m_impl->endpoint; }
 

@@ -18,7 +18,11 @@ namespace Platform::UI
         Graphic() { AddTraits(Traits::k_graphic); }
 
         Color GetColor() const { return m_color; }
-        virtual void SetColor(Color color) { m_color = color; }
+        void SetColor(Color color)
+        {
+            m_color = color;
+            OnColorChanged();
+        }
         float GetAlpha() const { return m_color.a; }
         void SetAlpha(float alpha)
         {
@@ -33,6 +37,9 @@ namespace Platform::UI
         void SetRaycastTarget(bool target) { m_raycastTarget = target; }
 
         RectTransform* GetRectTransform() const;
+
+    protected:
+        virtual void OnColorChanged() {}
 
     private:
         Color m_color = Color::White();

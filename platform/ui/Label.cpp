@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include <cstdlib>
+#include <utility>
 #include <optional>
 #include <string_view>
 
@@ -145,56 +146,72 @@ namespace Platform::UI
             return false;
         }
 
-        bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x00A0 || c == 0x200B; }
+        bool IsBlank(char32_t c)
+        {
+            return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x00A0 || c == 0x200B ||
+                   c == 0x3000;
+        }
     }
 
-    void Label::SetText(const std::string& text)
+    void Label::SetText(std::string text)
     {
-        if (text == m_text) return;
-        m_text = text;
-        m_dirty = true;
+        m_text = std::move(text);
+        ForceMeshUpdate();
+    }
+
+    void Label::SetColor(Color32 color)
+    {
+        Graphic::SetColor(static_cast<Color>(color));
+        // Kept exactly as given: the float colour above is only its copy.
+        m_color32 = color;
+        ForceMeshUpdate();
+    }
+
+    void Label::OnColorChanged()
+    {
+        m_color32 = ToColor32(Graphic::GetColor());
+        ForceMeshUpdate();
     }
 
     void Label::SetRichText(bool richText)
     {
         m_richText = richText;
-        m_dirty = true;
+        ForceMeshUpdate();
     }
 
     void Label::SetFontSize(float size)
     {
         m_fontSize = size;
-        m_dirty = true;
+        ForceMeshUpdate();
     }
 
-    void Label::SetColor(Color color)
+    size_t Label::VisibleCharacterCount() const
     {
-        Graphic::SetColor(color);
-        m_dirty = true;
+        size_t count = 0;
+        for (const CharacterInfo& info : m_characters)
+        {
+            if (!info.isVisible) continue;
+            for (const Color32& vertex : info.vertexColors)
+            {
+                if (vertex.a == 0) continue;
+                ++count;
+                break;
+            }
+        }
+        return count;
     }
 
-    TextInfo& Label::GetTextInfo()
-    {
-        if (m_dirty) Layout();
-        return m_info;
-    }
-
-    void Label::ForceMeshUpdate() { Layout(); }
-
-    std::string Label::GetParsedText()
+    std::string Label::GetParsedText() const
     {
         std::string out;
-        for (const CharacterInfo& c : GetTextInfo().characterInfo) AppendUtf8(out, c.character);
+        for (const CharacterInfo& c : m_characters) AppendUtf8(out, c.character);
         return out;
     }
 
-    void Label::Layout()
+    void Label::ForceMeshUpdate()
     {
-        m_dirty = false;
-        ++m_vertexVersion;
-        m_info.characterInfo.clear();
-        m_info.vertexColors.clear();
-        Color base = GetColor();
+        m_characters.clear();
+        const Color base = static_cast<Color>(m_color32);
         Style style;
         std::string_view text = m_text;
         size_t i = 0;
@@ -206,13 +223,15 @@ namespace Platform::UI
             info.italic = style.italic > 0;
             info.underline = style.underline > 0;
             info.fontSize = style.sizes.empty() ? m_fontSize : style.sizes.back();
-            Color colour = style.colors.empty() ? base : Color(style.colors.back().r, style.colors.back().g, style.colors.back().b,
-                                                                style.colors.back().a * base.a);
-            if (style.alpha) colour.a = *style.alpha * base.a;
-            info.color = ToColor32(colour);
-            info.vertexIndex = static_cast<int>(m_info.vertexColors.size());
-            for (int k = 0; k < 4; ++k) m_info.vertexColors.push_back(info.color);
-            m_info.characterInfo.push_back(info);
+            Color32 colour = m_color32;
+            if (!style.colors.empty() || style.alpha)
+            {
+                Color tinted = style.colors.empty() ? base : style.colors.back();
+                tinted.a = (style.alpha ? *style.alpha : tinted.a) * base.a;
+                colour = ToColor32(tinted);
+            }
+            info.vertexColors.fill(colour);
+            m_characters.push_back(info);
         };
         while (i < text.size())
         {
@@ -234,6 +253,5 @@ namespace Platform::UI
             }
             emit(NextCodePoint(text, i));
         }
-        m_info.characterCount = static_cast<int>(m_info.characterInfo.size());
     }
 }

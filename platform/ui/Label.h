@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/engine/Component.h"
 #include "platform/ui/Graphic.h"
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,50 +14,47 @@ namespace Platform::UI
 {
     enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
-    // One laid-out character of a label: its code point, whether it draws
-    // anything (spaces and line breaks do not), its style from the rich-text
-    // tags around it, and the first of the four vertex colours of its quad
-    // in the label's text info.
-    struct CharacterInfo
-    {
-        char32_t character = 0;
-        bool isVisible = false;
-        bool bold = false;
-        bool italic = false;
-        bool underline = false;
-        float fontSize = 0;
-        Color32 color;
-        int vertexIndex = 0;
-    };
-
-    struct TextInfo
-    {
-        int characterCount = 0;
-        std::vector<CharacterInfo> characterInfo;
-        // Four per character, bottom-left, top-left, top-right, bottom-right.
-        std::vector<Color32> vertexColors;
-    };
-
-    // A text label. With rich text on, the tags <b>, <i>, <u>, <color=...>
-    // (an HTML colour or a colour name, also written <#rrggbb>), <alpha=#aa>,
-    // <size=N> (pixels, or N%), <br> and their closing forms style the text
-    // and are not shown; any other text in angle brackets is shown as it is.
+    // A UI text label: its text and colour, laid out into characters, each a
+    // quad of four vertex colours that effects may change one by one.
     //
-    // The renderer draws the characters of TextInfo() with its vertex colours,
-    // so per-character effects change those colours and push them with
-    // UpdateVertexData(); any change of text, colour or size lays the text out
-    // again (at once with ForceMeshUpdate()) and resets them.
+    // With rich text on, the tags <b>, <i>, <u>, <color=...> (an HTML colour
+    // or a colour name, also written <#rrggbb>), <alpha=#aa>, <size=N>
+    // (pixels, or N%), <br> and their closing forms style the text and are
+    // not shown; any other text in angle brackets is shown as it is.
+    //
+    // The renderer draws the characters with their vertex colours, so
+    // per-character effects change those colours and hand them over with
+    // UpdateVertexData(); setting the text, colour, size or rich-text flag
+    // lays the text out again at once and resets them.
     class Label : public Graphic
     {
     public:
         PLATFORM_TYPE(Label, "Platform.UI.Label")
 
+        struct CharacterInfo
+        {
+            char32_t character = 0;
+            // White space draws nothing.
+            bool isVisible = false;
+            std::array<Color32, 4> vertexColors{};
+            // The style the rich-text tags around it give.
+            bool bold = false;
+            bool italic = false;
+            bool underline = false;
+            float fontSize = 0;
+        };
+
         const std::string& GetText() const { return m_text; }
-        void SetText(const std::string& text);
+        // Lays the text out again, every character in the label's colour.
+        void SetText(std::string text);
+        const Color32& GetColor() const { return m_color32; }
+        // Also recolours every character.
+        void SetColor(Color32 color);
+
         bool IsRichText() const { return m_richText; }
         void SetRichText(bool richText);
         // The text as shown: tags removed, <br> as a line break (UTF-8).
-        std::string GetParsedText();
+        std::string GetParsedText() const;
 
         float FontSize() const { return m_fontSize; }
         void SetFontSize(float size);
@@ -78,24 +78,29 @@ namespace Platform::UI
         // Characters beyond this count are not drawn (typewriter effects).
         int MaxVisibleCharacters() const { return m_maxVisibleCharacters; }
         void SetMaxVisibleCharacters(int count) { m_maxVisibleCharacters = count < 0 ? 0 : count; }
-
-        void SetColor(Color color) override;
-
-        // The laid-out characters, laid out first when something changed.
-        TextInfo& GetTextInfo();
-        void ForceMeshUpdate();
-        // Marks the edited vertex colours as the ones to draw.
-        void UpdateVertexData() { ++m_vertexVersion; }
-        // Grows with every push of vertex colours and every new layout (the
-        // renderer's cue to redraw the text).
-        unsigned VertexVersion() const { return m_vertexVersion; }
-
         static constexpr int k_unlimited = INT_MAX;
 
-    private:
-        void Layout();
+        // The laid-out characters, in text order.
+        const std::vector<CharacterInfo>& Characters() const { return m_characters; }
+        std::vector<CharacterInfo>& Characters() { return m_characters; }
+        size_t CharacterCount() const { return m_characters.size(); }
+        // Visible characters any of whose vertices is not fully transparent.
+        size_t VisibleCharacterCount() const;
 
+        // Rebuilds the characters from the text and the colour at once,
+        // dropping any per-vertex change.
+        void ForceMeshUpdate();
+        // Hands changed vertex colours to the renderer.
+        void UpdateVertexData() { ++m_vertexDataUpdates; }
+        // How often vertex colours were handed over (tests, the renderer).
+        int VertexDataUpdates() const { return m_vertexDataUpdates; }
+
+    protected:
+        void OnColorChanged() override;
+
+    private:
         std::string m_text;
+        Color32 m_color32{255, 255, 255, 255};
         bool m_richText = true;
         float m_fontSize = 36;
         bool m_autoSizing = false;
@@ -104,8 +109,20 @@ namespace Platform::UI
         TextAlignment m_alignment = TextAlignment::Center;
         bool m_wordWrapping = true;
         int m_maxVisibleCharacters = k_unlimited;
-        TextInfo m_info;
-        bool m_dirty = true;
-        unsigned m_vertexVersion = 0;
+        std::vector<CharacterInfo> m_characters;
+        int m_vertexDataUpdates = 0;
+    };
+
+    // A text input field: the text the player typed or the game put in.
+    class InputField : public Component
+    {
+    public:
+        PLATFORM_TYPE(InputField, "Platform.UI.InputField")
+
+        const std::string& GetText() const { return m_text; }
+        void SetText(std::string text) { m_text = std::move(text); }
+
+    private:
+        std::string m_text;
     };
 }

@@ -87,41 +87,40 @@ TEST_F(WidgetTest, LabelParsesRichTextIntoStyledCharacters)
 {
     GameObject* object = GameObject::Create("Label");
     auto* label = object->AddComponent<Label>();
-    label->SetColor(Color(1, 1, 1, 0.5f));
+    label->SetColor(Color32(255, 255, 255, 128));
     label->SetText("<b>Hi</b> <color=#FF0000>r\xC3\xA9" "d</color><br><size=50%>x</size> <foo> a<b");
     EXPECT_EQ(label->GetParsedText(), "Hi r\xC3\xA9" "d\nx <foo> a<b");
-    TextInfo& info = label->GetTextInfo();
-    ASSERT_EQ(info.characterCount, 18);
-    EXPECT_TRUE(info.characterInfo[0].bold);
-    EXPECT_FALSE(info.characterInfo[2].isVisible); // the space
-    EXPECT_FALSE(info.characterInfo[3].bold);
-    EXPECT_EQ(info.characterInfo[4].character, U'\u00E9');
-    EXPECT_EQ(info.characterInfo[4].color, Color32(255, 0, 0, 128));
-    EXPECT_EQ(info.characterInfo[6].character, U'\n');
-    EXPECT_FLOAT_EQ(info.characterInfo[7].fontSize, 18);
-    EXPECT_EQ(info.characterInfo[8].color, Color32(255, 255, 255, 128));
-    EXPECT_EQ(info.vertexColors.size(), 72u);
-    EXPECT_EQ(info.characterInfo[5].vertexIndex, 20);
+    const auto& characters = label->Characters();
+    ASSERT_EQ(label->CharacterCount(), 18u);
+    EXPECT_TRUE(characters[0].bold);
+    EXPECT_FALSE(characters[2].isVisible); // the space
+    EXPECT_FALSE(characters[3].bold);
+    EXPECT_EQ(characters[4].character, U'\u00E9');
+    EXPECT_EQ(characters[4].vertexColors[3], Color32(255, 0, 0, 128));
+    EXPECT_EQ(characters[6].character, U'\n');
+    EXPECT_FLOAT_EQ(characters[7].fontSize, 18);
+    EXPECT_EQ(characters[8].vertexColors[0], Color32(255, 255, 255, 128));
 
     label->SetRichText(false);
     EXPECT_EQ(label->GetParsedText(), label->GetText());
 }
 
-TEST_F(WidgetTest, LabelVertexColoursLastUntilTheTextIsLaidOutAgain)
+TEST_F(WidgetTest, LabelColourSetAsAGraphicReachesItsCharacters)
 {
     auto* label = GameObject::Create("Label")->AddComponent<Label>();
     label->SetText("ab");
-    label->SetAlpha(0);
-    label->ForceMeshUpdate();
-    TextInfo& info = label->GetTextInfo();
-    EXPECT_EQ(info.vertexColors[0].a, 0);
-    unsigned before = label->VertexVersion();
-    for (int k = 0; k < 4; ++k) info.vertexColors[static_cast<size_t>(info.characterInfo[1].vertexIndex + k)].a = 200;
+    Graphic& graphic = *label;
+    graphic.SetAlpha(0);
+    EXPECT_EQ(label->GetColor().a, 0);
+    EXPECT_EQ(label->VisibleCharacterCount(), 0u);
+    label->Characters()[1].vertexColors.fill(Color32(255, 255, 255, 200));
     label->UpdateVertexData();
-    EXPECT_GT(label->VertexVersion(), before);
-    EXPECT_EQ(label->GetTextInfo().vertexColors[4].a, 200);
-    label->SetAlpha(1);
-    EXPECT_EQ(label->GetTextInfo().vertexColors[4].a, 255);
+    EXPECT_EQ(label->VisibleCharacterCount(), 1u);
+    EXPECT_EQ(label->VertexDataUpdates(), 1);
+    TweenShortcuts::Fade(graphic, 1, 1);
+    Step(61);
+    EXPECT_EQ(label->GetColor(), Color32(255, 255, 255, 255));
+    EXPECT_EQ(label->VisibleCharacterCount(), 2u);
 }
 
 TEST_F(WidgetTest, CameraProjectionRoundTrips)
