@@ -33,7 +33,8 @@ namespace Platform
         static std::vector<RaycastResult> RaycastAll(Vector2 screen);
 
         // A source of world hits (colliders seen by a camera). It appends its
-        // hits, nearest first.
+        // hits, nearest first. Engine::Reset drops every raycaster, so a
+        // facility adds its own again when the world is built.
         using Raycaster = std::function<void(Vector2 screen, std::vector<RaycastResult>& results)>;
         static int AddRaycaster(Raycaster raycaster);
         static void RemoveRaycaster(int id);
@@ -96,7 +97,9 @@ namespace Platform
         }
 
         // --- engine ---
+        // Routes this frame's pointer actions (the input phase).
         static void Process();
+        // Forgets the press in progress, the raycasters and the threshold.
         static void Reset();
 
     private:

@@ -185,7 +185,7 @@ namespace Platform
             void RenderLoop(int loopIndex, double t)
             {
                 bool backwards = loopType == LoopType::Yoyo && (loopIndex % 2) == 1;
-                Apply(backwards ? duration - t : t, loopIndex, backwards);
+                Apply(backwards ? duration - t : t, loopIndex);
             }
 
             void Complete()
@@ -240,7 +240,7 @@ namespace Platform
         protected:
             virtual void Startup() {}
             // `t` is the time within the loop after the back-and-forth mapping.
-            virtual void Apply(double t, int loopIndex, bool backwards) = 0;
+            virtual void Apply(double t, int loopIndex) = 0;
             virtual void Killed() {}
         };
 
@@ -284,7 +284,7 @@ namespace Platform
                 if (!fixedStart && getter) start = getter();
             }
 
-            void Apply(double t, int loopIndex, bool) override
+            void Apply(double t, int loopIndex) override
             {
                 if (!setter) return;
                 float k = duration > 0 ? Easing::Evaluate(ease, static_cast<float>(t / duration)) : 1.0f;
@@ -305,7 +305,7 @@ namespace Platform
         class DelayCore final : public TweenCore
         {
         protected:
-            void Apply(double, int, bool) override {}
+            void Apply(double, int) override {}
         };
 
         class SequenceCore final : public TweenCore
@@ -357,7 +357,7 @@ namespace Platform
             }
 
         protected:
-            void Apply(double t, int loopIndex, bool backwards) override
+            void Apply(double t, int loopIndex) override
             {
                 if (loopIndex != m_loop && m_loop >= 0)
                 {
@@ -372,7 +372,6 @@ namespace Platform
                     }
                 }
                 m_loop = loopIndex;
-                (void)backwards;
                 Drive(t);
             }
 
