@@ -4,10 +4,13 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Tween.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <exception>
@@ -60,6 +63,7 @@ namespace Platform
         Engine& engine = Instance();
         engine.TearDown();
         Routines::Clear();
+        Tweens::Clear();
         engine.m_pendingDestroy.clear();
         engine.m_deferredAwake.clear();
         engine.m_buildDepth = 0;
@@ -70,6 +74,7 @@ namespace Platform
         engine.m_drawHook = nullptr;
         engine.m_drawContext = nullptr;
         Input::Reset();
+        EventSystem::Reset();
     }
 
     void Engine::TearDown()
@@ -86,10 +91,13 @@ namespace Platform
         Time::BeginFrame(virtualDelta);
         SceneManager::ProcessOperations();
         Input::BeginFrame();
+        EventSystem::Process();
         UpdateComponents();
         Routines::Tick();
+        Tweens::Update();
         Animator::UpdateAll(Time::DeltaTime());
         LateUpdateComponents();
+        UI::Canvas::UpdateLayout();
         FlushDestroyed();
         m_inFrame = false;
         if (m_quitRequested || Application::IsQuitRequested())
@@ -130,6 +138,7 @@ namespace Platform
                 Guard(*c, "OnApplicationQuit", [c = c] { c->OnApplicationQuit(); });
         TearDown();
         Routines::Clear();
+        Tweens::Clear();
         m_quit = true;
     }
 
