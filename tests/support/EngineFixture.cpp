@@ -8,8 +8,10 @@
 #include "platform/engine/Resources.h"
 #include "platform/net/HttpRequest.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace Testing
 {
@@ -52,4 +54,16 @@ namespace Testing
     void EngineFixture::TearDown() { Platform::Engine::Reset(); }
 
     void EngineFixture::Step(int frames, float delta) { Platform::Engine::Instance().StepFrames(frames, delta); }
+
+    bool EngineFixture::StepUntil(const std::function<bool()>& condition, double realSeconds, float delta)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Step(1, delta);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace Testing
@@ -21,6 +22,10 @@ namespace Testing
 
         // Runs frames of the given length in seconds.
         void Step(int frames = 1, float delta = 1.0f / 60.0f);
+        // Runs frames until the condition holds, letting a millisecond of real
+        // time pass between frames, for work done by other threads (HTTP,
+        // files); false when it still fails after the real seconds.
+        bool StepUntil(const std::function<bool()>& condition, double realSeconds = 10.0, float delta = 1.0f / 60.0f);
 
         // The data folder of this test.
         const std::string& DataFolder() const { return m_dataFolder; }
