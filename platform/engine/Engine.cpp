@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -91,6 +92,7 @@ namespace Platform
         Animator::UpdateAll(Time::DeltaTime());
         LateUpdateComponents();
         FlushDestroyed();
+        AudioMixer::AdvanceFrame(Time::UnscaledDeltaTime());
         m_inFrame = false;
         if (m_quitRequested || Application::IsQuitRequested())
         {

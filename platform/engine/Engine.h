@@ -15,7 +15,8 @@ namespace Platform
     // this order: scene operations that came due, input, component updates
     // (Start first for new components; lower execution order first, then the
     // scenes' load order), routines and timed callbacks, tweens, the animation
-    // update, late updates, end-of-frame destruction, then drawing.
+    // update, late updates, end-of-frame destruction, the silent audio
+    // device's share of the frame's unscaled time, then drawing.
     class Engine
     {
     public:
