@@ -9,6 +9,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Tween.h"
 
 #include <algorithm>
 #include <exception>
@@ -61,6 +62,7 @@ namespace Platform
         Engine& engine = Instance();
         engine.TearDown();
         Routines::Clear();
+        Tweens::Clear();
         engine.m_pendingDestroy.clear();
         engine.m_deferredAwake.clear();
         engine.m_buildDepth = 0;
@@ -89,6 +91,7 @@ namespace Platform
         Input::BeginFrame();
         UpdateComponents();
         Routines::Tick();
+        Tweens::Update();
         Animator::UpdateAll(Time::DeltaTime());
         LateUpdateComponents();
         FlushDestroyed();
@@ -132,6 +135,7 @@ namespace Platform
                 Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         TearDown();
         Routines::Clear();
+        Tweens::Clear();
         m_quit = true;
     }
 
