@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -99,6 +100,7 @@ namespace Platform
         LateUpdateComponents();
         UI::Canvas::UpdateLayout();
         FlushDestroyed();
+        AudioMixer::AdvanceFrame(Time::UnscaledDeltaTime());
         m_inFrame = false;
         if (m_quitRequested || Application::IsQuitRequested())
         {

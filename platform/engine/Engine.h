@@ -16,7 +16,8 @@ namespace Platform
     // pointer routed to its handlers), component updates (Start first for new
     // components; lower execution order first, then the scenes' load order),
     // routines and timed callbacks, tweens, the animation update, late
-    // updates, the UI layout, end-of-frame destruction, then drawing.
+    // updates, the UI layout, end-of-frame destruction, the silent audio
+    // device's share of the frame's unscaled time, then drawing.
     class Engine
     {
     public:
