@@ -27,6 +27,7 @@ namespace
                      public IEndDragHandler
     {
     public:
+        PLATFORM_TYPE(Recorder, "Tests.Recorder")
         void OnPointerDown(PointerEventData&) override { g_events.push_back(GetName() + ".down"); }
         void OnPointerUp(PointerEventData&) override { g_events.push_back(GetName() + ".up"); }
         void OnPointerClick(PointerEventData&) override { g_events.push_back(GetName() + ".click"); }
@@ -39,6 +40,7 @@ namespace
     class ClickOnly : public Component, public IPointerClickHandler
     {
     public:
+        PLATFORM_TYPE(ClickOnly, "Tests.ClickOnly")
         void OnPointerClick(PointerEventData&) override { g_events.push_back(GetName() + ".click"); }
     };
 
@@ -181,6 +183,7 @@ namespace
                      public IEndDragHandler
     {
     public:
+        PLATFORM_TYPE(DragOnly, "Tests.DragOnly")
         void OnInitializePotentialDrag(PointerEventData&) override { g_events.push_back(GetName() + ".potential"); }
         void OnBeginDrag(PointerEventData&) override { g_events.push_back(GetName() + ".begin"); }
         void OnDrag(PointerEventData&) override { g_events.push_back(GetName() + ".drag"); }
@@ -276,6 +279,7 @@ namespace
     class HandingOn : public ScrollView
     {
     public:
+        PLATFORM_TYPE(HandingOn, "Tests.HandingOn")
         void OnBeginDrag(PointerEventData& e) override
         {
             for (GameObject* p = GetGameObject().GetParent(); p; p = p->GetParent())

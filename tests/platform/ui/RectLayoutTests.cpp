@@ -178,6 +178,7 @@ namespace
     class WideningGrid : public GridLayoutGroup
     {
     public:
+        PLATFORM_TYPE(WideningGrid, "Tests.WideningGrid")
         std::vector<std::string>* calls = nullptr;
         void SetLayoutHorizontal() override
         {
