@@ -31,6 +31,9 @@ namespace Platform
     {
         constexpr const char* k_titleTable = "title_data";
         constexpr const char* k_publisherTable = "publisher_data";
+        constexpr const char* k_keyContentPort = "ContentPort";
+        // The content folder's manifests name the addresses of the files they list.
+        constexpr const char* k_manifestsFolder = "Manifests/";
         constexpr const char* k_uploadEndpointName = "FileUpload";
         constexpr const char* k_downloadEndpointName = "FileDownload";
         constexpr TimeSpan k_platformCodeLifetime = TimeSpan(0, 5, 0);
@@ -47,6 +50,8 @@ namespace Platform
         constexpr const char* k_schema[] = {
             "CREATE TABLE IF NOT EXISTS title_data (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
             "CREATE TABLE IF NOT EXISTS publisher_data (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+            // The endpoint's own settings across starts (its content port).
+            "CREATE TABLE IF NOT EXISTS endpoint (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
             "CREATE TABLE IF NOT EXISTS players (player_id TEXT PRIMARY KEY NOT NULL, created INTEGER NOT NULL, "
             "avatar_url TEXT NOT NULL DEFAULT '');",
             // One credential of each kind per player; a credential leads to one player.
@@ -846,6 +851,27 @@ namespace Platform
             response.body = query.TextAt(0);
             return response;
         }
+
+        // Starts the endpoint on the port it had at the last start, when that
+        // is free: the addresses in manifests cached by an earlier run stay
+        // valid, so their files are served from the cache instead of fetched again.
+        bool StartEndpoint()
+        {
+            if (endpoint.IsRunning()) return true;
+            int remembered = 0;
+            if (db.IsOpen())
+            {
+                BackendDatabase::Statement query(db, "SELECT value FROM endpoint WHERE key = ?1;");
+                if (query.Text(1, k_keyContentPort).Next()) remembered = std::atoi(query.TextAt(0).c_str());
+            }
+            bool started = (remembered > 0 && remembered < 65536 && endpoint.Start(remembered)) || endpoint.Start();
+            if (started && db.IsOpen() && endpoint.Port() != remembered)
+                BackendDatabase::Statement(db, "INSERT OR REPLACE INTO endpoint (key, value) VALUES (?1, ?2);")
+                    .Text(1, k_keyContentPort)
+                    .Text(2, std::to_string(endpoint.Port()))
+                    .Run();
+            return started;
+        }
     };
 
     const std::vector<std::string>& LocalBackend::GlobalCurrencies()
@@ -866,7 +892,10 @@ namespace Platform
         Impl* impl = m_impl.get();
         m_impl->endpoint.Get(std::string(k_contentPath) + "/", [impl, folder](const HttpServer::Request& request) {
             if (impl->offline.load()) return HttpServer::Response::Text("offline", 503);
-            return HttpServer::ServeFile(folder, request.relative);
+            HttpServer::Response response = HttpServer::ServeFile(folder, request.relative);
+            if (response.status == 200 && request.relative.rfind(k_manifestsFolder, 0) == 0)
+                response.body = ReplaceAll(std::move(response.body), k_contentUrlPlaceholder, impl->ContentUrl());
+            return response;
         });
         m_impl->endpoint.Put(k_uploadPath, [impl](const HttpServer::Request& request) { return impl->ReceiveUpload(request); });
         m_impl->endpoint.Get(k_downloadPath, [impl](const HttpServer::Request& request) { return impl->ServeDownload(request); });
@@ -906,7 +935,7 @@ namespace Platform
         m_impl->LoadSeed(k_publisherTable, m_impl->options.publisherDataResource);
         m_impl->calls.clear();
         m_impl->session.reset();
-        if (m_impl->options.startEndpoint && !m_impl->endpoint.Start())
+        if (m_impl->options.startEndpoint && !m_impl->StartEndpoint())
             Log::Error("LocalBackend: the content endpoint could not start; downloads will fail");
         return true;
     }
@@ -1084,7 +1113,11 @@ namespace Platform
     }
 
     std::string LocalBackend::ContentUrl() const { return m_impl->ContentUrl(); }
-    bool LocalBackend::StartEndpoint() { return m_impl->endpoint.Start(); }
+    bool LocalBackend::StartEndpoint()
+    {
+        std::lock_guard lock(m_impl->mutex);
+        return m_impl->StartEndpoint();
+    }
     void LocalBackend::StopEndpoint() { m_impl->endpoint.Stop(); }
     HttpServer& LocalBackend::Endpoint() { return m_impl->endpoint; }
 

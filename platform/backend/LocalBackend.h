@@ -32,7 +32,10 @@ namespace Platform
     // every value handed out, "{ContentURL}" stands for the address of the
     // content folder on the endpoint ("http://127.0.0.1:<port>/Content"), since
     // the port is chosen at run time: a manifest list points at
-    // "{ContentURL}/Manifests/...".
+    // "{ContentURL}/Manifests/...". The endpoint fills it in the same way in
+    // the manifests it serves from the content folder's "Manifests/", and it
+    // asks for the port of its last start first (kept in its database), so
+    // that the addresses a cached manifest names stay the same from run to run.
     //
     // Entity files: an upload address is "<endpoint>/Files/Upload/<token>", a
     // download address "<endpoint>/Files/Download/<token>", each token random
