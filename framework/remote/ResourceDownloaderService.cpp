@@ -438,8 +438,8 @@ namespace CoreFramework
         ReadDownloadedTable(k_gameDownloadedManifestPath);
 
         std::weak_ptr<bool> alive = m_alive;
-        auto guarded = [this, alive](auto step) {
-            return [this, alive, step] {
+        auto guarded = [alive](auto step) {
+            return [alive, step] {
                 auto living = alive.lock();
                 if (living && *living) step();
             };
