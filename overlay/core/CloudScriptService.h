@@ -100,6 +100,9 @@ namespace DazudodarUvevoro
         void OnConnectionEstablished();
         void OnCallSucceeded(const std::shared_ptr<CoreFramework::CloudScriptData>& call, const Platform::BackendFunctionResult& result);
         void OnCallFailed(const std::shared_ptr<CoreFramework::CloudScriptData>& call, const std::string& message, bool unreached);
+        bool IsHead(const std::shared_ptr<CoreFramework::CloudScriptData>& call) const;
+        // A queued call has ended for good (succeeded or refused).
+        void EndQueuedCall(const std::shared_ptr<CoreFramework::CloudScriptData>& call);
         void SaveQueue();
         static std::string NewCallID();
 

@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,8 @@ namespace DazudodarUvevoro
         // The last upload failed and no write has been uploaded since: the
         // cache file still records the upload as wanted.
         bool m_uploadFailed = false;
+        // A fetch has succeeded since the last Clear: the cache holds the server's copy.
+        bool m_fetched = false;
         // When the last fetch failed (device clock); the minimum date since a success.
         Platform::DateTime m_lastTry = Platform::DateTime::MinValue();
 

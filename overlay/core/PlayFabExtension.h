@@ -26,33 +26,32 @@ namespace DazudodarUvevoro
         // again later can still succeed.
         static bool IsUnreached(const Platform::BackendError& error);
 
-        // Calls `then` on the main thread, in the frame in which the reply is
-        // found done, unless `owner` has expired by then (the service or
-        // container that asked has gone). The wait is a routine of the global
-        // director; without one nothing is called and false is answered.
-        template <class T>
-        static bool WhenDone(std::shared_ptr<Platform::BackendReply<T>> reply, std::weak_ptr<void> owner,
-                             std::function<void(const Platform::BackendReply<T>&)> then)
+        // Calls `then` on the main thread, in the frame in which the call (a
+        // back-end reply or an HTTP request) is found done, unless `owner` has
+        // expired by then (the service or container that asked has gone). The
+        // wait is a routine of the global director; without one nothing is
+        // called and false is answered.
+        template <class Call>
+        static bool WhenDone(std::shared_ptr<Call> call, std::weak_ptr<void> owner, std::function<void(const Call&)> then)
         {
-            if (!reply) return false;
+            if (!call) return false;
             if (!CoreFramework::GlobalDirector::HasInstance())
             {
-                Platform::Log::Error("No global director to wait for the back-end call " + reply->Name());
+                Platform::Log::Error("No global director to wait for a back-end call");
                 return false;
             }
-            return static_cast<bool>(CoreFramework::GlobalDirector::ExecuteRoutine(AwaitReply<T>(std::move(reply), std::move(owner), std::move(then))));
+            return static_cast<bool>(CoreFramework::GlobalDirector::ExecuteRoutine(AwaitCall<Call>(std::move(call), std::move(owner), std::move(then))));
         }
 
     private:
-        template <class T>
-        static Platform::Routine AwaitReply(std::shared_ptr<Platform::BackendReply<T>> reply, std::weak_ptr<void> owner,
-                                            std::function<void(const Platform::BackendReply<T>&)> then)
+        template <class Call>
+        static Platform::Routine AwaitCall(std::shared_ptr<Call> call, std::weak_ptr<void> owner, std::function<void(const Call&)> then)
         {
-            std::function<bool()> done = [reply] { return reply->IsDone(); };
+            std::function<bool()> done = [call] { return call->IsDone(); };
             Platform::WaitUntil untilDone(done);
             co_await untilDone;
             if (owner.expired() || !then) co_return;
-            then(*reply);
+            then(*call);
         }
     };
 }
