@@ -63,6 +63,9 @@ namespace CoreFramework
 
     PopupView* PopupService::CreatePopup(const std::string& popupID)
     {
+        // Made straight under the layer: a UI rectangle laid out at the
+        // scene root first would carry that placement over as an offset.
+        Platform::GameObject* canvas = m_popupCanvasObject.Get();
         Platform::GameObject* instance = nullptr;
         auto registered = m_popupTemplates.find(popupID);
         if (registered != m_popupTemplates.end() && registered->second)
@@ -70,7 +73,7 @@ namespace CoreFramework
             Platform::TemplateBuilder builder = registered->second; // the builder may register templates itself
             Platform::Engine& engine = Platform::Engine::Instance();
             engine.BeginBuild();
-            instance = Platform::GameObject::Create(popupID);
+            instance = canvas ? canvas->CreateChild(popupID) : Platform::GameObject::Create(popupID);
             try
             {
                 builder(*instance);
@@ -83,7 +86,8 @@ namespace CoreFramework
         }
         else
         {
-            instance = ResourceUtils::LoadAndInstantiate(k_popupTemplatesPath + popupID);
+            instance = canvas ? ResourceUtils::LoadAndInstantiate(k_popupTemplatesPath + popupID, canvas)
+                              : ResourceUtils::LoadAndInstantiate(k_popupTemplatesPath + popupID);
         }
         if (!instance)
         {
@@ -99,7 +103,6 @@ namespace CoreFramework
             return nullptr;
         }
         view->Initialise();
-        if (Platform::GameObject* canvas = m_popupCanvasObject.Get()) instance->SetParent(canvas, false);
         instance->SetName(popupID);
         return view;
     }

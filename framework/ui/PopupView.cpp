@@ -24,7 +24,8 @@ namespace CoreFramework
     namespace
     {
         constexpr float k_presentScale = 0.85f;
-        constexpr Platform::Color k_dimColour{0, 0, 0, 0.6f};
+        // Dark enough to set the popup apart, light enough to keep the scene in view.
+        constexpr Platform::Color k_dimColour{0, 0, 0, 0.4f};
         constexpr Platform::Color k_panelColour{0.99f, 0.97f, 0.9f, 1};
         constexpr Platform::Color32 k_headerColour{38, 77, 51, 255};
         constexpr Platform::Color32 k_bodyColour{51, 51, 51, 255};
