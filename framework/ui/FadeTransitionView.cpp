@@ -16,8 +16,7 @@ namespace CoreFramework
             root.AddComponent<Platform::UILayer>()->SetOpacity(0);
             root.AddComponent<Platform::UI::CanvasScaler>();
             // What the layer's opacity fades: the whole screen in black. It
-            // takes the pointer too, so nothing is pressed behind the cover.
-            root.AddComponent<Platform::UI::Raycaster>();
+            // takes no pointer, so a tap during the fade reaches the new scene.
             Platform::GameObject* cover = root.CreateChild("Cover");
             cover->AddComponent<Platform::UI::RectTransform>()->Stretch();
             cover->AddComponent<Platform::UI::Image>()->SetColor(Platform::Color::Black());
