@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ads/Ads.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+    // The advertising stand-in. Its answers come on a thread of its own, as
+    // a phone's ad network's do, and tests script them: whether the network
+    // fills video and banner requests, and how the player watches a video.
+    // Every request is logged and appended to the file k_recordFileName in
+    // the data folder.
+    class LocalAds : public Ads
+    {
+    public:
+        static constexpr const char* k_recordFileName = "ads.log";
+
+        enum class Watch
+        {
+            // Opens, the reward is earned, then it closes.
+            ToTheEnd,
+            // Opens and closes without the reward.
+            ClosedEarly,
+            // Fails to show.
+            FailsToShow,
+        };
+
+        LocalAds();
+        ~LocalAds() override;
+
+        void SetAppPauseWhileAdShown(bool pause) override;
+        void SetChildDirected(bool childDirected) override;
+        void Initialise(std::function<void()> onComplete) override;
+        void SetMediationConsent(bool consent) override;
+        std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId, RewardedAdEvents events) override;
+        std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, BannerEvents events) override;
+
+        // --- script (tests) ---
+        void SetVideoFill(bool fill);
+        void SetBannerFill(bool fill);
+        void SetWatch(Watch watch);
+        // Blocks until every answer queued so far has been delivered.
+        void WaitIdle();
+
+        // --- what was asked, for tests ---
+        // "Initialise", "CreateRewardedAd <unit>", "LoadRewardedAd <unit> npa=1", "ShowRewardedAd <unit>", ...
+        std::vector<std::string> Requests() const;
+        // The requests that start with the text.
+        std::vector<std::string> RequestsStartingWith(const std::string& prefix) const;
+        bool IsChildDirected() const;
+        bool IsInitialised() const;
+        // Banners shown and not hidden or destroyed since.
+        int VisibleBanners() const;
+
+        struct Core;
+
+    private:
+        std::shared_ptr<Core> m_core;
+    };
+}

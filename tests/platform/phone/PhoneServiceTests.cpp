@@ -1,0 +1,167 @@
+#include "platform/ads/LocalAds.h"
+#include "platform/attribution/LocalDeepLinks.h"
+#include "platform/core/Application.h"
+#include "platform/core/Time.h"
+#include "platform/notifications/LocalNotifications.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Platform;
+
+namespace
+{
+    class PhoneServiceTest : public Testing::EngineFixture
+    {
+    protected:
+        std::string RecordFile(const char* name) const
+        {
+            std::ifstream in(DataFolder() + "/" + name);
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+    };
+}
+
+TEST_F(PhoneServiceTest, PendingNotificationsOutliveTheProgramAndCountAsDeliveredOnceTheirTimeHasCome)
+{
+    Time::SetNow(DateTime(2025, 3, 1, 12, 0, 0));
+    int breed = 0;
+    {
+        LocalNotifications device;
+        EXPECT_EQ(device.SendNotification({"Title", "Text", "game", "gamelarge", DateTime(2025, 3, 1, 14, 0, 0)}, "Breed"), 0)
+            << "no channel yet";
+        device.RegisterChannel({"Breed", "Breed", "Game notifications", 4});
+        breed = device.SendNotification({"Hatched", "Come and see", "game", "gamelarge", DateTime(2025, 3, 1, 14, 0, 0)}, "Breed");
+        EXPECT_GT(breed, 0);
+    }
+    // A second program on the same data folder sees what the first left.
+    LocalNotifications device;
+    EXPECT_EQ(device.CheckStatus(breed), NotificationStatus::Scheduled);
+    const int later = device.SendNotification({"Later", "", "game", "gamelarge", DateTime(2025, 3, 2, 0, 0, 0)}, "Breed");
+    EXPECT_GT(later, breed) << "ids are not reused across runs";
+    Time::SetNow(DateTime(2025, 3, 1, 15, 0, 0));
+    EXPECT_EQ(device.CheckStatus(breed), NotificationStatus::Delivered);
+    device.CancelScheduled(breed);
+    EXPECT_EQ(device.CheckStatus(breed), NotificationStatus::Delivered) << "a delivered one is not scheduled any more";
+    device.CancelDisplayed(breed);
+    EXPECT_EQ(device.CheckStatus(breed), NotificationStatus::Unknown);
+    EXPECT_EQ(device.Scheduled().size(), 1u);
+    device.CancelAll();
+    EXPECT_TRUE(device.All().empty());
+    EXPECT_NE(RecordFile(LocalNotifications::k_recordFileName).find("CancelAll"), std::string::npos);
+}
+
+TEST_F(PhoneServiceTest, AnUnreadableNotificationFileStartsEmpty)
+{
+    std::ofstream(DataFolder() + "/" + LocalNotifications::k_stateFileName) << "{ not json";
+    LocalNotifications device;
+    EXPECT_TRUE(device.All().empty());
+    device.RegisterChannel({"App", "App", "Game notifications", 4});
+    EXPECT_GT(device.SendNotification({"a", "b", "game", "gamelarge", Time::Now().AddDays(1)}, "App"), 0);
+    EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "cannot be read"));
+}
+
+TEST_F(PhoneServiceTest, AdsAnswerOnTheirOwnThreadAsScriptedAndNeverAfterDestroy)
+{
+    struct Case
+    {
+        const char* name;
+        bool fill;
+        LocalAds::Watch watch;
+        bool loaded, opened, rewarded, closed, failedToShow;
+    };
+    const Case cases[] = {
+        {"watched", true, LocalAds::Watch::ToTheEnd, true, true, true, true, false},
+        {"closed early", true, LocalAds::Watch::ClosedEarly, true, true, false, true, false},
+        {"fails to show", true, LocalAds::Watch::FailsToShow, true, false, false, false, true},
+        {"no fill", false, LocalAds::Watch::ToTheEnd, false, false, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        LocalAds ads;
+        ads.SetVideoFill(c.fill);
+        ads.SetWatch(c.watch);
+        std::atomic<bool> loaded{false}, failedToLoad{false}, opened{false}, rewarded{false}, closed{false}, failedToShow{false};
+        RewardedAdEvents events;
+        events.onLoaded = [&] { loaded = true; };
+        events.onFailedToLoad = [&](const std::string&) { failedToLoad = true; };
+        events.onOpening = [&] { opened = true; };
+        events.onUserEarnedReward = [&] { rewarded = true; };
+        events.onClosed = [&] { closed = true; };
+        events.onFailedToShow = [&](const std::string&) { failedToShow = true; };
+        auto video = ads.CreateRewardedAd("unit", std::move(events));
+        video->Load({{{"npa", "1"}}});
+        ads.WaitIdle();
+        EXPECT_EQ(loaded.load(), c.loaded) << c.name;
+        EXPECT_EQ(failedToLoad.load(), !c.fill) << c.name;
+        video->Show();
+        ads.WaitIdle();
+        EXPECT_EQ(opened.load(), c.opened) << c.name;
+        EXPECT_EQ(rewarded.load(), c.rewarded) << c.name;
+        EXPECT_EQ(closed.load(), c.closed) << c.name;
+        EXPECT_EQ(failedToShow.load(), c.failedToShow) << c.name;
+        EXPECT_FALSE(video->IsLoaded()) << c.name << ": a video shows once";
+        EXPECT_EQ(ads.RequestsStartingWith("LoadRewardedAd unit npa=1").size(), 1u) << c.name;
+    }
+
+    LocalAds ads;
+    std::atomic<int> events{0};
+    RewardedAdEvents counting;
+    counting.onLoaded = [&] { ++events; };
+    auto video = ads.CreateRewardedAd("unit", std::move(counting));
+    video->Load({});
+    video->Destroy();
+    ads.WaitIdle();
+    EXPECT_EQ(events.load(), 0);
+}
+
+TEST_F(PhoneServiceTest, BannersCountAsVisibleUntilHiddenOrDestroyed)
+{
+    LocalAds ads;
+    std::atomic<bool> loaded{false};
+    auto banner = ads.CreateBanner("banner", {[&] { loaded = true; }, nullptr});
+    banner->Load({});
+    ads.WaitIdle();
+    EXPECT_TRUE(loaded);
+    banner->Show();
+    banner->Show();
+    EXPECT_EQ(ads.VisibleBanners(), 1);
+    banner->Hide();
+    EXPECT_EQ(ads.VisibleBanners(), 0);
+    banner->Show();
+    banner.reset();
+    EXPECT_EQ(ads.VisibleBanners(), 0);
+}
+
+TEST_F(PhoneServiceTest, DeepLinksAnswerInALaterFrameAndRedeemAtMostTheWaitingCredits)
+{
+    LocalDeepLinks links;
+    links.SetOpeningLink({{"Reward", "{}"}}, "YouTube");
+    auto session = links.Initialise();
+    EXPECT_FALSE(session->IsDone());
+    Step();
+    ASSERT_TRUE(session->IsDone());
+    EXPECT_TRUE(session->Result().hasContent);
+    EXPECT_EQ(session->Result().channel, "YouTube");
+
+    links.SetCredits(2);
+    auto load = links.LoadRewards();
+    EXPECT_EQ(links.Credits(), 2);
+    links.RedeemRewards(5);
+    EXPECT_EQ(links.RedeemedCredits(), 2);
+    EXPECT_EQ(links.Credits(), 0);
+    EXPECT_EQ(links.WaitingCredits(), 0);
+
+    links.SetShare(LocalDeepLinks::Share::Cancelled);
+    auto shared = links.ShareLink("https://link", "Come");
+    Step();
+    EXPECT_TRUE(shared->Result().empty());
+    EXPECT_NE(RecordFile(LocalDeepLinks::k_recordFileName).find("ShareLink https://link"), std::string::npos);
+}
