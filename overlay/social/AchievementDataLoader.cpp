@@ -1,0 +1,69 @@
+#include "overlay/social/AchievementDataLoader.h"
+
+#include "framework/data/JsonWrapper.h"
+#include "overlay/core/GameSettings.h"
+#include "platform/engine/Resources.h"
+
+namespace DazudodarUvevoro
+{
+    using namespace CoreFramework;
+    using namespace CoreFramework::Json;
+
+    AchievementDataLoader::~AchievementDataLoader() { *m_alive = false; }
+
+    void AchievementDataLoader::Init()
+    {
+        m_resourceID = k_resourceID;
+        m_dataPath = k_packagedPath;
+        m_fileType = FileType::SingleFile;
+        m_loaderBehaviour = LoaderBehaviour::LoadAllDelayed;
+        MetadataDownloader::Init();
+    }
+
+    void AchievementDataLoader::LoadInternal(const std::string&)
+    {
+        if (!m_resourceDownloaderService || !m_resourceDownloaderService->IsManifestDownloaded()) return;
+        std::weak_ptr<bool> alive = m_alive;
+        m_resourceDownloaderService->RequestJsonDictionary(m_resourceID, [this, alive](const JsonDictionary* dictionary) {
+            auto living = alive.lock();
+            if (!living || !*living) return;
+            if (dictionary) HandleDownloadedDictionary(*dictionary);
+            else
+            {
+                JsonValue packaged = JsonWrapper::ParseJsonFromTextResource(Platform::Resources::LoadText(m_dataPath));
+                if (const JsonDictionary* entries = packaged.TryObject()) HandleDownloadedDictionary(*entries);
+                else if (!packaged.IsNull()) LogParseError(m_dataPath, "The JSON value is not an object.");
+            }
+            OnDataLoaded.SafeInvoke();
+        });
+    }
+
+    void AchievementDataLoader::HandleDownloadedDictionary(const JsonDictionary& dictionary)
+    {
+        const GameSettings* settings = GameSettings::Instance();
+        const std::string gameID = settings ? settings->m_gameID : std::string();
+        for (const auto& [key, value] : dictionary)
+        {
+            std::optional<int32_t> index = JsonWrapper::ParseInt32(key);
+            if (!index || *index < 0)
+            {
+                LogParseError(key, "The key is not an achievement index.");
+                continue;
+            }
+            auto item = std::make_shared<AchievementData>();
+            item->m_gameID = gameID;
+            item->m_index = *index;
+            item->SetId(gameID + key);
+            try
+            {
+                item->Deserialize(value);
+            }
+            catch (const std::exception& e)
+            {
+                LogParseError(key, e.what());
+            }
+            if (IsLoaded(item->GetId())) RemoveItem(item->GetId());
+            AddItem(std::move(item), "");
+        }
+    }
+}

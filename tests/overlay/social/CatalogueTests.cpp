@@ -1,0 +1,132 @@
+#include "framework/core/GlobalDirector.h"
+#include "framework/data/JsonWrapper.h"
+#include "framework/data/MetadataService.h"
+#include "overlay/core/GameSettings.h"
+#include "overlay/social/AchievementDataLoader.h"
+#include "overlay/social/GameDataLoader.h"
+#include "platform/core/Application.h"
+#include "support/ContentServicesFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace DazudodarUvevoro;
+using namespace CoreFramework;
+
+namespace
+{
+    class CatalogueTest : public Testing::ContentServicesFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ContentServicesFixture::SetUp();
+            Package("GameSettings.json", R"({"m_gameID": "Murro"})");
+            GameSettings::ResetInstance();
+            MetadataService::ClearDefaultLoaders();
+            MetadataService::SetDefaultLoader<GameData, GameDataLoader>();
+            MetadataService::SetDefaultLoader<AchievementData, AchievementDataLoader>();
+        }
+
+        void TearDown() override
+        {
+            MetadataService::ClearDefaultLoaders();
+            GameSettings::ResetInstance();
+            Platform::Application::Reset();
+            ContentServicesFixture::TearDown();
+        }
+
+        template <class Loader, class Data>
+        Loader* Load()
+        {
+            StartContentServices<MetadataService>();
+            auto* loader = dynamic_cast<Loader*>(GlobalDirector::Service<MetadataService>()->GetLoader<Data>());
+            EXPECT_NE(loader, nullptr);
+            if (!loader) return nullptr;
+            EXPECT_TRUE(StartContent());
+            EXPECT_TRUE(StepUntil([&] { return loader->OnDataLoaded.IsTriggered(); }));
+            return loader;
+        }
+
+        void CheckAchievements(AchievementDataLoader* loader)
+        {
+            ASSERT_NE(loader, nullptr);
+            EXPECT_EQ(loader->GetAllLoadedIDs(), (std::vector<std::string>{"Murro0", "Murro4"}));
+            auto empty = loader->GetItem("Murro4");
+            ASSERT_TRUE(empty);
+            EXPECT_EQ(empty->m_gameID, "Murro");
+            EXPECT_EQ(empty->m_index, 4);
+            EXPECT_EQ(empty->m_nameID, "Murro_4_Name");
+            EXPECT_EQ(empty->m_descriptionID, "Murro_4_Description");
+            EXPECT_EQ(empty->m_repetition, 1);
+            EXPECT_TRUE(empty->m_show);
+            EXPECT_EQ(loader->GetItem("Murro0")->m_repetition, 3);
+            EXPECT_EQ(loader->GetItem("Murro0")->m_event, "born");
+            EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "not an achievement index"));
+        }
+    };
+}
+
+TEST_F(CatalogueTest, GamesAreHiddenByStoreOrGameAndCrossPromotedOnlyWhereVisible)
+{
+    struct Case
+    {
+        const char* device;
+        const char* entry;
+        bool visible, crossPromo;
+    };
+    const Case cases[] = {
+        {"Pixel", R"({})", true, true},
+        {"Pixel", R"({"HideFrom": ["Google"]})", false, false},
+        {"Amazon Fire", R"({"HideFrom": ["Google"]})", true, true},
+        {"Pixel", R"({"HideFrom": ["Murro"]})", false, false},
+        {"Pixel", R"({"HideFrom": ["Google"], "HideCrossPromo": []})", false, false},
+        {"Pixel", R"({"HideCrossPromo": ["Murro"]})", true, false},
+        {"Pixel", R"({"HideCrossPromo": ["Elsewhere"]})", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Platform::Application::SetDeviceModel(c.device);
+        GameData game;
+        game.SetId("Other");
+        game.Deserialize(Json::JsonWrapper::Deserialize(c.entry));
+        EXPECT_EQ(game.m_visible, c.visible) << c.device << " " << c.entry;
+        EXPECT_EQ(game.m_crossPromo, c.crossPromo) << c.device << " " << c.entry;
+    }
+}
+
+TEST_F(CatalogueTest, AnEntryTakesItsDefaultsAndListsEnglishFirstAndOnce)
+{
+    GameData game;
+    game.SetId("Hive");
+    game.Deserialize(Json::JsonWrapper::Deserialize(R"({"Name": "Hive", "Languages": ["French", "English", "Klingon", "French"]})"));
+    EXPECT_EQ(game.m_description, "Hive_Description");
+    EXPECT_EQ(game.m_supportedLanguages, (std::vector<SystemLanguage>{SystemLanguage::English, SystemLanguage::French}));
+    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Klingon"));
+}
+
+TEST_F(CatalogueTest, TheLoaderListsVisibleAndCrossPromotedGamesInFileOrder)
+{
+    Publish("Games.json", R"({"Murro": {"Name": "Murro", "HideCrossPromo": ["Murro"]}, "Hidden": {"HideFrom": ["Google"]},)"
+                          R"( "Hive": {"Name": "Hive"}})");
+    auto* loader = Load<GameDataLoader, GameData>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetVisibleGameIDs(), (std::vector<std::string>{"Murro", "Hive"}));
+    ASSERT_EQ(loader->GetCrossPromoGames().size(), 1u);
+    EXPECT_EQ(loader->GetCrossPromoGames()[0]->m_id, "Hive");
+}
+
+// The packaged copy is read like a download, so that a first start without
+// a connection still has the running game's achievements.
+TEST_F(CatalogueTest, AchievementsBelongToTheRunningGameWhetherDownloadedOrPackaged)
+{
+    const std::string file = R"({"0": {"Event": "born", "Repetition": 3}, "4": {}, "x": {}})";
+    Publish("GameAchievements.json", file);
+    CheckAchievements(Load<AchievementDataLoader, AchievementData>());
+}
+
+TEST_F(CatalogueTest, PackagedAchievementsBelongToTheRunningGameToo)
+{
+    PublishMissing("GameAchievements.json");
+    Package("Cache/GameAchievements.json", R"({"0": {"Event": "born", "Repetition": 3}, "4": {}, "x": {}})");
+    CheckAchievements(Load<AchievementDataLoader, AchievementData>());
+}
