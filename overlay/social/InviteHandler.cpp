@@ -1,0 +1,58 @@
+#include "overlay/social/InviteHandler.h"
+
+#include "framework/core/GlobalDirector.h"
+#include "framework/ui/PopupYesNoView.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/social/FriendsService.h"
+#include "overlay/social/GameDataLoader.h"
+#include "overlay/social/UserMessageIdentifiers.h"
+
+namespace DazudodarUvevoro
+{
+    using namespace CoreFramework;
+    using namespace CoreFramework::Json;
+
+    void InviteHandler::InitialiseInternal()
+    {
+        GlobalDirector* director = GlobalDirector::GetInstance();
+        ServiceSupplier* services = director ? director->GetServiceSupplier() : nullptr;
+        if (services && services->HasService<FriendsService>()) m_friendsService = services->GetService<FriendsService>();
+    }
+
+    bool InviteHandler::IsMessageValid(const JsonDictionary& message)
+    {
+        return !Text(message, UserMessageIdentifiers::k_inviteGame).empty() && !Text(message, UserMessageIdentifiers::k_inviteFriend).empty();
+    }
+
+    void InviteHandler::DisplayMessage(const JsonDictionary& message, Platform::Action callback)
+    {
+        GameDataLoader* catalogue = IsMessageValid(message) ? Catalogue() : nullptr;
+        if (!catalogue)
+        {
+            callback();
+            return;
+        }
+        const std::string gameID = Text(message, UserMessageIdentifiers::k_inviteGame);
+        const std::string friendID = Text(message, UserMessageIdentifiers::k_inviteFriend);
+        catalogue->OnDataLoaded.CallWhenTriggered([this, catalogue, gameID, friendID, callback] {
+            // A game the catalogue lacks cannot be offered: the invite is done with.
+            std::shared_ptr<GameData> game = catalogue->IsLoaded(gameID) ? catalogue->GetItem(gameID) : nullptr;
+            if (!game)
+            {
+                callback();
+                return;
+            }
+            ProfilePtr inviter = m_friendsService ? m_friendsService->GetFriendProfile(friendID) : nullptr;
+            const std::string name = inviter ? inviter->GetDisplayName() : friendID;
+            PopupYesNoView* popup = QueueQuestion(k_popupID);
+            if (!popup)
+            {
+                callback();
+                return;
+            }
+            popup->SetHeaderText(LocalisationExtension::LocaliseFramework(k_textHeader));
+            popup->SetBodyText(LocalisationExtension::LocaliseFramework(k_textBody, name, game->m_name));
+            popup->OnPopupDecided.Add([callback](bool) { callback(); });
+        });
+    }
+}
