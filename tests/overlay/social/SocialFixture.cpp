@@ -1,0 +1,197 @@
+#include "overlay/social/SocialFixture.h"
+
+#include "framework/data/JsonWrapper.h"
+#include "platform/net/HttpRequest.h"
+
+#include <filesystem>
+
+namespace Testing
+{
+    using namespace CoreFramework;
+    using namespace DazudodarUvevoro;
+
+    OtherPlayer::OtherPlayer(StepUntil stepUntil, const std::string& database, const std::string& customID) : m_stepUntil(std::move(stepUntil))
+    {
+        Platform::LocalBackend::Options options;
+        options.databaseFile = database;
+        options.folder = std::filesystem::path(database).parent_path().string();
+        options.titleDataResource.clear();
+        options.publisherDataResource.clear();
+        m_backend = std::make_unique<Platform::LocalBackend>(options);
+        EXPECT_TRUE(m_backend->Open());
+        Platform::BackendLoginRequest login;
+        login.credential = Platform::BackendCredential::CustomId;
+        login.id = customID;
+        login.titleId = "TestGame";
+        login.createAccount = true;
+        auto reply = m_backend->Login(login);
+        if (Wait(reply)) m_playerID = reply->Result().playerId;
+        EXPECT_FALSE(m_playerID.empty());
+    }
+
+    template <class Reply>
+    bool OtherPlayer::Wait(const std::shared_ptr<Reply>& reply)
+    {
+        EXPECT_TRUE(m_stepUntil([&] { return reply->IsDone(); }));
+        if (reply->IsError()) ADD_FAILURE() << reply->Name() << ": " << reply->Error().message;
+        return reply->IsDone() && !reply->IsError();
+    }
+
+    bool OtherPlayer::Call(const std::string& function, const std::string& argumentJson)
+    {
+        auto reply = m_backend->ExecuteFunction(function, argumentJson);
+        return Wait(reply) && !reply->Result().error;
+    }
+
+    void OtherPlayer::PublishGlobalData(const std::string& json)
+    {
+        const Platform::BackendEntityKey entity{m_playerID, Platform::BackendEntityType::k_masterPlayerAccount};
+        auto ticket = m_backend->InitiateFileUpload(entity, "GlobalData.json");
+        ASSERT_TRUE(Wait(ticket));
+        auto put = Platform::HttpRequest::Put(ticket->Result().uploadUrl, Platform::HttpRequest::Bytes(json.begin(), json.end()));
+        put->Send();
+        ASSERT_TRUE(m_stepUntil([&] { return put->IsDone(); }));
+        ASSERT_TRUE(Wait(m_backend->FinalizeFileUpload(entity, "GlobalData.json")));
+        Platform::BackendPolicyStatement everyone{"Read", "Allow", "pfrn:data--master_player_account!" + m_playerID + "/Profile/Files/GlobalData.json",
+                                                  "*", "", ""};
+        ASSERT_TRUE(Wait(m_backend->SetProfilePolicy(entity, {everyone})));
+    }
+
+    void SocialFixture::SetUp()
+    {
+        OnlineFixture::SetUp();
+        auto analytics = std::make_unique<Platform::LocalAnalytics>();
+        m_analytics = analytics.get();
+        Platform::Analytics::Install(std::move(analytics));
+        auto ads = std::make_unique<Platform::LocalAds>();
+        m_ads = ads.get();
+        Platform::Ads::Install(std::move(ads));
+        auto notifications = std::make_unique<Platform::LocalNotifications>();
+        m_notifications = notifications.get();
+        Platform::Notifications::Install(std::move(notifications));
+        auto deepLinks = std::make_unique<Platform::LocalDeepLinks>();
+        m_deepLinks = deepLinks.get();
+        Platform::DeepLinks::Install(std::move(deepLinks));
+        GameSettings::ResetInstance();
+        ASSERT_NE(GameSettings::Instance(), nullptr);
+        GameSettings::Instance()->m_gameID = k_gameID;
+        MetadataService::ClearDefaultLoaders();
+        MetadataService::SetDefaultLoader<GameData, TestGameDataLoader>();
+        PopupService::ResetStatics();
+    }
+
+    void SocialFixture::TearDown()
+    {
+        OnlineFixture::TearDown();
+        MetadataService::ClearDefaultLoaders();
+        GameSettings::ResetInstance();
+        Platform::Analytics::Install(nullptr);
+        Platform::Ads::Install(nullptr);
+        Platform::Notifications::Install(nullptr);
+        Platform::DeepLinks::Install(nullptr);
+    }
+
+    void SocialFixture::StartSocialDevice()
+    {
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+        Platform::DeviceStore::Close();
+        Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
+                                              [](Platform::GameObject& root) { root.AddComponent<TestGlobalDirector>(); });
+        PopupView::RegisterTemplate();
+        PopupYesNoView::RegisterTemplate();
+        InstallBackend();
+        SignIn();
+        const bool withAds = m_withAds;
+        TestGlobalDirector::s_register = [withAds](ServiceSupplier& services, FactorySupplier& factories) {
+            services.RegisterService<SaveService>();
+            services.RegisterService<TaskSchedulerService>();
+            services.RegisterService<PopupService>();
+            services.RegisterService<MetadataService>();
+            services.RegisterService<ServerDataService>();
+            services.RegisterService<CloudScriptService>();
+            services.RegisterService<ConnectionService>();
+            services.RegisterService<LoginService>();
+            services.RegisterService<ProfileService>();
+            services.RegisterService<FriendsService>();
+            services.RegisterService<AchievementService>();
+            services.RegisterService<MetricsService>();
+            services.RegisterService<AttributionService>();
+            services.RegisterService<PushService>();
+            services.RegisterService<LocalNotificationService>();
+            services.RegisterService<GooglePlayService>();
+            if (withAds) services.RegisterService<AdService>();
+            factories.RegisterFactory<UserMessageFactory>();
+            auto* inbox = services.RegisterService<UserMessageService>();
+            inbox->RegisterHandler<InviteHandler>(UserMessageIdentifiers::k_typeInvite);
+            inbox->RegisterHandler<TitleNewsHandler>(UserMessageIdentifiers::k_typeNews);
+            services.RegisterService<BankService>();
+            services.RegisterService<TestProgressService>();
+        };
+        StartGlobalDirectorWithRegistration();
+        m_save = GlobalDirector::Service<SaveService>();
+        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
+        m_data = GlobalDirector::Service<ServerDataService>();
+        m_scripts = GlobalDirector::Service<CloudScriptService>();
+        m_connection = GlobalDirector::Service<ConnectionService>();
+        m_login = GlobalDirector::Service<LoginService>();
+        m_login->SetGameID(k_gameID);
+        m_social = GlobalDirector::Service<SocialService>();
+        m_progress = static_cast<TestProgressService*>(GlobalDirector::Service<PlayerProgressionService>());
+        m_bank = GlobalDirector::Service<BankService>();
+        m_popups = GlobalDirector::Service<PopupService>();
+        m_profile = GlobalDirector::Service<ProfileService>();
+        m_friends = GlobalDirector::Service<FriendsService>();
+        m_metrics = GlobalDirector::Service<MetricsService>();
+        m_attribution = GlobalDirector::Service<AttributionService>();
+        m_localNotifications = GlobalDirector::Service<LocalNotificationService>();
+        m_adService = withAds ? GlobalDirector::Service<AdService>() : nullptr;
+        m_inbox = GlobalDirector::Service<UserMessageService>();
+        m_catalogue = dynamic_cast<TestGameDataLoader*>(GlobalDirector::Service<MetadataService>()->GetLoader<GameData>());
+    }
+
+    bool SocialFixture::ConnectDevice() { return Connect(); }
+
+    void SocialFixture::PutFile(const Platform::BackendEntityKey& entity, const std::string& fileName, const std::string& content)
+    {
+        auto ticket = m_backend->InitiateFileUpload(entity, fileName);
+        ASSERT_TRUE(StepUntil([&] { return ticket->IsDone(); }));
+        ASSERT_FALSE(ticket->IsError()) << ticket->Error().message;
+        auto put = Platform::HttpRequest::Put(ticket->Result().uploadUrl, Platform::HttpRequest::Bytes(content.begin(), content.end()));
+        put->Send();
+        ASSERT_TRUE(StepUntil([&] { return put->IsDone(); }));
+        auto finalised = m_backend->FinalizeFileUpload(entity, fileName);
+        ASSERT_TRUE(StepUntil([&] { return finalised->IsDone(); }));
+        ASSERT_FALSE(finalised->IsError()) << finalised->Error().message;
+    }
+
+    void SocialFixture::LoadCatalogue(const std::vector<std::pair<std::string, std::string>>& games)
+    {
+        ASSERT_NE(m_catalogue, nullptr);
+        for (const auto& [id, json] : games) m_catalogue->AddGame(id, json);
+        m_catalogue->OnDataLoaded.SafeInvoke();
+    }
+
+    PopupView* SocialFixture::FrontPopup() const
+    {
+        std::vector<PopupView*> queue = m_popups->NormalQueue();
+        return queue.empty() ? nullptr : queue.front();
+    }
+
+    void SocialFixture::Dismiss(PopupView* popup)
+    {
+        ASSERT_NE(popup, nullptr);
+        Platform::Handle<PopupView> handle(popup);
+        popup->RequestDismiss();
+        EXPECT_TRUE(StepUntil([&] { return !handle.Get(); }));
+    }
+
+    void SocialFixture::Answer(PopupYesNoView* popup, bool confirm)
+    {
+        ASSERT_NE(popup, nullptr);
+        Platform::Handle<PopupView> handle(popup);
+        if (confirm) popup->OnConfirmButtonPressed();
+        else popup->OnCancelButtonPressed();
+        EXPECT_TRUE(StepUntil([&] { return !handle.Get(); }));
+    }
+}
