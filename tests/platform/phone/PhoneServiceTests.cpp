@@ -116,10 +116,11 @@ TEST_F(PhoneServiceTest, AdsAnswerOnTheirOwnThreadAsScriptedAndNeverAfterDestroy
     RewardedAdEvents counting;
     counting.onLoaded = [&] { ++events; };
     auto video = ads.CreateRewardedAd("unit", std::move(counting));
-    video->Load({});
+    for (int i = 0; i < 100; ++i) video->Load({});
     video->Destroy();
+    const int delivered = events.load();
     ads.WaitIdle();
-    EXPECT_EQ(events.load(), 0);
+    EXPECT_EQ(events.load(), delivered) << "answers still queued at the destruction are dropped";
 }
 
 TEST_F(PhoneServiceTest, BannersCountAsVisibleUntilHiddenOrDestroyed)
