@@ -3,6 +3,7 @@
 #include "framework/core/GlobalDirector.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/LocalisedTextIdentifiers.h"
 #include "overlay/social/FriendsService.h"
 #include "overlay/social/GameDataLoader.h"
 #include "overlay/social/UserMessageIdentifiers.h"
@@ -50,8 +51,8 @@ namespace DazudodarUvevoro
                 callback();
                 return;
             }
-            popup->SetHeaderText(LocalisationExtension::LocaliseFramework(k_textHeader));
-            popup->SetBodyText(LocalisationExtension::LocaliseFramework(k_textBody, name, game->m_name));
+            popup->SetHeaderText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_inviteHeader));
+            popup->SetBodyText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_inviteBody, name, game->m_name));
             popup->OnPopupDecided.Add([callback](bool) { callback(); });
         });
     }

@@ -15,8 +15,6 @@ namespace DazudodarUvevoro
         PLATFORM_TYPE(InviteHandler, "DazudodarUvevoro.InviteHandler")
 
         static constexpr const char* k_popupID = "PopupGameInvite";
-        static constexpr const char* k_textHeader = "InviteHeader";
-        static constexpr const char* k_textBody = "InviteBody";
 
         // "Game" and "Friend" are texts that are not empty.
         bool IsMessageValid(const CoreFramework::Json::JsonDictionary& message) override;

@@ -151,8 +151,8 @@ namespace DazudodarUvevoro
     void LocalNotificationService::ScheduleAppRetention()
     {
         Cancel(NotificationCategories::k_app);
-        const std::string title = RetentionText(k_textRetentionTitle);
-        const std::string body = RetentionText(k_textRetentionBody);
+        const std::string title = RetentionText(LocalisedTextIdentifiers::k_retentionTitle);
+        const std::string body = RetentionText(LocalisedTextIdentifiers::k_retentionBody);
         for (const Platform::TimeSpan& delay : m_retentionDates) ScheduleAppNotification(delay, title, body, NotificationIcons::k_game);
         Save();
     }

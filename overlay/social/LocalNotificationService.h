@@ -26,8 +26,6 @@ namespace DazudodarUvevoro
 
         static constexpr const char* k_notificationDescription = "Game notifications";
         static constexpr int k_channelImportance = 4;
-        static constexpr const char* k_textRetentionTitle = "RetentionTitle";
-        static constexpr const char* k_textRetentionBody = "RetentionBody";
 
         // One pending notification: the platform's id and its fire time (local).
         class NotificationModel : public CoreFramework::Json::ISerializable

@@ -79,7 +79,7 @@ TEST(ContentTest, ManifestsListEveryFileWithItsChecksumAndPackagedCopy)
             }
         }
     }
-    EXPECT_EQ(resources, 4);
+    EXPECT_EQ(resources, 9);
 
     const Json::JsonValue title = ReadJson(Resources() / "LocalBackend" / "TitleData.json");
     const Json::JsonValue publisher = ReadJson(Resources() / "LocalBackend" / "PublisherData.json");
