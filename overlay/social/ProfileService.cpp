@@ -73,7 +73,7 @@ namespace DazudodarUvevoro
     void ProfileService::RetrieveAccountInfo(ProfileCallback callback, bool)
     {
         std::weak_ptr<int> alive = m_alive;
-        auto answer = [this, alive, callback](const ProfilePtr& profile) {
+        auto answer = [alive, callback](const ProfilePtr& profile) {
             if (!alive.expired() && callback) callback(profile);
         };
         auto read = [this, alive, answer] {

@@ -21,16 +21,21 @@ namespace Platform
             return Application::DataFolder().empty() ? std::string() : Application::DataFolder() + "/" + LocalNotifications::k_stateFileName;
         }
 
+        const rapidjson::Value* Member(const rapidjson::Value& object, const char* key)
+        {
+            return object.IsObject() && object.HasMember(key) ? &object[key] : nullptr;
+        }
+
         std::string Text(const rapidjson::Value& object, const char* key)
         {
-            auto member = object.FindMember(key);
-            return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
+            const rapidjson::Value* member = Member(object, key);
+            return member && member->IsString() ? member->GetString() : std::string();
         }
 
         int64_t Integer(const rapidjson::Value& object, const char* key)
         {
-            auto member = object.FindMember(key);
-            return member != object.MemberEnd() && member->value.IsInt64() ? member->value.GetInt64() : 0;
+            const rapidjson::Value* member = Member(object, key);
+            return member && member->IsInt64() ? member->GetInt64() : 0;
         }
 
         const char* StatusName(NotificationStatus status)
@@ -63,9 +68,9 @@ namespace Platform
             return;
         }
         m_nextId = static_cast<int>(std::max<int64_t>(1, Integer(document, "NextID")));
-        if (auto channels = document.FindMember("Channels"); channels != document.MemberEnd() && channels->value.IsArray())
+        if (const rapidjson::Value* channels = Member(document, "Channels"); channels && channels->IsArray())
         {
-            for (const rapidjson::Value& channel : channels->value.GetArray())
+            for (const rapidjson::Value& channel : channels->GetArray())
             {
                 if (!channel.IsObject()) continue;
                 NotificationChannel read{Text(channel, "ID"), Text(channel, "Name"), Text(channel, "Description"),
@@ -73,9 +78,9 @@ namespace Platform
                 if (!read.id.empty()) m_channels[read.id] = read;
             }
         }
-        if (auto entries = document.FindMember("Notifications"); entries != document.MemberEnd() && entries->value.IsArray())
+        if (const rapidjson::Value* entries = Member(document, "Notifications"); entries && entries->IsArray())
         {
-            for (const rapidjson::Value& entry : entries->value.GetArray())
+            for (const rapidjson::Value& entry : entries->GetArray())
             {
                 if (!entry.IsObject()) continue;
                 Entry read;
