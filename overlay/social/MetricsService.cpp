@@ -30,12 +30,16 @@ namespace DazudodarUvevoro
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
         if (services && services->HasService<LoginService>()) m_loginService = services->GetService<LoginService>();
         if (services && services->HasService<ConnectionService>()) m_connectionService = services->GetService<ConnectionService>();
-        if (m_connectionService) m_connectionService->CallWhenConnected(Platform::Action::Bind(this, &MetricsService::OnConnected));
+        if (!m_connectionService) return;
+        // Every time the flow is done, not once: after an account switch the
+        // flow runs again, and the identity must be the new player's.
+        m_connectionService->OnConnectionEstablished.Add(this, &MetricsService::OnConnected);
+        if (m_connectionService->IsConnected()) OnConnected();
     }
 
     void MetricsService::OnUnregister()
     {
-        if (m_connectionService) m_connectionService->OnServiceConnected.Remove(this, &MetricsService::OnConnected);
+        if (m_connectionService) m_connectionService->OnConnectionEstablished.Remove(this, &MetricsService::OnConnected);
         m_connectionService = nullptr;
         m_loginService = nullptr;
     }

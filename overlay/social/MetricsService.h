@@ -19,8 +19,8 @@ namespace DazudodarUvevoro
     class LoginService;
 
     // The game's door to the analytics platform: named events with typed
-    // parameters, the current screen, and, once the back-end connection is
-    // up, the user identity (the player id, only with consent to
+    // parameters, the current screen, and, each time the connection flow is
+    // done, the user identity (the player id, only with consent to
     // personalised ads) and the user properties "Platform" and, in a debug
     // build, "Debug". Events never wait for anything and never fail.
     //

@@ -37,10 +37,15 @@ namespace Testing
             return lists.value_or(Lists{});
         }
 
-        bool Change(void (FriendsService::*change)(const std::string&, FriendsService::ResultCallback), const std::string& playerID)
+        // One friendship change, by name: "Add", "Accept", "Refuse" or "Remove".
+        bool Change(const std::string& change, const std::string& playerID)
         {
             std::optional<bool> result;
-            (m_friends->*change)(playerID, [&](bool success) { result = success; });
+            auto answer = [&](bool success) { result = success; };
+            if (change == "Add") m_friends->AddFriend(playerID, answer);
+            else if (change == "Accept") m_friends->AcceptFriend(playerID, answer);
+            else if (change == "Refuse") m_friends->RefuseFriend(playerID, answer);
+            else m_friends->RemoveFriend(playerID, answer);
             EXPECT_TRUE(StepUntil([&] { return result.has_value(); }));
             return result.value_or(false);
         }
@@ -71,7 +76,7 @@ namespace Testing
         StartOnline();
         const std::string me = m_login->GetPlayFabID();
         ASSERT_TRUE(m_bob->Call("makeFriendRequest", R"({"friendID": ")" + me + R"("})"));
-        ASSERT_TRUE(Change(&FriendsService::AddFriend, m_carla->m_playerID));
+        ASSERT_TRUE(Change("Add", m_carla->m_playerID));
 
         ReadsSince();
         Lists lists = Retrieve();
@@ -81,7 +86,7 @@ namespace Testing
         EXPECT_TRUE(m_friends->HasFriendRequests());
         EXPECT_FALSE(m_friends->IsDirty());
 
-        ASSERT_TRUE(Change(&FriendsService::AcceptFriend, m_bob->m_playerID));
+        ASSERT_TRUE(Change("Accept", m_bob->m_playerID));
         EXPECT_TRUE(m_friends->IsDirty()) << "a change makes the next retrieval refresh";
         lists = Retrieve();
         EXPECT_EQ(ReadsSince(), 2) << "the request became a friend and the pending one is read again";
@@ -118,19 +123,19 @@ namespace Testing
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_getFriendsList), lists + 1)
             << "only received requests held: the back-end is asked again";
 
-        ASSERT_TRUE(Change(&FriendsService::AddFriend, m_carla->m_playerID));
+        ASSERT_TRUE(Change("Add", m_carla->m_playerID));
         Retrieve();
         const int afterFriend = m_backend->CallCount(Platform::BackendCallName::k_getFriendsList);
         Retrieve();
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_getFriendsList), afterFriend) << "a held friends list, not stale";
 
         // A refused change leaves the lists as stale as they were.
-        EXPECT_FALSE(Change(&FriendsService::AcceptFriend, m_carla->m_playerID));
+        EXPECT_FALSE(Change("Accept", m_carla->m_playerID));
         EXPECT_FALSE(m_friends->IsDirty());
         m_connection->OnServerTimeConnectionChanged(false);
         EXPECT_EQ(Names(Retrieve(true).first), (std::vector<std::string>{"Carla:pending"})) << "offline: the held lists";
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_getFriendsList), afterFriend);
-        EXPECT_FALSE(Change(&FriendsService::RemoveFriend, m_carla->m_playerID)) << "no change offline";
+        EXPECT_FALSE(Change("Remove", m_carla->m_playerID)) << "no change offline";
     }
 
     TEST_F(FriendsServiceTest, AFriendWhoLeftTheListLeavesBothListsButNotTheInvites)
@@ -138,7 +143,7 @@ namespace Testing
         StartOnline();
         const std::string me = m_login->GetPlayFabID();
         ASSERT_TRUE(m_bob->Call("makeFriendRequest", R"({"friendID": ")" + me + R"("})"));
-        ASSERT_TRUE(Change(&FriendsService::AcceptFriend, m_bob->m_playerID));
+        ASSERT_TRUE(Change("Accept", m_bob->m_playerID));
         Retrieve();
         int refreshed = 0;
         m_friends->OnFriendsRefreshed.Add([&] { ++refreshed; });
@@ -167,7 +172,7 @@ namespace Testing
     TEST_F(FriendsServiceTest, FriendsComeBackFromTheSavedFileAfterARestart)
     {
         StartOnline();
-        ASSERT_TRUE(Change(&FriendsService::AddFriend, m_carla->m_playerID));
+        ASSERT_TRUE(Change("Add", m_carla->m_playerID));
         Retrieve();
         FlushSaves();
         StartSocialDevice();
@@ -184,12 +189,12 @@ namespace Testing
     {
         StartOnline();
         const int calls = m_backend->CallCount(Platform::LocalBackend::FunctionCallName("makeFriendRequest"));
-        EXPECT_FALSE(Change(&FriendsService::AddFriend, m_login->GetPlayFabID()));
-        EXPECT_FALSE(Change(&FriendsService::AddFriend, ""));
+        EXPECT_FALSE(Change("Add", m_login->GetPlayFabID()));
+        EXPECT_FALSE(Change("Add", ""));
         EXPECT_EQ(m_backend->CallCount(Platform::LocalBackend::FunctionCallName("makeFriendRequest")), calls);
-        ASSERT_TRUE(Change(&FriendsService::AddFriend, m_carla->m_playerID));
+        ASSERT_TRUE(Change("Add", m_carla->m_playerID));
         Retrieve();
-        EXPECT_FALSE(Change(&FriendsService::AddFriend, m_carla->m_playerID)) << "a request already sent";
+        EXPECT_FALSE(Change("Add", m_carla->m_playerID)) << "a request already sent";
         EXPECT_EQ(m_backend->CallCount(Platform::LocalBackend::FunctionCallName("makeFriendRequest")), calls + 1);
     }
 
