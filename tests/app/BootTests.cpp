@@ -77,7 +77,7 @@ TEST_F(BootTest, BootsSwitchesBehindTheFadeAndQuitsInOrder)
 TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
 {
     Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
-    // Without content the texts never arrive here: the question shows its keys after a while.
+    // Texts or not (they come from the packaged content on other threads), the question shows.
     Platform::GameObject* confirm = nullptr;
     for (int frame = 0; frame < 600 && !confirm; ++frame)
     {
@@ -87,7 +87,8 @@ TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
     ASSERT_NE(confirm, nullptr) << "the question shows";
     Step(30);
 
-    // What a renderer draws of it, on the popup layer, inside the screen.
+    // What a renderer draws of it, on the popup layer, inside the screen:
+    // the texts, or their keys when the packaged texts came too late.
     std::vector<std::string> drawn;
     for (const Platform::UI::DrawItem& item : Platform::UI::Canvas::DrawList())
     {
@@ -95,8 +96,15 @@ TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
         auto corners = item.graphic->GetRectTransform()->LaidOutWorldCorners();
         EXPECT_TRUE(corners[0].x >= 0 && corners[0].y >= 0 && corners[2].x <= 1080 && corners[2].y <= 1920)
             << item.graphic->GetGameObject().GetName();
-        auto* label = dynamic_cast<Platform::UI::Label*>(item.graphic);
-        drawn.push_back(item.graphic->GetGameObject().GetName() + (label ? "=" + label->GetText() : ""));
+        std::string name = item.graphic->GetGameObject().GetName();
+        if (auto* label = dynamic_cast<Platform::UI::Label*>(item.graphic))
+        {
+            const std::string& text = label->GetText();
+            for (const auto& [key, shown] : {std::pair{"LobbyWelcomeHeader", "Welcome to your park!"}, {"ConfirmButton", "OK"}, {"CancelButton", "Cancel"}})
+                if (text == key || text == shown) name += "=" + std::string(key);
+            if (text == "LobbyWelcomeBody" || text.find("open the park?") != std::string::npos) name += "=LobbyWelcomeBody";
+        }
+        drawn.push_back(name);
     }
     EXPECT_EQ(drawn, (std::vector<std::string>{"Dim", "Panel", "Header=LobbyWelcomeHeader", "Body=LobbyWelcomeBody", "CancelButton",
                                                "Label=CancelButton", "ConfirmButton", "Label=ConfirmButton"}));
