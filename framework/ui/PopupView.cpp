@@ -24,6 +24,8 @@ namespace CoreFramework
     namespace
     {
         constexpr float k_presentScale = 0.85f;
+        // Dark enough to set the popup apart, light enough to keep the scene in view.
+        constexpr Platform::Color k_dimColour{0, 0, 0, 0.4f};
         constexpr Platform::Color k_panelColour{0.99f, 0.97f, 0.9f, 1};
         constexpr Platform::Color32 k_headerColour{38, 77, 51, 255};
         constexpr Platform::Color32 k_bodyColour{51, 51, 51, 255};
@@ -70,12 +72,11 @@ namespace CoreFramework
         root.AddComponent<Platform::UILayer>();
         root.AddComponent<Platform::Animator>()->SetController(Platform::AnimatorController::Load(k_animationPath));
 
-        // A clear cover of the whole screen takes every press that misses the
-        // panel, so that nothing below a popup is pressed while it shows; the
-        // scene stays in view around the panel.
-        Platform::UI::RectTransform* blocker = Element(root, "Blocker", {}, {});
-        blocker->Stretch();
-        blocker->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Platform::Color::Clear());
+        // The dimmed screen takes every press that misses the panel, so that
+        // nothing below a popup is pressed while it shows.
+        Platform::UI::RectTransform* dim = Element(root, "Dim", {}, {});
+        dim->Stretch();
+        dim->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_dimColour);
 
         Frame frame;
         Platform::UI::RectTransform* panel = Element(root, "Panel", panelSize, {});

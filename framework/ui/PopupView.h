@@ -153,7 +153,7 @@ namespace CoreFramework
         Platform::UI::Label* ConfirmButtonLabel() const { return m_confirmButtonText.Get(); }
 
         // The parts of the framework's popup templates, laid out in the
-        // 1080 by 1920 reference: a clear cover of the screen, a panel with a header and
+        // 1080 by 1920 reference: a dimmed screen, a panel with a header and
         // a body, and buttons along the panel's bottom.
         struct Frame
         {

@@ -106,7 +106,7 @@ TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
         }
         drawn.push_back(name);
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"Blocker", "Panel", "Header=LobbyWelcomeHeader", "Body=LobbyWelcomeBody", "CancelButton",
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Dim", "Panel", "Header=LobbyWelcomeHeader", "Body=LobbyWelcomeBody", "CancelButton",
                                                "Label=CancelButton", "ConfirmButton", "Label=ConfirmButton"}));
 
     m_log.Clear();
