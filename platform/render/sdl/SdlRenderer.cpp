@@ -231,7 +231,6 @@ namespace Platform
     SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
         : m_renderer(renderer), m_surface(surface), m_glyphs(std::make_unique<SdlGlyphCache>(renderer))
     {
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     }
 
     SdlRenderer::~SdlRenderer()
@@ -323,15 +322,24 @@ namespace Platform
                 ++it;
             }
         }
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        SetClip(nullptr);
         Color background = Color::Black();
         if (Camera* camera = Camera::Main()) background = camera->BackgroundColor();
         Color32 bg = ToColor32(background, 1);
-        SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        Rect screen = ToTargetRect(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
+        bool bands = screen.XMin() > 0 || screen.YMin() > 0 || screen.XMax() < static_cast<float>(Width()) ||
+                     screen.YMax() < static_cast<float>(Height());
+        // Bands beside the screen's picture are black; without any, the
+        // background alone clears the picture.
+        SDL_SetRenderDrawColor(m_renderer, bands ? 0 : bg.r, bands ? 0 : bg.g, bands ? 0 : bg.b, 255);
+        SDL_RenderClear(m_renderer);
+        SetClip(nullptr);
+        if (bands)
+        {
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(m_renderer, nullptr);
+        }
 
         for (const WorldDrawItem& item : WorldDrawList::Collect()) DrawWorld(item);
         for (const UI::DrawItem& item : UI::Canvas::DrawList()) DrawGraphic(item);
@@ -586,8 +594,7 @@ namespace Platform
             const Color32 colour = q.colours[0];
             if (!q.texture)
             {
-                SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
-                SDL_RenderFillRectF(m_renderer, &dst);
+                FillRect(dst, colour);
                 return;
             }
             int tw = 0, th = 0;
@@ -617,7 +624,51 @@ namespace Platform
         SDL_Vertex vertices[4];
         for (size_t i = 0; i < 4; ++i) vertices[i] = Vertex(c[i], q.uv[i], q.colours[i]);
         static const int k_indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(m_renderer, q.texture, vertices, 4, k_indices, 6);
+    }
+
+    void SdlRenderer::FillRect(const SDL_FRect& area, Color32 colour)
+    {
+        // SDL's software renderer blends a rectangle one pixel at a time in
+        // every case, ten milliseconds for the whole screen: an opaque one
+        // is a plain fill, and a translucent one in memory is blended here,
+        // two channels at a time.
+        if (colour.a == 255 || !m_surface)
+        {
+            SDL_SetRenderDrawBlendMode(m_renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
+            SDL_RenderFillRectF(m_renderer, &area);
+            return;
+        }
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        int x0 = std::max(clip.x, static_cast<int>(std::lround(area.x)));
+        int y0 = std::max(clip.y, static_cast<int>(std::lround(area.y)));
+        int x1 = std::min(clip.x + clip.w, static_cast<int>(std::lround(area.x + area.w)));
+        int y1 = std::min(clip.y + clip.h, static_cast<int>(std::lround(area.y + area.h)));
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, m_surface->w);
+        y1 = std::min(y1, m_surface->h);
+        if (x0 >= x1 || y0 >= y1) return;
+        // What SDL has queued lands first.
+        SDL_RenderFlush(m_renderer);
+        const uint32_t alpha = colour.a + (colour.a >> 7); // 0 to 256
+        const uint32_t keep = 256 - alpha;
+        const uint32_t source = (static_cast<uint32_t>(colour.r) << 16) | (static_cast<uint32_t>(colour.g) << 8) | colour.b;
+        const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
+        for (int y = y0; y < y1; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(m_surface->pitch));
+            for (int x = x0; x < x1; ++x)
+            {
+                uint32_t p = row[x];
+                uint32_t rb = (((p & 0xFF00FFu) * keep + sourceRb) >> 8) & 0xFF00FFu;
+                uint32_t g = (((p & 0x00FF00u) * keep + sourceG) >> 8) & 0x00FF00u;
+                row[x] = 0xFF000000u | rb | g;
+            }
+        }
     }
 
     void SdlRenderer::DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture)
@@ -637,6 +688,7 @@ namespace Platform
             indices.push_back(static_cast<int>(i));
             indices.push_back(static_cast<int>(i + 1));
         }
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
     }
 }

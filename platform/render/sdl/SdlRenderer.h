@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -68,6 +69,7 @@ namespace Platform
         void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity);
         void DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity);
         void DrawQuad(const Quad& quad);
+        void FillRect(const SDL_FRect& area, Color32 colour);
         void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture);
         // Clips to a target rectangle; no clip for none.
         void SetClip(const Rect* target);
