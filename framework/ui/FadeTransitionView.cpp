@@ -3,8 +3,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/UILayer.h"
 
 namespace CoreFramework
@@ -13,12 +11,6 @@ namespace CoreFramework
     {
         Platform::Resources::RegisterTemplate(k_templatePath, [](Platform::GameObject& root) {
             root.AddComponent<Platform::UILayer>()->SetOpacity(0);
-            // What the layer's opacity fades: black over the whole screen.
-            Platform::GameObject* cover = root.CreateChild("Cover");
-            cover->AddComponent<Platform::UI::RectTransform>()->Stretch();
-            auto* image = cover->AddComponent<Platform::UI::Image>();
-            image->SetColor(Platform::Color::Black());
-            image->SetRaycastTarget(false);
             root.AddComponent<Platform::Animator>()->SetController(Platform::AnimatorController::Load(k_controllerPath));
             root.AddComponent<FadeTransitionView>();
         });
