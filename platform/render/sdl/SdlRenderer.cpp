@@ -219,13 +219,18 @@ namespace Platform
 
     std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string& error)
     {
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+        // SDL's software renderer here too: the window shows the very picture
+        // a screenshot holds, and needs no graphics driver (virtual and
+        // remote displays).
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer)
         {
             error = SDL_GetError();
             return nullptr;
         }
-        return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+        auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+        made->m_window = window;
+        return made;
     }
 
     SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -632,9 +637,11 @@ namespace Platform
     {
         // SDL's software renderer blends a rectangle one pixel at a time in
         // every case, ten milliseconds for the whole screen: an opaque one
-        // is a plain fill, and a translucent one in memory is blended here,
-        // two channels at a time.
-        if (colour.a == 255 || !m_surface)
+        // is a plain fill, and a translucent one is blended here, two
+        // channels at a time, into the 32-bit picture the renderer draws on.
+        SDL_Surface* surface = m_surface ? m_surface : SDL_GetWindowSurface(m_window);
+        bool ours = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888);
+        if (colour.a == 255 || !ours)
         {
             SDL_SetRenderDrawBlendMode(m_renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
@@ -649,8 +656,8 @@ namespace Platform
         int y1 = std::min(clip.y + clip.h, static_cast<int>(std::lround(area.y + area.h)));
         x0 = std::max(x0, 0);
         y0 = std::max(y0, 0);
-        x1 = std::min(x1, m_surface->w);
-        y1 = std::min(y1, m_surface->h);
+        x1 = std::min(x1, surface->w);
+        y1 = std::min(y1, surface->h);
         if (x0 >= x1 || y0 >= y1) return;
         // What SDL has queued lands first.
         SDL_RenderFlush(m_renderer);
@@ -660,7 +667,7 @@ namespace Platform
         const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
         for (int y = y0; y < y1; ++y)
         {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(m_surface->pitch));
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
             for (int x = x0; x < x1; ++x)
             {
                 uint32_t p = row[x];

@@ -27,9 +27,8 @@ namespace Platform
         struct DrawItem;
     }
 
-    // The renderer over SDL's 2D renderer: into a surface in memory through
-    // SDL's software renderer, or into a window through whichever renderer
-    // SDL picks for it.
+    // The renderer over SDL's 2D software renderer, into a surface in memory
+    // or into a window.
     class SdlRenderer : public Renderer
     {
     public:
@@ -78,6 +77,7 @@ namespace Platform
 
         SDL_Renderer* m_renderer = nullptr;
         SDL_Surface* m_surface = nullptr; // offscreen only
+        SDL_Window* m_window = nullptr;   // a window's only
         std::unique_ptr<SdlGlyphCache> m_glyphs;
         struct CachedTexture
         {

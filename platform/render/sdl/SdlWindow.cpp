@@ -9,8 +9,44 @@
 #include <algorithm>
 #include <string>
 
+#include <dlfcn.h>
+#include <link.h>
+
+// The message bus library that SDL's video starts keeps a buffer that only
+// its own shutdown frees, which SDL never calls: not ours to mend, so the leak
+// checker of a sanitized build lets it be.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MURRO_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MURRO_LEAK_CHECKED 1
+#endif
+#ifdef MURRO_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace Platform
 {
+    namespace
+    {
+        // SDL loads the display's libraries when its video starts and unloads
+        // them when it stops, but they keep allocations in their own globals:
+        // unloaded, those look leaked (and are, a little, at every window).
+        // Once loaded they stay, as they would in any program that ends when
+        // its window closes.
+        void KeepLoadedLibraries()
+        {
+            dl_iterate_phdr(
+                [](dl_phdr_info* info, size_t, void*) {
+                    if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+                    return 0;
+                },
+                nullptr);
+        }
+    }
+
     std::unique_ptr<Window> Window::Open(const std::string& title, std::string& error) { return SdlWindow::Open(title, error); }
 
     std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string& error)
@@ -29,6 +65,7 @@ namespace Platform
         std::string current = driver ? driver : "";
         if ((current == "offscreen" || current == "dummy" || current == "evdev") && !(asked && current == asked))
         {
+            KeepLoadedLibraries();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             error = "no display (neither DISPLAY nor WAYLAND_DISPLAY names one that can be reached)";
             return nullptr;
@@ -45,6 +82,7 @@ namespace Platform
         if (!window)
         {
             error = SDL_GetError();
+            KeepLoadedLibraries();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
@@ -52,6 +90,7 @@ namespace Platform
         if (!renderer)
         {
             SDL_DestroyWindow(window);
+            KeepLoadedLibraries();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
@@ -64,6 +103,7 @@ namespace Platform
     {
         m_renderer.reset();
         SDL_DestroyWindow(m_window);
+        KeepLoadedLibraries();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
