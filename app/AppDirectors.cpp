@@ -14,8 +14,15 @@
 #include "framework/remote/ServerTimeService.h"
 #include "framework/remote/WebRequestService.h"
 #include "framework/ui/FadeTransitionView.h"
+#include "framework/ui/PopupPrivacyNoticeView.h"
+#include "framework/ui/PopupService.h"
+#include "framework/ui/PopupView.h"
+#include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/SceneService.h"
+#include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/AudioService.h"
 #include "overlay/core/ConnectionService.h"
+#include "overlay/core/GameSettings.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
@@ -79,9 +86,17 @@ namespace Murro
 
     void AppGlobalDirector::OnStartAddServicesState()
     {
+        // The switches of optional services are read at registration.
+        if (GameSettings* settings = GameSettings::Instance())
+            Platform::Log::Info("Build settings of '" + settings->m_gameID + "'" + (settings->m_debugBuild ? " (debug build)" : ""));
+        // The game's sounds for every popup's presses.
+        PopupView::s_sfxConfirmPressed = AudioIdentifiers::k_sfxButtonPositive;
+        PopupView::s_sfxBackPressed = AudioIdentifiers::k_sfxButtonBack;
+
         m_serviceSupplier->RegisterService<SceneService>();
         m_serviceSupplier->RegisterService<SaveService>();
         m_serviceSupplier->RegisterService<TaskSchedulerService>();
+        m_serviceSupplier->RegisterService<PopupService>();
         m_serviceSupplier->RegisterService<WebRequestService>();
         m_serviceSupplier->RegisterService<ResourceDownloaderService>();
         m_serviceSupplier->RegisterService<ServerTimeService>();
@@ -89,6 +104,7 @@ namespace Murro
         m_serviceSupplier->RegisterService<ConnectionService>();
         m_serviceSupplier->RegisterService<InputService>();
         m_serviceSupplier->RegisterService<ProfanityCheckerService>();
+        m_serviceSupplier->RegisterService<AudioService>();
         m_serviceSupplier->RegisterService<TimeService>();
         LocalisationService* texts = m_serviceSupplier->RegisterService<LocalisationService>();
         // The game's own categories join as their texts are written.
@@ -130,16 +146,29 @@ namespace Murro
     {
         m_requestsBefore = ContentRequests();
         Platform::Handle<AppGlobalDirector> self(this);
-        LoadManifestList(k_titleManifestKey, false, [self] {
+        LoadManifestList(ManifestKey(false), false, [self] {
             if (!self) return;
-            self->LoadManifestList(k_publisherManifestKey, true, [self] {
+            self->LoadManifestList(ManifestKey(true), true, [self] {
                 if (self) ExecuteRoutine(ReportDownloads(self->m_requestsBefore));
             });
         });
     }
 
+    std::string AppGlobalDirector::ManifestKey(bool publisher)
+    {
+        if (GameSettings* settings = GameSettings::Instance())
+            return publisher ? settings->GetPublisherManifestKey() : settings->GetTitleManifestKey();
+        return publisher ? k_publisherManifestKey : k_titleManifestKey;
+    }
+
     void AppGlobalDirector::LoadManifestList(const std::string& key, bool publisher, Platform::Action then)
     {
+        // The build settings fetch no list under an empty key.
+        if (key.empty())
+        {
+            then();
+            return;
+        }
         Platform::Backend& backend = Platform::Backend::Instance();
         auto reply = publisher ? backend.GetPublisherData({key}) : backend.GetTitleData({key});
         Platform::Handle<AppGlobalDirector> self(this);
@@ -197,12 +226,87 @@ namespace Murro
 
     void BootDirector::OnDirectorDispose() { Platform::Log::Info("Boot scene director disposed"); }
 
-    void LobbyDirector::StartInitialisedState() { Platform::Log::Info("Lobby scene ready"); }
+    void LobbyDirector::StartInitialisedState()
+    {
+        Platform::Log::Info("Lobby scene ready");
+        auto* texts = GlobalDirector::Service<LocalisationService>();
+        if (texts && texts->HasText(LocalisedTextIdentifiers::k_categoryGame, k_keyWelcomeHeader))
+        {
+            QueueWelcome();
+            return;
+        }
+        // Until the texts arrive; the question is not held back for ever.
+        Platform::Handle<LobbyDirector> self(this);
+        m_textsListener = [self] {
+            if (LobbyDirector* lobby = self.Get()) lobby->OnTextsLoaded();
+        };
+        if (texts) texts->OnLanguageChanged.Add(m_textsListener);
+        m_textsTimeout = GlobalDirector::WaitForRealTime(k_textsWait, [self] {
+            if (LobbyDirector* lobby = self.Get()) lobby->QueueWelcome();
+        });
+    }
 
-    void LobbyDirector::OnDirectorDispose() { Platform::Log::Info("Lobby scene director disposed"); }
+    void LobbyDirector::OnTextsLoaded()
+    {
+        auto* texts = GlobalDirector::Service<LocalisationService>();
+        if (!texts || !texts->HasText(LocalisedTextIdentifiers::k_categoryGame, k_keyWelcomeHeader)) return;
+        if (m_welcomeQueued) FillWelcomeTexts();
+        else QueueWelcome();
+    }
+
+    void LobbyDirector::QueueWelcome()
+    {
+        if (m_welcomeQueued) return;
+        m_welcomeQueued = true;
+        GlobalDirector::CancelRoutine(m_textsTimeout);
+        auto* popups = GlobalDirector::Service<PopupService>();
+        auto* view = popups ? popups->QueuePopup<PopupYesNoView>(PopupService::QuestionID) : nullptr;
+        if (!view)
+        {
+            Platform::Log::Error("Lobby: the welcome question could not be shown");
+            return;
+        }
+        m_welcome = view;
+        FillWelcomeTexts();
+        const std::string id = view->GetGameObject().GetName();
+        view->OnPopupDecided.Add([id](bool confirmed) {
+            Platform::Log::Info("Popup " + id + " decided: " + (confirmed ? "confirmed" : "cancelled"));
+        });
+        Platform::Log::Info("Lobby: queued the popup " + id);
+    }
+
+    void LobbyDirector::FillWelcomeTexts()
+    {
+        PopupYesNoView* view = m_welcome.Get();
+        if (!view) return;
+        // The captions too: they may have been looked up before the texts arrived.
+        view->SetLocalisedHeaderText(k_keyWelcomeHeader);
+        view->SetLocalisedBodyText(k_keyWelcomeBody);
+        view->SetConfirmButtonText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_confirmButton));
+        view->SetCancelButtonText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_cancelButton));
+    }
+
+    void LobbyDirector::StopListening()
+    {
+        GlobalDirector::CancelRoutine(m_textsTimeout);
+        if (!m_textsListener || !GlobalDirector::HasInstance()) return;
+        ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
+        if (services && services->HasService<LocalisationService>()) services->GetService<LocalisationService>()->OnLanguageChanged.Remove(m_textsListener);
+        m_textsListener = nullptr;
+    }
+
+    void LobbyDirector::OnDirectorDispose()
+    {
+        StopListening();
+        Platform::Log::Info("Lobby scene director disposed");
+    }
 
     void AppScenes::Register()
     {
+        // The framework's popups, queued by id.
+        PopupView::RegisterTemplate();
+        PopupYesNoView::RegisterTemplate();
+        PopupPrivacyNoticeView::RegisterTemplate();
         Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
                                               [](Platform::GameObject& root) { root.AddComponent<AppGlobalDirector>(); });
         FadeTransitionView::RegisterTemplate();

@@ -3,6 +3,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UILayer.h"
 
 namespace CoreFramework
@@ -11,6 +14,12 @@ namespace CoreFramework
     {
         Platform::Resources::RegisterTemplate(k_templatePath, [](Platform::GameObject& root) {
             root.AddComponent<Platform::UILayer>()->SetOpacity(0);
+            root.AddComponent<Platform::UI::CanvasScaler>();
+            // What the layer's opacity fades: the whole screen in black. It
+            // takes no pointer, so a tap during the fade reaches the new scene.
+            Platform::GameObject* cover = root.CreateChild("Cover");
+            cover->AddComponent<Platform::UI::RectTransform>()->Stretch();
+            cover->AddComponent<Platform::UI::Image>()->SetColor(Platform::Color::Black());
             root.AddComponent<Platform::Animator>()->SetController(Platform::AnimatorController::Load(k_controllerPath));
             root.AddComponent<FadeTransitionView>();
         });

@@ -22,4 +22,10 @@ namespace CoreFramework
         ILocalisedTexts* texts = Find();
         return texts ? texts->GetText(category, key) : key;
     }
+
+    std::string ILocalisedTexts::Lookup(const std::string& key)
+    {
+        ILocalisedTexts* texts = Find();
+        return texts ? texts->GetText(key) : key;
+    }
 }

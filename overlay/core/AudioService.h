@@ -2,6 +2,7 @@
 
 #include "framework/core/Service.h"
 #include "framework/data/ISavable.h"
+#include "framework/util/ISoundEffects.h"
 #include "platform/core/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Tween.h"
@@ -29,7 +30,7 @@ namespace DazudodarUvevoro
     // and effect mute settings kept in the device store and in the service's
     // save file. Every player's pitch follows the time scale. Missing clips
     // are silent: nothing plays and nothing is logged.
-    class AudioService : public CoreFramework::Service, public CoreFramework::ISavable
+    class AudioService : public CoreFramework::Service, public CoreFramework::ISavable, public CoreFramework::ISoundEffects
     {
     public:
         PLATFORM_TYPE(AudioService, "DazudodarUvevoro.AudioService")
@@ -69,7 +70,7 @@ namespace DazudodarUvevoro
         void SetMusicVolume(float volume);
 
         // The player that plays the effect, or null when nothing plays.
-        Platform::AudioSource* PlaySFX(const std::string& effectID);
+        Platform::AudioSource* PlaySFX(const std::string& effectID) override;
         Platform::AudioSource* PlaySFXRandom(const std::string& effectID);
         // The caller stops the looping player; a fourth looping effect takes
         // over the oldest player.

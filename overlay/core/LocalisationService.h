@@ -59,7 +59,7 @@ namespace DazudodarUvevoro
         std::string GetText(const std::string& category, const std::string& key) override;
         // The text from the first loaded category that holds the key, in the
         // order the categories arrived; the key itself when none does.
-        std::string GetText(const std::string& key);
+        std::string GetText(const std::string& key) override;
         std::string GetFrameworkText(const std::string& key);
         std::string GetGameText(const std::string& key);
         std::string GetGamesText(const std::string& key);

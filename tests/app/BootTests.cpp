@@ -3,7 +3,13 @@
 #include "framework/data/SaveService.h"
 #include "framework/ui/SceneService.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 
 #include <algorithm>
@@ -65,5 +71,40 @@ TEST_F(BootTest, BootsSwitchesBehindTheFadeAndQuitsInOrder)
     EXPECT_EQ(seen, expected);
     EXPECT_NE(registration.find(" services: CoreFramework.SceneService, CoreFramework.SaveService, CoreFramework.TaskSchedulerService, "),
               std::string::npos) << registration;
+    EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0);
+}
+
+TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
+{
+    Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
+    // Without content the texts never arrive here: the question shows its keys after a while.
+    Platform::GameObject* confirm = nullptr;
+    for (int frame = 0; frame < 600 && !confirm; ++frame)
+    {
+        Step();
+        confirm = Platform::EventSystem::FindActiveObject("ConfirmButton");
+    }
+    ASSERT_NE(confirm, nullptr) << "the question shows";
+    Step(30);
+
+    // What a renderer draws of it, on the popup layer, inside the screen.
+    std::vector<std::string> drawn;
+    for (const Platform::UI::DrawItem& item : Platform::UI::Canvas::DrawList())
+    {
+        if (item.sortOrder != 20) continue;
+        auto corners = item.graphic->GetRectTransform()->LaidOutWorldCorners();
+        EXPECT_TRUE(corners[0].x >= 0 && corners[0].y >= 0 && corners[2].x <= 1080 && corners[2].y <= 1920)
+            << item.graphic->GetGameObject().GetName();
+        auto* label = dynamic_cast<Platform::UI::Label*>(item.graphic);
+        drawn.push_back(item.graphic->GetGameObject().GetName() + (label ? "=" + label->GetText() : ""));
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Dim", "Panel", "Header=LobbyWelcomeHeader", "Body=LobbyWelcomeBody", "CancelButton",
+                                               "Label=CancelButton", "ConfirmButton", "Label=ConfirmButton"}));
+
+    m_log.Clear();
+    ASSERT_TRUE(Platform::EventSystem::Tap(*confirm));
+    Step(60);
+    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "Popup PopupYesNo decided: confirmed"));
+    EXPECT_EQ(Platform::EventSystem::FindActiveObject("ConfirmButton"), nullptr) << "the popup is gone";
     EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0);
 }

@@ -47,6 +47,7 @@ TEST(ProgramRunTest, DownloadsItsContentOnTheFirstRunAndStartsFromTheCacheOnTheN
     EXPECT_TRUE(Has(second, "Content: started from the cache")) << second;
     EXPECT_TRUE(Has(second, "Content: up to date, nothing downloaded; every file came from the cache")) << second;
     EXPECT_TRUE(Has(second, "Texts loaded in English: \"Connecting...\"")) << second;
+    EXPECT_TRUE(Has(second, "Lobby: queued the popup PopupYesNo")) << second;
     EXPECT_FALSE(Has(second, "[error]")) << second;
     EXPECT_FALSE(Has(second, "[warning]")) << second;
 }

@@ -1,0 +1,98 @@
+#include "framework/ui/PopupPrivacyNoticeView.h"
+
+#include "framework/ui/PopupIdentifiers.h"
+#include "framework/ui/PopupService.h"
+#include "framework/util/IBuildSettings.h"
+#include "framework/util/TextExtension.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+
+namespace CoreFramework
+{
+    void PopupPrivacyNoticeView::RegisterTemplate()
+    {
+        Platform::Resources::RegisterTemplate(
+            std::string(PopupService::k_popupTemplatesPath) + PopupIdentifiers::k_popupPrivacyNotice, [](Platform::GameObject& root) {
+                constexpr Platform::Vector2 size{900, 1000};
+                Frame frame = BuildFrame(root, size);
+                const float bottom = -size.y / 2;
+                Platform::UI::Label* termsCaption = nullptr;
+                Platform::UI::Button* terms =
+                    BuildButton(*frame.panel, "TermsButton", {0, bottom + 400}, {0.3f, 0.45f, 0.7f, 1}, &termsCaption);
+
+                // The agree toggle: a box whose check mark shows while it is on.
+                Platform::GameObject* box = frame.panel->CreateChild("AgreeToggle");
+                auto* boxRect = box->AddComponent<Platform::UI::RectTransform>();
+                boxRect->SetSizeDelta({100, 100});
+                boxRect->SetAnchoredPosition({0, bottom + 250});
+                box->AddComponent<Platform::UI::Image>()->SetColor({0.85f, 0.85f, 0.8f, 1});
+                Platform::GameObject* check = box->CreateChild("Checkmark");
+                auto* checkRect = check->AddComponent<Platform::UI::RectTransform>();
+                checkRect->SetSizeDelta({64, 64});
+                auto* checkImage = check->AddComponent<Platform::UI::Image>();
+                checkImage->SetColor({0.27f, 0.63f, 0.31f, 1});
+                checkImage->SetRaycastTarget(false);
+                auto* toggle = box->AddComponent<Platform::UI::Toggle>();
+                toggle->SetGraphic(checkImage);
+
+                Platform::UI::Label* confirmCaption = nullptr;
+                Platform::UI::Button* confirm =
+                    BuildButton(*frame.panel, "ConfirmButton", {0, bottom + 110}, {0.27f, 0.63f, 0.31f, 1}, &confirmCaption);
+                auto* view = root.AddComponent<PopupPrivacyNoticeView>();
+                view->SetPanel(frame.panel);
+                view->SetHeaderLabel(frame.header);
+                view->SetBodyLabel(frame.body);
+                view->SetConfirmButton(confirm);
+                view->SetConfirmButtonLabel(confirmCaption);
+                view->SetTermsButton(terms);
+                view->SetTermsButtonLabel(termsCaption);
+                view->SetAgreeToggle(toggle);
+            });
+    }
+
+    void PopupPrivacyNoticeView::SetTermsButton(Platform::UI::Button* button)
+    {
+        if (button) button->OnClick.Add(this, &PopupPrivacyNoticeView::OnTermsButtonPressed);
+    }
+
+    void PopupPrivacyNoticeView::SetTermsButtonLabel(Platform::UI::Label* label) { m_termsButtonText = label; }
+
+    void PopupPrivacyNoticeView::SetAgreeToggle(Platform::UI::Toggle* toggle)
+    {
+        if (Platform::UI::Toggle* old = m_agreeToggle.Get()) old->OnValueChanged.Remove(this, &PopupPrivacyNoticeView::OnAgreed);
+        m_agreeToggle = toggle;
+        if (toggle) toggle->OnValueChanged.Add(this, &PopupPrivacyNoticeView::OnAgreed);
+    }
+
+    void PopupPrivacyNoticeView::InitialiseInternal()
+    {
+        TextExtension::SafeText(m_termsButtonText.Get(), FrameworkText(k_keyTermsButton));
+        DisableBackButton();
+        if (m_agreeToggle) Disable();
+    }
+
+    void PopupPrivacyNoticeView::OnAgreed(bool isOn)
+    {
+        if (isOn) Enable();
+        else Disable();
+    }
+
+    void PopupPrivacyNoticeView::OnTermsButtonPressed()
+    {
+        PlaySFX(s_sfxConfirmPressed);
+        const IBuildSettings* settings = IBuildSettings::Current();
+        if (!settings || settings->PrivacyURL().empty())
+        {
+            Platform::Log::Warning("PopupPrivacyNoticeView: no privacy-policy address in the build settings");
+            return;
+        }
+        Platform::Application::OpenURL(settings->PrivacyURL());
+    }
+}
