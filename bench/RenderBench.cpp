@@ -109,16 +109,18 @@ namespace
         GameObject* popups = Layer("PopupCanvas", 20);
         GameObject* dim = popups->CreateChild("Dim");
         dim->AddComponent<RectTransform>()->Stretch();
-        dim->AddComponent<Image>()->SetColor({0, 0, 0, 0.6f});
-        GameObject* panel = Element(popups, "Panel", {900, 700}, {0, 0}, {0.98f, 0.95f, 0.86f, 1});
-        Text(panel, "<b>Welcome to the park</b>", {800, 120}, {0, 250}, 60, {60, 40, 20, 255});
-        Text(panel, "Would you like to open your first enclosure and meet its animals?", {800, 260}, {0, 40}, 44, {60, 40, 20, 255});
-        GameObject* yes = Element(panel, "ConfirmButton", {340, 130}, {-200, -240}, {0.3f, 0.7f, 0.3f, 1});
-        yes->AddComponent<Button>();
-        Text(yes, "Yes", {300, 110}, {0, 0}, 52, {255, 255, 255, 255});
-        GameObject* no = Element(panel, "CancelButton", {340, 130}, {200, -240}, {0.8f, 0.3f, 0.25f, 1});
+        dim->AddComponent<Image>()->SetColor({0, 0, 0, 0.4f});
+        // The yes/no popup's layout: a 900 by 760 panel, its header and body,
+        // two 380 by 140 buttons with their captions.
+        GameObject* panel = Element(popups, "Panel", {900, 760}, {0, 0}, {0.99f, 0.97f, 0.9f, 1});
+        Text(panel, "Welcome to your park!", {820, 140}, {0, 270}, 64, {38, 77, 51, 255});
+        Text(panel, "The first visitors are at the gate. Shall we open the park?", {800, 340}, {0, 20}, 44, {51, 51, 51, 255});
+        GameObject* no = Element(panel, "CancelButton", {380, 140}, {-210, -260}, {0.8f, 0.36f, 0.27f, 1});
         no->AddComponent<Button>();
-        Text(no, "No", {300, 110}, {0, 0}, 52, {255, 255, 255, 255});
+        Text(no, "Cancel", {380, 140}, {0, 0}, 48, {255, 255, 255, 255});
+        GameObject* yes = Element(panel, "ConfirmButton", {380, 140}, {210, -260}, {0.27f, 0.63f, 0.31f, 1});
+        yes->AddComponent<Button>();
+        Text(yes, "OK", {380, 140}, {0, 0}, 48, {255, 255, 255, 255});
         Engine::Instance().Step();
     }
 

@@ -1,6 +1,8 @@
 // The program drawing what it runs: screenshots headless and in a window on a
-// virtual display, and scripted play. Pictures are checked by a few pixels
-// where the lobby puts its parts, not as whole images.
+// virtual display, and scripted play answering the lobby's question. The
+// runs that wait for the question go at the real frame rate: its texts come
+// over loopback HTTP in real time.
+#include "LobbyPicture.h"
 #include "ProgramRunner.h"
 #include "app/Scenery.h"
 #include "platform/image/Texture.h"
@@ -22,41 +24,7 @@ using Testing::RunProgram;
 
 namespace
 {
-    const Platform::Color32 k_lobbySky{140, 201, 237};
-    const Platform::Color32 k_lobbyGrass{110, 176, 79};
-    const Platform::Color32 k_white{255, 255, 255};
-
-    bool Near(Platform::Color32 a, Platform::Color32 b, int tolerance)
-    {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-    }
-
-    std::shared_ptr<Platform::Texture> LoadPicture(const std::string& path)
-    {
-        std::string bytes = ReadAll(path);
-        return Platform::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-
-    // Pixels of the colour in a rectangle of the picture (rows from the top).
-    int Count(const Platform::Texture& picture, int x0, int y0, int w, int h, Platform::Color32 colour, int tolerance = 12)
-    {
-        int count = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                if (Near(picture.GetPixel(x, y), colour, tolerance)) ++count;
-        return count;
-    }
-
-    // The lobby as its scenery draws it: sky under the banner, grass below,
-    // the title's white letters in the banner.
-    void ExpectLobby(const Platform::Texture& picture)
-    {
-        ASSERT_EQ(picture.Width(), 1080);
-        ASSERT_EQ(picture.Height(), 1920);
-        EXPECT_GT(Count(picture, 0, 260, 600, 100, k_lobbySky), 50000) << "sky";
-        EXPECT_GT(Count(picture, 0, 1700, 400, 200, k_lobbyGrass), 50000) << "grass";
-        EXPECT_GT(Count(picture, 100, 40, 880, 140, k_white, 40), 2000) << "the title's letters";
-    }
+    namespace Picture = Testing::LobbyPicture;
 
     class RenderedRunTest : public ::testing::Test
     {
@@ -82,68 +50,89 @@ namespace
         std::string m_folder;
     };
 
-    TEST_F(RenderedRunTest, WritesTheLastFrameHeadless)
+    TEST_F(RenderedRunTest, WritesTheLastFrameHeadlessWithTheQueuedQuestion)
     {
         const std::string shot = m_folder + "/shot.png";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--frames", "240", "--screenshot", shot}));
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(Log().find("frame 240 [info] Screenshot written to " + shot), std::string::npos) << Log();
-        std::shared_ptr<Platform::Texture> picture = LoadPicture(shot);
-        ASSERT_TRUE(picture);
-        ExpectLobby(*picture);
-    }
-
-    TEST_F(RenderedRunTest, PlaysAScriptAndStopsAtAStepThatCannotBeCarriedOut)
-    {
-        const std::string shot = m_folder + "/lobby.png";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script",
-                                                    Script(std::string("# the lobby\nwait-for ") + Murro::Scenery::k_lobbyTitle +
-                                                           "\nwait 60\nscreenshot " + shot + "\nquit\nwait 100000\n")}));
+        ProgramRun run = RunProgram(m_folder, {"--data", m_folder + "/data", "--headless", "--frames", "240", "--screenshot", shot});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
-        EXPECT_NE(log.find("Script line 2: wait-for LobbyTitle"), std::string::npos) << log;
-        EXPECT_NE(log.find("Script line 5: quit"), std::string::npos) << log;
-        EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
-        std::shared_ptr<Platform::Texture> picture = LoadPicture(shot);
+        EXPECT_NE(log.find("Lobby: queued the popup PopupYesNo"), std::string::npos) << log;
+        EXPECT_NE(log.find("frame 240 [info] Screenshot written to " + shot), std::string::npos) << log;
+        std::shared_ptr<Platform::Texture> picture = Picture::Load(shot);
         ASSERT_TRUE(picture);
-        ExpectLobby(*picture);
+        Picture::ExpectScene(*picture, true);
+        Picture::ExpectQuestion(*picture);
+    }
 
+    TEST_F(RenderedRunTest, AScriptAnswersTheQuestionAndThePictureShowsItGone)
+    {
+        const std::string before = m_folder + "/before.png", after = m_folder + "/after.png";
+        ProgramRun run = RunProgram(m_folder, {"--data", m_folder + "/data", "--headless", "--script",
+                                               Script("# the lobby's question\nwait-for ConfirmButton\nwait 30\nscreenshot " + before +
+                                                      "\ntap ConfirmButton\nwait 60\nscreenshot " + after + "\nquit\nwait 100000\n")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string log = Log();
+        EXPECT_NE(log.find("Script line 2: wait-for ConfirmButton"), std::string::npos) << log;
+        EXPECT_NE(log.find("Popup PopupYesNo decided: confirmed"), std::string::npos) << log;
+        EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Script line 9"), std::string::npos) << "nothing after quit";
+        std::shared_ptr<Platform::Texture> question = Picture::Load(before), answered = Picture::Load(after);
+        ASSERT_TRUE(question && answered);
+        Picture::ExpectQuestion(*question);
+        Picture::ExpectScene(*answered, false);
+        Picture::ExpectNoQuestion(*answered);
+    }
+
+    TEST_F(RenderedRunTest, TheFirstStartsAnswersPlayThrough)
+    {
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--frames", "600", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(Log().find("Popup PopupYesNo decided: confirmed"), std::string::npos) << Log();
+    }
+
+    TEST_F(RenderedRunTest, AStepThatCannotBeCarriedOutStopsWithItsLine)
+    {
         struct Case
         {
             const char* name;
             std::string script;
             std::string error;
         } cases[] = {
-            {"a missing button", "wait-for LobbyTitle\n\n# there is none\ntap NoSuchButton\nquit\n",
+            {"a missing button", std::string("wait-for ") + Murro::Scenery::k_lobbyTitle + "\n\n# there is none\ntap NoSuchButton\nquit\n",
              "line 4: no active object named 'NoSuchButton' to tap\n"},
             {"a time-out", "wait-for NoSuchPopup 30\n", "line 1: no active object named 'NoSuchPopup' within 30 frames\n"},
-            {"an unknown step", "wait 1\npress Confirm\n", "line 2: unknown step 'press'\n"},
+            {"an unknown step", "wait 1\npress ConfirmButton\n", "line 2: unknown step 'press'\n"},
         };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
             std::string path = Script(c.script);
-            run = RunProgram(m_folder, Args({"--headless", "--script", path}));
+            ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", path}));
             EXPECT_EQ(run.exitCode, 3);
             EXPECT_NE(run.err.find("murro: script " + path + " " + c.error), std::string::npos) << run.err;
         }
     }
 
-    TEST_F(RenderedRunTest, OpensAWindowOnAVirtualDisplay)
+    TEST_F(RenderedRunTest, OpensAWindowOnAVirtualDisplayWhereAClickAnswersTheQuestion)
     {
         if (!Testing::VirtualDisplay::FindServer()) GTEST_SKIP() << "no Xvfb on this machine (scripts/setup installs it): the window is not tested";
         Testing::VirtualDisplay display;
         std::string error;
         ASSERT_TRUE(display.Start(error)) << error;
-        const std::string shot = m_folder + "/window.png";
-        ProgramRun run = RunProgram(m_folder, Args({"--frames", "240", "--screenshot", shot}),
+        const std::string question = m_folder + "/question.png", shot = m_folder + "/window.png";
+        ProgramRun run = RunProgram(m_folder,
+                                    {"--data", m_folder + "/data", "--screenshot", shot, "--script",
+                                     Script("wait-for ConfirmButton\nwait 30\nscreenshot " + question + "\ntap ConfirmButton\nwait 60\nquit\n")},
                                     {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
         EXPECT_NE(log.find("[info] Window opened: x11 "), std::string::npos) << log;
         EXPECT_NE(log.find("[info] Audio: "), std::string::npos) << "the window asks for the machine's sound output";
-        std::shared_ptr<Platform::Texture> picture = LoadPicture(shot);
-        ASSERT_TRUE(picture);
-        ExpectLobby(*picture);
+        EXPECT_NE(log.find("Popup PopupYesNo decided: confirmed"), std::string::npos) << log;
+        std::shared_ptr<Platform::Texture> asked = Picture::Load(question), answered = Picture::Load(shot);
+        ASSERT_TRUE(asked && answered);
+        Picture::ExpectQuestion(*asked);
+        Picture::ExpectScene(*answered, false);
+        Picture::ExpectNoQuestion(*answered);
     }
 }
