@@ -1,6 +1,7 @@
 // murro: the wildlife-park game. `murro --help` lists the flags.
 #include "app/AppDirectors.h"
 #include "app/PlayScript.h"
+#include "app/WindowLifecycle.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
@@ -291,20 +292,10 @@ int main(int argc, char** argv)
         }
         if (session.window)
         {
-            Platform::Window::Events events = session.window->PumpEvents();
-            if (events.minimised)
+            if (Murro::WindowLifecycle::Apply(session.window->PumpEvents()))
             {
-                Platform::Log::Info("Window minimised: the game is paused");
-                engine.SetApplicationPaused(true);
-            }
-            if (events.restored)
-            {
-                Platform::Log::Info("Window restored: the game resumes");
-                engine.SetApplicationPaused(false);
-            }
-            if (events.closeRequested)
-            {
-                quit("Window closed: the game is paused and quits", true);
+                session.FinalScreenshot();
+                engine.Quit();
                 break;
             }
         }
