@@ -59,8 +59,6 @@ namespace Platform
             return {Vector2(u0, v1), Vector2(u0, v0), Vector2(u1, v0), Vector2(u1, v1)};
         }
 
-        std::array<Vector2, 4> SubUv(const std::array<Vector2, 4>& uv, float s0, float t0, float s1, float t1) { return SubQuad(uv, s0, t0, s1, t1); }
-
         SDL_Vertex Vertex(Vector2 p, Vector2 uv, Color32 c)
         {
             SDL_Vertex v;
@@ -459,11 +457,11 @@ namespace Platform
         case UI::Image::FillMethod::None: amount = 1; break;
         case UI::Image::FillMethod::Horizontal:
             area = SubQuad(area, 0, 0, amount, 1);
-            uv = SubUv(uv, 0, 0, amount, 1);
+            uv = SubQuad(uv, 0, 0, amount, 1);
             break;
         case UI::Image::FillMethod::Vertical:
             area = SubQuad(area, 0, 0, 1, amount);
-            uv = SubUv(uv, 0, 0, 1, amount);
+            uv = SubQuad(uv, 0, 0, 1, amount);
             break;
         case UI::Image::FillMethod::Radial360:
         {
