@@ -1,5 +1,7 @@
 #include "app/AppDirectors.h"
 
+#include "app/Scenery.h"
+
 #include "framework/core/InputService.h"
 #include "framework/core/MessageService.h"
 #include "framework/core/TaskSchedulerService.h"
@@ -309,9 +311,11 @@ namespace Murro
                                               [](Platform::GameObject& root) { root.AddComponent<AppGlobalDirector>(); });
         FadeTransitionView::RegisterTemplate();
         Platform::SceneManager::RegisterScene(k_boot, [](Platform::Scene&) {
+            Scenery::BuildBoot();
             Platform::GameObject::Create("BootDirector")->AddComponent<BootDirector>();
         });
         Platform::SceneManager::RegisterScene(k_lobby, [](Platform::Scene&) {
+            Scenery::BuildLobby();
             Platform::GameObject::Create("LobbyDirector")->AddComponent<LobbyDirector>();
         });
     }

@@ -1,11 +1,17 @@
 // murro: the wildlife-park game. `murro --help` lists the flags.
 #include "app/AppDirectors.h"
+#include "app/PlayScript.h"
+#include "app/WindowLifecycle.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +34,8 @@ namespace
 {
     constexpr long k_maxFrames = 1'000'000'000;
     constexpr int k_exitUsage = 2;
-    constexpr int k_exitStartFailed = 1;
+    constexpr int k_exitFailed = 1; // the program could not start or finish its work
+    constexpr int k_exitScriptFailed = 3;
 
     std::atomic<bool> s_quitSignal{false};
 
@@ -36,24 +44,35 @@ namespace
     struct Options
     {
         std::string dataFolder;
-        bool headless = true;
+        bool headless = false;
         bool fast = false;
         bool help = false;
         long frames = -1; // no limit
+        std::string screenshot;
+        std::string script;
     };
 
     void PrintHelp()
     {
-        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast]\n"
+        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--screenshot FILE] [--script FILE]\n"
                     "\n"
-                    "  --data DIR   the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
-                    "               the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
-                    "  --headless   no window (today the only mode)\n"
-                    "  --frames N   quit after exactly N frames (1 to %ld)\n"
-                    "  --fast       step frames as fast as the machine allows, the clocks advancing\n"
-                    "               as if at the target frame rate (60 fps)\n"
-                    "  -h, --help   print this help and exit\n"
+                    "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
+                    "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
+                    "  --headless         no window (without it the game opens one, and stops with exit\n"
+                    "                     code 1 when there is no display)\n"
+                    "  --frames N         quit after exactly N frames (1 to %ld)\n"
+                    "  --fast             step frames as fast as the machine allows, the clocks advancing\n"
+                    "                     as if at the target frame rate (60 fps)\n"
+                    "  --screenshot FILE  write the last frame as a PNG file of the whole screen, 1080 by\n"
+                    "                     1920 pixels, also when headless\n"
+                    "  --script FILE      play the steps of the file as the frames run, one a line:\n"
+                    "                     wait N, wait-for NAME [N], tap NAME, back, key NAME,\n"
+                    "                     screenshot FILE, quit; # starts a comment. A step that cannot\n"
+                    "                     be carried out stops the program with exit code 3\n"
+                    "  -h, --help         print this help and exit\n"
                     "\n"
+                    "In a window the left mouse button is the finger and Escape the back key;\n"
+                    "minimising the window pauses the game, closing it pauses the game and quits.\n"
                     "SIGINT or SIGTERM pauses the game and quits cleanly.\n",
                     k_maxFrames);
     }
@@ -103,15 +122,16 @@ namespace
                 options.frames = *frames;
                 ++i;
             }
-            else if (arg == "--data")
+            else if (arg == "--data" || arg == "--screenshot" || arg == "--script")
             {
                 // "--data --fast" is a forgotten folder, not a folder named "--fast".
                 if (!value || !*value || *value == '-')
                 {
-                    std::fprintf(stderr, "murro: --data needs a folder, got %s\n", Shown(value).c_str());
+                    std::fprintf(stderr, "murro: %s needs a %s, got %s\n", argv[i], arg == "--data" ? "folder" : "file",
+                                 Shown(value).c_str());
                     return std::nullopt;
                 }
-                options.dataFolder = value;
+                (arg == "--data" ? options.dataFolder : arg == "--screenshot" ? options.screenshot : options.script) = value;
                 ++i;
             }
             else
@@ -138,6 +158,48 @@ namespace
         ::unlink(probe.c_str());
         return std::nullopt;
     }
+
+    // One run of the program: its window (or none), its script and its screenshots.
+    struct Session
+    {
+        explicit Session(const Options& given) : options(given) {}
+
+        const Options& options;
+        std::unique_ptr<Platform::Window> window;
+        // Screenshots show the whole screen at its own size, in a window too.
+        std::unique_ptr<Platform::Renderer> offscreen;
+        std::optional<Murro::PlayScript> script;
+        bool finalScreenshotTaken = false;
+        int exitCode = 0;
+
+        bool Screenshot(const std::string& path, std::string& error)
+        {
+            if (!offscreen) offscreen = Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            if (!offscreen || !offscreen->SaveScreenshot(path, error)) return false;
+            Platform::Log::Info("Screenshot written to " + path);
+            return true;
+        }
+
+        // The last frame for --screenshot, once, while the world still stands.
+        void FinalScreenshot()
+        {
+            if (options.screenshot.empty() || finalScreenshotTaken) return;
+            finalScreenshotTaken = true;
+            std::string error;
+            if (Screenshot(options.screenshot, error)) return;
+            std::fprintf(stderr, "murro: --screenshot: %s\n", error.c_str());
+            Platform::Log::Error("Screenshot not written: " + error);
+            if (exitCode == 0) exitCode = k_exitFailed;
+        }
+
+        static void OnFrameDrawn(void* context)
+        {
+            auto* session = static_cast<Session*>(context);
+            if (session->window && !session->window->IsMinimised()) session->window->GetRenderer().Draw();
+            // A quit the game asked for itself ends with this frame.
+            if (Platform::Engine::Instance().IsQuitting()) session->FinalScreenshot();
+        }
+    };
 }
 
 int main(int argc, char** argv)
@@ -159,9 +221,26 @@ int main(int argc, char** argv)
         if (auto problem = WhyNotWritable(folder, folder == data ? "the data folder " + data : folder + " in the data folder"))
         {
             std::fprintf(stderr, "murro: %s\n", problem->c_str());
-            return k_exitStartFailed;
+            return k_exitFailed;
         }
     }
+    Session session(options);
+    if (!options.script.empty())
+    {
+        Murro::PlayScript::Failure failure;
+        session.script = Murro::PlayScript::Load(options.script, failure);
+        if (!session.script)
+        {
+            if (failure.line == 0)
+            {
+                std::fprintf(stderr, "murro: --script: %s\n", failure.message.c_str());
+                return k_exitUsage;
+            }
+            std::fprintf(stderr, "murro: script %s line %d: %s\n", options.script.c_str(), failure.line, failure.message.c_str());
+            return k_exitScriptFailed;
+        }
+    }
+
     Platform::Log::SetFile(Platform::Application::DataFolder() + "/murro.log");
     Platform::Time::Reset(options.fast);
     Platform::Log::Info("murro " + Platform::Application::Version() + " starting, data in " + Platform::Application::DataFolder());
@@ -169,10 +248,37 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    if (!options.headless)
+    {
+        std::string error;
+        session.window = Platform::Window::Open("Murro", error);
+        if (!session.window)
+        {
+            std::fprintf(stderr, "murro: cannot open a window: %s; --headless runs without one\n", error.c_str());
+            Platform::Log::Error("No window: " + error);
+            Platform::Log::SetFile("");
+            return k_exitFailed;
+        }
+        Platform::Log::Info("Window opened: " + session.window->Describe());
+        Platform::AudioMixer::OpenSystemDevice();
+    }
+
     Murro::AppScenes::Register();
     Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
 
     Platform::Engine& engine = Platform::Engine::Instance();
+    if (session.window || !options.screenshot.empty()) engine.SetDrawHook(&Session::OnFrameDrawn, &session);
+    const Murro::PlayScript::ScreenshotTaker takeScreenshot = [&session](const std::string& path, std::string& error) {
+        return session.Screenshot(path, error);
+    };
+    // Ends the run after the frame that has just been drawn.
+    auto quit = [&](const std::string& reason, bool pause) {
+        Platform::Log::Info(reason);
+        session.FinalScreenshot();
+        // Like a phone sending the game to the background before it is closed.
+        if (pause) engine.SetApplicationPaused(true);
+        engine.Quit();
+    };
     long frame = 0;
     auto next = std::chrono::steady_clock::now();
     while (!engine.HasQuit())
@@ -181,19 +287,42 @@ int main(int argc, char** argv)
         float delta = 1.0f / static_cast<float>(fps);
         if (s_quitSignal.exchange(false))
         {
-            Platform::Log::Info("Quit requested by a signal");
-            // Like a phone sending the game to the background before it is closed.
-            engine.SetApplicationPaused(true);
-            engine.Quit();
+            quit("Quit requested by a signal", true);
             break;
+        }
+        if (session.window)
+        {
+            if (Murro::WindowLifecycle::Apply(session.window->PumpEvents()))
+            {
+                session.FinalScreenshot();
+                engine.Quit();
+                break;
+            }
+        }
+        if (session.script)
+        {
+            Murro::PlayScript::Status status = session.script->Advance(takeScreenshot);
+            if (status == Murro::PlayScript::Status::Failed)
+            {
+                const Murro::PlayScript::Failure& failure = session.script->GetFailure();
+                std::string where = "script " + options.script + " line " + std::to_string(failure.line);
+                std::fprintf(stderr, "murro: %s: %s\n", where.c_str(), failure.message.c_str());
+                session.exitCode = k_exitScriptFailed;
+                quit("Stopped at " + where + ": " + failure.message, false);
+                break;
+            }
+            if (status == Murro::PlayScript::Status::Quit)
+            {
+                quit("Quitting at the script's quit step", false);
+                break;
+            }
         }
         Platform::Log::SetFrame(frame + 1);
         engine.Step(delta);
         ++frame;
         if (options.frames > 0 && frame >= options.frames && !engine.HasQuit())
         {
-            Platform::Log::Info("Quitting after " + std::to_string(frame) + " frames");
-            engine.Quit();
+            quit("Quitting after " + std::to_string(frame) + " frames", false);
             break;
         }
         if (!options.fast)
@@ -204,9 +333,13 @@ int main(int argc, char** argv)
             else next = now;
         }
     }
+    engine.ClearDrawHook(&session);
+    session.offscreen.reset();
+    session.window.reset();
+    Platform::AudioMixer::UseSilentDevice();
     // The local back-end's endpoint and database close while the log is still open.
     Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");
-    return 0;
+    return session.exitCode;
 }

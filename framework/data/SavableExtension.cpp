@@ -73,6 +73,14 @@ namespace CoreFramework
     bool SavableExtension::Save(ISavable* savable, SaveService& service)
     {
         if (!savable) return false;
+        // A savable whose file has not been read yet holds only its defaults:
+        // written now (a pause during start-up), they would replace the
+        // player's file and its backup.
+        if (!savable->IsLoaded())
+        {
+            Platform::Log::Info("Not saving " + NameOf(*savable) + ": its file has not been read yet");
+            return false;
+        }
         const std::string file = GetFilePath(*savable);
         // The backup is the last file completely written before this save. The
         // writer may be replacing the same file right now; it does so by

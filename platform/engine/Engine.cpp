@@ -102,13 +102,14 @@ namespace Platform
         FlushDestroyed();
         AudioMixer::AdvanceFrame(Time::UnscaledDeltaTime());
         m_inFrame = false;
-        if (m_quitRequested || Application::IsQuitRequested())
-        {
-            Quit();
-            return;
-        }
+        // The last frame is drawn too, so that a screenshot taken at a quit
+        // shows it.
+        bool quitting = IsQuitting();
         if (m_drawHook) m_drawHook(m_drawContext);
+        if (quitting) Quit();
     }
+
+    bool Engine::IsQuitting() const { return m_quitRequested || Application::IsQuitRequested(); }
 
     void Engine::StepFrames(int frames, float virtualDelta)
     {

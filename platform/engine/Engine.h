@@ -40,10 +40,21 @@ namespace Platform
         bool HasQuit() const { return m_quit; }
         bool InFrame() const { return m_inFrame; }
 
+        // Asked to quit inside this frame: the quit happens when it ends.
+        bool IsQuitting() const;
+
         // Per-frame hooks of facilities that live outside the engine core
-        // (drawing). Called after end-of-frame destruction.
+        // (drawing). Called after end-of-frame destruction, also in the frame
+        // that ends with a quit, before the world is torn down.
         using FrameHook = void (*)(void* context);
         void SetDrawHook(FrameHook hook, void* context) { m_drawHook = hook; m_drawContext = context; }
+        // Removes the hook if it is still the one set with this context.
+        void ClearDrawHook(void* context)
+        {
+            if (m_drawContext != context) return;
+            m_drawHook = nullptr;
+            m_drawContext = nullptr;
+        }
 
         // --- internal bookkeeping ---
         void QueueDestroy(Object* object);

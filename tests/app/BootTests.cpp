@@ -77,7 +77,9 @@ TEST_F(BootTest, BootsSwitchesBehindTheFadeAndQuitsInOrder)
 TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
 {
     Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
-    // Without content the texts never arrive here: the question shows its keys after a while.
+    // The question shows its texts once they are read over loopback HTTP, or
+    // its keys after a while: which comes first depends on this machine's
+    // speed against the frames, so either will do below.
     Platform::GameObject* confirm = nullptr;
     for (int frame = 0; frame < 600 && !confirm; ++frame)
     {
@@ -87,7 +89,8 @@ TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
     ASSERT_NE(confirm, nullptr) << "the question shows";
     Step(30);
 
-    // What a renderer draws of it, on the popup layer, inside the screen.
+    // What a renderer draws of it, on the popup layer, inside the screen:
+    // the texts, or their keys when the packaged texts came too late.
     std::vector<std::string> drawn;
     for (const Platform::UI::DrawItem& item : Platform::UI::Canvas::DrawList())
     {
@@ -96,10 +99,13 @@ TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
         EXPECT_TRUE(corners[0].x >= 0 && corners[0].y >= 0 && corners[2].x <= 1080 && corners[2].y <= 1920)
             << item.graphic->GetGameObject().GetName();
         auto* label = dynamic_cast<Platform::UI::Label*>(item.graphic);
-        drawn.push_back(item.graphic->GetGameObject().GetName() + (label ? "=" + label->GetText() : ""));
+        if (label)
+        {
+            EXPECT_FALSE(label->GetText().empty()) << item.graphic->GetGameObject().GetName();
+        }
+        drawn.push_back(item.graphic->GetGameObject().GetName());
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"Dim", "Panel", "Header=LobbyWelcomeHeader", "Body=LobbyWelcomeBody", "CancelButton",
-                                               "Label=CancelButton", "ConfirmButton", "Label=ConfirmButton"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Dim", "Panel", "Header", "Body", "CancelButton", "Label", "ConfirmButton", "Label"}));
 
     m_log.Clear();
     ASSERT_TRUE(Platform::EventSystem::Tap(*confirm));

@@ -1,10 +1,10 @@
 // The program itself, run as a child process: its flags, its data folder and
 // its log file.
+#include "ProgramRunner.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,101 +12,20 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using Testing::Occurrences;
+using Testing::ProgramRun;
+using Testing::ReadAll;
+using Testing::RunProgram;
 
 namespace
 {
-    struct ProgramRun
-    {
-        int exitCode = -1;
-        std::string out;
-        std::string err;
-    };
-
-    std::string ReadAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    int Occurrences(const std::string& text, const std::string& fragment)
-    {
-        int count = 0;
-        for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
-        return count;
-    }
-
-    // Runs the program in the folder with HOME pointing there too, so that a
-    // run without --data never reaches the real home; `environment` adds
-    // variables ("NAME=value").
-    ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& environment)
-    {
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry; ++entry)
-        {
-            std::string variable = *entry;
-            if (variable.rfind("HOME=", 0) != 0 && variable.rfind("XDG_DATA_HOME=", 0) != 0) variables.push_back(variable);
-        }
-        variables.push_back("HOME=" + folder + "/home");
-        variables.insert(variables.end(), environment.begin(), environment.end());
-        std::vector<char*> envp;
-        for (auto& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        std::string program = MURRO_PROGRAM;
-        std::vector<std::string> argvText{program};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : argvText) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        const std::string outPath = folder + "/stdout.txt";
-        const std::string errPath = folder + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ProgramRun run;
-        if (spawned != 0)
-        {
-            ADD_FAILURE() << "cannot start " << program;
-            return run;
-        }
-        // Only a guard against a run that never ends, not a measure of speed.
-        int status = 0;
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (::waitpid(pid, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > giveUp)
-            {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the program did not end";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = ReadAll(outPath);
-        run.err = ReadAll(errPath);
-        return run;
-    }
-
     // Whether the file system lets this process write in a folder it has made
     // read-only (it does for an administrator).
     bool ReadOnlyFolderStopsWrites(const std::string& folder)
@@ -156,9 +75,9 @@ namespace
     TEST_F(ProgramTest, FlagsDataFolderAndLog)
     {
         const Case cases[] = {
-            {"help", {"--help"}, 0, "", false, "  --frames N   quit after exactly N frames (1 to 1000000000)\n", {}, {},
+            {"help", {"--help"}, 0, "", false, "  --frames N         quit after exactly N frames (1 to 1000000000)\n", {}, {},
              [](const std::string&, const ProgramRun& run) {
-                 for (const char* flag : {"--data DIR", "--headless", "--fast", "-h, --help"})
+                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--screenshot FILE", "--script FILE", "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
              }},
             {"short help", {"-h", "--frames", "x"}, 0, "", false, "usage: murro"},
@@ -174,11 +93,17 @@ namespace
             {"empty data folder", {"--data", "", "--frames", "1"}, 2, "murro: --data needs a folder, got ''\n"},
             {"no data folder", {"--data"}, 2, "murro: --data needs a folder, got nothing\n"},
             {"forgotten data folder", {"--data", "--fast"}, 2, "murro: --data needs a folder, got '--fast'\n"},
+            {"no screenshot file", {"--headless", "--screenshot"}, 2, "murro: --screenshot needs a file, got nothing\n"},
+            {"forgotten script file", {"--script", "--headless"}, 2, "murro: --script needs a file, got '--headless'\n"},
+            {"unreadable script", {"--headless", "--script", "{data}/none.txt"}, 2,
+             "murro: --script: cannot read {data}/none.txt: No such file or directory\n"},
+            {"no display for a window", {"--data", "{data}/data", "--frames", "1"}, 1,
+             "murro: cannot open a window: ", true, "", {"DISPLAY=", "WAYLAND_DISPLAY="}},
             {"unknown flag", {"--window"}, 2, "murro: unknown flag '--window' (murro --help lists them)\n"},
-            {"data folder under a file", {"--data", "{data}/file/data", "--fast", "--frames", "1"}, 1,
+            {"data folder under a file", {"--data", "{data}/file/data", "--headless", "--fast", "--frames", "1"}, 1,
              "murro: cannot create the data folder ", true, "", {},
              [](const std::string& folder) { return static_cast<bool>(std::ofstream(folder + "/file") << "x"); }},
-            {"read-only data folder", {"--data", "{data}/data", "--fast", "--frames", "1"}, 1,
+            {"read-only data folder", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1"}, 1,
              "murro: cannot write in the data folder ", true, "", {},
              [](const std::string& folder) {
                  fs::create_directories(folder + "/data");
@@ -186,7 +111,7 @@ namespace
                  return ReadOnlyFolderStopsWrites(folder + "/data");
              },
              [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
-            {"exact frames", {"--data", "{data}/data", "--fast", "--frames", "3"}, 0, "", true, "", {}, {},
+            {"exact frames", {"--data", "{data}/data", "--headless", "--fast", "--frames", "3"}, 0, "", true, "", {}, {},
              [](const std::string& folder, const ProgramRun&) {
                  std::string log = ReadAll(folder + "/data/murro.log");
                  ExpectEveryLogLineStamped(log);
@@ -194,7 +119,7 @@ namespace
                  EXPECT_EQ(log.find(" frame 4 "), std::string::npos) << log;
                  EXPECT_EQ(Occurrences(log, "GlobalDirector registered "), 1) << log;
              }},
-            {"previous log kept", {"--data", "{data}/data", "--fast", "--frames", "2"}, 0, "", true, "", {},
+            {"previous log kept", {"--data", "{data}/data", "--headless", "--fast", "--frames", "2"}, 0, "", true, "", {},
              [](const std::string& folder) {
                  fs::create_directories(folder + "/data");
                  std::ofstream(folder + "/data/murro.log") << "the previous run\n";
@@ -207,14 +132,14 @@ namespace
                  EXPECT_EQ(log.find("previous run"), std::string::npos);
                  ExpectEveryLogLineStamped(log);
              }},
-            {"log file that cannot be opened", {"--data", "{data}/data", "--fast", "--frames", "2"}, 0,
+            {"log file that cannot be opened", {"--data", "{data}/data", "--headless", "--fast", "--frames", "2"}, 0,
              "Cannot open the log file ", true, "", {},
              [](const std::string& folder) { return fs::create_directories(folder + "/data/murro.log"); },
              [](const std::string&, const ProgramRun& run) {
                  EXPECT_EQ(Occurrences(run.err, "Cannot open the log file "), 1) << run.err;
                  EXPECT_NE(run.err.find("Quitting after 2 frames"), std::string::npos) << run.err;
              }},
-            {"default data folder follows XDG_DATA_HOME", {"--fast", "--frames", "1"}, 0, "", true, "", {"XDG_DATA_HOME={data}/xdg"},
+            {"default data folder follows XDG_DATA_HOME", {"--headless", "--fast", "--frames", "1"}, 0, "", true, "", {"XDG_DATA_HOME={data}/xdg"},
              {},
              [](const std::string& folder, const ProgramRun&) {
                  EXPECT_TRUE(fs::exists(folder + "/xdg/murro/murro.log"));
@@ -248,8 +173,9 @@ namespace
 
             ProgramRun run = RunProgram(folder, args, environment);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-            if (c.errHas) EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-            else EXPECT_EQ(run.err, c.err);
+            const std::string err = expand(c.err);
+            if (c.errHas) EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
+            else EXPECT_EQ(run.err, err);
             EXPECT_NE(run.out.find(c.outHas), std::string::npos) << run.out;
             if (c.check) c.check(folder, run);
             std::error_code ec;

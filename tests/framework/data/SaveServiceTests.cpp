@@ -127,6 +127,13 @@ namespace
         static std::string Notes() { return SaveFolder() + "Testing.NotesService.json"; }
         static std::string NotesBackup() { return SaveFolder() + "Testing.NotesService_Backup.json"; }
 
+        // The savables as after their files were read, for tests of saving.
+        void MarkLoaded()
+        {
+            m_notes->SetLoaded(true);
+            m_scores->SetLoaded(true);
+        }
+
         // Runs the load routine to its end; answers its report.
         std::optional<bool> LoadAll()
         {
@@ -179,6 +186,7 @@ namespace
 
     TEST_F(SaveServiceTest, SaveKeepsTheLastWrittenFileAsBackup)
     {
+        MarkLoaded();
         m_notes->m_text = "first";
         ASSERT_TRUE(SavableExtension::Save(m_notes));
         m_save->StopSaving();
@@ -200,6 +208,7 @@ namespace
 
     TEST_F(SaveServiceTest, SavedStateLoadsBack)
     {
+        MarkLoaded();
         m_notes->m_text = "kept";
         m_save->RequestSaveImmediate();
         m_notes->m_text.clear();
@@ -299,6 +308,7 @@ namespace
 
     TEST_F(SaveServiceTest, RequestedSaveRunsOnceAtTheNextUpdate)
     {
+        MarkLoaded();
         m_save->RequestSaveData();
         m_save->RequestSaveData();
         m_save->RequestSaveData();
@@ -315,6 +325,7 @@ namespace
 
     TEST_F(SaveServiceTest, PauseWritesEverySavableBeforeItReturnsAndTheWriterGoesOn)
     {
+        MarkLoaded();
         m_notes->m_text = "paused";
         m_scores->m_text = "too";
         EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 1);
@@ -333,8 +344,20 @@ namespace
         EXPECT_TRUE(WaitUntil([&] { return !m_save->AreSaveJobsWaiting(); }));
     }
 
+    TEST_F(SaveServiceTest, APauseBeforeTheFilesAreReadLeavesThemAsTheyWere)
+    {
+        WriteRaw(Notes(), R"({"text":"the player's"})");
+        Platform::Engine::Instance().SetApplicationPaused(true);
+        Platform::Engine::Instance().SetApplicationPaused(false);
+        EXPECT_EQ(ReadRaw(Notes()), R"({"text":"the player's"})");
+        EXPECT_FALSE(fs::exists(NotesBackup()));
+        ASSERT_EQ(LoadAll(), true);
+        EXPECT_EQ(m_notes->m_text, "the player's");
+    }
+
     TEST_F(SaveServiceTest, ImmediateSaveIsOnDiskBeforeItsCallback)
     {
+        MarkLoaded();
         m_notes->m_text = "quitting";
         bool called = false;
         m_save->RequestSaveImmediate([&]() {
@@ -376,6 +399,7 @@ namespace
 
     TEST_F(SaveServiceTest, WriterThreadEndsWithTheServiceAndQueuedJobsAreWritten)
     {
+        MarkLoaded();
         EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 1);
         m_notes->m_text = "last";
         SavableExtension::Save(m_notes);
@@ -412,6 +436,7 @@ namespace
 
     TEST_F(SaveServiceTest, SavableThatDoesNotSerialiseToAnObjectIsRefused)
     {
+        MarkLoaded();
         m_notes->m_serializeAsArray = true;
         EXPECT_FALSE(SavableExtension::Save(m_notes));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Cannot save Testing.NotesService"));

@@ -14,7 +14,10 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILayer.h"
 #include "support/DirectorFixture.h"
@@ -426,4 +429,27 @@ TEST_F(PopupTest, TermsPopupNeedsTheToggleAndOpensThePrivacyPage)
     view->ConfirmButton()->Press();
     Step(30);
     EXPECT_FALSE(handle);
+}
+
+TEST_F(PopupTest, AShownPopupKeepsThePointerFromTheSceneBelow)
+{
+    Platform::GameObject* scene = Platform::GameObject::Create("SceneCanvas");
+    scene->AddComponent<Platform::UILayer>();
+    scene->AddComponent<Platform::UI::CanvasScaler>();
+    scene->AddComponent<Platform::UI::Raycaster>();
+    Platform::GameObject* backdrop = scene->CreateChild("Backdrop");
+    backdrop->AddComponent<Platform::UI::RectTransform>()->Stretch();
+    backdrop->AddComponent<Platform::UI::Image>();
+    int pressed = 0;
+    backdrop->AddComponent<Platform::UI::Button>()->OnClick.Add([&] { ++pressed; });
+
+    Platform::Input::TapAt(540, 100); // below the popup's panel
+    Step();
+    EXPECT_EQ(pressed, 1);
+    PopupView* info = m_popups->QueuePopup(PopupService::InfoID);
+    Step(30);
+    Platform::Input::TapAt(540, 100);
+    Step();
+    EXPECT_EQ(pressed, 1) << "the popup's cover takes the press";
+    EXPECT_TRUE(info->IsShown());
 }

@@ -326,6 +326,11 @@ TEST_F(AudioServiceTest, MutedMusicLoadsPausedAndTheApplicationPauseHoldsIt)
 
 TEST_F(AudioServiceTest, MuteSettingsAreKeptAcrossARestart)
 {
+    // Nothing is saved before the save file has been read (a first run reads an empty one).
+    bool read = false;
+    m_save->LoadCachedData([&](bool all) { read = all; });
+    Step(3);
+    ASSERT_TRUE(read);
     m_audio->SetMusicMuted(true);
     EXPECT_EQ(Platform::DeviceStore::GetInt("MusicMuted"), 1);
     EXPECT_EQ(Platform::DeviceStore::GetInt("SFXMuted"), 0);

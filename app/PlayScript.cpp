@@ -1,0 +1,229 @@
+#include "app/PlayScript.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/EventSystem.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace Murro
+{
+    namespace
+    {
+        constexpr long k_maxFrames = 1'000'000'000;
+
+        std::string_view Trim(std::string_view text)
+        {
+            size_t begin = text.find_first_not_of(" \t\r");
+            if (begin == std::string_view::npos) return {};
+            size_t end = text.find_last_not_of(" \t\r");
+            return text.substr(begin, end - begin + 1);
+        }
+
+        std::optional<long> Frames(std::string_view text)
+        {
+            long value = 0;
+            const char* end = text.data() + text.size();
+            auto [at, error] = std::from_chars(text.data(), end, value);
+            if (text.empty() || error != std::errc() || at != end || value < 0 || value > k_maxFrames) return std::nullopt;
+            return value;
+        }
+
+        std::optional<Platform::KeyCode> Key(std::string_view name)
+        {
+            struct Named
+            {
+                std::string_view name;
+                Platform::KeyCode key;
+            };
+            static constexpr Named k_keys[] = {{"escape", Platform::KeyCode::Escape},
+                                               {"return", Platform::KeyCode::Return},
+                                               {"space", Platform::KeyCode::Space},
+                                               {"backspace", Platform::KeyCode::Backspace},
+                                               {"f1", Platform::KeyCode::F1}};
+            std::string lower(name);
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const Named& named : k_keys)
+                if (named.name == lower) return named.key;
+            return std::nullopt;
+        }
+    }
+
+    std::optional<PlayScript> PlayScript::Parse(const std::string& text, Failure& failure)
+    {
+        PlayScript script;
+        std::istringstream lines(text);
+        std::string raw;
+        for (int number = 1; std::getline(lines, raw); ++number)
+        {
+            std::string_view line = raw;
+            if (size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
+            line = Trim(line);
+            if (line.empty()) continue;
+            size_t space = line.find_first_of(" \t");
+            std::string_view word = line.substr(0, space);
+            std::string_view rest = space == std::string_view::npos ? std::string_view() : Trim(line.substr(space));
+            auto bad = [&](std::string message) {
+                failure = {number, std::move(message)};
+                return std::nullopt;
+            };
+            Step step{Kind::Quit, number, std::string(rest)};
+            if (word == "wait")
+            {
+                std::optional<long> frames = Frames(rest);
+                if (!frames) return bad("wait needs a number of frames, got '" + std::string(rest) + "'");
+                step.kind = Kind::Wait;
+                step.frames = *frames;
+            }
+            else if (word == "wait-for")
+            {
+                if (rest.empty()) return bad("wait-for needs the name of an object");
+                step.kind = Kind::WaitFor;
+                step.frames = k_defaultTimeOut;
+                // A last word of digits is the time-out; names may have spaces.
+                size_t last = rest.find_last_of(" \t");
+                if (last != std::string_view::npos)
+                {
+                    if (std::optional<long> frames = Frames(rest.substr(last + 1)))
+                    {
+                        step.frames = *frames;
+                        step.argument = std::string(Trim(rest.substr(0, last)));
+                    }
+                }
+            }
+            else if (word == "tap")
+            {
+                if (rest.empty()) return bad("tap needs the name of an object");
+                step.kind = Kind::Tap;
+            }
+            else if (word == "back" || word == "quit")
+            {
+                if (!rest.empty()) return bad(std::string(word) + " takes nothing after it, got '" + std::string(rest) + "'");
+                step.kind = word == "back" ? Kind::Back : Kind::Quit;
+            }
+            else if (word == "key")
+            {
+                std::optional<Platform::KeyCode> key = Key(rest);
+                if (!key) return bad("key needs one of Escape, Return, Space, Backspace, F1, got '" + std::string(rest) + "'");
+                step.kind = Kind::Key;
+                step.key = *key;
+            }
+            else if (word == "screenshot")
+            {
+                if (rest.empty()) return bad("screenshot needs a file name");
+                step.kind = Kind::Screenshot;
+            }
+            else
+            {
+                return bad("unknown step '" + std::string(word) + "'");
+            }
+            script.m_steps.push_back(std::move(step));
+        }
+        return script;
+    }
+
+    std::optional<PlayScript> PlayScript::Load(const std::string& path, Failure& failure)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            failure = {0, "cannot read " + path + ": " + std::strerror(errno)};
+            return std::nullopt;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        return Parse(text.str(), failure);
+    }
+
+    std::string PlayScript::Describe(const Step& step)
+    {
+        switch (step.kind)
+        {
+        case Kind::Wait: return "wait " + std::to_string(step.frames);
+        case Kind::WaitFor: return "wait-for " + step.argument;
+        case Kind::Tap: return "tap " + step.argument;
+        case Kind::Back: return "back";
+        case Kind::Key: return "key " + step.argument;
+        case Kind::Screenshot: return "screenshot " + step.argument;
+        case Kind::Quit: return "quit";
+        }
+        return "?";
+    }
+
+    PlayScript::Status PlayScript::Fail(const Step& step, std::string message)
+    {
+        m_failure = {step.line, std::move(message)};
+        m_next = m_steps.size();
+        return Status::Failed;
+    }
+
+    PlayScript::Status PlayScript::Advance(const ScreenshotTaker& screenshot)
+    {
+        if (m_failure.line) return Status::Failed;
+        while (m_next < m_steps.size())
+        {
+            const Step& step = m_steps[m_next];
+            const bool starting = !m_spent;
+            if (starting)
+            {
+                m_spent = 0;
+                Platform::Log::Info("Script line " + std::to_string(step.line) + ": " + Describe(step));
+            }
+            auto done = [&] {
+                ++m_next;
+                m_spent.reset();
+            };
+            switch (step.kind)
+            {
+            case Kind::Wait:
+                if (*m_spent < step.frames)
+                {
+                    ++*m_spent;
+                    return Status::Running;
+                }
+                done();
+                break;
+            case Kind::WaitFor:
+                if (Platform::EventSystem::FindActiveObject(step.argument))
+                {
+                    done();
+                    break;
+                }
+                if (*m_spent >= step.frames)
+                    return Fail(step, "no active object named '" + step.argument + "' within " + std::to_string(step.frames) + " frames");
+                ++*m_spent;
+                return Status::Running;
+            case Kind::Tap:
+            {
+                Platform::GameObject* target = Platform::EventSystem::FindActiveObject(step.argument);
+                if (!target) return Fail(step, "no active object named '" + step.argument + "' to tap");
+                if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");
+                done();
+                return Status::Running;
+            }
+            case Kind::Back:
+                Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+                done();
+                return Status::Running;
+            case Kind::Key:
+                Platform::Input::InjectKeyDown(step.key);
+                done();
+                return Status::Running;
+            case Kind::Screenshot:
+            {
+                std::string error = "no renderer";
+                if (!screenshot || !screenshot(step.argument, error)) return Fail(step, "screenshot: " + error);
+                done();
+                break;
+            }
+            case Kind::Quit: done(); return Status::Quit;
+            }
+        }
+        return Status::Finished;
+    }
+}

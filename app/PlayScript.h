@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/engine/Input.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Murro
+{
+    // Scripted play: a plain-text list of steps, one a line, carried out
+    // between the frames as a player would (taps go through the same pointer
+    // path as a mouse). `#` starts a comment; blank lines are skipped.
+    //
+    //   wait N              let N frames run
+    //   wait-for NAME [N]   until an active object of that name exists (at
+    //                       most N frames, 600 by default)
+    //   tap NAME            press and release on the centre of the active
+    //                       button or object of that name
+    //   back                the back key
+    //   key NAME            a key: Escape, Return, Space, Backspace or F1
+    //   screenshot FILE     the present frame as a PNG file
+    //   quit                end the program
+    //
+    // A step that gives input (tap, back, key) lets one frame run, in which
+    // the input takes effect, before the next step. A step that cannot be
+    // carried out stops the script with its line number.
+    class PlayScript
+    {
+    public:
+        static constexpr long k_defaultTimeOut = 600; // frames
+
+        struct Failure
+        {
+            int line = 0; // 0 for the file as a whole
+            std::string message;
+        };
+
+        enum class Status
+        {
+            Running,  // a frame is to run before the next step
+            Finished, // every step was carried out
+            Quit,     // a quit step
+            Failed,
+        };
+
+        // Writes the present frame to a file; false with the reason.
+        using ScreenshotTaker = std::function<bool(const std::string& path, std::string& error)>;
+
+        // The steps of a script's text; nullopt with the first line that is
+        // no step (an unknown step, a missing or ill-formed argument).
+        static std::optional<PlayScript> Parse(const std::string& text, Failure& failure);
+        static std::optional<PlayScript> Load(const std::string& path, Failure& failure);
+
+        // Carries out the steps that are due before the next frame.
+        Status Advance(const ScreenshotTaker& screenshot);
+        const Failure& GetFailure() const { return m_failure; }
+        bool IsDone() const { return m_next >= m_steps.size(); }
+
+    private:
+        enum class Kind { Wait, WaitFor, Tap, Back, Key, Screenshot, Quit };
+
+        struct Step
+        {
+            Kind kind;
+            int line;
+            std::string argument;
+            long frames = 0;
+            Platform::KeyCode key = Platform::KeyCode::Escape;
+        };
+
+        static std::string Describe(const Step& step);
+        Status Fail(const Step& step, std::string message);
+
+        std::vector<Step> m_steps;
+        size_t m_next = 0;
+        // Frames spent on the step in progress; nullopt before it began.
+        std::optional<long> m_spent;
+        Failure m_failure;
+    };
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <memory>
+#include <string>
+
+namespace Platform
+{
+    class Texture;
+
+    // What one Draw put on the picture (tests, benchmarks).
+    struct RenderStats
+    {
+        int worldSprites = 0;
+        int uiGraphics = 0;
+        int glyphs = 0;
+    };
+
+    // Draws the engine's state: the world sprites seen by the main camera,
+    // then the UI layers back to front. It only reads that state, so the game
+    // runs the same with or without one.
+    //
+    // The picture shows the whole screen (Screen::Width by Screen::Height
+    // pixels), scaled to fit the target with its proportions kept and
+    // centred; the bands beside it stay black.
+    class Renderer
+    {
+    public:
+        virtual ~Renderer();
+
+        // A renderer that draws into memory, `width` by `height` pixels
+        // (screenshots, headless runs). Null, with the reason, when it
+        // cannot be made.
+        static std::unique_ptr<Renderer> CreateOffscreen(int width, int height, std::string& error);
+
+        virtual int Width() const = 0;
+        virtual int Height() const = 0;
+        // Draws the present state (and shows it, for a window).
+        virtual void Draw() = 0;
+        // The pixels of the last Draw, rows from the top.
+        virtual Texture Capture() = 0;
+        virtual const RenderStats& LastStats() const = 0;
+        // Whether labels can be drawn: false when no font could be loaded.
+        virtual bool HasFont() const = 0;
+
+        // Draws, then writes the picture to a PNG file (through a temporary
+        // file, so a reader never sees half a picture). False, with the
+        // reason, when it cannot be written.
+        bool SaveScreenshot(const std::string& path, std::string& error);
+
+        // Draws at the end of every engine frame until detached or destroyed.
+        void AttachToEngine();
+        void DetachFromEngine();
+
+        // Screen pixels (from the bottom-left) to the target's pixels (from the
+        // top-left), and back.
+        Vector2 ScreenToTarget(Vector2 screen) const;
+        Vector2 TargetToScreen(Vector2 target) const;
+        // Target pixels per screen pixel.
+        float Scale() const;
+
+    private:
+        static void OnEngineFrame(void* context);
+        bool m_attached = false;
+    };
+}

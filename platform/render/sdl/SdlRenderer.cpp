@@ -1,0 +1,699 @@
+#include "platform/render/sdl/SdlRenderer.h"
+
+#include "platform/core/Screen.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
+#include "platform/render/WorldDrawList.h"
+#include "platform/render/sdl/SdlGlyphCache.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform
+{
+    namespace
+    {
+        constexpr float k_epsilon = 0.01f;
+
+        uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+        Color32 ToColor32(Color c, float opacity) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * opacity)}; }
+
+        Color32 Faded(Color32 c, float opacity) { return {c.r, c.g, c.b, Channel(c.a / 255.0f * opacity)}; }
+
+        Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+        float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+        // A point of a quad given by its corners (bottom-left, top-left,
+        // top-right, bottom-right) at fractions s (left to right) and t
+        // (bottom to top) of it.
+        Vector2 QuadPoint(const std::array<Vector2, 4>& c, float s, float t)
+        {
+            return Lerp(Lerp(c[0], c[3], s), Lerp(c[1], c[2], s), t);
+        }
+
+        std::array<Vector2, 4> SubQuad(const std::array<Vector2, 4>& c, float s0, float t0, float s1, float t1)
+        {
+            return {QuadPoint(c, s0, t0), QuadPoint(c, s0, t1), QuadPoint(c, s1, t1), QuadPoint(c, s1, t0)};
+        }
+
+        // The sprite's corners in texture coordinates (v from the top).
+        std::array<Vector2, 4> SpriteUv(const Sprite& sprite, bool flipX = false, bool flipY = false)
+        {
+            const Texture& texture = *sprite.GetTexture();
+            float tw = static_cast<float>(std::max(1, texture.Width())), th = static_cast<float>(std::max(1, texture.Height()));
+            const Rect& r = sprite.GetRect();
+            float u0 = r.x / tw, u1 = (r.x + r.width) / tw, v0 = r.y / th, v1 = (r.y + r.height) / th;
+            if (flipX) std::swap(u0, u1);
+            if (flipY) std::swap(v0, v1);
+            return {Vector2(u0, v1), Vector2(u0, v0), Vector2(u1, v0), Vector2(u1, v1)};
+        }
+
+        SDL_Vertex Vertex(Vector2 p, Vector2 uv, Color32 c)
+        {
+            SDL_Vertex v;
+            v.position = {p.x, p.y};
+            v.color = {c.r, c.g, c.b, c.a};
+            v.tex_coord = {uv.x, uv.y};
+            return v;
+        }
+
+        // --- labels ---
+
+        struct LaidChar
+        {
+            float x = 0; // the pen, from the line's left
+            float advance = 0;
+            float pixels = 0;
+            uint8_t style = 0;
+        };
+
+        struct Line
+        {
+            size_t begin = 0, end = 0; // characters [begin, end)
+            float width = 0;           // without the blanks at its end
+            float ascent = 0, descent = 0, skip = 0;
+            float top = 0;
+        };
+
+        struct Layout
+        {
+            std::vector<LaidChar> chars;
+            std::vector<Line> lines;
+            float width = 0, height = 0;
+        };
+
+        bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0 || c == 0x3000 || c == 0x200B; }
+
+        uint8_t StyleOf(const UI::Label::CharacterInfo& info)
+        {
+            return static_cast<uint8_t>((info.bold ? SdlGlyphCache::k_bold : 0) | (info.italic ? SdlGlyphCache::k_italic : 0));
+        }
+
+        // Lays the label's characters out in lines of at most `maxWidth`
+        // pixels (when wrapping), each character at `factor` times its size.
+        Layout LayOut(SdlGlyphCache& glyphs, const UI::Label& label, float factor, float maxWidth)
+        {
+            const auto& infos = label.Characters();
+            Layout layout;
+            layout.chars.resize(infos.size());
+            const bool wrap = label.WordWrapping() && maxWidth > 0;
+            Line line;
+            float pen = 0;
+            // The blank after which the line may break, and the pen after it.
+            size_t breakAt = SIZE_MAX;
+            auto metricsOf = [&](Line& l, float pixels, uint8_t style) {
+                SdlGlyphCache::Metrics m = glyphs.FontMetrics(pixels, style);
+                l.ascent = std::max(l.ascent, m.ascent);
+                l.descent = std::max(l.descent, m.descent);
+                l.skip = std::max(l.skip, m.lineSkip);
+            };
+            auto finish = [&](size_t end, size_t next) {
+                line.end = end;
+                line.width = 0;
+                for (size_t i = line.begin; i < end; ++i)
+                    if (!IsBlank(infos[i].character) && infos[i].character != U'\n')
+                        line.width = std::max(line.width, layout.chars[i].x + layout.chars[i].advance);
+                if (line.skip <= 0) metricsOf(line, label.FontSize() * factor, 0);
+                layout.lines.push_back(line);
+                line = Line();
+                line.begin = next;
+                breakAt = SIZE_MAX;
+            };
+            for (size_t i = 0; i < infos.size(); ++i)
+            {
+                const auto& info = infos[i];
+                LaidChar& laid = layout.chars[i];
+                laid.pixels = info.fontSize * factor;
+                laid.style = StyleOf(info);
+                if (info.character == U'\n')
+                {
+                    laid.x = pen;
+                    finish(i, i + 1);
+                    pen = 0;
+                    continue;
+                }
+                char32_t shown = info.character == U'\t' ? U' ' : info.character;
+                float advance = glyphs.Advance(shown, laid.pixels, laid.style) * (info.character == U'\t' ? 4.0f : 1.0f);
+                if (i > line.begin && !IsBlank(shown) && StyleOf(infos[i - 1]) == laid.style && infos[i - 1].fontSize == info.fontSize)
+                    pen += glyphs.Kerning(infos[i - 1].character, shown, laid.pixels, laid.style);
+                if (wrap && !IsBlank(shown) && pen + advance > maxWidth + k_epsilon && i > line.begin)
+                {
+                    if (breakAt != SIZE_MAX)
+                    {
+                        // The word moves to the next line whole.
+                        size_t wordStart = breakAt + 1;
+                        float shift = wordStart < i ? layout.chars[wordStart].x : pen;
+                        finish(breakAt, wordStart);
+                        for (size_t k = wordStart; k < i; ++k)
+                        {
+                            layout.chars[k].x -= shift;
+                            metricsOf(line, layout.chars[k].pixels, layout.chars[k].style);
+                        }
+                        pen -= shift;
+                    }
+                    else
+                    {
+                        // A word longer than the line breaks where it must.
+                        finish(i, i);
+                        pen = 0;
+                    }
+                }
+                laid.x = pen;
+                laid.advance = advance;
+                pen += advance;
+                metricsOf(line, laid.pixels, laid.style);
+                if (IsBlank(shown)) breakAt = i;
+            }
+            finish(infos.size(), infos.size());
+            float top = 0;
+            for (Line& l : layout.lines)
+            {
+                l.top = top;
+                top += l.skip;
+                layout.width = std::max(layout.width, l.width);
+            }
+            // The last line ends at its descent, not at the gap to a next one.
+            if (!layout.lines.empty()) top -= layout.lines.back().skip - (layout.lines.back().ascent + layout.lines.back().descent);
+            layout.height = top;
+            return layout;
+        }
+    }
+
+    std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height, std::string& error)
+    {
+        if (width < 1 || height < 1 || width > Texture::k_maxDecodedSize || height > Texture::k_maxDecodedSize)
+        {
+            error = "an offscreen picture of " + std::to_string(width) + " by " + std::to_string(height) + " pixels is out of range";
+            return nullptr;
+        }
+        // The font library's glyphs come in this format, so drawing them is a
+        // straight blend.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+        {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer)
+        {
+            error = SDL_GetError();
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+        return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    }
+
+    std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string& error)
+    {
+        // SDL's software renderer here too: the window shows the very picture
+        // a screenshot holds, and needs no graphics driver (virtual and
+        // remote displays).
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer)
+        {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+        made->m_window = window;
+        return made;
+    }
+
+    SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+        : m_renderer(renderer), m_surface(surface), m_glyphs(std::make_unique<SdlGlyphCache>(renderer))
+    {
+    }
+
+    SdlRenderer::~SdlRenderer()
+    {
+        DetachFromEngine();
+        m_glyphs.reset();
+        for (auto& [key, cached] : m_textures) SDL_DestroyTexture(cached.texture);
+        SDL_DestroyRenderer(m_renderer);
+        if (m_surface) SDL_FreeSurface(m_surface);
+    }
+
+    int SdlRenderer::Width() const
+    {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        return w;
+    }
+
+    int SdlRenderer::Height() const
+    {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        return h;
+    }
+
+    bool SdlRenderer::HasFont() const { return m_glyphs->HasFont(); }
+
+    SDL_Texture* SdlRenderer::TextureOf(const std::shared_ptr<Texture>& texture)
+    {
+        if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
+        auto found = m_textures.find(texture.get());
+        if (found != m_textures.end())
+        {
+            // The same address may be a new texture once the old one is gone.
+            if (found->second.source.lock() == texture) return found->second.texture;
+            SDL_DestroyTexture(found->second.texture);
+            m_textures.erase(found);
+        }
+        SDL_Texture* made = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture->Width(), texture->Height());
+        if (!made) return nullptr;
+        std::vector<uint8_t> argb(texture->Pixels().size());
+        SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), texture->Width() * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), texture->Width() * 4);
+        SDL_UpdateTexture(made, nullptr, argb.data(), texture->Width() * 4);
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+        m_textures[texture.get()] = {texture, made};
+        return made;
+    }
+
+    Rect SdlRenderer::ToTargetRect(const Rect& screen) const
+    {
+        Vector2 a = ScreenToTarget({screen.XMin(), screen.YMax()});
+        Vector2 b = ScreenToTarget({screen.XMax(), screen.YMin()});
+        float x0 = std::floor(std::min(a.x, b.x)), y0 = std::floor(std::min(a.y, b.y));
+        float x1 = std::ceil(std::max(a.x, b.x)), y1 = std::ceil(std::max(a.y, b.y));
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
+    void SdlRenderer::SetClip(const Rect* target)
+    {
+        // Never beyond the screen's picture, so the bands beside it stay black.
+        Rect screen = ToTargetRect(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
+        float x0 = screen.XMin(), y0 = screen.YMin(), x1 = screen.XMax(), y1 = screen.YMax();
+        if (target)
+        {
+            x0 = std::max(x0, target->XMin());
+            y0 = std::max(y0, target->YMin());
+            x1 = std::min(x1, target->XMax());
+            y1 = std::min(y1, target->YMax());
+        }
+        SDL_Rect clip{static_cast<int>(x0), static_cast<int>(y0), std::max(0, static_cast<int>(x1 - x0)), std::max(0, static_cast<int>(y1 - y0))};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    }
+
+    void SdlRenderer::RenderFrame()
+    {
+        m_stats = RenderStats();
+        // Textures of sprites that are gone.
+        for (auto it = m_textures.begin(); it != m_textures.end();)
+        {
+            if (it->second.source.expired())
+            {
+                SDL_DestroyTexture(it->second.texture);
+                it = m_textures.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        Color background = Color::Black();
+        if (Camera* camera = Camera::Main()) background = camera->BackgroundColor();
+        Color32 bg = ToColor32(background, 1);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        Rect screen = ToTargetRect(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
+        bool bands = screen.XMin() > 0 || screen.YMin() > 0 || screen.XMax() < static_cast<float>(Width()) ||
+                     screen.YMax() < static_cast<float>(Height());
+        // Bands beside the screen's picture are black; without any, the
+        // background alone clears the picture.
+        SDL_SetRenderDrawColor(m_renderer, bands ? 0 : bg.r, bands ? 0 : bg.g, bands ? 0 : bg.b, 255);
+        SDL_RenderClear(m_renderer);
+        SetClip(nullptr);
+        if (bands)
+        {
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(m_renderer, nullptr);
+        }
+
+        for (const WorldDrawItem& item : WorldDrawList::Collect()) DrawWorld(item);
+        for (const UI::DrawItem& item : UI::Canvas::DrawList()) DrawGraphic(item);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+
+    void SdlRenderer::Draw()
+    {
+        RenderFrame();
+        if (!m_surface) SDL_RenderPresent(m_renderer);
+    }
+
+    Texture SdlRenderer::Capture()
+    {
+        // A window's picture is undefined once shown, so it is drawn again
+        // and read before it is shown.
+        if (!m_surface) RenderFrame();
+        int w = Width(), h = Height();
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) return Texture(w, h);
+        // The picture is the screen: nothing shows through it.
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        return Texture(w, h, std::move(rgba));
+    }
+
+    void SdlRenderer::DrawWorld(const WorldDrawItem& item)
+    {
+        const SpriteRenderer& renderer = *item.renderer;
+        Quad quad;
+        for (size_t i = 0; i < 4; ++i) quad.corners[i] = ScreenToTarget(item.corners[i]);
+        quad.colours.fill(ToColor32(renderer.GetColor(), 1));
+        const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
+        if (sprite && sprite->GetTexture())
+        {
+            quad.texture = TextureOf(sprite->GetTexture());
+            quad.uv = SpriteUv(*sprite, renderer.FlipX(), renderer.FlipY());
+        }
+        ++m_stats.worldSprites;
+        if (!item.clipped)
+        {
+            SetClip(nullptr);
+            DrawQuad(quad);
+            return;
+        }
+        for (const Rect& clip : item.clips)
+        {
+            Rect target = ToTargetRect(clip);
+            SetClip(&target);
+            DrawQuad(quad);
+        }
+    }
+
+    void SdlRenderer::DrawGraphic(const UI::DrawItem& item)
+    {
+        UI::Graphic* graphic = item.graphic;
+        UI::RectTransform* rect = graphic->GetRectTransform();
+        if (!rect || item.opacity <= 0) return;
+        std::array<Vector3, 4> world = rect->LaidOutWorldCorners();
+        std::array<Vector2, 4> corners;
+        for (size_t i = 0; i < 4; ++i) corners[i] = ScreenToTarget({world[i].x, world[i].y});
+        if (item.clipped)
+        {
+            Rect target = ToTargetRect(item.clip);
+            if (target.width <= 0 || target.height <= 0) return;
+            SetClip(&target);
+        }
+        else
+        {
+            SetClip(nullptr);
+        }
+        ++m_stats.uiGraphics;
+        if (auto* label = dynamic_cast<UI::Label*>(graphic)) DrawLabel(*label, corners, item.opacity);
+        else if (auto* image = dynamic_cast<UI::Image*>(graphic)) DrawImage(*image, corners, item.opacity);
+        else
+        {
+            Quad quad;
+            quad.corners = corners;
+            quad.colours.fill(ToColor32(graphic->GetColor(), item.opacity));
+            DrawQuad(quad);
+        }
+    }
+
+    void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity)
+    {
+        Color32 colour = ToColor32(image.GetColor(), opacity);
+        if (colour.a == 0) return;
+        const std::shared_ptr<Sprite>& sprite = image.GetSprite();
+        SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture()) : nullptr;
+        std::array<Vector2, 4> uv = texture ? SpriteUv(*sprite) : std::array<Vector2, 4>{Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
+        std::array<Vector2, 4> area = corners;
+        if (texture && image.PreserveAspect() && sprite->GetRect().height > 0)
+        {
+            float width = Length(corners[3] - corners[0]), height = Length(corners[1] - corners[0]);
+            float aspect = sprite->GetRect().width / sprite->GetRect().height;
+            if (width > 0 && height > 0)
+            {
+                if (width / height > aspect)
+                {
+                    float part = height * aspect / width;
+                    area = SubQuad(corners, 0.5f - part / 2, 0, 0.5f + part / 2, 1);
+                }
+                else
+                {
+                    float part = width / aspect / height;
+                    area = SubQuad(corners, 0, 0.5f - part / 2, 1, 0.5f + part / 2);
+                }
+            }
+        }
+        float amount = image.FillAmount();
+        switch (image.GetFillMethod())
+        {
+        case UI::Image::FillMethod::None: amount = 1; break;
+        case UI::Image::FillMethod::Horizontal:
+            area = SubQuad(area, 0, 0, amount, 1);
+            uv = SubQuad(uv, 0, 0, amount, 1);
+            break;
+        case UI::Image::FillMethod::Vertical:
+            area = SubQuad(area, 0, 0, 1, amount);
+            uv = SubQuad(uv, 0, 0, 1, amount);
+            break;
+        case UI::Image::FillMethod::Radial360:
+        {
+            if (amount <= 0) return;
+            if (amount >= 1) break;
+            // Clockwise from the top, as a fan around the centre: the border
+            // points at the fill's angles and at the corners between them.
+            std::vector<float> angles{90.0f};
+            float end = 90.0f - 360.0f * amount;
+            for (float corner : {45.0f, -45.0f, -135.0f, -225.0f})
+                if (corner > end) angles.push_back(corner);
+            angles.push_back(end);
+            std::vector<Vector2> points{QuadPoint(area, 0.5f, 0.5f)}, uvs{QuadPoint(uv, 0.5f, 0.5f)};
+            for (float degrees : angles)
+            {
+                float radians = degrees * 3.14159265f / 180.0f;
+                float c = std::cos(radians), s = std::sin(radians);
+                float d = 0.5f / std::max(std::fabs(c), std::fabs(s));
+                points.push_back(QuadPoint(area, 0.5f + c * d, 0.5f + s * d));
+                uvs.push_back(QuadPoint(uv, 0.5f + c * d, 0.5f + s * d));
+            }
+            DrawPolygon(points, uvs, colour, texture);
+            return;
+        }
+        }
+        if (amount <= 0) return;
+        Quad quad;
+        quad.corners = area;
+        quad.uv = uv;
+        quad.colours.fill(colour);
+        quad.texture = texture;
+        DrawQuad(quad);
+    }
+
+    void SdlRenderer::DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity)
+    {
+        if (!m_glyphs->HasFont() || label.Characters().empty()) return;
+        // The label's frame in target pixels: x along its top edge, y down its left edge.
+        Vector2 origin = corners[1];
+        Vector2 across = corners[2] - corners[1], down = corners[0] - corners[1];
+        float width = Length(across), height = Length(down);
+        if (width <= 0 || height <= 0) return;
+        Vector2 ux = across / width, uy = down / height;
+        // Label units to target pixels, with every scale above the label.
+        const UI::RectTransform* rect = label.GetRectTransform();
+        Vector2 local = rect ? rect->LaidOutSize() : Vector2();
+        float units = local.x > 0 ? width / local.x : (local.y > 0 ? height / local.y : Scale());
+
+        float factor = units;
+        Layout layout = LayOut(*m_glyphs, label, factor, width);
+        if (label.AutoSizing() && label.FontSize() > 0)
+        {
+            // The largest whole size within the limits at which the text fits.
+            int low = static_cast<int>(std::ceil(label.FontSizeMin())), high = static_cast<int>(std::floor(label.FontSizeMax()));
+            if (high < low) high = low;
+            int best = low;
+            while (low <= high)
+            {
+                int mid = (low + high) / 2;
+                Layout trial = LayOut(*m_glyphs, label, units * static_cast<float>(mid) / label.FontSize(), width);
+                if (trial.width <= width + k_epsilon && trial.height <= height + k_epsilon)
+                {
+                    best = mid;
+                    low = mid + 1;
+                }
+                else
+                {
+                    high = mid - 1;
+                }
+            }
+            factor = units * static_cast<float>(best) / label.FontSize();
+            layout = LayOut(*m_glyphs, label, factor, width);
+        }
+
+        UI::TextAlignment alignment = label.Alignment();
+        int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+        float top = row == 0 ? 0 : (row == 1 ? (height - layout.height) / 2 : height - layout.height);
+        const auto& infos = label.Characters();
+        const size_t visible = static_cast<size_t>(std::max(0, label.MaxVisibleCharacters()));
+        auto at = [&](float x, float y) { return origin + ux * x + uy * y; };
+        for (const Line& line : layout.lines)
+        {
+            float left = column == 0 ? 0 : (column == 1 ? (width - line.width) / 2 : width - line.width);
+            float baseline = top + line.top + line.ascent;
+            for (size_t i = line.begin; i < line.end && i < visible; ++i)
+            {
+                const auto& info = infos[i];
+                const LaidChar& laid = layout.chars[i];
+                std::array<Color32, 4> colours;
+                for (size_t k = 0; k < 4; ++k) colours[k] = Faded(info.vertexColors[k], opacity);
+                if (std::all_of(colours.begin(), colours.end(), [](Color32 c) { return c.a == 0; })) continue;
+                float x = left + laid.x;
+                if (info.underline && laid.advance > 0)
+                {
+                    float thickness = std::max(1.0f, laid.pixels / 14.0f), under = baseline + laid.pixels * 0.12f;
+                    Quad bar;
+                    bar.corners = {at(x, under + thickness), at(x, under), at(x + laid.advance, under), at(x + laid.advance, under + thickness)};
+                    bar.colours.fill(colours[0]);
+                    DrawQuad(bar);
+                }
+                if (!info.isVisible) continue;
+                const SdlGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(info.character, laid.pixels, laid.style);
+                if (!glyph || !glyph->texture) continue;
+                float scale = laid.pixels / static_cast<float>(SdlGlyphCache::LadderSize(laid.pixels));
+                float gx = x + static_cast<float>(glyph->left) * scale, gy = baseline - static_cast<float>(glyph->ascent) * scale;
+                float gw = static_cast<float>(glyph->width) * scale, gh = static_cast<float>(glyph->height) * scale;
+                Quad quad;
+                quad.corners = {at(gx, gy + gh), at(gx, gy), at(gx + gw, gy), at(gx + gw, gy + gh)};
+                quad.uv = {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
+                quad.colours = colours;
+                quad.texture = glyph->texture;
+                DrawQuad(quad);
+                ++m_stats.glyphs;
+            }
+        }
+    }
+
+    void SdlRenderer::DrawQuad(const Quad& q)
+    {
+        const auto& c = q.corners;
+        bool uniform = std::all_of(q.colours.begin(), q.colours.end(), [&](Color32 x) { return x == q.colours[0]; });
+        bool upright = std::fabs(c[0].x - c[1].x) < k_epsilon && std::fabs(c[2].x - c[3].x) < k_epsilon &&
+                       std::fabs(c[1].y - c[2].y) < k_epsilon && std::fabs(c[0].y - c[3].y) < k_epsilon;
+        if (q.colours[0].a == 0 && uniform) return;
+        if (uniform && upright)
+        {
+            // The common case, an upright rectangle of one colour: SDL's
+            // rectangle fill and copy, much faster than triangles in software.
+            float x0 = std::min(c[1].x, c[2].x), x1 = std::max(c[1].x, c[2].x);
+            float y0 = std::min(c[1].y, c[0].y), y1 = std::max(c[1].y, c[0].y);
+            SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+            if (dst.w <= 0 || dst.h <= 0) return;
+            const Color32 colour = q.colours[0];
+            if (!q.texture)
+            {
+                FillRect(dst, colour);
+                return;
+            }
+            int tw = 0, th = 0;
+            SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+            // Which way the picture runs on the screen, from its corners and
+            // from its texture coordinates.
+            bool mirroredX = (c[2].x < c[1].x) != (q.uv[2].x < q.uv[1].x);
+            bool mirroredY = (c[0].y < c[1].y) != (q.uv[0].y < q.uv[1].y);
+            float u0 = std::min(q.uv[1].x, q.uv[2].x), u1 = std::max(q.uv[1].x, q.uv[2].x);
+            float v0 = std::min(q.uv[1].y, q.uv[0].y), v1 = std::max(q.uv[1].y, q.uv[0].y);
+            SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))), static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                         static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
+                         static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
+            if (src.w <= 0 || src.h <= 0) return;
+            SDL_SetTextureColorMod(q.texture, colour.r, colour.g, colour.b);
+            SDL_SetTextureAlphaMod(q.texture, colour.a);
+            int flip = (mirroredX ? SDL_FLIP_HORIZONTAL : 0) | (mirroredY ? SDL_FLIP_VERTICAL : 0);
+            if (flip) SDL_RenderCopyExF(m_renderer, q.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            else SDL_RenderCopyF(m_renderer, q.texture, &src, &dst);
+            return;
+        }
+        if (q.texture)
+        {
+            SDL_SetTextureColorMod(q.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(q.texture, 255);
+        }
+        SDL_Vertex vertices[4];
+        for (size_t i = 0; i < 4; ++i) vertices[i] = Vertex(c[i], q.uv[i], q.colours[i]);
+        static const int k_indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(m_renderer, q.texture, vertices, 4, k_indices, 6);
+    }
+
+    void SdlRenderer::FillRect(const SDL_FRect& area, Color32 colour)
+    {
+        // SDL's software renderer blends a rectangle one pixel at a time in
+        // every case, ten milliseconds for the whole screen: an opaque one
+        // is a plain fill, and a translucent one is blended here, two
+        // channels at a time, into the 32-bit picture the renderer draws on.
+        SDL_Surface* surface = m_surface ? m_surface : SDL_GetWindowSurface(m_window);
+        bool ours = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888);
+        if (colour.a == 255 || !ours)
+        {
+            SDL_SetRenderDrawBlendMode(m_renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
+            SDL_RenderFillRectF(m_renderer, &area);
+            return;
+        }
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        int x0 = std::max(clip.x, static_cast<int>(std::lround(area.x)));
+        int y0 = std::max(clip.y, static_cast<int>(std::lround(area.y)));
+        int x1 = std::min(clip.x + clip.w, static_cast<int>(std::lround(area.x + area.w)));
+        int y1 = std::min(clip.y + clip.h, static_cast<int>(std::lround(area.y + area.h)));
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, surface->w);
+        y1 = std::min(y1, surface->h);
+        if (x0 >= x1 || y0 >= y1) return;
+        // What SDL has queued lands first.
+        SDL_RenderFlush(m_renderer);
+        const uint32_t alpha = colour.a + (colour.a >> 7); // 0 to 256
+        const uint32_t keep = 256 - alpha;
+        const uint32_t source = (static_cast<uint32_t>(colour.r) << 16) | (static_cast<uint32_t>(colour.g) << 8) | colour.b;
+        const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
+        for (int y = y0; y < y1; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+            for (int x = x0; x < x1; ++x)
+            {
+                uint32_t p = row[x];
+                uint32_t rb = (((p & 0xFF00FFu) * keep + sourceRb) >> 8) & 0xFF00FFu;
+                uint32_t g = (((p & 0x00FF00u) * keep + sourceG) >> 8) & 0x00FF00u;
+                row[x] = 0xFF000000u | rb | g;
+            }
+        }
+    }
+
+    void SdlRenderer::DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture)
+    {
+        if (points.size() < 3) return;
+        if (texture)
+        {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
+        std::vector<SDL_Vertex> vertices;
+        for (size_t i = 0; i < points.size(); ++i) vertices.push_back(Vertex(points[i], uv[i], colour));
+        std::vector<int> indices;
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+        {
+            indices.push_back(0);
+            indices.push_back(static_cast<int>(i));
+            indices.push_back(static_cast<int>(i + 1));
+        }
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/render/Renderer.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_FRect;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace Platform
+{
+    class SdlGlyphCache;
+    struct WorldDrawItem;
+
+    namespace UI
+    {
+        class Image;
+        class Label;
+        struct DrawItem;
+    }
+
+    // The renderer over SDL's 2D software renderer, into a surface in memory
+    // or into a window.
+    class SdlRenderer : public Renderer
+    {
+    public:
+        static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height, std::string& error);
+        // Draws into the window (which outlives the renderer).
+        static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string& error);
+        ~SdlRenderer() override;
+        SdlRenderer(const SdlRenderer&) = delete;
+        SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+        int Width() const override;
+        int Height() const override;
+        void Draw() override;
+        Texture Capture() override;
+        const RenderStats& LastStats() const override { return m_stats; }
+        bool HasFont() const override;
+
+        // A quad to draw: corners in target pixels (bottom-left, top-left,
+        // top-right, bottom-right of the picture), texture coordinates of
+        // the same corners, a colour per corner.
+        struct Quad
+        {
+            std::array<Vector2, 4> corners{};
+            std::array<Vector2, 4> uv{};
+            std::array<Color32, 4> colours{};
+            SDL_Texture* texture = nullptr;
+        };
+
+    private:
+        SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+
+        // Draws the frame without showing it.
+        void RenderFrame();
+
+        void DrawWorld(const WorldDrawItem& item);
+        void DrawGraphic(const UI::DrawItem& item);
+        void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity);
+        void DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity);
+        void DrawQuad(const Quad& quad);
+        void FillRect(const SDL_FRect& area, Color32 colour);
+        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture);
+        // Clips to a target rectangle; no clip for none.
+        void SetClip(const Rect* target);
+        Rect ToTargetRect(const Rect& screen) const;
+        SDL_Texture* TextureOf(const std::shared_ptr<Texture>& texture);
+
+        SDL_Renderer* m_renderer = nullptr;
+        SDL_Surface* m_surface = nullptr; // offscreen only
+        SDL_Window* m_window = nullptr;   // a window's only
+        std::unique_ptr<SdlGlyphCache> m_glyphs;
+        struct CachedTexture
+        {
+            std::weak_ptr<Texture> source;
+            SDL_Texture* texture = nullptr;
+        };
+        std::unordered_map<const Texture*, CachedTexture> m_textures;
+        RenderStats m_stats;
+    };
+}

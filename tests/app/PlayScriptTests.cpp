@@ -1,0 +1,185 @@
+// Scripted play in-process: the steps' text, their timing in frames, and a
+// tap that reaches a button through the pointer path.
+#include "app/PlayScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UILayer.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Murro::PlayScript;
+
+namespace
+{
+    class PlayScriptTest : public Testing::EngineFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            EngineFixture::SetUp();
+            Platform::SceneManager::RegisterScene("Play", [](Platform::Scene&) {});
+            Platform::SceneManager::LoadSceneImmediate("Play");
+        }
+
+        PlayScript Parse(const std::string& text)
+        {
+            PlayScript::Failure failure;
+            std::optional<PlayScript> script = PlayScript::Parse(text, failure);
+            EXPECT_TRUE(script) << failure.line << ": " << failure.message;
+            return script ? *script : PlayScript();
+        }
+
+        // Runs the script as the program does, a frame after each Advance
+        // that asks for one; the status that ended it and the frames run.
+        std::pair<PlayScript::Status, int> Play(PlayScript& script, int maxFrames = 2000)
+        {
+            int frames = 0;
+            for (; frames < maxFrames; ++frames)
+            {
+                PlayScript::Status status = script.Advance(m_screenshot);
+                if (status != PlayScript::Status::Running) return {status, frames};
+                Step();
+            }
+            return {PlayScript::Status::Running, frames};
+        }
+
+        // A button in a layer that takes the pointer; counts its clicks.
+        Platform::GameObject* AddButton(const std::string& name)
+        {
+            Platform::GameObject* root = Platform::GameObject::Create("Canvas");
+            root->AddComponent<Platform::UILayer>();
+            root->AddComponent<Platform::UI::CanvasScaler>();
+            root->AddComponent<Platform::UI::Raycaster>();
+            Platform::GameObject* object = root->CreateChild(name);
+            object->AddComponent<Platform::UI::RectTransform>()->SetSizeDelta({300, 120});
+            object->AddComponent<Platform::UI::Image>();
+            object->AddComponent<Platform::UI::Button>()->OnClick.Add([this] { ++m_clicks; });
+            return object;
+        }
+
+        std::vector<std::string> m_shots;
+        PlayScript::ScreenshotTaker m_screenshot = [this](const std::string& path, std::string& error) {
+            if (path == "unwritable.png")
+            {
+                error = "cannot write unwritable.png";
+                return false;
+            }
+            m_shots.push_back(path);
+            return true;
+        };
+        int m_clicks = 0;
+    };
+
+    TEST_F(PlayScriptTest, ReadsStepsAndNamesTheFirstLineThatIsNone)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* text;
+            int line; // 0: the text is a script
+            const char* message;
+        } cases[] = {
+            {"every step", "# answers\n\nwait 3\nwait-for Confirm Button 20\ntap Confirm Button  # the yes\nback\nkey return\nscreenshot a b.png\nquit\n", 0, ""},
+            {"unknown step", "wait 1\n\n  jump Confirm\n", 3, "unknown step 'jump'"},
+            {"wait without a number", "wait\n", 1, "wait needs a number of frames, got ''"},
+            {"negative wait", "wait -2\n", 1, "wait needs a number of frames, got '-2'"},
+            {"tap without a name", "tap   # nothing\n", 1, "tap needs the name of an object"},
+            {"unknown key", "key Tab\n", 1, "key needs one of Escape, Return, Space, Backspace, F1, got 'Tab'"},
+            {"quit with words", "quit now\n", 1, "quit takes nothing after it, got 'now'"},
+            {"screenshot without a file", "screenshot\n", 1, "screenshot needs a file name"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            PlayScript::Failure failure;
+            std::optional<PlayScript> script = PlayScript::Parse(c.text, failure);
+            EXPECT_EQ(script.has_value(), c.line == 0);
+            EXPECT_EQ(failure.line, c.line);
+            EXPECT_EQ(failure.message, c.message);
+        }
+        PlayScript::Failure failure;
+        EXPECT_FALSE(PlayScript::Load(DataFolder() + "/missing.txt", failure));
+        EXPECT_EQ(failure.line, 0);
+        EXPECT_NE(failure.message.find("cannot read "), std::string::npos);
+    }
+
+    TEST_F(PlayScriptTest, WaitsFramesAndForObjectsThenTapsThroughThePointer)
+    {
+        // The button appears after 30 frames.
+        int frame = 0;
+        PlayScript script = Parse("wait 5\nwait-for Confirm\ntap Confirm\nscreenshot after.png\nquit\nwait 1000\n");
+        PlayScript::Status status = PlayScript::Status::Running;
+        std::vector<int> clicksAt;
+        for (; frame < 200 && status == PlayScript::Status::Running; ++frame)
+        {
+            status = script.Advance(m_screenshot);
+            if (status != PlayScript::Status::Running) break;
+            if (frame == 30) AddButton("Confirm");
+            int before = m_clicks;
+            Step();
+            if (m_clicks != before) clicksAt.push_back(frame);
+        }
+        EXPECT_EQ(status, PlayScript::Status::Quit);
+        // Found in the Advance before frame 31, tapped then; the click lands
+        // in frame 31 and the screenshot is taken after it.
+        EXPECT_EQ(clicksAt, std::vector<int>{31});
+        EXPECT_EQ(frame, 32);
+        EXPECT_EQ(m_shots, std::vector<std::string>{"after.png"});
+        EXPECT_FALSE(script.IsDone()) << "the steps after quit are left";
+    }
+
+    TEST_F(PlayScriptTest, StopsAtAStepThatCannotBeCarriedOut)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* text;
+            int line;
+            std::string message;
+            int frames;
+        } cases[] = {
+            {"no such object", "wait 2\ntap Missing\n", 2, "no active object named 'Missing' to tap", 2},
+            {"an object that covers nothing", "tap Bare\n", 1, "'Bare' covers nothing on the screen to tap", 0},
+            {"a time-out", "# first\nwait-for Missing 10\n", 2, "no active object named 'Missing' within 10 frames", 10},
+            {"a screenshot that cannot be written", "screenshot unwritable.png\n", 1, "screenshot: cannot write unwritable.png", 0},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Platform::GameObject* bare = Platform::GameObject::Create("Bare");
+            PlayScript script = Parse(c.text);
+            auto [status, frames] = Play(script);
+            EXPECT_EQ(status, PlayScript::Status::Failed);
+            EXPECT_EQ(script.GetFailure().line, c.line);
+            EXPECT_EQ(script.GetFailure().message, c.message);
+            EXPECT_EQ(frames, c.frames);
+            EXPECT_EQ(script.Advance(m_screenshot), PlayScript::Status::Failed) << "a failed script stays failed";
+            Platform::GameObject::Destroy(bare);
+            Step();
+        }
+    }
+
+    TEST_F(PlayScriptTest, BackAndKeysReachInputInTheNextFrame)
+    {
+        PlayScript script = Parse("back\nkey F1\n");
+        EXPECT_EQ(script.Advance(m_screenshot), PlayScript::Status::Running);
+        Step();
+        EXPECT_TRUE(Platform::Input::GetKeyDown(Platform::KeyCode::Escape));
+        EXPECT_EQ(script.Advance(m_screenshot), PlayScript::Status::Running);
+        Step();
+        EXPECT_FALSE(Platform::Input::GetKeyDown(Platform::KeyCode::Escape));
+        EXPECT_TRUE(Platform::Input::GetKeyDown(Platform::KeyCode::F1));
+        EXPECT_EQ(script.Advance(m_screenshot), PlayScript::Status::Finished);
+        EXPECT_TRUE(script.IsDone());
+    }
+}

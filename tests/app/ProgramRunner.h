@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Testing
+{
+    struct ProgramRun
+    {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+
+    std::string ReadAll(const std::string& path);
+    int Occurrences(const std::string& text, const std::string& fragment);
+
+    // Runs the program in the folder with HOME pointing there too, so that a
+    // run without --data never reaches the real home; `environment` adds
+    // variables ("NAME=value"), replacing those of the same name. Its
+    // standard output and error go to files in the folder.
+    ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+}

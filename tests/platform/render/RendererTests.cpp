@@ -1,0 +1,346 @@
+// The renderer draws a scene built here into memory; the tests read pixels
+// where the scene puts its parts (not whole pictures, which would tie them to
+// the font's exact shapes).
+#include "platform/core/Screen.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/image/ImageCodec.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WorldDrawList.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/UiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+    constexpr Color32 k_sky{51, 102, 204};
+    constexpr Color32 k_red{255, 0, 0};
+    constexpr Color32 k_green{0, 200, 0};
+    constexpr Color32 k_blue{0, 0, 255};
+    constexpr Color32 k_white{255, 255, 255};
+    constexpr Color32 k_yellow{255, 255, 0};
+    constexpr Color32 k_black{0, 0, 0};
+
+    bool Near(Color32 a, Color32 b, int tolerance = 6)
+    {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+
+    std::string Describe(Color32 c)
+    {
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    }
+
+    // The four colours of a 2 by 2 texture, rows from the top.
+    std::shared_ptr<Texture> Quadrants()
+    {
+        auto texture = std::make_shared<Texture>(2, 2);
+        texture->SetPixel(0, 0, k_red);
+        texture->SetPixel(1, 0, k_green);
+        texture->SetPixel(0, 1, k_blue);
+        texture->SetPixel(1, 1, k_white);
+        return texture;
+    }
+
+    class RendererTest : public Testing::UiFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            UiFixture::SetUp();
+            GameObject* eye = GameObject::Create("Camera");
+            eye->GetTransform().SetPosition({0, 0, -10});
+            m_camera = eye->AddComponent<Camera>();
+            m_camera->SetOrthographicSize(5); // 192 screen pixels a unit on 1080 by 1920
+            m_camera->SetBackgroundColor(k_sky);
+        }
+
+        std::unique_ptr<Renderer> Offscreen(int width = 1080, int height = 1920)
+        {
+            std::string error;
+            auto renderer = Renderer::CreateOffscreen(width, height, error);
+            EXPECT_TRUE(renderer) << error;
+            return renderer;
+        }
+
+        SpriteRenderer* Square(const std::string& name, Vector3 position, Vector2 size, Color32 colour)
+        {
+            GameObject* object = GameObject::Create(name);
+            object->GetTransform().SetPosition(position);
+            auto* sprite = object->AddComponent<SpriteRenderer>();
+            sprite->SetSize(size);
+            sprite->SetColor(colour);
+            return sprite;
+        }
+
+        UI::Label* Text(GameObject* parent, const std::string& text, Vector2 size, Vector2 position, float fontSize = 80)
+        {
+            UI::RectTransform* rect = Element(parent, "Text", size, position, false);
+            auto* label = rect->GetGameObject().AddComponent<UI::Label>();
+            label->SetFontSize(fontSize);
+            label->SetText(text);
+            return label;
+        }
+
+        // The picture's pixel at a screen point.
+        static Color32 At(Renderer& renderer, const Texture& picture, Vector2 screen)
+        {
+            Vector2 p = renderer.ScreenToTarget(screen);
+            return picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        }
+
+        // Pixels of the colour inside a screen rectangle.
+        static int Count(Renderer& renderer, const Texture& picture, Rect screen, Color32 colour, int tolerance = 40)
+        {
+            Vector2 a = renderer.ScreenToTarget({screen.XMin(), screen.YMax()}), b = renderer.ScreenToTarget({screen.XMax(), screen.YMin()});
+            int count = 0;
+            for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+                for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+                    if (Near(picture.GetPixel(x, y), colour, tolerance)) ++count;
+            return count;
+        }
+
+        Camera* m_camera = nullptr;
+    };
+
+    TEST_F(RendererTest, DrawsTheWorldThroughTheCameraThenTheLayersBackToFront)
+    {
+        // World: a red square above the centre, a textured square below it,
+        // a green square masked to a small window at the left.
+        Square("Red", {0, 2, 0}, {2, 2}, k_red);
+        Square("Behind", {0, 2, 0}, {4, 0.5f}, k_green)->SetSortingOrder(-1);
+        GameObject* picture = GameObject::Create("Picture");
+        picture->GetTransform().SetPosition({0, -2, 0});
+        auto* pictureRenderer = picture->AddComponent<SpriteRenderer>();
+        pictureRenderer->SetSprite(std::make_shared<Sprite>(Quadrants(), Rect(0, 0, 2, 2), Sprite::k_pivotCentre));
+        pictureRenderer->SetSize({2, 2});
+        SpriteRenderer* masked = Square("Masked", {-2, 0, 0}, {1, 4}, k_green);
+        masked->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+        GameObject* maskObject = GameObject::Create("Mask");
+        maskObject->GetTransform().SetPosition({-2, 0, 0});
+        maskObject->AddComponent<SpriteMask>()->SetSize({1, 1});
+
+        // UI: an image at the bottom, a clipped image; a dimming layer above
+        // everything but the last image, which is in a higher layer still.
+        GameObject* hud = Layer("Hud", 0);
+        Element(hud, "Bar", {400, 100}, {0, -800})->GetGameObject().GetComponent<UI::Image>()->SetColor(k_yellow);
+        UI::RectTransform* window = Element(hud, "Window", {100, 100}, {400, -800}, false);
+        window->GetGameObject().AddComponent<UI::RectMask>();
+        Element(&window->GetGameObject(), "Inside", {400, 400})->GetGameObject().GetComponent<UI::Image>()->SetColor(k_blue);
+        GameObject* dim = Layer("Dim", 20);
+        dim->GetComponent<UILayer>()->SetOpacity(0.5f);
+        UI::RectTransform* cover = Element(dim, "Cover", {0, 0});
+        cover->Stretch();
+        cover->GetGameObject().GetComponent<UI::Image>()->SetColor(k_black);
+        Element(Layer("Top", 30), "Badge", {100, 100}, {-400, 800})->GetGameObject().GetComponent<UI::Image>()->SetColor(k_white);
+        Step();
+
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        ASSERT_EQ(shot.Width(), 1080);
+        ASSERT_EQ(shot.Height(), 1920);
+        auto half = [](Color32 c) { return Color32(static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2)); };
+        struct Case
+        {
+            const char* name;
+            Vector2 screen;
+            Color32 expected;
+        } cases[] = {
+            {"sky", {1000, 1000}, half(k_sky)},
+            {"red square", {540, 1344}, half(k_red)},
+            {"red square's edge inside", {540 + 185, 1344}, half(k_red)},
+            {"beside the red square", {540 + 200, 1700}, half(k_sky)},
+            {"green bar behind the red square shows beside it", {540 + 300, 1344}, half(k_green)},
+            {"texture's top-left quadrant", {540 - 96, 576 + 96}, half(k_red)},
+            {"texture's top-right quadrant", {540 + 96, 576 + 96}, half(k_green)},
+            {"texture's bottom-left quadrant", {540 - 96, 576 - 96}, half(k_blue)},
+            {"texture's bottom-right quadrant", {540 + 96, 576 - 96}, half(k_white)},
+            {"masked sprite inside its mask", {156, 960}, half(k_green)},
+            {"masked sprite outside its mask", {156, 960 + 150}, half(k_sky)},
+            {"yellow bar", {540, 160}, half(k_yellow)},
+            {"clipped image inside its window", {940, 160}, half(k_blue)},
+            {"clipped image outside its window", {940 + 80, 160}, half(k_sky)},
+            {"the top layer is not dimmed", {140, 1760}, k_white},
+        };
+        for (const Case& c : cases)
+        {
+            Color32 seen = At(*renderer, shot, c.screen);
+            EXPECT_TRUE(Near(seen, c.expected)) << c.name << ": " << Describe(seen) << ", not " << Describe(c.expected);
+        }
+        EXPECT_EQ(renderer->LastStats().worldSprites, 4);
+        EXPECT_EQ(renderer->LastStats().uiGraphics, 4);
+    }
+
+    TEST_F(RendererTest, ScalesTheScreenToFitAndLeavesTheBandsBlack)
+    {
+        Square("Red", {0, 0, 0}, {2, 2}, k_red);
+        Step();
+        struct Case
+        {
+            const char* name;
+            int width, height;
+            float scale;
+        } cases[] = {
+            {"a quarter", 270, 480, 0.25f},
+            {"wider than the screen", 800, 480, 0.25f},
+            {"taller than the screen", 270, 900, 0.25f},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            auto renderer = Offscreen(c.width, c.height);
+            renderer->Draw();
+            Texture shot = renderer->Capture();
+            EXPECT_FLOAT_EQ(renderer->Scale(), c.scale);
+            EXPECT_TRUE(Near(At(*renderer, shot, {540, 960}), k_red));
+            EXPECT_TRUE(Near(At(*renderer, shot, {30, 30}), k_sky));
+            Vector2 round = renderer->TargetToScreen(renderer->ScreenToTarget({123, 456}));
+            EXPECT_NEAR(round.x, 123, 0.01);
+            EXPECT_NEAR(round.y, 456, 0.01);
+            // The corners of the target lie outside the screen's picture when
+            // the shapes differ.
+            bool bands = c.width * 1920 != c.height * 1080;
+            EXPECT_EQ(shot.GetPixel(0, 0) == k_black, bands);
+        }
+    }
+
+    TEST_F(RendererTest, DrawsLabelsWithTheirColourAlignmentAndRichText)
+    {
+        if (!Offscreen(8, 8)->HasFont()) GTEST_SKIP() << "no font on this machine";
+        m_camera->SetBackgroundColor(k_black);
+        GameObject* layer = Layer("Texts");
+        // Rows of labels 200 pixels high across the screen.
+        UI::Label* left = Text(layer, "Left", {1000, 200}, {0, 700});
+        left->SetAlignment(UI::TextAlignment::Left);
+        UI::Label* right = Text(layer, "Right", {1000, 200}, {0, 450});
+        right->SetAlignment(UI::TextAlignment::Right);
+        Text(layer, "<color=#ff0000>Red</color> <color=#00ff00>Green</color>", {1000, 200}, {0, 200});
+        UI::Label* hidden = Text(layer, "Hidden", {1000, 200}, {0, -50});
+        hidden->SetMaxVisibleCharacters(0);
+        UI::Label* wrapped = Text(layer, "one two three four five six seven", {300, 600}, {0, -500}, 60);
+        wrapped->SetAlignment(UI::TextAlignment::Top);
+        Step();
+
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        auto row = [](float centreY, float x0, float x1) { return Rect(x0, centreY - 100, x1 - x0, 200); };
+        // Screen rows: labels' centres at 960 + their anchored position.
+        EXPECT_GT(Count(*renderer, shot, row(1660, 40, 540), k_white), 200) << "left-aligned text on the left";
+        EXPECT_EQ(Count(*renderer, shot, row(1660, 540, 1040), k_white), 0) << "nothing of it on the right";
+        EXPECT_EQ(Count(*renderer, shot, row(1410, 40, 540), k_white), 0) << "right-aligned text not on the left";
+        EXPECT_GT(Count(*renderer, shot, row(1410, 540, 1040), k_white), 200) << "right-aligned text on the right";
+        int red = Count(*renderer, shot, row(1160, 0, 540), k_red), green = Count(*renderer, shot, row(1160, 540, 1080), {0, 255, 0});
+        EXPECT_GT(red, 100);
+        EXPECT_GT(green, 100);
+        EXPECT_EQ(Count(*renderer, shot, row(1160, 0, 1080), k_white, 10), 0) << "every character takes its tag's colour";
+        EXPECT_EQ(Count(*renderer, shot, row(910, 0, 1080), k_white), 0) << "no character of a label showing none";
+        // The wrapped label's 300-pixel column, several lines from its top down.
+        EXPECT_EQ(Count(*renderer, shot, Rect(0, 160, 380, 600), k_white), 0);
+        EXPECT_EQ(Count(*renderer, shot, Rect(700, 160, 380, 600), k_white), 0);
+        EXPECT_GT(Count(*renderer, shot, Rect(390, 700, 300, 60), k_white), 100) << "the first line at the top";
+        EXPECT_GT(Count(*renderer, shot, Rect(390, 460, 300, 100), k_white), 100) << "later lines below it";
+    }
+
+    TEST_F(RendererTest, SavesScreenshotsAsPngAndSaysWhyNot)
+    {
+        Square("Red", {0, 0, 0}, {2, 2}, k_red);
+        Step();
+        auto renderer = Offscreen(270, 480);
+        const std::string path = DataFolder() + "/shot.png";
+        std::string error;
+        ASSERT_TRUE(renderer->SaveScreenshot(path, error)) << error;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto decoded = Texture::Decode(bytes);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->Width(), 270);
+        EXPECT_EQ(decoded->Height(), 480);
+        EXPECT_TRUE(Near(decoded->GetPixel(135, 240), k_red));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DataFolder()), std::filesystem::directory_iterator()), 1)
+            << "no temporary file left";
+
+        EXPECT_FALSE(renderer->SaveScreenshot(DataFolder() + "/missing/shot.png", error));
+        EXPECT_NE(error.find("cannot write " + DataFolder() + "/missing/shot.png"), std::string::npos) << error;
+        EXPECT_FALSE(Renderer::CreateOffscreen(0, 10, error));
+        EXPECT_FALSE(error.empty());
+    }
+
+    TEST_F(RendererTest, DrawsAtTheEndOfEveryFrameAlsoTheFrameThatQuits)
+    {
+        SpriteRenderer* square = Square("Red", {0, 0, 0}, {2, 2}, k_red);
+        auto renderer = Offscreen(54, 96);
+        renderer->AttachToEngine();
+        Step();
+        EXPECT_EQ(renderer->LastStats().worldSprites, 1);
+        // Destroyed at the end of the frame, before the drawing.
+        GameObject::Destroy(&square->GetGameObject());
+        Step();
+        EXPECT_EQ(renderer->LastStats().worldSprites, 0);
+
+        Square("Blue", {0, 0, 0}, {2, 2}, k_blue);
+        Engine::Instance().Quit(); // outside a frame: at once, nothing drawn
+        EXPECT_TRUE(Engine::Instance().HasQuit());
+        EXPECT_EQ(renderer->LastStats().worldSprites, 0);
+        renderer.reset();
+        Step(); // no hook left to call
+    }
+
+    TEST(WorldDrawListTest, MaskRegionsCoverTheUnionOrTheRest)
+    {
+        const Rect area(0, 0, 100, 100);
+        auto areaOf = [](const std::vector<Rect>& rects) {
+            float sum = 0;
+            for (const Rect& r : rects) sum += r.width * r.height;
+            return sum;
+        };
+        auto contains = [](const std::vector<Rect>& rects, Vector2 p) {
+            for (const Rect& r : rects)
+                if (r.Contains(p)) return true;
+            return false;
+        };
+        struct Case
+        {
+            const char* name;
+            std::vector<Rect> masks;
+            float insideArea;
+            Vector2 inPoint, outPoint;
+        } cases[] = {
+            {"no mask", {}, 0, {-1, -1}, {50, 50}},
+            {"one mask", {Rect(10, 20, 30, 40)}, 1200, {20, 30}, {50, 50}},
+            {"overlapping masks", {Rect(0, 0, 50, 50), Rect(25, 25, 50, 50)}, 4375, {60, 60}, {10, 90}},
+            {"a mask beyond the area", {Rect(-50, -50, 100, 200)}, 5000, {10, 90}, {60, 10}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::vector<Rect> inside = WorldDrawList::MaskRegions(area, c.masks, true);
+            std::vector<Rect> outside = WorldDrawList::MaskRegions(area, c.masks, false);
+            EXPECT_FLOAT_EQ(areaOf(inside), c.insideArea);
+            EXPECT_FLOAT_EQ(areaOf(outside), 10000 - c.insideArea);
+            if (c.inPoint.x >= 0)
+            {
+                EXPECT_TRUE(contains(inside, c.inPoint));
+            }
+            EXPECT_FALSE(contains(inside, c.outPoint));
+            EXPECT_TRUE(contains(outside, c.outPoint));
+        }
+    }
+}
