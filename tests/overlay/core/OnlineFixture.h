@@ -185,12 +185,11 @@ namespace Testing
             return true;
         }
 
-        // Lets the save writer finish what is queued.
+        // Writes every savable's state now, as a pause does, and waits for the writer.
         void FlushSaves()
         {
             Step();
-            EXPECT_TRUE(StepUntil([&] { return !m_save->AreSaveJobsWaiting(); }));
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            m_save->RequestSaveImmediate();
         }
 
         // A file of the save folder of the current device, as JSON.

@@ -149,9 +149,12 @@ namespace
                 Step(30 * 60);
                 EXPECT_EQ(Initiates(), initiates) << "within the run, only the next write uploads again";
             }
-            else Step(30);
-            FlushSaves();
-            EXPECT_EQ(SaveFile(k_cacheFile)["UserUpdate"], JsonValue(true));
+            else Step(2);
+            // What the store itself wrote, without a pause: the process is killed next.
+            EXPECT_TRUE(StepUntil([&] {
+                const JsonValue file = SaveFile(k_cacheFile);
+                return file["UserUpdate"] == JsonValue(true) && file["UserData"]["Inventory"]["Pears"] == JsonValue(int64_t{4});
+            }));
             EXPECT_EQ(ServerUserFile()["Inventory"], JsonValue());
 
             // A new process on the same folders.
