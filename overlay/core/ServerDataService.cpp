@@ -474,6 +474,7 @@ namespace DazudodarUvevoro
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(false);
     }
 
+    // The key stands for its framework text until the texts' service is reachable from here.
     std::string ServerDataService::Localise(const std::string& key) const { return key; }
 
     // --- the cache file ---

@@ -410,6 +410,45 @@ namespace
         EXPECT_EQ(login->Result().profile->displayName, "Ann" + m_login->GetPlayFabID());
     }
 
+    TEST_F(ServerDataServiceTest, BothSidesOfAClashAreDescribedAlsoWhenTheOtherHasNoFile)
+    {
+        UseDevice("other");
+        StartDevice();
+        SignIn().SignInAs("platform-x");
+        ASSERT_EQ(Login(), LoginAccountResult::NewAccount);
+        const std::string other = m_login->GetPlayFabID();
+        m_backend->SetGlobalBalance(other, "AP", 30);
+
+        UseDevice("A");
+        StartDevice();
+        ASSERT_TRUE(Connect());
+        const std::string mine = m_login->GetPlayFabID();
+        m_backend->SetGlobalBalance(mine, "AP", 12);
+        std::optional<bool> policy;
+        m_data->InitialisePolicy([&](bool ok) { policy = ok; });
+        m_data->UpdateGlobalData("Profile", JsonDictionary{{"Name", "Ann"}});
+        m_data->UpdateGlobalData(k_gameID, JsonDictionary{{"Achievements", CoreFramework::Json::JsonArray{JsonValue(0), JsonValue(2), JsonValue(5)}}});
+        ASSERT_TRUE(StepUntil([&] { return policy && !ServerFile(MasterEntity())[k_gameID].IsNull(); }, 30.0));
+
+        SignIn().SignInAs("platform-x");
+        ASSERT_EQ(Login(), LoginAccountResult::DifferentAccount);
+        std::optional<std::pair<std::string, std::string>> current, rival;
+        m_data->RequestClashingAccountsData(
+            [&](const AccountClashData& a, const AccountClashData& b) {
+                current = std::make_pair(a.m_displayName, a.m_accountInfo);
+                rival = std::make_pair(b.m_displayName, b.m_accountInfo);
+            },
+            [] { FAIL() << "the current account's file was readable"; });
+        ASSERT_TRUE(StepUntil([&] { return rival.has_value(); }));
+        EXPECT_EQ(*current, std::make_pair(std::string("Ann"), std::string("AP: 12\nTrophies: 3")));
+        EXPECT_EQ(*rival, std::make_pair(std::string(ServerDataService::k_textAccountClashOther), std::string("AP: 30\nTrophies: 0")));
+
+        bool failed = false;
+        m_backend->InjectError("GetFiles", {Platform::BackendErrorCode::k_serviceUnavailable, "down"});
+        m_data->RequestClashingAccountsData([](const AccountClashData&, const AccountClashData&) { FAIL(); }, [&] { failed = true; });
+        ASSERT_TRUE(StepUntil([&] { return failed; }));
+    }
+
     TEST(AccountClashDataTest, NameAndInfoComeFromTheProfileTheGameRecordAndTheBank)
     {
         struct Case
