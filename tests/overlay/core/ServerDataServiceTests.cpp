@@ -10,7 +10,6 @@ using Platform::BackendError;
 namespace
 {
     constexpr const char* k_cacheFile = "DazudodarUvevoro.ServerDataService.json";
-    constexpr float k_frame = 1.0f / 60.0f;
 
     class ServerDataServiceTest : public Testing::OnlineFixture
     {
@@ -45,7 +44,8 @@ namespace
 
         int64_t ServerLevel() const
         {
-            const int64_t* level = ServerUserFile()["Progression"]["Level"].TryLong();
+            const JsonValue file = ServerUserFile();
+            const int64_t* level = file["Progression"]["Level"].TryLong();
             return level ? *level : -1;
         }
     };
@@ -370,8 +370,13 @@ namespace
 
         std::optional<std::string> name;
         bool failed = false;
-        m_data->RetrieveGlobalData(ann, "Profile", [&](const JsonDictionary* profile) { name = profile ? profile->Get("Name").TryString() ? *profile->Get("Name").TryString() : "" : ""; },
-                                   [&] { failed = true; });
+        m_data->RetrieveGlobalData(
+            ann, "Profile",
+            [&](const JsonDictionary* profile) {
+                const std::string* text = profile ? profile->Get("Name").TryString() : nullptr;
+                name = text ? *text : "";
+            },
+            [&] { failed = true; });
         ASSERT_TRUE(StepUntil([&] { return name.has_value() || failed; }));
         EXPECT_EQ(name, std::optional<std::string>("Ann"));
 
