@@ -1,5 +1,6 @@
 // murro: the wildlife-park game. `murro --help` lists the flags.
 #include "app/AppDirectors.h"
+#include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -203,6 +204,8 @@ int main(int argc, char** argv)
             else next = now;
         }
     }
+    // The local back-end's endpoint and database close while the log is still open.
+    Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");
     return 0;

@@ -15,6 +15,7 @@
 #include "platform/image/Texture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 namespace CoreFramework
@@ -42,12 +43,31 @@ namespace CoreFramework
         // An id names the file under the cache root, so one that FileSystem
         // refuses (absolute, climbing out) can never be cached and is dropped
         // where it enters: manifests, tables and packaged lists.
+        // The cache folder also holds the downloader's own tables and the
+        // server clock's offset; a downloaded id naming one of them would
+        // replace it with whatever the server sends.
+        bool IsReservedCacheFile(const std::string& resourceID)
+        {
+            const std::string normal = std::filesystem::path(resourceID).lexically_normal().generic_string();
+            return normal == ResourceDownloaderService::k_downloadedManifestPath
+                || normal == ResourceDownloaderService::k_gameDownloadedManifestPath
+                || normal == ServerTimeService::k_timeFilename;
+        }
+
         bool IsCachePath(const std::string& resourceID)
         {
             if (resourceID.empty()) return false;
-            if (FileSystem::IsConfinedPath(resourceID)) return true;
-            Platform::Log::Warning("Ignored the resource id '" + resourceID + "': it is no path inside the cache folder");
-            return false;
+            if (!FileSystem::IsConfinedPath(resourceID))
+            {
+                Platform::Log::Warning("Ignored the resource id '" + resourceID + "': it is no path inside the cache folder");
+                return false;
+            }
+            if (IsReservedCacheFile(resourceID))
+            {
+                Platform::Log::Warning("Ignored the resource id '" + resourceID + "': it names one of the downloader's own files");
+                return false;
+            }
+            return true;
         }
 
         std::vector<ResourceDownloaderService::ResourceDataPtr> ReadEntries(const JsonValue& list)

@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -30,6 +31,9 @@ namespace Platform
     {
         constexpr const char* k_titleTable = "title_data";
         constexpr const char* k_publisherTable = "publisher_data";
+        constexpr const char* k_keyContentPort = "ContentPort";
+        // The content folder's manifests name the addresses of the files they list.
+        constexpr const char* k_manifestsFolder = "Manifests/";
         constexpr const char* k_uploadEndpointName = "FileUpload";
         constexpr const char* k_downloadEndpointName = "FileDownload";
         constexpr TimeSpan k_platformCodeLifetime = TimeSpan(0, 5, 0);
@@ -46,6 +50,8 @@ namespace Platform
         constexpr const char* k_schema[] = {
             "CREATE TABLE IF NOT EXISTS title_data (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
             "CREATE TABLE IF NOT EXISTS publisher_data (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+            // The endpoint's own settings across starts (its content port).
+            "CREATE TABLE IF NOT EXISTS endpoint (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
             "CREATE TABLE IF NOT EXISTS players (player_id TEXT PRIMARY KEY NOT NULL, created INTEGER NOT NULL, "
             "avatar_url TEXT NOT NULL DEFAULT '');",
             // One credential of each kind per player; a credential leads to one player.
@@ -348,7 +354,6 @@ namespace Platform
         // An injected endpoint failure as an HTTP status.
         std::optional<int> TakeEndpointError(const char* name)
         {
-            ++calls[name];
             auto it = injected.find(name);
             if (it == injected.end() || it->second.empty()) return std::nullopt;
             int code = it->second.front().code;
@@ -358,8 +363,11 @@ namespace Platform
 
         // Runs one call: the switches, then the computation (under the lock),
         // then the reply, handed out after the latency.
+        // `onLost` undoes what the client itself would not hold without the
+        // answer (the session of a login).
         template <class T, class Compute>
-        std::shared_ptr<BackendReply<T>> Answer(const std::string& name, const std::string& detail, Compute&& compute)
+        std::shared_ptr<BackendReply<T>> Answer(const std::string& name, const std::string& detail, Compute&& compute,
+                                                const std::function<void()>& onLost = {})
         {
             auto reply = std::make_shared<BackendReply<T>>(name);
             std::lock_guard lock(mutex);
@@ -379,7 +387,10 @@ namespace Platform
                 Log::Error(std::string("LocalBackend: ") + name + " failed: " + exception.what());
             }
             if (TakeLostReply(name, detail))
+            {
+                if (onLost) onLost();
                 reply->Fail(BackendError{BackendErrorCode::k_connectionError, "The connection was lost before the answer came"}, readyAt);
+            }
             else if (BackendError* error = std::get_if<BackendError>(&outcome)) reply->Fail(std::move(*error), readyAt);
             else reply->Succeed(std::move(std::get<T>(outcome)), readyAt);
             return reply;
@@ -817,6 +828,7 @@ namespace Platform
         HttpServer::Response ReceiveUpload(const HttpServer::Request& request)
         {
             std::lock_guard lock(mutex);
+            ++calls[k_uploadEndpointName];
             if (offline.load()) return HttpServer::Response::Text("offline", 503);
             if (std::optional<int> status = TakeEndpointError(k_uploadEndpointName)) return HttpServer::Response::Status(*status);
             if (!db.IsOpen()) return HttpServer::Response::Status(503);
@@ -829,6 +841,7 @@ namespace Platform
         HttpServer::Response ServeDownload(const HttpServer::Request& request)
         {
             std::lock_guard lock(mutex);
+            ++calls[k_downloadEndpointName];
             if (offline.load()) return HttpServer::Response::Text("offline", 503);
             if (std::optional<int> status = TakeEndpointError(k_downloadEndpointName)) return HttpServer::Response::Status(*status);
             if (!db.IsOpen()) return HttpServer::Response::Status(503);
@@ -837,6 +850,27 @@ namespace Platform
             HttpServer::Response response;
             response.body = query.TextAt(0);
             return response;
+        }
+
+        // Starts the endpoint on the port it had at the last start, when that
+        // is free: the addresses in manifests cached by an earlier run stay
+        // valid, so their files are served from the cache instead of fetched again.
+        bool StartEndpoint()
+        {
+            if (endpoint.IsRunning()) return true;
+            int remembered = 0;
+            if (db.IsOpen())
+            {
+                BackendDatabase::Statement query(db, "SELECT value FROM endpoint WHERE key = ?1;");
+                if (query.Text(1, k_keyContentPort).Next()) remembered = std::atoi(query.TextAt(0).c_str());
+            }
+            bool started = (remembered > 0 && remembered < 65536 && endpoint.Start(remembered)) || endpoint.Start();
+            if (started && db.IsOpen() && endpoint.Port() != remembered)
+                BackendDatabase::Statement(db, "INSERT OR REPLACE INTO endpoint (key, value) VALUES (?1, ?2);")
+                    .Text(1, k_keyContentPort)
+                    .Text(2, std::to_string(endpoint.Port()))
+                    .Run();
+            return started;
         }
     };
 
@@ -858,7 +892,10 @@ namespace Platform
         Impl* impl = m_impl.get();
         m_impl->endpoint.Get(std::string(k_contentPath) + "/", [impl, folder](const HttpServer::Request& request) {
             if (impl->offline.load()) return HttpServer::Response::Text("offline", 503);
-            return HttpServer::ServeFile(folder, request.relative);
+            HttpServer::Response response = HttpServer::ServeFile(folder, request.relative);
+            if (response.status == 200 && request.relative.rfind(k_manifestsFolder, 0) == 0)
+                response.body = ReplaceAll(std::move(response.body), k_contentUrlPlaceholder, impl->ContentUrl());
+            return response;
         });
         m_impl->endpoint.Put(k_uploadPath, [impl](const HttpServer::Request& request) { return impl->ReceiveUpload(request); });
         m_impl->endpoint.Get(k_downloadPath, [impl](const HttpServer::Request& request) { return impl->ServeDownload(request); });
@@ -898,7 +935,7 @@ namespace Platform
         m_impl->LoadSeed(k_publisherTable, m_impl->options.publisherDataResource);
         m_impl->calls.clear();
         m_impl->session.reset();
-        if (m_impl->options.startEndpoint && !m_impl->endpoint.Start())
+        if (m_impl->options.startEndpoint && !m_impl->StartEndpoint())
             Log::Error("LocalBackend: the content endpoint could not start; downloads will fail");
         return true;
     }
@@ -938,8 +975,15 @@ namespace Platform
 
     std::shared_ptr<BackendReply<BackendLoginResult>> LocalBackend::Login(const BackendLoginRequest& request)
     {
-        return m_impl->Answer<BackendLoginResult>(std::string(BackendCallName::k_loginWith) + BackendCredentialName(request.credential), "",
-                                                  [&] { return m_impl->DoLogin(request); });
+        // A login whose answer is lost leaves the client with the session it had.
+        std::optional<Impl::Session> before;
+        {
+            std::lock_guard lock(m_impl->mutex);
+            before = m_impl->session;
+        }
+        return m_impl->Answer<BackendLoginResult>(
+            std::string(BackendCallName::k_loginWith) + BackendCredentialName(request.credential), "", [&] { return m_impl->DoLogin(request); },
+            [&] { m_impl->session = before; });
     }
 
     bool LocalBackend::IsLoggedIn() const
@@ -1069,7 +1113,11 @@ namespace Platform
     }
 
     std::string LocalBackend::ContentUrl() const { return m_impl->ContentUrl(); }
-    bool LocalBackend::StartEndpoint() { return m_impl->endpoint.Start(); }
+    bool LocalBackend::StartEndpoint()
+    {
+        std::lock_guard lock(m_impl->mutex);
+        return m_impl->StartEndpoint();
+    }
     void LocalBackend::StopEndpoint() { m_impl->endpoint.Stop(); }
     HttpServer& LocalBackend::Endpoint() { return m_impl->endpoint; }
 

@@ -32,7 +32,10 @@ namespace Platform
     // every value handed out, "{ContentURL}" stands for the address of the
     // content folder on the endpoint ("http://127.0.0.1:<port>/Content"), since
     // the port is chosen at run time: a manifest list points at
-    // "{ContentURL}/Manifests/...".
+    // "{ContentURL}/Manifests/...". The endpoint fills it in the same way in
+    // the manifests it serves from the content folder's "Manifests/", and it
+    // asks for the port of its last start first (kept in its database), so
+    // that the addresses a cached manifest names stay the same from run to run.
     //
     // Entity files: an upload address is "<endpoint>/Files/Upload/<token>", a
     // download address "<endpoint>/Files/Download/<token>", each token random
@@ -41,10 +44,11 @@ namespace Platform
     // Server functions, run in C++ as the logged-in player. Each checks its
     // arguments; a refusal answers the function error and also the result
     // {"success": false, "error": <name>, "message": <text>}, so that a caller
-    // reading either sees it. Successes answer {"success": true, ...}.
+    // reading either sees it. Successes answer {"success": true, ...}, except
+    // the two reads, whose results are the data itself:
     //  - "getGlobalBank" {"playerID"}: that player's cross-game balances
-    //    {currency: amount}; any logged-in caller may ask (the account clash
-    //    shows both accounts' points).
+    //    {currency: amount} (a refusal answers the error and no result); any
+    //    logged-in caller may ask (the account clash shows both accounts' points).
     //  - "alterGlobalCurrency" {"currencyID", "amount"}: changes the caller's
     //    own balance by a signed amount of at most k_maxCurrencyChange; a
     //    balance never goes below 0.
@@ -221,7 +225,8 @@ namespace Platform
         // status (500 when it is none).
         void InjectError(const std::string& callName, BackendError error, int count = 1);
         // The next `count` calls of that name take effect, but their answer is
-        // lost on the way: they fail with k_connectionError.
+        // lost on the way: they fail with k_connectionError (a login's account
+        // is made, while the client keeps the session it had).
         void LoseReplies(const std::string& callName, int count = 1);
         void ClearInjectedErrors();
         // The server clock runs this far ahead of the device's UTC clock.

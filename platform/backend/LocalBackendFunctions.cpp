@@ -253,6 +253,7 @@ namespace Platform
             if (!rate) return Refuse("NoConversionRate", "No conversion rate for " + *currency);
             // The game computes the converted amount in 32-bit floating point; so does the check.
             float product = static_cast<float>(*amount) * *rate;
+            if (!(product < 1.0e15f)) return Refuse("NoConversionRate", "The conversion rate of " + *currency + " is out of range");
             int64_t expected = static_cast<int64_t>(std::floor(product));
             if (expected < 1) return Refuse("NothingToConvert", "The amount converts to nothing");
             if (*converted != expected)

@@ -4,6 +4,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Platform
@@ -42,7 +43,13 @@ namespace Platform
         // load order of the scenes, then creation order.
         virtual int ExecutionOrder() const { return 0; }
 
+        // Bit flags a facility sets on its own component classes, so that its
+        // per-frame walks find them without a dynamic_cast per component.
+        uint32_t Traits() const { return m_traits; }
+
     protected:
+        void AddTraits(uint32_t traits) { m_traits |= traits; }
+
         friend class GameObject;
         friend class Engine;
         friend struct ComponentActivation;
@@ -68,5 +75,6 @@ namespace Platform
         bool m_enableNotified = false; // OnEnable delivered and OnDisable not yet
         bool m_destroyNotified = false;
         uint64_t m_sequence = 0;
+        uint32_t m_traits = 0;
     };
 }

@@ -1,13 +1,17 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Tween.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <exception>
@@ -60,6 +64,7 @@ namespace Platform
         Engine& engine = Instance();
         engine.TearDown();
         Routines::Clear();
+        Tweens::Clear();
         engine.m_pendingDestroy.clear();
         engine.m_deferredAwake.clear();
         engine.m_buildDepth = 0;
@@ -70,6 +75,7 @@ namespace Platform
         engine.m_drawHook = nullptr;
         engine.m_drawContext = nullptr;
         Input::Reset();
+        EventSystem::Reset();
     }
 
     void Engine::TearDown()
@@ -86,11 +92,15 @@ namespace Platform
         Time::BeginFrame(virtualDelta);
         SceneManager::ProcessOperations();
         Input::BeginFrame();
+        EventSystem::Process();
         UpdateComponents();
         Routines::Tick();
+        Tweens::Update();
         Animator::UpdateAll(Time::DeltaTime());
         LateUpdateComponents();
+        UI::Canvas::UpdateLayout();
         FlushDestroyed();
+        AudioMixer::AdvanceFrame(Time::UnscaledDeltaTime());
         m_inFrame = false;
         if (m_quitRequested || Application::IsQuitRequested())
         {
@@ -130,6 +140,7 @@ namespace Platform
                 Guard(*c, "OnApplicationQuit", [c = c] { c->OnApplicationQuit(); });
         TearDown();
         Routines::Clear();
+        Tweens::Clear();
         m_quit = true;
     }
 

@@ -12,10 +12,12 @@ namespace Platform
     class GameObject;
 
     // The frame loop and the bookkeeping of the scene graph. One frame runs, in
-    // this order: scene operations that came due, input, component updates
-    // (Start first for new components; lower execution order first, then the
-    // scenes' load order), routines and timed callbacks, tweens, the animation
-    // update, late updates, end-of-frame destruction, then drawing.
+    // this order: scene operations that came due, input (keys, then the
+    // pointer routed to its handlers), component updates (Start first for new
+    // components; lower execution order first, then the scenes' load order),
+    // routines and timed callbacks, tweens, the animation update, late
+    // updates, the UI layout, end-of-frame destruction, the silent audio
+    // device's share of the frame's unscaled time, then drawing.
     class Engine
     {
     public:

@@ -160,7 +160,7 @@ namespace Platform
         return index < m_children.size() ? m_children[index].get() : nullptr;
     }
 
-    void GameObject::SetParent(GameObject* parent)
+    void GameObject::SetParent(GameObject* parent, bool keepWorldPosition)
     {
         if (parent == m_parent || parent == this) return;
         for (GameObject* p = parent; p; p = p->m_parent)
@@ -190,7 +190,7 @@ namespace Platform
         {
             m_scene->m_roots.push_back(std::move(self));
         }
-        m_transform.SetPosition(world);
+        if (keepWorldPosition) m_transform.SetPosition(world);
         bool isActive = IsActiveInHierarchy();
         if (wasActive && !isActive) { m_activeSelf = true; DeactivateHierarchy(*this); m_activeSelf = false; }
         if (!wasActive && isActive) ActivateHierarchy(*this);

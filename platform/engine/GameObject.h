@@ -37,7 +37,10 @@ namespace Platform
 
         GameObject* GetParent() const { return m_parent; }
         // Moves the object under a new parent (null: to the root of its scene), as last sibling.
-        void SetParent(GameObject* parent);
+        void SetParent(GameObject* parent) { SetParent(parent, true); }
+        // Without keeping the world position, the local position, scale and
+        // rotation stay as they are under the new parent.
+        void SetParent(GameObject* parent, bool keepWorldPosition);
         const std::vector<std::unique_ptr<GameObject>>& Children() const { return m_children; }
         size_t ChildCount() const { return m_children.size(); }
         GameObject* GetChild(size_t index) const;

@@ -196,6 +196,15 @@ namespace Platform
         server->set_tcp_nodelay(true);
         server->set_keep_alive_max_count(1000);
         server->set_payload_max_length(64u * 1024u * 1024u);
+#ifndef _WIN32
+        // httplib's default SO_REUSEPORT would let a second server bind a port
+        // another one is listening on and share its connections; SO_REUSEADDR
+        // still allows the port of a server stopped a moment ago.
+        server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+        });
+#endif
         int bound = 0;
         if (port == 0) bound = server->bind_to_any_port("127.0.0.1");
         else bound = server->bind_to_port("127.0.0.1", port) ? port : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/UITraits.h"
 
 namespace Platform
 {
@@ -10,6 +11,8 @@ namespace Platform
     {
     public:
         PLATFORM_TYPE(UILayer, "Platform.UILayer")
+
+        UILayer() { AddTraits(UI::Traits::k_layer); }
 
         int SortOrder() const { return m_sortOrder; }
         void SetSortOrder(int order) { m_sortOrder = order; }

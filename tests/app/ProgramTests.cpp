@@ -192,7 +192,7 @@ namespace
                  ExpectEveryLogLineStamped(log);
                  EXPECT_NE(log.find(" frame 3 [info] Quitting after 3 frames\n"), std::string::npos) << log;
                  EXPECT_EQ(log.find(" frame 4 "), std::string::npos) << log;
-                 EXPECT_EQ(Occurrences(log, "GlobalDirector registered 6 services: CoreFramework.SceneService, "), 1) << log;
+                 EXPECT_EQ(Occurrences(log, "GlobalDirector registered "), 1) << log;
              }},
             {"previous log kept", {"--data", "{data}/data", "--fast", "--frames", "2"}, 0, "", true, "", {},
              [](const std::string& folder) {

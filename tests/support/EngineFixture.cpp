@@ -1,5 +1,7 @@
 #include "support/EngineFixture.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Culture.h"
 #include "platform/core/Screen.h"
@@ -40,6 +42,8 @@ namespace Testing
         Platform::Screen::Reset();
         Platform::Culture::Reset();
         Platform::Resources::ClearLoaded();
+        Platform::AudioClip::ClearLoaded();
+        Platform::AudioMixer::UseSilentDevice();
         Platform::HttpRequest::SetTimeOutOverride(0);
         // A back-end left by an earlier test lives in that test's data folder.
         Platform::Backend::Install(nullptr);

@@ -227,7 +227,10 @@ namespace
         WriteFile(m_contentFolder, "Texts/Served.json", m_hello);
         const std::string url = ContentUrl("Texts/Served.json");
         const std::string absolute = DataFolder() + "/Absolute.json";
-        const std::vector<std::string> ids = {"../Escape.json", "Texts/../../Climb.json", absolute, "../../../Far.json"};
+        // The downloader's own files stay inside the cache folder but must not be replaced either.
+        const std::vector<std::string> ids = {"../Escape.json", "Texts/../../Climb.json", absolute, "../../../Far.json",
+                                              "Manifest/DownloadedManifest.json", "Texts/../ServerTime.json",
+                                              "GameManifest//DownloadedManifest.json"};
         JsonArray resources, manifests;
         for (const std::string& id : ids) resources.push_back(Entry(id, url, "", k_oldDate, true));
         manifests.push_back(Entry("../EscapeManifest.json", url, ""));
@@ -243,6 +246,7 @@ namespace
         }
         EXPECT_EQ(Fetches("Texts/Served.json"), 0u);
         EXPECT_TRUE(m_log.Contains("Ignored the resource id '../Escape.json'"));
+        EXPECT_TRUE(m_log.Contains("Ignored the resource id 'Manifest/DownloadedManifest.json': it names one of the downloader's own files"));
 
         const fs::path cacheRoot = fs::path(Platform::Application::TemporaryCachePath()) / "CacheData";
         for (const auto& file : fs::recursive_directory_iterator(DataFolder()))

@@ -226,6 +226,20 @@ TEST_F(HttpTest, StoppedServerGivesANetworkErrorWithoutTimeOut)
     EXPECT_EQ(request->ResponseCode(), 0);
 }
 
+TEST_F(HttpTest, APortInUseIsRefusedAndAStoppedServersPortIsFree)
+{
+    int port = m_server.Port();
+    HttpServer second;
+    EXPECT_FALSE(second.Start(port));
+    EXPECT_EQ(Fetch(Url("/hello"))->Text(), "héllo");
+
+    // A connection just served leaves the port in TIME_WAIT, which must not hold it.
+    m_server.Stop();
+    ASSERT_TRUE(second.Start(port));
+    EXPECT_EQ(second.Port(), port);
+    second.Stop();
+}
+
 TEST_F(HttpTest, TextDropsTheByteOrderMarkAndReplacesBrokenSequences)
 {
     m_server.Get("/bytes", [](const HttpServer::Request&) {

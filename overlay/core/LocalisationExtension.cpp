@@ -1,0 +1,30 @@
+#include "overlay/core/LocalisationExtension.h"
+
+#include "framework/core/GlobalDirector.h"
+#include "overlay/core/LocalisationService.h"
+
+namespace DazudodarUvevoro
+{
+    LocalisationService* LocalisationExtension::Service()
+    {
+        if (!CoreFramework::GlobalDirector::HasInstance()) return nullptr;
+        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
+        if (!services || !services->HasService<LocalisationService>()) return nullptr;
+        return services->GetService<LocalisationService>();
+    }
+
+    std::string LocalisationExtension::LookUp(std::string_view category, std::string_view key, bool inCategory)
+    {
+        LocalisationService* service = Service();
+        if (!service) return std::string(key);
+        if (inCategory && !category.empty()) return service->GetText(std::string(category), std::string(key));
+        return service->GetText(std::string(key));
+    }
+
+    std::string LocalisationExtension::LookUpRandom(std::string_view category, std::string_view baseKey)
+    {
+        LocalisationService* service = Service();
+        if (!service) return std::string(baseKey);
+        return service->GetRandomText(std::string(category), std::string(baseKey));
+    }
+}

@@ -1,0 +1,117 @@
+#include "framework/data/FileSystem.h"
+#include "framework/data/JsonWrapper.h"
+#include "framework/remote/ProfanityCheckerService.h"
+#include "overlay/core/LocalisedTextIdentifiers.h"
+#include "platform/backend/LocalBackend.h"
+#include "platform/core/Application.h"
+#include "platform/image/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace CoreFramework;
+namespace fs = std::filesystem;
+
+// The authored content as it is committed: what the manifests say of each
+// file must hold, or the program would refuse or re-fetch it
+// (scripts/content-manifests brings them up to date).
+namespace
+{
+    std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    Json::JsonValue ReadJson(const fs::path& path) { return Json::JsonWrapper::Deserialize(Read(path)); }
+
+    const fs::path& Content()
+    {
+        static const fs::path folder = Platform::LocalBackend::DefaultContentFolder();
+        return folder;
+    }
+
+    const fs::path& Resources()
+    {
+        static const fs::path folder = Platform::Application::ResourcesFolder();
+        return folder;
+    }
+
+    // Id -> checksum of a packaged list.
+    std::map<std::string, std::string> PackagedList(const std::string& list)
+    {
+        std::map<std::string, std::string> entries;
+        const Json::JsonValue value = ReadJson(Resources() / "Cache" / list / "DownloadedManifest.json");
+        for (const Json::JsonValue& entry : *value.TryArray()) entries[*entry["ID"].TryString()] = *entry["Checksum"].TryString();
+        return entries;
+    }
+}
+
+TEST(ContentTest, ManifestsListEveryFileWithItsChecksumAndPackagedCopy)
+{
+    std::map<std::string, std::string> packaged = PackagedList("Manifest");
+    for (const auto& [id, checksum] : PackagedList("GameManifest")) packaged[id] = checksum;
+    int resources = 0;
+    for (const auto& file : fs::directory_iterator(Content() / "Manifests"))
+    {
+        SCOPED_TRACE(file.path().filename().string());
+        const Json::JsonValue manifest = ReadJson(file.path());
+        ASSERT_TRUE(manifest.IsObject());
+        if (const Json::JsonArray* entries = manifest["Resources"].TryArray())
+        {
+            for (const Json::JsonValue& entry : *entries)
+            {
+                const std::string id = *entry["ID"].TryString();
+                const std::string bytes = Read(Content() / id);
+                ASSERT_FALSE(bytes.empty()) << id;
+                EXPECT_EQ(*entry["Checksum"].TryString(), FileSystem::CalculateChecksum(bytes)) << id;
+                EXPECT_EQ(*entry["URL"].TryString(), "{ContentURL}/" + id);
+                EXPECT_EQ(Read(Resources() / "Cache" / id), bytes) << "packaged copy of " << id;
+                EXPECT_EQ(packaged[id], *entry["Checksum"].TryString()) << "packaged list entry of " << id;
+                ++resources;
+            }
+        }
+    }
+    EXPECT_EQ(resources, 4);
+
+    const Json::JsonValue title = ReadJson(Resources() / "LocalBackend" / "TitleData.json");
+    const Json::JsonValue publisher = ReadJson(Resources() / "LocalBackend" / "PublisherData.json");
+    EXPECT_EQ(*title["GameManifest"]["Manifests"][0]["ID"].TryString(), "GameManifest.json");
+    EXPECT_EQ(*publisher["MasterManifest"]["Manifests"][0]["ID"].TryString(), "MasterManifest.json");
+    EXPECT_TRUE(*publisher["MasterManifest"]["Manifests"][0]["MasterManifest"].TryBool());
+}
+
+TEST(ContentTest, EnglishFrameworkTextsHoldEveryKey)
+{
+    const Json::JsonValue file = ReadJson(Content() / "Localisation" / "English" / "Framework.json");
+    const Json::JsonDictionary* texts = file["Text"].TryObject();
+    ASSERT_NE(texts, nullptr);
+    for (std::string_view key : DazudodarUvevoro::LocalisedTextIdentifiers::k_frameworkKeys)
+    {
+        const Json::JsonValue* text = texts->Find(key);
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_TRUE(text->IsString() && !text->TryString()->empty()) << key;
+    }
+    EXPECT_EQ(texts->Count(), DazudodarUvevoro::LocalisedTextIdentifiers::k_frameworkKeys.size());
+}
+
+TEST(ContentTest, TheWordListIsFlattenedAndTheDefaultPictureDecodes)
+{
+    const Json::JsonValue list = ReadJson(Content() / "Profanity" / "Blacklist.json");
+    ProfanityCheckerService checker;
+    const std::vector<std::string> words = Json::JsonWrapper::AsList<std::string>(list["Blacklist"]);
+    ASSERT_FALSE(words.empty());
+    for (const std::string& word : words) EXPECT_EQ(checker.FlattenString(word), word) << "a word that is not flattened never matches";
+
+    const std::string png = Read(Content() / "Images" / "Default.png");
+    Platform::Texture texture(1, 1);
+    ASSERT_TRUE(texture.LoadImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size())));
+    EXPECT_EQ(texture.Width(), 64);
+}
