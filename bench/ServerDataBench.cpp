@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/DeviceStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,10 +83,11 @@ namespace
 
         World()
         {
-            Platform::Log::SetConsole(false);
+            Platform::Log::SetConsole(std::getenv("MURRO_BENCH_LOG") != nullptr);
             Platform::Engine::Reset();
             GlobalDirector::ResetStatics();
             Platform::Time::Reset(true);
+            Platform::DeviceStore::Close();
             fs::remove_all(root);
             fs::create_directories(root / "device");
             Platform::Application::SetDataFolder((root / "device").string());
@@ -119,7 +122,8 @@ namespace
             StepUntil([&] { return ready; });
             connection->EnterDone();
             for (int i = 0; i < 10; ++i) data->UpdateUserData("Record" + std::to_string(i), MakeRecord(100'000, "r" + std::to_string(i)));
-            Step(1);
+            // The store's own upload of the record ends before anything is measured.
+            StepUntil([&] { return !data->UserContainer().IsUploadPending(); });
         }
 
         ~World()
@@ -127,6 +131,7 @@ namespace
             Platform::Engine::Reset();
             GlobalDirector::ResetStatics();
             Platform::Backend::Install(nullptr);
+            Platform::DeviceStore::Close();
             fs::remove_all(root);
         }
 
