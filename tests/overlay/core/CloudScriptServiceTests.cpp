@@ -165,7 +165,10 @@ namespace
         ASSERT_EQ(m_scripts->QueuedScripts().size(), 2u);
         EXPECT_EQ(m_scripts->QueuedScripts()[0]->m_name, k_alter);
         EXPECT_EQ(m_scripts->QueuedScripts()[1]->m_name, "sendMessage");
-        EXPECT_EQ(m_scripts->QueuedScripts()[1]->Parameter(), nullptr);
+        // Calls saved without an id get one before they are sent.
+        ASSERT_NE(m_scripts->QueuedScripts()[1]->Parameter(), nullptr);
+        EXPECT_TRUE(m_scripts->QueuedScripts()[1]->Parameter()->ContainsKey(CloudScriptService::k_keyCallID));
+        EXPECT_TRUE(m_scripts->QueuedScripts()[0]->Parameter()->ContainsKey(CloudScriptService::k_keyCallID));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "\"grantEverything\""));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "\"getGlobalBank\""));
     }
