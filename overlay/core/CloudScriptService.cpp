@@ -193,6 +193,9 @@ namespace DazudodarUvevoro
 
     void CloudScriptService::Deserialize(const Json::JsonValue& data)
     {
+        // The file is written again when reading it changed the queue: calls
+        // refused or given an id, or calls queued in this run before it was read.
+        bool changed = !m_loaded && !m_queuedScripts.empty();
         if (const Json::JsonArray* scripts = data[k_keyScripts].TryArray())
         {
             const std::vector<std::string>& known = QueuedFunctions();
@@ -206,18 +209,25 @@ namespace DazudodarUvevoro
                 if (std::find(known.begin(), known.end(), call->m_name) == known.end())
                 {
                     Platform::Log::Error("Refused the saved server function call \"" + call->m_name + "\": not a queued function");
+                    changed = true;
                     continue;
                 }
                 call->m_replayed = true;
+                // A call saved before calls carried ids gets one now, before it is first sent again.
+                if (!call->m_parameter) call->m_parameter.emplace();
+                if (!call->m_parameter->ContainsKey(k_keyCallID))
+                {
+                    call->m_parameter->Set(k_keyCallID, NewCallID());
+                    changed = true;
+                }
                 loaded.push_back(std::move(call));
             }
             // Calls queued in this run before the file was read follow the saved ones.
             for (auto& call : m_queuedScripts) loaded.push_back(std::move(call));
             m_queuedScripts = std::move(loaded);
         }
-        const bool queuedBeforeLoad = !m_queuedScripts.empty() && !m_loaded;
         m_loaded = true;
-        if (queuedBeforeLoad) SaveQueue();
+        if (changed) SaveQueue();
     }
 
     void CloudScriptService::Clear()

@@ -3,7 +3,10 @@
 #include "framework/core/GlobalDirector.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/engine/Routine.h"
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -41,6 +44,36 @@ namespace DazudodarUvevoro
                 return false;
             }
             return static_cast<bool>(CoreFramework::GlobalDirector::ExecuteRoutine(AwaitCall<Call>(std::move(call), std::move(owner), std::move(then))));
+        }
+
+        // The result of work done on the thread pool; done once `value` is set.
+        template <class T>
+        struct BackgroundResult
+        {
+            std::atomic<bool> done{false};
+            T value{};
+            bool IsDone() const { return done.load(std::memory_order_acquire); }
+        };
+
+        // Runs the work on the thread pool; wait for the result with WhenDone.
+        // The work must own everything it reads. A failing work item leaves the
+        // default value.
+        template <class T>
+        static std::shared_ptr<BackgroundResult<T>> RunInBackground(std::function<T()> work)
+        {
+            auto result = std::make_shared<BackgroundResult<T>>();
+            Platform::ThreadPool::Shared().Enqueue([result, work = std::move(work)] {
+                try
+                {
+                    result->value = work();
+                }
+                catch (...)
+                {
+                    Platform::Log::Error("A background step of a back-end transfer failed");
+                }
+                result->done.store(true, std::memory_order_release);
+            });
+            return result;
         }
 
     private:

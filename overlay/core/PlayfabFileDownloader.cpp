@@ -53,9 +53,20 @@ namespace DazudodarUvevoro
             Platform::Log::Error("GetActualFile - RequestText didn't work - " + m_fileName + " " + request->Error());
             return Fail();
         }
+        // Parsed on the thread pool: a file of a megabyte would otherwise keep
+        // the frame waiting.
+        using Parsed = std::optional<CoreFramework::Json::JsonValue>;
+        auto parsed = PlayFabExtension::RunInBackground<Parsed>([request] { return CoreFramework::Json::JsonReader::Read(request->Text()); });
+        auto self = shared_from_this();
+        std::function<void(const PlayFabExtension::BackgroundResult<Parsed>&)> then =
+            [self](const PlayFabExtension::BackgroundResult<Parsed>& done) { self->OnFileParsed(done.value); };
+        if (!PlayFabExtension::WhenDone(parsed, self, then)) Fail();
+    }
+
+    void PlayfabFileDownloader::OnFileParsed(const std::optional<CoreFramework::Json::JsonValue>& value)
+    {
         // Text that is not JSON fails the download, so that the caller keeps
         // its cache dirty rather than taking a broken file for an empty one.
-        std::optional<CoreFramework::Json::JsonValue> value = CoreFramework::Json::JsonReader::Read(request->Text());
         if (!value)
         {
             Platform::Log::Error("The file " + m_fileName + " of " + m_entityKey.id + " is not JSON");

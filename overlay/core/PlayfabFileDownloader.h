@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform
@@ -38,6 +39,7 @@ namespace DazudodarUvevoro
     private:
         void OnFilesListed(const Platform::BackendReply<Platform::BackendFileList>& reply);
         void OnFileRead(const std::shared_ptr<Platform::HttpRequest>& request);
+        void OnFileParsed(const std::optional<CoreFramework::Json::JsonValue>& value);
         void Fail();
 
         std::string m_fileName;

@@ -80,11 +80,25 @@ namespace DazudodarUvevoro
             return TriggerUploadError();
         }
         m_uploading = true;
-        // The text is made now, so that every write made while the upload
-        // waited goes with it. The HTTP layer sends only to https or loopback.
-        std::string text = CoreFramework::Json::JsonWrapper::Serialize(*m_dataToUpload);
-        auto request = Platform::HttpRequest::Put(reply.Result().uploadUrl, Platform::HttpRequest::Bytes(text.begin(), text.end()),
-                                                  "application/json");
+        // The data as it is now goes, so that every write made while the
+        // upload waited goes with it; its text is made on the thread pool,
+        // which a record of a megabyte would otherwise keep the frame waiting for.
+        auto text = PlayFabExtension::RunInBackground<Platform::HttpRequest::Bytes>(
+            [data = CoreFramework::Json::JsonValue(*m_dataToUpload)] {
+                std::string json = CoreFramework::Json::JsonWrapper::Serialize(data);
+                return Platform::HttpRequest::Bytes(json.begin(), json.end());
+            });
+        const std::string url = reply.Result().uploadUrl;
+        std::function<void(const PlayFabExtension::BackgroundResult<Platform::HttpRequest::Bytes>&)> send =
+            [this, url](const PlayFabExtension::BackgroundResult<Platform::HttpRequest::Bytes>& done) { SendContent(url, done.value); };
+        if (!PlayFabExtension::WhenDone(text, m_alive, send)) TriggerUploadError();
+    }
+
+    void PlayfabFileUploader::SendContent(const std::string& url, const Platform::HttpRequest::Bytes& content)
+    {
+        if (content.empty()) return TriggerUploadError();
+        // The HTTP layer sends only to https or loopback.
+        auto request = Platform::HttpRequest::Put(url, content, "application/json");
         request->Send();
         std::function<void(const Platform::HttpRequest&)> then = [this, request](const Platform::HttpRequest&) { OnContentSent(request); };
         if (!PlayFabExtension::WhenDone(request, m_alive, then)) TriggerUploadError();

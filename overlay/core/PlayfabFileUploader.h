@@ -5,7 +5,9 @@
 #include "platform/core/Event.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -21,9 +23,9 @@ namespace DazudodarUvevoro
     // it; requests made while one waits join it. The delay counts scaled
     // frame time (Update), so it stands still while the game is paused.
     //
-    // The data is the caller's object, turned into text only when the content
-    // is sent, so changes made while the upload waits go with it; it must live
-    // until the upload has ended.
+    // The data is the caller's object, taken as it stands when the upload
+    // starts, so changes made while the upload waits go with it; it must live
+    // until then. Its text is made on the thread pool.
     //
     // Main thread only.
     class PlayfabFileUploader
@@ -64,6 +66,7 @@ namespace DazudodarUvevoro
 
     private:
         void OnInitiated(const Platform::BackendReply<Platform::BackendUploadTicket>& reply);
+        void SendContent(const std::string& url, const std::vector<uint8_t>& content);
         void OnContentSent(const std::shared_ptr<Platform::HttpRequest>& request);
         void OnFinalised(const Platform::BackendReply<Platform::BackendFileList>& reply);
         // The 1350 path: abort the pending operation, then schedule again.

@@ -6,6 +6,7 @@
 #include "framework/util/StringFormat.h"
 #include "overlay/core/CloudScriptService.h"
 #include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LoginService.h"
 #include "overlay/core/PlayFabExtension.h"
 #include "overlay/core/PlayfabFileDownloader.h"
@@ -474,7 +475,7 @@ namespace DazudodarUvevoro
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(false);
     }
 
-    std::string ServerDataService::Localise(const std::string& key) const { return key; }
+    std::string ServerDataService::Localise(const std::string& key) const { return LocalisationExtension::LocaliseFramework(key); }
 
     // --- the cache file ---
 

@@ -44,7 +44,8 @@ namespace DazudodarUvevoro
     //
     // Reads are answered from a clean cache; a dirty or empty data set is
     // fetched first. Reads hand out the cached objects themselves: the
-    // pointer a callback receives is valid during the callback only. Writes
+    // pointer a callback receives is valid during the callback, until the
+    // callback writes to the store; keep a copy of what is needed later. Writes
     // replace one key of the user or global cache at once and upload the
     // whole file later, 1 s after the first request of a run and 20 s after
     // later ones. The device's copy wins over the server's, except that a
@@ -167,8 +168,6 @@ namespace DazudodarUvevoro
         void RetrieveGlobalDataForTitle(DataContainer::SuccessCallback callback, ErrorCallback callbackError);
         void RetrieveWhole(DataContainer& container, DataCallback callback, ErrorCallback callbackError);
         void AnswerFromCache(DataContainer& container);
-        void ReadContainerFromRecord(DataContainer& container, const CoreFramework::Json::JsonValue& record, const char* dataKey,
-                                     const char* updateKey, const char* fetchFirstKey, bool keepWhenDirty);
         std::string Localise(const std::string& key) const;
 
         ConnectionService* m_connectionService = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/device/DeviceStore.h"
 #include "platform/social/PlatformSignIn.h"
 #include "platform/engine/GameObject.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/engine/Resources.h"
 #include "support/DirectorFixture.h"
 
@@ -184,12 +185,11 @@ namespace Testing
             return true;
         }
 
-        // Lets the save writer finish what is queued.
+        // Writes every savable's state now, as a pause does, and waits for the writer.
         void FlushSaves()
         {
             Step();
-            EXPECT_TRUE(StepUntil([&] { return !m_save->AreSaveJobsWaiting(); }));
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            m_save->RequestSaveImmediate();
         }
 
         // A file of the save folder of the current device, as JSON.
@@ -214,6 +214,24 @@ namespace Testing
             auto file = m_backend->FileOf(entity);
             return file ? CoreFramework::Json::JsonWrapper::Deserialize(file->content) : CoreFramework::Json::JsonValue();
         }
+
+        // Replaces an entity's stored file the way another client would (the
+        // session of this device's back-end client must own the entity).
+        void PutServerFile(const Platform::BackendEntityKey& entity, const std::string& fileName, const std::string& content)
+        {
+            auto ticket = m_backend->InitiateFileUpload(entity, fileName);
+            ASSERT_TRUE(StepUntil([&] { return ticket->IsDone(); }));
+            ASSERT_FALSE(ticket->IsError()) << ticket->Error().message;
+            auto put = Platform::HttpRequest::Put(ticket->Result().uploadUrl, Platform::HttpRequest::Bytes(content.begin(), content.end()));
+            put->Send();
+            ASSERT_TRUE(StepUntil([&] { return put->IsDone(); }));
+            auto finalised = m_backend->FinalizeFileUpload(entity, fileName);
+            ASSERT_TRUE(StepUntil([&] { return finalised->IsDone(); }));
+            ASSERT_FALSE(finalised->IsError()) << finalised->Error().message;
+        }
+
+        Platform::BackendEntityKey TitleEntity() const { return {m_login->GetTitleAccountID(), "title_player_account"}; }
+        Platform::BackendEntityKey MasterEntity() const { return {m_login->GetPlayFabID(), "master_player_account"}; }
 
         int Uploads() const { return m_backend->CallCount(Platform::BackendCallName::k_finalizeFileUpload); }
 
