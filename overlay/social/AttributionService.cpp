@@ -70,6 +70,7 @@ namespace DazudodarUvevoro
 
     void AttributionService::SetID(const std::string& userID)
     {
+        m_userID = userID;
         if (m_attributionEnabled) Platform::DeepLinks::Instance().SetIdentity(userID);
     }
 
@@ -87,7 +88,11 @@ namespace DazudodarUvevoro
         LogCustomEvent(eventType);
     }
 
-    void AttributionService::LogCompleteTutorialEvent() { LogLinkEvent(k_eventCompleteTutorial); }
+    void AttributionService::LogCompleteTutorialEvent()
+    {
+        ++m_tutorialEvents;
+        LogLinkEvent(k_eventCompleteTutorial);
+    }
 
     void AttributionService::CallIfEnabled(Platform::Action callback)
     {

@@ -68,6 +68,10 @@ namespace DazudodarUvevoro
         void CallIfEnabled(Platform::Action callback);
 
         bool IsEnabled() const { return m_attributionEnabled; }
+        // The last identity given, and how often the tutorial was reported,
+        // whether or not deep linking is on (for whoever inspects the run).
+        const std::string& GetUserID() const { return m_userID; }
+        int TutorialEventCount() const { return m_tutorialEvents; }
         bool DeepLinkReceived() const { return m_attributionEnabled && !m_deepLinkParameters.empty(); }
         const LinkData& GetDeepLinkData() const { return m_deepLinkParameters; }
         std::optional<std::string> GetDeepLinkData(const std::string& key) const;
@@ -95,6 +99,8 @@ namespace DazudodarUvevoro
         LinkData m_deepLinkParameters;
         bool m_attributionEnabled = false;
         bool m_showingPopup = false;
+        std::string m_userID;
+        int m_tutorialEvents = 0;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     private:

@@ -54,7 +54,14 @@ namespace DazudodarUvevoro
         if (settings && settings->m_debugBuild) analytics.SetUserProperty(MetricsIdentifiers::k_propertyDebug, MetricsIdentifiers::k_valueTrue);
     }
 
-    void MetricsService::LogEvent(const std::string& eventID) { Platform::Analytics::Instance().LogEvent(eventID); }
+    void MetricsService::Log(const std::string& eventID, const std::vector<MetricsParam>& parameters)
+    {
+        Platform::Analytics::Instance().LogEvent(eventID, ToPlatform(parameters));
+        if (m_loggedEvents.size() >= k_keptEventNames) m_loggedEvents.erase(m_loggedEvents.begin());
+        m_loggedEvents.push_back(eventID);
+    }
+
+    void MetricsService::LogEvent(const std::string& eventID) { Log(eventID, {}); }
 
     void MetricsService::LogEvent(const std::string& eventID, const std::string& key, const std::string& value)
     {
@@ -69,15 +76,9 @@ namespace DazudodarUvevoro
 
     void MetricsService::LogEvent(const std::string& eventID, const std::string& key, double value) { LogEvent(eventID, MetricsParam(key, value)); }
 
-    void MetricsService::LogEvent(const std::string& eventID, const MetricsParam& parameter)
-    {
-        Platform::Analytics::Instance().LogEvent(eventID, {parameter.m_parameter});
-    }
+    void MetricsService::LogEvent(const std::string& eventID, const MetricsParam& parameter) { Log(eventID, {parameter}); }
 
-    void MetricsService::LogEvent(const std::string& eventID, const std::vector<MetricsParam>& parameters)
-    {
-        Platform::Analytics::Instance().LogEvent(eventID, ToPlatform(parameters));
-    }
+    void MetricsService::LogEvent(const std::string& eventID, const std::vector<MetricsParam>& parameters) { Log(eventID, parameters); }
 
     void MetricsService::LogEvent(const std::string& eventID, const CoreFramework::CurrencyItem& currencyItem)
     {
@@ -154,7 +155,6 @@ namespace DazudodarUvevoro
         const auto& channels = MetricsIdentifiers::k_channelsToAcquisition();
         auto mapped = channels.find(channel);
         const std::string acquisition = mapped == channels.end() ? channel : mapped->second;
-        Platform::Analytics::Instance().LogEvent(Platform::Analytics::k_eventCampaignDetails,
-                                                 {{Platform::Analytics::k_parameterAffiliation, acquisition}});
+        Log(Platform::Analytics::k_eventCampaignDetails, {{Platform::Analytics::k_parameterAffiliation, acquisition}});
     }
 }

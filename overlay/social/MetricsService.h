@@ -24,7 +24,7 @@ namespace DazudodarUvevoro
     // personalised ads) and the user properties "Platform" and, in a debug
     // build, "Debug". Events never wait for anything and never fail.
     //
-    // Main thread only; keeps no state.
+    // Main thread only.
     class MetricsService : public CoreFramework::Service
     {
     public:
@@ -61,6 +61,11 @@ namespace DazudodarUvevoro
         void LogProgressCompleteEvent(const std::string& levelID, int32_t score = 0);
         void LogProgressFailEvent(const std::string& levelID, int32_t score = 0);
 
+        // The names of the latest events this service logged, oldest first
+        // (at most k_keptEventNames), for whoever inspects the run.
+        const std::vector<std::string>& LoggedEvents() const { return m_loggedEvents; }
+        static constexpr size_t k_keptEventNames = 256;
+
         void ChangeScreen(const std::string& screenName, const std::string& screenClass);
         void SetScreen(const std::string& screenName, const std::string& screenClass);
         // How the player was acquired, from an incoming link's channel; an
@@ -71,7 +76,10 @@ namespace DazudodarUvevoro
         void OnConnected();
         void LogProgressEvent(const char* eventID, const std::string& levelID, int32_t score);
 
+        void Log(const std::string& eventID, const std::vector<MetricsParam>& parameters);
+
         LoginService* m_loginService = nullptr;
         ConnectionService* m_connectionService = nullptr;
+        std::vector<std::string> m_loggedEvents;
     };
 }

@@ -46,7 +46,7 @@ namespace Testing
         // Replaces the player's cross-game file on the server and makes the next read fetch it.
         void PutOwnGlobalData(const std::string& json)
         {
-            PutFile(OwnMasterEntity(), "GlobalData.json", json);
+            PutServerFile(MasterEntity(), "GlobalData.json", json);
             m_data->SetGlobalCacheDirty();
         }
     };
@@ -140,7 +140,7 @@ namespace Testing
         EXPECT_EQ(m_profile->GetDisplayName(), "Ana");
         EXPECT_TRUE(m_profile->HasProfile());
         EXPECT_EQ(Platform::DeviceStore::GetString("Name"), "Ana");
-        EXPECT_EQ(ServerFile(OwnMasterEntity())["Profile"], Json::JsonValue(Json::JsonDictionary{{"Name", "Ana"}}));
+        EXPECT_EQ(ServerFile(MasterEntity())["Profile"], Json::JsonValue(Json::JsonDictionary{{"Name", "Ana"}}));
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_updateTitleDisplayName), titleNames + 1);
 
         // The picture changes only its own member; the same name is not sent again.
@@ -148,7 +148,7 @@ namespace Testing
         m_profile->SetProfilePicID("ProfilePictures/Owl.png", [&](ProfilePictureResult r) { picture = r; });
         ASSERT_TRUE(StepUntil([&] { return picture.has_value(); }));
         EXPECT_EQ(*picture, ProfilePictureResult::Success);
-        EXPECT_EQ(ServerFile(OwnMasterEntity())["Profile"], Json::JsonValue(Json::JsonDictionary{{"Name", "Ana"}, {"Picture", "ProfilePictures/Owl.png"}}));
+        EXPECT_EQ(ServerFile(MasterEntity())["Profile"], Json::JsonValue(Json::JsonDictionary{{"Name", "Ana"}, {"Picture", "ProfilePictures/Owl.png"}}));
         m_profile->UpdateTitleDisplayName();
         Step(5);
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_updateTitleDisplayName), titleNames + 1);

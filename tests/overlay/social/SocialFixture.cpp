@@ -152,19 +152,6 @@ namespace Testing
 
     bool SocialFixture::ConnectDevice() { return Connect(); }
 
-    void SocialFixture::PutFile(const Platform::BackendEntityKey& entity, const std::string& fileName, const std::string& content)
-    {
-        auto ticket = m_backend->InitiateFileUpload(entity, fileName);
-        ASSERT_TRUE(StepUntil([&] { return ticket->IsDone(); }));
-        ASSERT_FALSE(ticket->IsError()) << ticket->Error().message;
-        auto put = Platform::HttpRequest::Put(ticket->Result().uploadUrl, Platform::HttpRequest::Bytes(content.begin(), content.end()));
-        put->Send();
-        ASSERT_TRUE(StepUntil([&] { return put->IsDone(); }));
-        auto finalised = m_backend->FinalizeFileUpload(entity, fileName);
-        ASSERT_TRUE(StepUntil([&] { return finalised->IsDone(); }));
-        ASSERT_FALSE(finalised->IsError()) << finalised->Error().message;
-    }
-
     void SocialFixture::LoadCatalogue(const std::vector<std::pair<std::string, std::string>>& games)
     {
         ASSERT_NE(m_catalogue, nullptr);

@@ -101,10 +101,6 @@ namespace Testing
         // The games catalogue: loaded with these entries ({id: entry}).
         void LoadCatalogue(const std::vector<std::pair<std::string, std::string>>& games);
 
-        Platform::BackendEntityKey OwnMasterEntity() const { return {m_login->GetPlayFabID(), Platform::BackendEntityType::k_masterPlayerAccount}; }
-        // Replaces an entity's stored file through this device's client, as another device of the player would.
-        void PutFile(const Platform::BackendEntityKey& entity, const std::string& fileName, const std::string& content);
-
         // The front popup of the normal queue; null when none.
         CoreFramework::PopupView* FrontPopup() const;
         // Dismisses the popup and steps until its dismiss sequence has ended.
