@@ -39,6 +39,8 @@ namespace Testing
         Platform::Engine::Reset();
         Platform::Time::Reset(true);
         Platform::Application::Reset();
+        // A test that packed resources of its own leaves the folder behind.
+        Platform::Application::SetResourcesFolder("");
         Platform::Screen::Reset();
         Platform::Culture::Reset();
         Platform::Resources::ClearLoaded();
@@ -58,7 +60,12 @@ namespace Testing
         m_log.Clear();
     }
 
-    void EngineFixture::TearDown() { Platform::Engine::Reset(); }
+    void EngineFixture::TearDown()
+    {
+        Platform::Engine::Reset();
+        // Tests without this fixture run after it in the same process.
+        Platform::Application::SetResourcesFolder("");
+    }
 
     void EngineFixture::Step(int frames, float delta) { Platform::Engine::Instance().StepFrames(frames, delta); }
 
