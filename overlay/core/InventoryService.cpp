@@ -150,7 +150,9 @@ namespace DazudodarUvevoro
     void InventoryService::RewardItem(const std::string& tag, InventoryItem inventoryItem)
     {
         inventoryItem.AddTag(tag);
-        auto handler = m_specialisedHandlers.find(tag);
+        // Handlers are held under lower-case tags, so a tag given otherwise
+        // still finds its handler rather than filling the inventory.
+        auto handler = m_specialisedHandlers.find(InventoryItem::NormaliseTag(tag));
         if (handler != m_specialisedHandlers.end() && handler->second)
         {
             handler->second->Reward(inventoryItem);

@@ -73,8 +73,8 @@ namespace DazudodarUvevoro
         // Under the lower-cased tag, replacing an earlier handler. The
         // handler must outlive this service or be replaced first.
         void RegisterRewardHandler(const std::string& tag, IRewardHandler* handler);
-        // Adds the tag (given lower case) to the item, then hands it to the
-        // tag's handler or, with none, deposits it.
+        // Adds the tag, lower-cased, to the item, then hands it to the tag's
+        // handler or, with none, deposits it.
         void RewardItem(const std::string& tag, InventoryItem inventoryItem);
 
         // Reads the stored record; done once the connection flow is done.

@@ -203,7 +203,7 @@ namespace
         m_inventory->RegisterRewardHandler("Badge", &recorder);
         Step();
         const std::string before = Record();
-        m_inventory->RewardItem("badge", InventoryItem("gold", 2));
+        m_inventory->RewardItem("Badge", InventoryItem("gold", 2));
         ASSERT_EQ(recorder.m_items.size(), 1u);
         EXPECT_EQ(recorder.m_items[0].m_id, "gold");
         EXPECT_EQ(recorder.m_items[0].m_quantity, 2);
