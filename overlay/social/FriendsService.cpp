@@ -9,6 +9,7 @@
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/LoginService.h"
 #include "overlay/core/PlayFabExtension.h"
+#include "overlay/core/SettingsService.h"
 #include "overlay/social/ProfileService.h"
 #include "overlay/social/ProfileStates.h"
 #include "overlay/social/UserMessageFactory.h"
@@ -83,7 +84,10 @@ namespace DazudodarUvevoro
         if (services && services->HasService<ProfileService>()) m_profileService = services->GetService<ProfileService>();
         if (services && services->HasService<UserMessageService>()) m_userMessageService = services->GetService<UserMessageService>();
         if (services && services->HasService<LoginService>()) m_loginService = services->GetService<LoginService>();
-        m_friendCachingPeriod = Platform::TimeSpan::FromHours(k_defaultFriendCachingHours);
+        // Taken once, here: remote settings that arrive later change the next run.
+        int hours = k_defaultFriendCachingHours;
+        if (services && services->HasService<SettingsService>()) hours = services->GetService<SettingsService>()->FriendCachingHours();
+        m_friendCachingPeriod = Platform::TimeSpan::FromHours(hours);
         CoreFramework::SavableExtension::RegisterCaching(this);
     }
 

@@ -52,7 +52,7 @@ namespace DazudodarUvevoro
         static constexpr const char* k_functionRemoveFriend = "removeFriend";
         static constexpr int k_minFriendCodeLength = 14;
         static constexpr int k_maxFriendCodeLength = 16;
-        // Until the remote settings give "FriendCachingHours".
+        // Without a settings service; with one, its "FriendCachingHours" when the service starts.
         static constexpr int k_defaultFriendCachingHours = 48;
 
         // After the two lists were rebuilt from a refresh.

@@ -833,7 +833,10 @@ namespace Platform
             if (std::optional<int> status = TakeEndpointError(k_uploadEndpointName)) return HttpServer::Response::Status(*status);
             if (!db.IsOpen()) return HttpServer::Response::Status(503);
             if (request.body.size() > options.maxFileBytes) return HttpServer::Response::Text("file too large", 413);
-            BackendDatabase::Statement(db, "UPDATE pending_uploads SET content = ?1 WHERE token = ?2;").Blob(1, request.body).Text(2, request.relative).Run();
+            // A database held by another device of the same back-end answers
+            // busy; the sender sees a server error and may send again.
+            if (!BackendDatabase::Statement(db, "UPDATE pending_uploads SET content = ?1 WHERE token = ?2;").Blob(1, request.body).Text(2, request.relative).Run())
+                return HttpServer::Response::Text("the database is busy", 503);
             if (db.Changes() == 0) return HttpServer::Response::Text("no such upload", 404);
             return HttpServer::Response::Status(200);
         }

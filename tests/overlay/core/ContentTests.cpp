@@ -1,7 +1,10 @@
 #include "framework/data/FileSystem.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/remote/ProfanityCheckerService.h"
+#include "framework/util/StringFormat.h"
+#include "overlay/core/GameSettings.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
+#include "overlay/core/SettingsService.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/image/Texture.h"
@@ -79,7 +82,7 @@ TEST(ContentTest, ManifestsListEveryFileWithItsChecksumAndPackagedCopy)
             }
         }
     }
-    EXPECT_EQ(resources, 9);
+    EXPECT_EQ(resources, 10);
 
     const Json::JsonValue title = ReadJson(Resources() / "LocalBackend" / "TitleData.json");
     const Json::JsonValue publisher = ReadJson(Resources() / "LocalBackend" / "PublisherData.json");
@@ -114,4 +117,20 @@ TEST(ContentTest, TheWordListIsFlattenedAndTheDefaultPictureDecodes)
     Platform::Texture texture(1, 1);
     ASSERT_TRUE(texture.LoadImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size())));
     EXPECT_EQ(texture.Width(), 64);
+}
+
+TEST(ContentTest, TheGameManifestPublishesTheRemoteSettingsOfThePackagedGameID)
+{
+    DazudodarUvevoro::GameSettings::ResetInstance();
+    const DazudodarUvevoro::GameSettings* settings = DazudodarUvevoro::GameSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    const std::string id = StringFormat::Format(DazudodarUvevoro::SettingsService::k_settingsFileIDFormat, settings->m_gameID);
+    EXPECT_EQ(PackagedList("GameManifest").count(id), 1u) << id << " is not in the game manifest";
+
+    using Service = DazudodarUvevoro::SettingsService;
+    const Json::JsonValue file = ReadJson(Content() / id);
+    ASSERT_TRUE(file.IsObject());
+    EXPECT_TRUE(file[Service::k_keyFacebookInvitesEnabled].IsBool());
+    EXPECT_TRUE(file[Service::k_keyFriendCachingHours].IsLong());
+    EXPECT_TRUE(file[Service::k_keyVideoAdSpacing].IsLong());
 }

@@ -51,6 +51,7 @@ namespace Testing
         auto put = Platform::HttpRequest::Put(ticket->Result().uploadUrl, Platform::HttpRequest::Bytes(json.begin(), json.end()));
         put->Send();
         ASSERT_TRUE(m_stepUntil([&] { return put->IsDone(); }));
+        ASSERT_FALSE(put->IsNetworkError() || put->IsHttpError()) << "the upload's PUT failed: " << put->Error();
         ASSERT_TRUE(Wait(m_backend->FinalizeFileUpload(entity, "GlobalData.json")));
         Platform::BackendPolicyStatement everyone{"Read", "Allow", "pfrn:data--master_player_account!" + m_playerID + "/Profile/Files/GlobalData.json",
                                                   "*", "", ""};
