@@ -115,7 +115,9 @@ namespace Testing
             return *m_signIn;
         }
 
-        // Starts (or restarts) the current device: back-end client, director, services.
+        // Starts (or restarts) the current device: back-end client, director,
+        // services, and after them the extra services a test names.
+        template <class... Extra>
         void StartDevice()
         {
             Platform::Engine::Reset();
@@ -128,7 +130,7 @@ namespace Testing
             StartGlobalDirector<TestProgressService, CoreFramework::SaveService, CoreFramework::TaskSchedulerService,
                                 DazudodarUvevoro::ServerDataService, DazudodarUvevoro::CloudScriptService, DazudodarUvevoro::ConnectionService,
                                 DazudodarUvevoro::LoginService, DazudodarUvevoro::MetricsService, DazudodarUvevoro::AttributionService,
-                                DazudodarUvevoro::GooglePlayService, CoreFramework::BankService>();
+                                DazudodarUvevoro::GooglePlayService, CoreFramework::BankService, Extra...>();
             using CoreFramework::GlobalDirector;
             m_save = GlobalDirector::Service<CoreFramework::SaveService>();
             m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
