@@ -79,7 +79,7 @@ TEST(ContentTest, ManifestsListEveryFileWithItsChecksumAndPackagedCopy)
             }
         }
     }
-    EXPECT_EQ(resources, 9);
+    EXPECT_EQ(resources, 11);
 
     const Json::JsonValue title = ReadJson(Resources() / "LocalBackend" / "TitleData.json");
     const Json::JsonValue publisher = ReadJson(Resources() / "LocalBackend" / "PublisherData.json");
