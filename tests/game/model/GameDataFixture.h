@@ -11,8 +11,7 @@
 
 namespace Testing
 {
-    // A packaged resources folder of the test's own, for the game-data
-    // loaders, and the virtual clock set to a known day.
+    // A packaged resources folder of the test's own, for the game-data loaders.
     class GameDataFixture : public EngineFixture
     {
     protected:
