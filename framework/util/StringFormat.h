@@ -24,7 +24,9 @@ namespace CoreFramework
     //   "F"/"f" fixed with n decimals (default 2), "D"/"d" integers with at
     //   least n digits, "X"/"x" integers in hexadecimal, and custom patterns
     //   of "0", "#", "." and "," such as "0.0", "0.00", "00" or "#,##0" (in a
-    //   pattern "," asks for grouping and "." marks the decimals). Halves
+    //   pattern "," asks for grouping and "." marks the decimals); text
+    //   before the first and after the last "0" or "#" of a pattern is
+    //   written as it stands ("0.00/m" turns 30 into "30.00/m"). Halves
     //   round away from zero. A format that does not apply to the argument
     //   gives the argument's ordinary text. Formatted numbers are written
     //   with the current culture's group separator and decimal mark

@@ -95,6 +95,21 @@ namespace
         EXPECT_FALSE(FileSystem::DoesFileExist("Manifest", Location::Cache));
     }
 
+    // Mythical species are named with a "+", and so are the files kept for them.
+    TEST_F(FileSystemTest, NamesHoldingAPlusAreOrdinaryConfinedPaths)
+    {
+        EXPECT_TRUE(FileSystem::IsConfinedPath("Animals/Giraffe+.json"));
+        ASSERT_TRUE(FileSystem::WriteTextFile("mythical", "Animals/Giraffe+.json", Location::Persistent));
+        ASSERT_TRUE(FileSystem::WriteTextFile("regular", "Animals/Giraffe.json", Location::Persistent));
+        EXPECT_EQ(FileSystem::ReadTextFile("Animals/Giraffe+.json", Location::Persistent), "mythical");
+        EXPECT_EQ(ReadRaw(Persistent() + "Animals/Giraffe+.json"), "mythical");
+        ASSERT_TRUE(FileSystem::CopyFile("Animals/Giraffe+.json", "Animals/Giraffe+_Backup.json", Location::Persistent));
+        EXPECT_EQ(FileSystem::ReadTextFile("Animals/Giraffe+_Backup.json", Location::Persistent), "mythical");
+        EXPECT_TRUE(FileSystem::DeleteFile("Animals/Giraffe+.json", Location::Persistent));
+        EXPECT_EQ(FileSystem::ReadTextFile("Animals/Giraffe.json", Location::Persistent), "regular");
+        EXPECT_FALSE(FileSystem::IsConfinedPath("../Giraffe+.json"));
+    }
+
     TEST_F(FileSystemTest, WriteOverAFolderFailsAndLeavesIt)
     {
         fs::create_directories(Persistent() + "taken/inner");

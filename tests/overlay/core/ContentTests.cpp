@@ -82,7 +82,7 @@ TEST(ContentTest, ManifestsListEveryFileWithItsChecksumAndPackagedCopy)
             }
         }
     }
-    EXPECT_EQ(resources, 10);
+    EXPECT_EQ(resources, 12);
 
     const Json::JsonValue title = ReadJson(Resources() / "LocalBackend" / "TitleData.json");
     const Json::JsonValue publisher = ReadJson(Resources() / "LocalBackend" / "PublisherData.json");

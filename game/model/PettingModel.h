@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/data/HexListInt.h"
+#include "framework/data/ISerializable.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/TypeId.h"
+
+#include <cstdint>
+
+namespace Murro
+{
+    // The petting zoo of the progress record ("PZ"): the animals the player
+    // has (petting-animal numbers), the sticker slots collected for the
+    // chosen animal, the date of the last sticker, and whether it is open.
+    class PettingModel : public CoreFramework::Json::ISerializable
+    {
+    public:
+        PLATFORM_TYPE_NAME("Murro.PettingModel")
+
+        static constexpr const char* k_keyAnimals = "A";
+        static constexpr const char* k_keyStickers = "S";
+        static constexpr const char* k_keyDate = "D";
+        static constexpr const char* k_keyChosen = "C";
+        static constexpr const char* k_keyOpen = "O";
+        static constexpr int32_t k_stickerAmount = 6;
+        static constexpr int32_t k_unchosen = -1;
+
+        bool IsChosen() const { return m_chosen != k_unchosen; }
+        // All six stickers are collected.
+        bool IsReady() const;
+        // Collects every sticker slot.
+        void SetReady();
+        int32_t StickersLeft() const;
+        // What an account reset leaves: nothing owned, nothing chosen, and
+        // closed, unlike a brand-new park's petting zoo.
+        void Clear();
+
+        // Each key only when it differs from a new model's value ("O" only as false).
+        CoreFramework::Json::JsonValue Serialize() const override;
+        void Deserialize(const CoreFramework::Json::JsonValue& data) override;
+
+        CoreFramework::HexListInt m_pettingAnimals;
+        CoreFramework::HexListInt m_stickers;
+        Platform::DateTime m_date = Platform::DateTime::MinValue();
+        int32_t m_chosen = k_unchosen;
+        bool m_open = true;
+    };
+}
