@@ -526,10 +526,11 @@ namespace Platform
                     if (handler->functionName == event.functionName && handler->Live())
                         Guarded(*this, ("Event " + event.functionName).c_str(), [&] { handler->call(event); });
                 }
-                for (const auto& [component, receiver] : receivers)
+                for (const auto& entry : receivers)
                 {
                     if (!usable()) break;
-                    if (component && receiver->HasAnimationOperation(event.functionName))
+                    const AnimationEventReceiver* receiver = entry.second;
+                    if (entry.first && receiver->HasAnimationOperation(event.functionName))
                         Guarded(*this, ("Event " + event.functionName).c_str(), [&] { receiver->ReceiveAnimationEvent(event); });
                 }
             }
