@@ -108,8 +108,8 @@ TEST_F(LayoutComponentTest, WorkedNumbersOfTheGridRowTheScaleFitterAndTheCamera)
             return width ? child->Size().x : child->Size().y;
         };
     };
-    auto camera = [this](int width, int height) {
-        return [=, this] {
+    auto camera = [](int width, int height) {
+        return [=] {
             Platform::Screen::SetSize(width, height);
             Platform::Camera* eye = nullptr;
             GameObject* object = GameObject::Create("Camera");
