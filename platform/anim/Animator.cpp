@@ -23,6 +23,7 @@
 
 #include "platform/anim/Animator.h"
 
+#include "platform/anim/AnimationEventReceiver.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -512,13 +513,27 @@ namespace Platform
         if (!events.empty() && usable())
         {
             std::vector<std::shared_ptr<Impl::Handler>> handlers = s.handlers;
+            // The receivers as the events begin: one added meanwhile hears the next update.
+            std::vector<std::pair<Handle<Component>, const AnimationEventReceiver*>> receivers;
+            for (auto& component : GetGameObject().Components())
+                if (auto* receiver = dynamic_cast<const AnimationEventReceiver*>(component.get()); receiver && component->IsAlive())
+                    receivers.emplace_back(Handle<Component>(component.get()), receiver);
             for (const AnimationEvent& event : events)
+            {
                 for (const auto& handler : handlers)
                 {
                     if (!usable()) break;
                     if (handler->functionName == event.functionName && handler->Live())
                         Guarded(*this, ("Event " + event.functionName).c_str(), [&] { handler->call(event); });
                 }
+                for (const auto& entry : receivers)
+                {
+                    if (!usable()) break;
+                    const AnimationEventReceiver* receiver = entry.second;
+                    if (entry.first && receiver->HasAnimationOperation(event.functionName))
+                        Guarded(*this, ("Event " + event.functionName).c_str(), [&] { receiver->ReceiveAnimationEvent(event); });
+                }
+            }
         }
         if (!engine.IsLiveObject(id)) return;
         s.dispatching = false;

@@ -7,6 +7,7 @@
 #include "platform/image/Sprite.h"
 #include "platform/image/SpriteAtlas.h"
 #include "platform/image/Texture.h"
+#include "platform/render/Material.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +45,7 @@ namespace Platform
             std::recursive_mutex mutex;
             std::map<std::string, std::shared_ptr<Texture>> textures;
             std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases;
+            std::map<std::string, std::shared_ptr<const Material>> materials;
         };
 
         Loaded& LoadedAssets()
@@ -185,11 +187,62 @@ namespace Platform
         return shared;
     }
 
+    std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(const std::string& path)
+    {
+        std::vector<std::shared_ptr<Sprite>> sprites;
+        auto addFile = [&](const std::string& file) {
+            // A sheet's description shares its image's path, so the description decides.
+            if (ResolveFile(file))
+            {
+                if (std::shared_ptr<const SpriteAtlas> sheet = LoadSpriteAtlas(file))
+                    for (std::shared_ptr<Sprite>& sprite : sheet->GetSprites())
+                    {
+                        const std::string& name = sprite->Name();
+                        const size_t suffix = std::string_view(SpriteAtlas::k_cloneSuffix).size();
+                        if (name.size() >= suffix && name.compare(name.size() - suffix, suffix, SpriteAtlas::k_cloneSuffix) == 0)
+                            sprite->SetName(name.substr(0, name.size() - suffix));
+                        sprites.push_back(std::move(sprite));
+                    }
+                return true;
+            }
+            if (std::shared_ptr<Sprite> sprite = LoadSprite(file))
+            {
+                sprite->SetName(file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1));
+                sprites.push_back(std::move(sprite));
+                return true;
+            }
+            return false;
+        };
+        if (path.empty() || !IsSafeRelative(path) || addFile(path)) return sprites;
+        for (const std::string& file : ListFolder(path)) addFile(file);
+        return sprites;
+    }
+
+    std::shared_ptr<const Material> Resources::LoadMaterial(const std::string& path)
+    {
+        Loaded& loaded = LoadedAssets();
+        std::lock_guard lock(loaded.mutex);
+        auto cached = loaded.materials.find(path);
+        if (cached != loaded.materials.end()) return cached->second;
+        std::optional<std::string> text = LoadText(path);
+        if (!text)
+        {
+            Log::Error("Resources: no material " + path);
+            return nullptr;
+        }
+        std::optional<Material> material = Material::Parse(*text, path, &Resources::LoadTexture);
+        if (!material) return nullptr;
+        auto shared = std::make_shared<const Material>(std::move(*material));
+        loaded.materials[path] = shared;
+        return shared;
+    }
+
     void Resources::ClearLoaded()
     {
         Loaded& loaded = LoadedAssets();
         std::lock_guard lock(loaded.mutex);
         loaded.textures.clear();
         loaded.atlases.clear();
+        loaded.materials.clear();
     }
 }

@@ -9,6 +9,7 @@
 namespace Platform
 {
     class GameObject;
+    class Material;
     class Sprite;
     class SpriteAtlas;
     class Texture;
@@ -52,7 +53,17 @@ namespace Platform
         // A packaged sprite atlas (see SpriteAtlas for its file); null when
         // missing or unreadable (logged). Loaded once and then shared.
         static std::shared_ptr<const SpriteAtlas> LoadSpriteAtlas(const std::string& path);
-        // Forgets the decoded textures and atlases (tests that change the resources folder).
+        // Every sprite at a packaged path, under the sprites' own names: the
+        // sprites of a sprite sheet (a file in the atlas's form), or one sprite
+        // over a plain image (named after it); for a folder, those of every
+        // sheet and image in it, by name. Empty when there are none. The
+        // sprites are new copies each call.
+        static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(const std::string& path);
+        // A packaged material (see Material for its file); null when missing
+        // or unreadable (logged). Loaded once and then shared, so a graphic
+        // that changes properties takes a copy.
+        static std::shared_ptr<const Material> LoadMaterial(const std::string& path);
+        // Forgets the decoded textures, atlases and materials (tests that change the resources folder).
         static void ClearLoaded();
     };
 }

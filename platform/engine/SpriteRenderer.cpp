@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/image/Sprite.h"
+#include "platform/render/Material.h"
 
 #include <algorithm>
 
@@ -61,5 +62,15 @@ namespace Platform
     Rect SpriteMask::WorldBounds() const
     {
         return Bounds(GetGameObject(), Size(), m_sprite ? m_sprite->Pivot() : Vector2(0.5f, 0.5f));
+    }
+
+    Material& SpriteRenderer::GetMaterial()
+    {
+        if (!m_ownMaterial || !m_material)
+        {
+            m_material = m_material ? std::make_shared<Material>(*m_material) : std::make_shared<Material>();
+            m_ownMaterial = true;
+        }
+        return *m_material;
     }
 }

@@ -7,6 +7,7 @@
 
 namespace Platform
 {
+    class Material;
     class Sprite;
 
     // How a world sprite relates to a sprite mask.
@@ -31,6 +32,19 @@ namespace Platform
         bool FlipY() const { return m_flipY; }
         void SetFlip(bool x, bool y) { m_flipX = x; m_flipY = y; }
 
+        // The material it draws with (null: the default one), possibly shared
+        // with other renderers.
+        const std::shared_ptr<Material>& SharedMaterial() const { return m_material; }
+        void SetSharedMaterial(std::shared_ptr<Material> material)
+        {
+            m_material = std::move(material);
+            m_ownMaterial = false;
+        }
+        // This renderer's own material: the first call makes it, a copy of the
+        // shared one (or a default material), so that changing its properties
+        // changes no other renderer.
+        Material& GetMaterial();
+
         // Drawing order among world sprites: by layer, then order, lower first.
         int SortingLayer() const { return m_sortingLayer; }
         void SetSortingLayer(int layer) { m_sortingLayer = layer; }
@@ -51,6 +65,8 @@ namespace Platform
 
     private:
         std::shared_ptr<Sprite> m_sprite;
+        std::shared_ptr<Material> m_material;
+        bool m_ownMaterial = false;
         Color m_color = Color::White();
         bool m_flipX = false, m_flipY = false;
         int m_sortingLayer = 0;

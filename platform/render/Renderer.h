@@ -15,10 +15,16 @@ namespace Platform
         int worldSprites = 0;
         int uiGraphics = 0;
         int glyphs = 0;
+        // Graphics drawn with a shader of their material's (the gleam).
+        int materialEffects = 0;
     };
 
     // Draws the engine's state: the world sprites seen by the main camera,
-    // then the UI layers back to front. It only reads that state, so the game
+    // then the UI layers back to front. Of the materials (Material.h) it
+    // reads the tint "_Color" of every graphic and sprite, and draws the
+    // shader "UI/Gleam" of images as a band of light ("_GleamLocation" 0 to
+    // 1 across the picture, "_GleamWidth" its half-width in fractions of the
+    // picture, "_GleamColor"); other shaders draw as the default. It only reads that state, so the game
     // runs the same with or without one.
     //
     // The picture shows the whole screen (Screen::Width by Screen::Height

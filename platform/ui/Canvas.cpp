@@ -3,6 +3,7 @@
 #include "platform/core/Screen.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
@@ -128,6 +129,10 @@ namespace Platform::UI
             };
             Vector2 size, pivot{0.5f, 0.5f};
             place(size, pivot);
+            if (rect && !root)
+                if (auto* fitter = Traits::Find<AspectRatioFitter>(object, Traits::k_aspectRatioFitter);
+                    fitter && fitter->IsEnabled() && fitter->Fit(*rect, parentSize))
+                    place(size, pivot);
             bool laidOut = false;
             for (auto& component : object.Components())
             {

@@ -4,6 +4,13 @@
 #include "platform/engine/Component.h"
 #include "platform/ui/UITraits.h"
 
+#include <memory>
+
+namespace Platform
+{
+    class Material;
+}
+
 namespace Platform::UI
 {
     class RectTransform;
@@ -38,10 +45,23 @@ namespace Platform::UI
 
         RectTransform* GetRectTransform() const;
 
+        // The material it is drawn with; null draws with the default material.
+        const std::shared_ptr<Material>& GetMaterial() const { return m_material; }
+        void SetMaterial(std::shared_ptr<Material> material) { m_material = std::move(material); }
+        // The material the renderer draws with: the toolkit hands the graphic's
+        // material to GetModifiedMaterial first, so that a subclass may put its
+        // own in its place or keep track of the one drawn.
+        std::shared_ptr<Material> MaterialForRendering() { return GetModifiedMaterial(m_material); }
+
     protected:
         virtual void OnColorChanged() {}
+        // The toolkit's material-modification hook. Masks here clip by
+        // rectangle and need no material of their own, so the base hands the
+        // material back as it is.
+        virtual std::shared_ptr<Material> GetModifiedMaterial(const std::shared_ptr<Material>& baseMaterial) { return baseMaterial; }
 
     private:
+        std::shared_ptr<Material> m_material;
         Color m_color = Color::White();
         bool m_raycastTarget = true;
     };

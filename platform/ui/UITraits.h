@@ -17,6 +17,7 @@ namespace Platform::UI
         constexpr uint32_t k_rectMask = 1u << 4;
         constexpr uint32_t k_canvasScaler = 1u << 5;
         constexpr uint32_t k_raycaster = 1u << 6;
+        constexpr uint32_t k_aspectRatioFitter = 1u << 7;
 
         // The first live component of the object with the trait, as T (the
         // class that sets the trait, or a base of it).

@@ -6,6 +6,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
+#include "platform/render/Material.h"
 #include "platform/render/WorldDrawList.h"
 #include "platform/render/sdl/SdlGlyphCache.h"
 #include "platform/ui/Canvas.h"
@@ -27,6 +28,18 @@ namespace Platform
         uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
         Color32 ToColor32(Color c, float opacity) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * opacity)}; }
+
+        constexpr const char* k_gleamLocation = "_GleamLocation";
+        constexpr const char* k_gleamWidth = "_GleamWidth";
+        constexpr const char* k_gleamColour = "_GleamColor";
+
+        // The graphic's colour with its material's tint.
+        Color Tinted(Color colour, const Material* material)
+        {
+            if (!material || !material->HasColor(Material::k_propertyColour)) return colour;
+            Color tint = material->GetColor(Material::k_propertyColour);
+            return {colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, colour.a * tint.a};
+        }
 
         Color32 Faded(Color32 c, float opacity) { return {c.r, c.g, c.b, Channel(c.a / 255.0f * opacity)}; }
 
@@ -373,7 +386,7 @@ namespace Platform
         const SpriteRenderer& renderer = *item.renderer;
         Quad quad;
         for (size_t i = 0; i < 4; ++i) quad.corners[i] = ScreenToTarget(item.corners[i]);
-        quad.colours.fill(ToColor32(renderer.GetColor(), 1));
+        quad.colours.fill(ToColor32(Tinted(renderer.GetColor(), renderer.SharedMaterial().get()), 1));
         const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
         if (sprite && sprite->GetTexture())
         {
@@ -414,20 +427,21 @@ namespace Platform
             SetClip(nullptr);
         }
         ++m_stats.uiGraphics;
+        std::shared_ptr<Material> material = graphic->MaterialForRendering();
         if (auto* label = dynamic_cast<UI::Label*>(graphic)) DrawLabel(*label, corners, item.opacity);
-        else if (auto* image = dynamic_cast<UI::Image*>(graphic)) DrawImage(*image, corners, item.opacity);
+        else if (auto* image = dynamic_cast<UI::Image*>(graphic)) DrawImage(*image, corners, item.opacity, material.get());
         else
         {
             Quad quad;
             quad.corners = corners;
-            quad.colours.fill(ToColor32(graphic->GetColor(), item.opacity));
+            quad.colours.fill(ToColor32(Tinted(graphic->GetColor(), material.get()), item.opacity));
             DrawQuad(quad);
         }
     }
 
-    void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity)
+    void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material)
     {
-        Color32 colour = ToColor32(image.GetColor(), opacity);
+        Color32 colour = ToColor32(Tinted(image.GetColor(), material), opacity);
         if (colour.a == 0) return;
         const std::shared_ptr<Sprite>& sprite = image.GetSprite();
         SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture()) : nullptr;
@@ -494,6 +508,39 @@ namespace Platform
         quad.colours.fill(colour);
         quad.texture = texture;
         DrawQuad(quad);
+        if (material && material->Shader() == Material::k_shaderGleam) DrawGleam(area, *material, opacity * image.GetColor().a);
+    }
+
+    void SdlRenderer::DrawGleam(const std::array<Vector2, 4>& area, const Material& material, float opacity)
+    {
+        // The sweep as the shader draws it, approximately: a band of light
+        // across the picture, brightest at its middle, added to what is
+        // drawn. Its middle travels from just before the left edge (location
+        // 0) to just past the right one (location 1), so that the band comes
+        // in and goes out whole; the width is its half-width in fractions of
+        // the picture.
+        const float width = material.GetFloat(k_gleamWidth);
+        if (!(width > 0)) return;
+        const float location = material.GetFloat(k_gleamLocation);
+        const Color light = material.GetColor(k_gleamColour, Color::White());
+        const float middle = -width + location * (1 + 2 * width);
+        const float peak = std::clamp(light.a * opacity, 0.0f, 1.0f);
+        // One quad per half of the band, each cut to the picture with its
+        // brightness taken along to the cut.
+        auto half = [&](float from, float to, float fromAlpha, float toAlpha) {
+            float s0 = std::clamp(from, 0.0f, 1.0f), s1 = std::clamp(to, 0.0f, 1.0f);
+            if (s1 - s0 <= 1e-4f) return;
+            auto alphaAt = [&](float at) { return fromAlpha + (toAlpha - fromAlpha) * (at - from) / (to - from); };
+            Color32 c0 = ToColor32({light.r, light.g, light.b, 1}, alphaAt(s0)), c1 = ToColor32({light.r, light.g, light.b, 1}, alphaAt(s1));
+            SDL_Vertex vertices[4] = {Vertex(QuadPoint(area, s0, 0), {}, c0), Vertex(QuadPoint(area, s0, 1), {}, c0),
+                                      Vertex(QuadPoint(area, s1, 1), {}, c1), Vertex(QuadPoint(area, s1, 0), {}, c1)};
+            static const int k_indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_ADD);
+            SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, k_indices, 6);
+        };
+        half(middle - width, middle, 0, peak);
+        half(middle, middle + width, peak, 0);
+        ++m_stats.materialEffects;
     }
 
     void SdlRenderer::DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity)

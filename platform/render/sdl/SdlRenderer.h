@@ -17,6 +17,7 @@ struct SDL_Window;
 
 namespace Platform
 {
+    class Material;
     class SdlGlyphCache;
     struct WorldDrawItem;
 
@@ -65,7 +66,8 @@ namespace Platform
 
         void DrawWorld(const WorldDrawItem& item);
         void DrawGraphic(const UI::DrawItem& item);
-        void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity);
+        void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material);
+        void DrawGleam(const std::array<Vector2, 4>& area, const Material& material, float opacity);
         void DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity);
         void DrawQuad(const Quad& quad);
         void FillRect(const SDL_FRect& area, Color32 colour);

@@ -1,3 +1,4 @@
+#include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "support/EngineFixture.h"
@@ -386,4 +387,56 @@ TEST_F(AnimatorTest, FadeGraphShowsAndHides)
     EXPECT_EQ(Tick(0.125f), Lines({"update Hiding"}));
     EXPECT_EQ(Tick(0.125f), Lines({"enter Hidden", "exit Hiding", "OnHidden"}));
     EXPECT_EQ(Tick(0.125f), Lines({"update Hidden"}));
+}
+
+namespace
+{
+    // Offers one operation of every kind to the events; "OnStep" twice.
+    class Receiver : public Component, public AnimationEventReceiver
+    {
+    public:
+        PLATFORM_TYPE(Receiver, "Tests.Receiver")
+
+        Receiver(Lines& lines) : m_lines(lines)
+        {
+            AddAnimationOperation("OnStep", this, &Receiver::Text);
+            AddAnimationOperation("OnStep", this, &Receiver::Number);
+            AddAnimationOperation("OnStep", this, &Receiver::Fraction);
+            AddAnimationOperation("OnStep", this, &Receiver::Whole);
+            AddAnimationOperation("OnLoop", this, &Receiver::Plain);
+        }
+
+        void Text(const std::string& text) { m_lines.push_back("text " + text); }
+        void Number(int number) { m_lines.push_back("int " + std::to_string(number)); }
+        void Fraction(float fraction) { m_lines.push_back("float " + std::to_string(fraction)); }
+        void Whole(const AnimationEvent& event) { m_lines.push_back("event " + event.functionName); }
+        void Plain()
+        {
+            m_lines.push_back("plain");
+            if (destroyOnLoop) Object::Destroy(this);
+        }
+
+        bool destroyOnLoop = false;
+
+    private:
+        Lines& m_lines;
+    };
+}
+
+TEST_F(AnimatorTest, EventsCallTheOperationsOfTheirNameOnTheAnimatorsObjectWithTheirArgument)
+{
+    auto* receiver = m_object->AddComponent<Receiver>(m_lines);
+    // Another object's receiver hears nothing; a disabled one still does.
+    GameObject* other = GameObject::Create("other");
+    other->AddComponent<Receiver>(m_lines);
+    receiver->SetEnabled(false);
+    EXPECT_TRUE(receiver->HasAnimationOperation("OnStep"));
+    EXPECT_FALSE(receiver->HasAnimationOperation("OnJump"));
+
+    EXPECT_EQ(Tick(), Lines({"enter Idle", "plain"}));
+    EXPECT_EQ(Tick(0.5f), Lines({"update Idle", "text x", "int 1", "float 0.500000", "event OnStep"}));
+    // A receiver destroyed by its own operation hears nothing more.
+    receiver->destroyOnLoop = true;
+    EXPECT_EQ(Tick(0.5f), Lines({"update Idle", "plain"}));
+    EXPECT_EQ(Tick(1.0f), Lines({"update Idle"}));
 }

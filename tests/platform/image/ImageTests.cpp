@@ -4,6 +4,7 @@
 #include "platform/image/Sprite.h"
 #include "platform/image/SpriteAtlas.h"
 #include "platform/image/Texture.h"
+#include "platform/render/Material.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -216,4 +217,82 @@ TEST_F(PackagedImageTest, AtlasHandsOutNamedCopiesOfItsSprites)
     EXPECT_FALSE(Resources::LoadSpriteAtlas("Atlases/NoImage"));
     EXPECT_FALSE(Resources::LoadSpriteAtlas("Atlases/Broken"));
     EXPECT_FALSE(Resources::LoadSpriteAtlas("Atlases/Missing"));
+}
+
+TEST_F(PackagedImageTest, AllSpritesOfASheetAnImageOrAFolderUnderTheirOwnNames)
+{
+    WriteFile(m_root / "Sheets/Keeper/Happy.png", ImageCodec::EncodePng(Checker(4, 2)));
+    std::ofstream(m_root / "Sheets/Keeper/Happy.json") << R"({"Sprites": [
+        {"Name": "Head", "Rect": [0, 0, 2, 2]}, {"Name": "Body", "Rect": [2, 0, 2, 2]}]})";
+    WriteFile(m_root / "Sheets/Keeper/Hat.png", ImageCodec::EncodePng(Checker(3, 3)));
+
+    auto names = [](const std::vector<std::shared_ptr<Sprite>>& sprites) {
+        std::string joined;
+        for (const auto& sprite : sprites) joined += (joined.empty() ? "" : " ") + sprite->Name();
+        return joined;
+    };
+    struct Case
+    {
+        const char* path;
+        const char* names;
+    } cases[] = {
+        {"Sheets/Keeper/Happy", "Head Body"},
+        {"Sheets/Keeper/Hat", "Hat"},
+        {"Sheets/Keeper", "Head Body Hat"},
+        {"Sheets/Keeper/", "Head Body Hat"},
+        {"Sheets/Missing", ""},
+        {"Sheets/../../Outside", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(names(Resources::LoadAllSprites(c.path)), c.names) << c.path;
+
+    auto first = Resources::LoadAllSprites("Sheets/Keeper/Happy");
+    auto again = Resources::LoadAllSprites("Sheets/Keeper/Happy");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NE(first[0], again[0]) << "new copies each call";
+    EXPECT_EQ(first[1]->GetRect(), Rect(2, 0, 2, 2));
+    EXPECT_EQ(first[1]->GetTexture(), Resources::LoadTexture("Sheets/Keeper/Happy"));
+}
+
+TEST_F(PackagedImageTest, MaterialsLoadWithTheirPropertiesOnceAndCopiesAreTheirOwn)
+{
+    WriteFile(m_root / "Images/Noise.png", ImageCodec::EncodePng(Checker(2, 2)));
+    std::filesystem::create_directories(m_root / "Shaders");
+    std::ofstream(m_root / "Shaders/Shine.json") << R"({"Shader": "UI/Gleam",
+        "Floats": {"_GleamLocation": 0.25, "_GleamWidth": "wide"},
+        "Colors": {"_GleamColor": [1, 0.5, 0], "_Color": "#00FF0080", "_Bad": [1]},
+        "Textures": {"_MainTex": "Images/Noise", "_Mask": "Images/Missing"}})";
+    std::ofstream(m_root / "Shaders/Bare.json") << "{}";
+    std::ofstream(m_root / "Shaders/Broken.json") << "[1";
+
+    std::shared_ptr<const Material> shine = Resources::LoadMaterial("Shaders/Shine");
+    ASSERT_TRUE(shine);
+    EXPECT_EQ(Resources::LoadMaterial("Shaders/Shine"), shine) << "loaded once";
+    EXPECT_EQ(shine->Shader(), "UI/Gleam");
+    EXPECT_EQ(shine->Name(), "Shine");
+    EXPECT_FLOAT_EQ(shine->GetFloat("_GleamLocation"), 0.25f);
+    EXPECT_FALSE(shine->HasFloat("_GleamWidth"));
+    EXPECT_FLOAT_EQ(shine->GetFloat("_GleamWidth", 7), 7);
+    EXPECT_EQ(shine->GetColor("_GleamColor"), Color(1, 0.5f, 0, 1));
+    EXPECT_NEAR(shine->GetColor("_Color").a, 128 / 255.0f, 1e-6);
+    EXPECT_FALSE(shine->HasColor("_Bad"));
+    EXPECT_EQ(shine->GetColor("_Missing", Color::White()), Color::White());
+    EXPECT_EQ(shine->GetTexture("_MainTex"), Resources::LoadTexture("Images/Noise"));
+    EXPECT_FALSE(shine->HasTexture("_Mask"));
+    for (const char* left : {"_GleamWidth", "_Bad", "_Mask"}) EXPECT_TRUE(m_log.Contains(LogLevel::Warning, left)) << left;
+
+    Material copy = *shine;
+    copy.SetFloat("_GleamLocation", 0.75f);
+    copy.SetColor("_GleamColor", Color::Black());
+    copy.SetTexture("_MainTex", nullptr);
+    EXPECT_FLOAT_EQ(shine->GetFloat("_GleamLocation"), 0.25f) << "the packaged material stays as loaded";
+    EXPECT_EQ(shine->GetColor("_GleamColor"), Color(1, 0.5f, 0, 1));
+    EXPECT_TRUE(shine->GetTexture("_MainTex"));
+    EXPECT_FLOAT_EQ(copy.GetFloat("_GleamLocation"), 0.75f);
+
+    ASSERT_TRUE(Resources::LoadMaterial("Shaders/Bare"));
+    EXPECT_EQ(Resources::LoadMaterial("Shaders/Bare")->Shader(), Material::k_shaderDefault);
+    EXPECT_FALSE(Resources::LoadMaterial("Shaders/Broken"));
+    EXPECT_FALSE(Resources::LoadMaterial("Shaders/Missing"));
+    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "no material Shaders/Missing"));
 }

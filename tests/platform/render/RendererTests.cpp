@@ -9,6 +9,7 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldDrawList.h"
 #include "platform/ui/Label.h"
@@ -342,5 +343,61 @@ namespace
             EXPECT_FALSE(contains(inside, c.outPoint));
             EXPECT_TRUE(contains(outside, c.outPoint));
         }
+    }
+
+    TEST_F(RendererTest, DrawsTheGleamOfAnImagesMaterialAsABandOfLightAndItsTint)
+    {
+        // A dark image 600 wide with the gleam's band in its middle, and a
+        // white one tinted red by its material.
+        GameObject* hud = Layer("Hud");
+        auto* dark = Element(hud, "Dark", {600, 200}, {0, 300})->GetGameObject().GetComponent<UI::Image>();
+        dark->SetColor(Color(0.2f, 0.2f, 0.2f, 1));
+        auto gleam = std::make_shared<Material>(Material::k_shaderGleam);
+        gleam->SetFloat("_GleamLocation", 0.5f);
+        gleam->SetFloat("_GleamWidth", 0.1f);
+        gleam->SetColor("_GleamColor", Color::White());
+        dark->SetMaterial(gleam);
+        auto* tinted = Element(hud, "Tinted", {200, 200}, {0, -300})->GetGameObject().GetComponent<UI::Image>();
+        auto tint = std::make_shared<Material>();
+        tint->SetColor(Material::k_propertyColour, Color(1, 0, 0, 1));
+        tinted->SetMaterial(tint);
+        Step();
+
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        const Color32 darkColour{51, 51, 51};
+        struct Case
+        {
+            const char* name;
+            Vector2 screen;
+            Color32 expected;
+            int tolerance;
+        } cases[] = {
+            {"the band's middle is the gleam's colour", {540, 1260}, k_white, 8},
+            {"half-way out the band adds half the light", {540 + 30, 1260}, {178, 178, 178}, 12},
+            {"beyond the band the image shows", {540 + 100, 1260}, darkColour, 4},
+            {"the tint colours the image", {540, 660}, k_red, 4},
+        };
+        for (const Case& c : cases)
+        {
+            Color32 seen = At(*renderer, shot, c.screen);
+            EXPECT_TRUE(Near(seen, c.expected, c.tolerance)) << c.name << ": " << Describe(seen) << ", not " << Describe(c.expected);
+        }
+        EXPECT_EQ(renderer->LastStats().materialEffects, 1);
+
+        // Location 0 keeps the band just outside the left edge; width 0 draws none.
+        for (float location : {0.0f, 1.0f})
+        {
+            gleam->SetFloat("_GleamLocation", location);
+            renderer->Draw();
+            Texture edge = renderer->Capture();
+            EXPECT_TRUE(Near(At(*renderer, edge, {540 - 299, 1260}), darkColour, 4)) << location;
+            EXPECT_TRUE(Near(At(*renderer, edge, {540 + 299, 1260}), darkColour, 4)) << location;
+        }
+        gleam->SetFloat("_GleamLocation", 0.5f);
+        gleam->SetFloat("_GleamWidth", 0);
+        renderer->Draw();
+        EXPECT_EQ(renderer->LastStats().materialEffects, 0);
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
@@ -240,4 +241,42 @@ TEST_F(RectLayoutTest, DrawListOrdersLayersAndMultipliesOpacityAndClips)
     ExpectRect(items[2].clip, {440, 860, 200, 200}, "clip of the inner element");
     EXPECT_FALSE(items[0].clipped);
     (void)inner;
+}
+
+TEST_F(RectLayoutTest, AspectRatioFitterSizesOneSideByTheOtherOrFitsTheParent)
+{
+    // A 400 by 200 parent; the fitted element starts 100 by 50, centred.
+    struct Case
+    {
+        const char* name;
+        AspectRatioFitter::AspectMode mode;
+        float ratio;
+        Vector2 size; // the element's real size after the layout
+    } cases[] = {
+        {"none leaves the size alone", AspectRatioFitter::AspectMode::None, 2, {100, 50}},
+        {"the width gives the height", AspectRatioFitter::AspectMode::WidthControlsHeight, 0.5f, {100, 200}},
+        {"the height gives the width", AspectRatioFitter::AspectMode::HeightControlsWidth, 3, {150, 50}},
+        {"fitting a square keeps the parent's height", AspectRatioFitter::AspectMode::FitInParent, 1, {200, 200}},
+        {"fitting a wide shape keeps the parent's width", AspectRatioFitter::AspectMode::FitInParent, 4, {400, 100}},
+        {"covering a square takes the parent's width", AspectRatioFitter::AspectMode::EnvelopeParent, 1, {400, 400}},
+        {"a ratio of 0 is taken as the smallest", AspectRatioFitter::AspectMode::HeightControlsWidth, 0, {0.05f, 50}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* layer = Layer("Canvas");
+        RectTransform* parent = Element(layer, "Parent", {400, 200}, {}, false);
+        RectTransform* child = Element(&parent->GetGameObject(), "Child", {100, 50});
+        auto* fitter = child->GetGameObject().AddComponent<AspectRatioFitter>();
+        fitter->SetAspectMode(c.mode);
+        fitter->SetAspectRatio(c.ratio);
+        Step();
+        EXPECT_NEAR(child->Size().x, c.size.x, 1e-3f);
+        EXPECT_NEAR(child->Size().y, c.size.y, 1e-3f);
+        EXPECT_NEAR(child->WorldBounds().Center().x, 540, 1e-2f) << "stays centred";
+        // Once fitted, the next layout changes nothing.
+        EXPECT_FALSE(fitter->Fit(*child, parent->Size()));
+        Object::Destroy(layer);
+        Step();
+    }
 }

@@ -1,0 +1,201 @@
+// One frame of a screen built from the framework's layout and effect
+// components: a grid of 200 items filling a scroll area by its columns,
+// every item's picture sweeping its gleam, with a progress bar and a label,
+// every tenth item pulsing and turning, and the content scale fitter and the
+// safe-area panel around it. Measured headless (the engine's whole step) and
+// rendered offscreen at 1080 by 1920; a third figure has one item shown and
+// hidden every frame, so that the grid lays its 200 cells out every frame.
+#include "framework/core/GlobalDirector.h"
+#include "framework/ui/AutoGridLayout.h"
+#include "framework/ui/ContentScaleFitter.h"
+#include "framework/ui/ImageGleam.h"
+#include "framework/ui/ProgressBar.h"
+#include "framework/ui/RotatingComponent.h"
+#include "framework/ui/SafeAreaView.h"
+#include "framework/ui/ScalingComponent.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Tween.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/UILayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+    using namespace CoreFramework;
+    using Platform::GameObject;
+    using Platform::UI::RectTransform;
+
+    class UiBenchDirector : public GlobalDirector
+    {
+    public:
+        PLATFORM_TYPE(UiBenchDirector, "Bench.UiBenchDirector")
+
+    protected:
+        void OnStartAddServicesState() override {}
+    };
+
+    constexpr int k_items = 200;
+
+    RectTransform* Element(GameObject* parent, const std::string& name, Platform::Vector2 size, Platform::Vector2 at = {})
+    {
+        GameObject* object = parent->CreateChild(name);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(at);
+        return rect;
+    }
+
+    // The screen; answers the grid's first item.
+    GameObject* BuildScreen()
+    {
+        Platform::Log::SetConsole(false);
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+        Platform::Time::Reset(true);
+        Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
+                                              [](GameObject& root) { root.AddComponent<UiBenchDirector>(); });
+        Platform::SceneManager::RegisterScene("Bench", [](Platform::Scene&) {});
+        Platform::SceneManager::LoadSceneImmediate("Bench");
+        GlobalDirector::GetInstance();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        engine.StepFrames(3);
+
+        GameObject* layer = GameObject::Create("Canvas");
+        layer->AddComponent<Platform::UILayer>();
+        layer->AddComponent<Platform::UI::CanvasScaler>();
+        RectTransform* safe = Element(layer, "Safe", {});
+        safe->Stretch();
+        safe->GetGameObject().AddComponent<SafeAreaView>();
+        RectTransform* panel = Element(&safe->GetGameObject(), "Panel", {1000, 1700});
+        panel->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0.95f, 0.93f, 0.86f, 1});
+        panel->GetGameObject().AddComponent<ContentScaleFitter>();
+        RectTransform* area = Element(&panel->GetGameObject(), "Area", {960, 1500}, {0, -60});
+        area->GetGameObject().AddComponent<Platform::UI::RectMask>();
+        auto* scroll = area->GetGameObject().AddComponent<Platform::UI::ScrollView>();
+        RectTransform* gridRect = Element(&area->GetGameObject(), "Grid", {10, 10});
+        gridRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+        gridRect->SetPivot({0.5f, 1});
+        scroll->SetContent(gridRect);
+        auto* grid = gridRect->GetGameObject().AddComponent<AutoGridLayout>();
+        grid->m_parent = area;
+        grid->m_portraitColumn = 4;
+        grid->m_childAspectRatio = 0.8f;
+        grid->SetSpacing({12, 12});
+        grid->SetPadding({12, 12, 12, 12});
+
+        Platform::Engine::Instance().BeginBuild();
+        for (int i = 0; i < k_items; ++i)
+        {
+            RectTransform* item = Element(&gridRect->GetGameObject(), "Item" + std::to_string(i), {10, 10});
+            GameObject& cell = item->GetGameObject();
+            cell.AddComponent<Platform::UI::Image>()->SetColor({0.3f, 0.55f, 0.35f, 1});
+            RectTransform* picture = Element(&cell, "Picture", {150, 150}, {0, 30});
+            auto* gleam = picture->GetGameObject().AddComponent<ImageGleam>();
+            gleam->SetColor({0.85f, 0.7f, 0.3f, 1});
+            // Short pauses, staggered, so that sweeps run on many items in every frame.
+            gleam->m_timeBetweenGleams = 0.5f;
+            gleam->m_delay = static_cast<float>(i % 10) * 0.05f;
+            RectTransform* bar = Element(&cell, "Bar", {180, 20}, {0, -70});
+            bar->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0.2f, 0.2f, 0.2f, 1});
+            RectTransform* fill = Element(&bar->GetGameObject(), "Fill", {});
+            fill->Stretch();
+            fill->GetGameObject().AddComponent<Platform::UI::Image>();
+            auto* progress = bar->GetGameObject().AddComponent<ProgressBar>();
+            progress->m_fillRect = fill;
+            progress->m_fillerColour = {0.9f, 0.6f, 0.2f, 1};
+            progress->m_completeColour = {0.3f, 0.8f, 0.3f, 1};
+            progress->PresetProgress(static_cast<float>(i % 7) / 6.0f);
+            RectTransform* caption = Element(&cell, "Caption", {200, 40}, {0, -100});
+            auto* label = caption->GetGameObject().AddComponent<Platform::UI::Label>();
+            label->SetFontSize(28);
+            label->SetText("Animal " + std::to_string(i + 1));
+            if (i % 10 == 0)
+            {
+                auto* pulse = picture->GetGameObject().AddComponent<ScalingComponent>();
+                pulse->m_targetScale = {1.1f, 1.1f, 1};
+                auto* turn = caption->GetGameObject().AddComponent<RotatingComponent>();
+                turn->m_degreesPerLoop = 10;
+            }
+        }
+        Platform::Engine::Instance().EndBuild();
+        // The progress bars tween to full over and over.
+        engine.StepFrames(60);
+        return gridRect->GetGameObject().GetChild(0);
+    }
+
+    bool Running()
+    {
+        // Sweeps, pulses, turns: the screen is what is measured.
+        return Platform::Tweens::ActiveCount() > 40;
+    }
+
+    void BM_HeadlessFrameOfAGridOf200WithEffects(benchmark::State& state)
+    {
+        BuildScreen();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        if (!Running()) state.SkipWithError("the effects are not running");
+        for (auto _ : state) engine.Step();
+        state.counters["tweens"] = static_cast<double>(Platform::Tweens::ActiveCount());
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+    }
+    BENCHMARK(BM_HeadlessFrameOfAGridOf200WithEffects)->Unit(benchmark::kMicrosecond);
+
+    void BM_HeadlessFrameOfAGridOf200LaidOutAgain(benchmark::State& state)
+    {
+        GameObject* first = BuildScreen();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        bool shown = true;
+        for (auto _ : state)
+        {
+            shown = !shown;
+            first->SetActive(shown);
+            engine.Step();
+        }
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+    }
+    BENCHMARK(BM_HeadlessFrameOfAGridOf200LaidOutAgain)->Unit(benchmark::kMicrosecond);
+
+    void BM_RenderedFrameOfAGridOf200WithEffects(benchmark::State& state)
+    {
+        BuildScreen();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        std::string error;
+        std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        if (!renderer)
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // The glyphs and textures are made in the first frame and kept.
+        engine.Step();
+        renderer->Draw();
+        for (auto _ : state)
+        {
+            engine.Step();
+            renderer->Draw();
+        }
+        state.counters["graphics"] = renderer->LastStats().uiGraphics;
+        state.counters["gleams"] = renderer->LastStats().materialEffects;
+        renderer.reset();
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+    }
+    BENCHMARK(BM_RenderedFrameOfAGridOf200WithEffects)->Unit(benchmark::kMillisecond);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/ui/PopupYesNoView.h"
+#include "platform/engine/Object.h"
+
+#include <string>
+
+namespace CoreFramework
+{
+    class ImageDownloadComponent;
+}
+
+namespace DazudodarUvevoro
+{
+    // The yes/no popup of an invitation to another of the maker's games,
+    // showing that game's downloadable icon.
+    class PopupGameInviteView : public CoreFramework::PopupYesNoView
+    {
+    public:
+        PLATFORM_TYPE(PopupGameInviteView, "DazudodarUvevoro.PopupGameInviteView")
+
+        // Downloads and shows the picture (the default one for an empty id).
+        void SetGameIcon(const std::string& pictureID);
+
+        CoreFramework::ImageDownloadComponent* IconDownloader() const { return m_iconDownloader.Get(); }
+        // What the template sets.
+        void SetIconDownloader(CoreFramework::ImageDownloadComponent* downloader) { m_iconDownloader = downloader; }
+
+        // The invitation popup ("Prefabs/Popups/PopupGameInvite"): the
+        // question's frame with the icon above its body.
+        static void RegisterTemplate();
+
+    private:
+        Platform::Handle<CoreFramework::ImageDownloadComponent> m_iconDownloader;
+    };
+}
