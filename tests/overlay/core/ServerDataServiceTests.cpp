@@ -58,8 +58,9 @@ namespace
         ASSERT_TRUE(StepUntil([&] { return m_data->UserUploader().IsQueried(); }));
         Step(54);
         EXPECT_EQ(Initiates(), 0) << "not before 1 s";
-        Step(8);
-        EXPECT_EQ(Initiates(), 1);
+        // The upload's text is made on the thread pool, which takes real time
+        // that stepped frames do not: after the wait, it starts once that is done.
+        ASSERT_TRUE(StepUntil([&] { return Initiates() == 1; }));
         ASSERT_TRUE(StepUntilUploads(1));
 
         // A later request waits 20 s from the request.
@@ -69,7 +70,7 @@ namespace
         EXPECT_EQ(Initiates(), 1);
         m_data->UpdateUserData("Inventory", JsonDictionary{{"Apples", 2}}, [&](bool ok) { results.push_back(ok); });
         m_data->UpdateUserData("Energies", JsonDictionary{{"Bolts", 5}}, [&](bool ok) { results.push_back(ok); });
-        Step(12);
+        ASSERT_TRUE(StepUntil([&] { return Initiates() >= 2; }));
         EXPECT_EQ(Initiates(), 2) << "the writes joined the scheduled upload";
         ASSERT_TRUE(StepUntilUploads(2));
         EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
@@ -79,7 +80,7 @@ namespace
         // The writes came while the container's upload waited, so one more follows.
         Step(19 * 60);
         EXPECT_EQ(Initiates(), 2);
-        Step(65);
+        ASSERT_TRUE(StepUntil([&] { return Initiates() >= 3; }));
         EXPECT_EQ(Initiates(), 3);
         ASSERT_TRUE(StepUntilUploads(3));
         Step(25 * 60);
@@ -91,8 +92,9 @@ namespace
         Step(30 * 60);
         EXPECT_EQ(Initiates(), 3);
         Platform::Time::SetTimeScale(1.0f);
-        Step(20 * 60 + 5);
-        EXPECT_EQ(Initiates(), 4);
+        Step(20 * 60 - 5);
+        EXPECT_EQ(Initiates(), 3);
+        ASSERT_TRUE(StepUntil([&] { return Initiates() == 4; }));
     }
 
     TEST_F(ServerDataServiceTest, APendingFileOperationIsAbortedAndTheUploadRunsTwentySecondsLater)
