@@ -111,6 +111,7 @@ namespace Testing
         m_legal = GlobalDirector::Service<LegalService>();
         m_progress->AddStartCurrency(OverlayBankIdentifiers::k_currencyCredits, k_startCredits);
         m_log.Clear();
+        m_restarts = 0;
     }
 
     std::vector<ConnectionService::State> ConnectionFlowFixture::States() const

@@ -13,8 +13,15 @@
 #include "platform/analytics/LocalAnalytics.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace DazudodarUvevoro
+{
+    // gtest prints the states of a failed comparison by name.
+    inline void PrintTo(ConnectionService::State state, std::ostream* out) { *out << ToString(state); }
+}
 
 namespace Testing
 {
@@ -62,6 +69,7 @@ namespace Testing
         // The states the flow entered since the device started, in order (from its log).
         std::vector<DazudodarUvevoro::ConnectionService::State> States() const;
         bool Visited(DazudodarUvevoro::ConnectionService::State state) const;
+        // Restart messages of this run.
         int m_restarts = 0;
 
         Platform::LocalAnalytics* m_analytics = nullptr;
