@@ -242,7 +242,17 @@ namespace DazudodarUvevoro
         CallWhenConnected(std::move(callback));
     }
 
-    void ConnectionService::OnAccountClash(ResultCallback callback) { ResolveAccountClash(std::move(callback)); }
+    void ConnectionService::OnAccountClash(ResultCallback callback)
+    {
+        std::weak_ptr<int> alive = m_alive;
+        ResolveAccountClash(
+            [this, alive, callback](bool success) {
+                // No retry step follows to free the login timer.
+                if (!alive.expired()) m_popupLoginError = false;
+                if (callback) callback(success);
+            },
+            false);
+    }
 
     void ConnectionService::CallWhenOnline(Platform::Action callback)
     {
@@ -350,11 +360,13 @@ namespace DazudodarUvevoro
         case LoginAccountResult::DifferentAccount: {
             m_popupLoginError = true;
             std::weak_ptr<int> alive = m_alive;
-            return ResolveAccountClash([this, alive](bool) {
-                if (alive.expired()) return;
-                m_loginAttempts = 0;
-                RetryLogin();
-            });
+            return ResolveAccountClash(
+                [this, alive](bool) {
+                    if (alive.expired()) return;
+                    m_loginAttempts = 0;
+                    RetryLogin();
+                },
+                true);
         }
         case LoginAccountResult::WrongGameID: {
             m_popupLoginError = true;
@@ -569,7 +581,7 @@ namespace DazudodarUvevoro
 
     // --- account clash ---
 
-    void ConnectionService::ResolveAccountClash(ResultCallback callback)
+    void ConnectionService::ResolveAccountClash(ResultCallback callback, bool duringLogin)
     {
         m_popupLoginError = true;
         if (!m_clashService)
@@ -579,7 +591,7 @@ namespace DazudodarUvevoro
             return;
         }
         std::weak_ptr<int> alive = m_alive;
-        m_clashService->ResolveAccountClash([this, alive, callback](ClashResult result) {
+        m_clashService->ResolveAccountClash([this, alive, callback, duringLogin](ClashResult result) {
             if (alive.expired()) return;
             Platform::Log::Info("Account clash resolved - " + std::string(ToString(result)));
             switch (result)
@@ -600,7 +612,7 @@ namespace DazudodarUvevoro
                 m_loginAttempts = 0;
                 if (m_clashService) m_clashService->ResetAccount();
                 return;
-            case ClashResult::Current: return KeepCurrentAccount(callback);
+            case ClashResult::Current: return KeepCurrentAccount(callback, duringLogin);
             case ClashResult::Cancel:
                 if (callback) callback(false);
                 return;
@@ -608,10 +620,10 @@ namespace DazudodarUvevoro
         });
     }
 
-    void ConnectionService::KeepCurrentAccount(ResultCallback callback)
+    void ConnectionService::KeepCurrentAccount(ResultCallback callback, bool duringLogin)
     {
-        // Logged in to the device's account in this session (a link from the
-        // profile found the clash): the platform account can move here now.
+        // Logged in to the device's account in this session: the platform
+        // account can move here now.
         if (m_loginService && m_loginService->IsConnected()) return ForceLink(std::move(callback));
         // The session belongs to the other account since the login that
         // found the clash: link once a login has reached the device's
@@ -619,7 +631,20 @@ namespace DazudodarUvevoro
         m_forceLinkPending = true;
         m_forceLinkPlayerID = m_loginService ? m_loginService->GetPlayFabID() : std::string();
         if (m_loginService) m_loginService->HoldSocialLogin(true);
-        if (callback) callback(false);
+        // During the flow's login the retry step logs in again.
+        if (duringLogin || !m_loginService)
+        {
+            if (callback) callback(false);
+            return;
+        }
+        std::weak_ptr<int> alive = m_alive;
+        m_loginService->Login([this, alive, callback](LoginAccountResult result) {
+            if (alive.expired()) return;
+            const bool loggedIn = result == LoginAccountResult::NewAccount || result == LoginAccountResult::ExistingAccount;
+            if (loggedIn && m_forceLinkPending && m_loginService && m_loginService->GetPlayFabID() == m_forceLinkPlayerID)
+                return ForceLink(callback);
+            if (callback) callback(false);
+        });
     }
 
     void ConnectionService::ForceLink(ResultCallback callback)

@@ -206,8 +206,9 @@ namespace DazudodarUvevoro
         void OnManifestReadFailed();
 
         // Account clash.
-        void ResolveAccountClash(ResultCallback callback);
-        void KeepCurrentAccount(ResultCallback callback);
+        // `duringLogin`: found by a login of the flow, whose retry logs in again.
+        void ResolveAccountClash(ResultCallback callback, bool duringLogin);
+        void KeepCurrentAccount(ResultCallback callback, bool duringLogin);
         void ForceLink(ResultCallback callback);
 
         // An information popup (by default the framework's); without one, the

@@ -591,3 +591,33 @@ namespace Testing
         }
     }
 }
+
+namespace Testing
+{
+    TEST_F(ConnectionFlowFixture, KeepingTheAccountAfterALoginFromTheProfileLinksThePlatformToIt)
+    {
+        using namespace DazudodarUvevoro;
+        ASSERT_TRUE(StartAndConnect());
+        const std::string known = m_login->GetPlayFabID();
+        ASSERT_FALSE(MakePlatformPlayer("platform-profile").empty());
+        // The profile page connects the platform sign-in and logs in with it.
+        SignIn().SignInAs("platform-profile");
+        std::optional<LoginAccountResult> login;
+        m_login->Login([&](LoginAccountResult result) { login = result; });
+        ASSERT_TRUE(StepUntil([&] { return login.has_value(); }));
+        ASSERT_EQ(*login, LoginAccountResult::DifferentAccount);
+
+        std::optional<bool> linked;
+        m_connection->OnAccountClash([&](bool success) { linked = success; });
+        auto* clash = dynamic_cast<PopupAccountClashView*>(WaitForPopup());
+        ASSERT_NE(clash, nullptr);
+        Tap(clash, "CancelButton");
+        ASSERT_TRUE(StepUntil([&] { return linked.has_value(); }));
+        EXPECT_TRUE(*linked);
+        EXPECT_TRUE(m_login->IsConnected());
+        EXPECT_EQ(m_login->GetPlayFabID(), known);
+        EXPECT_EQ(m_backend->PlayerIdOf(Platform::BackendCredential::PlatformAccount, "platform-profile"), known);
+        EXPECT_FALSE(m_connection->IsPopupLoginError());
+        EXPECT_FALSE(m_login->IsSocialLoginHeld());
+    }
+}
