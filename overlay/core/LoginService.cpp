@@ -39,6 +39,19 @@ namespace DazudodarUvevoro
         }
     }
 
+    std::string_view ToString(LoginAccountResult result)
+    {
+        switch (result)
+        {
+        case LoginAccountResult::NewAccount: return "NewAccount";
+        case LoginAccountResult::ExistingAccount: return "ExistingAccount";
+        case LoginAccountResult::NoConnection: return "NoConnection";
+        case LoginAccountResult::DifferentAccount: return "DifferentAccount";
+        case LoginAccountResult::WrongGameID: return "WrongGameID";
+        }
+        return "Unknown";
+    }
+
     LoginService::LoginService() = default;
     LoginService::~LoginService() = default;
 
@@ -91,7 +104,7 @@ namespace DazudodarUvevoro
     {
         attempt.queue.clear();
         attempt.createAccount = createAccount;
-        if (!DeviceStore::HasKey(k_keyNoSocial)) attempt.queue.push_back(LoginType::Social);
+        if (!DeviceStore::HasKey(k_keyNoSocial) && !m_socialLoginHeld) attempt.queue.push_back(LoginType::Social);
         // A new account is never made with the device identifier.
         if (!createAccount) attempt.queue.push_back(LoginType::DeviceID);
         attempt.queue.push_back(LoginType::AdvertiserID);
@@ -166,7 +179,8 @@ namespace DazudodarUvevoro
     void LoginService::OnPassEnded(const AttemptPointer& attempt)
     {
         if (attempt->result) return OnLoginSuccess(attempt);
-        if (!attempt->createAccount)
+        // Held, only the account the device already has may be reached.
+        if (!attempt->createAccount && !m_socialLoginHeld)
         {
             FillQueue(*attempt, true);
             return TryQueue(attempt);
@@ -196,7 +210,10 @@ namespace DazudodarUvevoro
             DeviceStore::DeleteKey(k_keyPolicySet);
         }
 
-        if (type != LoginType::Social && m_socialService && m_socialService->IsAuthenticated() && !DeviceStore::HasKey(k_keyNoSocial))
+        // Held, the platform account belongs to the other account: a silent
+        // link fails, and its sign-out would stand in the way of the force link.
+        if (type != LoginType::Social && !m_socialLoginHeld && m_socialService && m_socialService->IsAuthenticated() &&
+            !DeviceStore::HasKey(k_keyNoSocial))
         {
             std::weak_ptr<int> alive = m_alive;
             m_socialService->LinkAccountSilent(

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace DazudodarUvevoro
 {
@@ -40,6 +41,8 @@ namespace DazudodarUvevoro
         DifferentAccount = 3,
         WrongGameID = 4,
     };
+
+    std::string_view ToString(LoginAccountResult result);
 
     // What a login asks the back-end to return besides the ids.
     struct LoginInfoRequest
@@ -102,6 +105,12 @@ namespace DazudodarUvevoro
         // Whether the state is Connected (logged in during this run).
         bool IsConnected() const { return m_playfabState == PlayfabState::Connected; }
         bool HasLoginKey() const;
+        // While held, logins leave the platform sign-in out and create no
+        // account: the player kept the device's account in a clash, and the
+        // platform account still leads to the other account until it has
+        // been linked to this one by force. Not stored: a run's choice.
+        void HoldSocialLogin(bool hold) { m_socialLoginHeld = hold; }
+        bool IsSocialLoginHeld() const { return m_socialLoginHeld; }
 
         const std::string& GetPlayFabID() const { return m_playFabID; }
         const std::string& GetTitleAccountID() const { return m_titleAccountID; }
@@ -146,6 +155,7 @@ namespace DazudodarUvevoro
         std::string m_deviceID;
         std::string m_advertiserID;
         LoginInfoRequest m_requestParameters;
+        bool m_socialLoginHeld = false;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }
