@@ -17,6 +17,12 @@ namespace CoreFramework
     // It loads again on every master-manifest event. A subclass's Init sets
     // m_dataPath, m_loaderBehaviour (normally LoadAllDelayed), m_fileType and
     // m_resourceID, then calls MetadataDownloader::Init.
+    //
+    // When the downloader's start-up ends without a master manifest (a first
+    // start, whose manifest may never come), the packaged copy is loaded and
+    // OnDataLoaded triggered, so that whoever waits on it is not left waiting
+    // for a download that may not happen; a master manifest read later loads
+    // again.
     template <class T>
     class MetadataDownloader : public MetadataLoader<T>
     {
@@ -32,7 +38,11 @@ namespace CoreFramework
 
         void Dispose() override
         {
-            if (m_resourceDownloaderService) m_resourceDownloaderService->OnMasterManifestUpdated.Remove(this, &MetadataDownloader::OnDownloaderReady);
+            if (m_resourceDownloaderService)
+            {
+                m_resourceDownloaderService->OnMasterManifestUpdated.Remove(this, &MetadataDownloader::OnDownloaderReady);
+                m_resourceDownloaderService->OnStarted.Remove(this, &MetadataDownloader::OnDownloaderStarted);
+            }
             m_resourceDownloaderService = nullptr;
         }
 
@@ -47,7 +57,9 @@ namespace CoreFramework
                 return;
             }
             m_resourceDownloaderService->OnMasterManifestUpdated.Add(this, &MetadataDownloader::OnDownloaderReady);
+            m_resourceDownloaderService->OnStarted.Add(this, &MetadataDownloader::OnDownloaderStarted);
             if (m_resourceDownloaderService->IsManifestDownloaded()) OnDownloaderReady();
+            else if (m_resourceDownloaderService->IsDownloadAllowed()) OnDownloaderStarted();
         }
 
         void LoadInternal(const std::string& group) override
@@ -57,11 +69,18 @@ namespace CoreFramework
             m_resourceDownloaderService->RequestJsonDictionary(m_resourceID, [this, alive, group](const Json::JsonDictionary* dictionary) {
                 auto living = alive.lock();
                 if (!living || !*living) return;
-                if (dictionary) HandleDownloadedDictionary(*dictionary);
-                else Base::LoadInternal(group);
+                if (dictionary)
+                {
+                    m_dataRead = true;
+                    HandleDownloadedDictionary(*dictionary);
+                }
+                else LoadPackagedOnce(group);
                 OnDataLoaded.SafeInvoke();
             });
         }
+
+        // The packaged copy at m_dataPath, read as the framework reads packaged data.
+        virtual void LoadPackagedCopy(const std::string& group) { Base::LoadInternal(group); }
 
         // Items of the same id are replaced; loaded items the object lacks stay.
         virtual void HandleDownloadedDictionary(const Json::JsonDictionary& dictionary)
@@ -80,6 +99,22 @@ namespace CoreFramework
     private:
         void OnDownloaderReady() { this->LoadGroup(""); }
 
+        void OnDownloaderStarted()
+        {
+            if (OnDataLoaded.IsTriggered() || !m_resourceDownloaderService || m_resourceDownloaderService->IsManifestDownloaded()) return;
+            LoadPackagedOnce("");
+            OnDataLoaded.SafeInvoke();
+        }
+
+        // Only while nothing was read: again, the packaged copy would only
+        // repeat itself or set back what a download brought.
+        void LoadPackagedOnce(const std::string& group)
+        {
+            if (m_dataRead) return;
+            m_dataRead = true;
+            LoadPackagedCopy(group);
+        }
+
         ResourceDownloaderService* FindDownloader() const
         {
             if (this->m_metadataService)
@@ -91,5 +126,7 @@ namespace CoreFramework
 
         // Lets an answer still on its way tell that the loader is gone.
         std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+        // A download or the packaged copy has been read.
+        bool m_dataRead = false;
     };
 }

@@ -469,6 +469,7 @@ namespace CoreFramework
                     if (!masterManifest)
                     {
                         m_tryToDownload = true;
+                        OnStarted.Invoke();
                         if (callback) callback();
                         return;
                     }
@@ -476,6 +477,7 @@ namespace CoreFramework
                         m_tryToDownload = true;
                         m_manifestDownloaded = true;
                         OnMasterManifestUpdated.Invoke();
+                        OnStarted.Invoke();
                         if (callback) callback();
                     });
                 });

@@ -126,6 +126,9 @@ namespace CoreFramework
 
         // Raised when a master manifest has been read.
         Platform::Event<> OnMasterManifestUpdated;
+        // Raised when the start-up sequence has ended, before its callback
+        // (after OnMasterManifestUpdated when a cached master manifest was read).
+        Platform::Event<> OnStarted;
 
         // --- manifests and tables ---
 

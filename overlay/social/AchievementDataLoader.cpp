@@ -9,8 +9,6 @@ namespace DazudodarUvevoro
     using namespace CoreFramework;
     using namespace CoreFramework::Json;
 
-    AchievementDataLoader::~AchievementDataLoader() { *m_alive = false; }
-
     void AchievementDataLoader::Init()
     {
         m_resourceID = k_resourceID;
@@ -20,22 +18,11 @@ namespace DazudodarUvevoro
         MetadataDownloader::Init();
     }
 
-    void AchievementDataLoader::LoadInternal(const std::string&)
+    void AchievementDataLoader::LoadPackagedCopy(const std::string&)
     {
-        if (!m_resourceDownloaderService || !m_resourceDownloaderService->IsManifestDownloaded()) return;
-        std::weak_ptr<bool> alive = m_alive;
-        m_resourceDownloaderService->RequestJsonDictionary(m_resourceID, [this, alive](const JsonDictionary* dictionary) {
-            auto living = alive.lock();
-            if (!living || !*living) return;
-            if (dictionary) HandleDownloadedDictionary(*dictionary);
-            else
-            {
-                JsonValue packaged = JsonWrapper::ParseJsonFromTextResource(Platform::Resources::LoadText(m_dataPath));
-                if (const JsonDictionary* entries = packaged.TryObject()) HandleDownloadedDictionary(*entries);
-                else if (!packaged.IsNull()) LogParseError(m_dataPath, "The JSON value is not an object.");
-            }
-            OnDataLoaded.SafeInvoke();
-        });
+        JsonValue packaged = JsonWrapper::ParseJsonFromTextResource(Platform::Resources::LoadText(m_dataPath));
+        if (const JsonDictionary* entries = packaged.TryObject()) HandleDownloadedDictionary(*entries);
+        else if (!packaged.IsNull()) LogParseError(m_dataPath, "The JSON value is not an object.");
     }
 
     void AchievementDataLoader::HandleDownloadedDictionary(const JsonDictionary& dictionary)
@@ -65,5 +52,6 @@ namespace DazudodarUvevoro
             if (IsLoaded(item->GetId())) RemoveItem(item->GetId());
             AddItem(std::move(item), "");
         }
+        OnDefinitionsChanged.Invoke();
     }
 }

@@ -24,14 +24,12 @@ namespace DazudodarUvevoro
         static constexpr const char* k_resourceID = "GameAchievements.json";
         static constexpr const char* k_packagedPath = "Cache/GameAchievements.json";
 
-        ~AchievementDataLoader() override;
+        // After every reading of a file, downloaded or packaged, before OnDataLoaded.
+        Platform::Event<> OnDefinitionsChanged;
 
     protected:
         void Init() override;
-        void LoadInternal(const std::string& group) override;
+        void LoadPackagedCopy(const std::string& group) override;
         void HandleDownloadedDictionary(const CoreFramework::Json::JsonDictionary& dictionary) override;
-
-    private:
-        std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     };
 }

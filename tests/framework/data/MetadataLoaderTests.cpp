@@ -292,12 +292,16 @@ TEST_F(MetadataDownloaderTest, AFailedDownloadFallsBackToThePackagedCopyAndALate
     MetadataDownloader<Species>* loader = StartDownloader();
     ASSERT_NE(loader, nullptr);
     ASSERT_TRUE(InitialiseDownloader());
-    EXPECT_FALSE(loader->OnDataLoaded.IsTriggered()) << "it waits for the master manifest";
-    EXPECT_TRUE(loader->GetAllItems().empty());
-
-    ASSERT_TRUE(LoadMasterManifest());
-    ASSERT_TRUE(StepUntil([&] { return loader->OnDataLoaded.IsTriggered(); }));
+    // A start without a master manifest does not wait for one that may never come.
+    EXPECT_TRUE(loader->OnDataLoaded.IsTriggered());
     EXPECT_EQ(Names(loader->GetAllItems()), (std::vector<std::string>{"Zebra:Packaged zebra", "Emu:Packaged emu"}));
+
+    // The file is missing from the server: the packaged copy stays as read.
+    ASSERT_TRUE(LoadMasterManifest());
+    ASSERT_TRUE(StepUntil([&] { return m_server.Count("/Missing/Species.json") > 0; }));
+    Step(10);
+    EXPECT_EQ(Names(loader->GetAllItems()), (std::vector<std::string>{"Zebra:Packaged zebra", "Emu:Packaged emu"}));
+    EXPECT_FALSE(m_log.Contains(Platform::LogLevel::Error, "already loaded")) << "the packaged copy is read once";
 
     // The next master manifest publishes the file.
     Publish("Species.json", R"({"Zebra": )" + SpeciesJson("Downloaded zebra", 4) + R"(, "Kiwi": )" + SpeciesJson("Kiwi", 2) + "}",

@@ -43,7 +43,8 @@ namespace
             EXPECT_NE(loader, nullptr);
             if (!loader) return nullptr;
             EXPECT_TRUE(StartContent());
-            EXPECT_TRUE(StepUntil([&] { return loader->OnDataLoaded.IsTriggered(); }));
+            // The start without a master manifest reads the (empty) packaged copy first.
+            EXPECT_TRUE(StepUntil([&] { return !loader->GetAllItems().empty(); }));
             return loader;
         }
 
