@@ -2,6 +2,7 @@
 
 #include "framework/data/JsonWrapper.h"
 #include "framework/util/StringFormat.h"
+#include "platform/core/Log.h"
 
 namespace DazudodarUvevoro
 {
@@ -35,6 +36,12 @@ namespace DazudodarUvevoro
         m_valueInt = Integer(data, k_keyValueInt, 0);
         m_rewardAmount = Integer(data, k_keyRewardAmount, 0);
         m_repetition = Integer(data, k_keyRepetition, 1);
+        if (m_repetition < 1)
+        {
+            // Progress divides by it, and no count could stay below it.
+            Platform::Log::Warning(StringFormat::Format("The achievement {0} asks for {1} repetitions; it counts as 1", m_id, m_repetition));
+            m_repetition = 1;
+        }
         const JsonValue& show = JsonWrapper::GetValue(data, k_keyShow);
         m_show = show.IsNull() ? true : JsonWrapper::AsBool(show);
     }

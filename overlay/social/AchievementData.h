@@ -36,7 +36,8 @@ namespace DazudodarUvevoro
         // Definitions are only read.
         CoreFramework::Json::JsonValue Serialize() const override;
         // Every key is optional (the defaults of a new entry); a value of the
-        // wrong kind throws the JSON layer's error.
+        // wrong kind throws the JSON layer's error. A "Repetition" below 1 is
+        // read as 1, with a warning.
         void Deserialize(const CoreFramework::Json::JsonValue& data) override;
 
         std::string m_id;
