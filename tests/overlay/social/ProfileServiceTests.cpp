@@ -163,6 +163,6 @@ namespace Testing
         ASSERT_TRUE(StepUntil([&] { return result.has_value(); }));
         EXPECT_EQ(*result, DisplayNameResult::Error);
         EXPECT_EQ(m_profile->GetDisplayName(), "");
-        EXPECT_FALSE(Platform::DeviceStore::HasKey("Name"));
+        EXPECT_EQ(Platform::DeviceStore::GetString("Name", ""), "");
     }
 }

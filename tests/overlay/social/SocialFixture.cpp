@@ -1,6 +1,7 @@
 #include "overlay/social/SocialFixture.h"
 
 #include "framework/data/JsonWrapper.h"
+#include "overlay/social/ToastAchievement.h"
 #include "platform/net/HttpRequest.h"
 
 #include <filesystem>
@@ -78,6 +79,7 @@ namespace Testing
         GameSettings::Instance()->m_gameID = k_gameID;
         MetadataService::ClearDefaultLoaders();
         MetadataService::SetDefaultLoader<GameData, TestGameDataLoader>();
+        MetadataService::SetDefaultLoader<AchievementData, TestAchievementDataLoader>();
         PopupService::ResetStatics();
     }
 
@@ -101,6 +103,7 @@ namespace Testing
                                               [](Platform::GameObject& root) { root.AddComponent<TestGlobalDirector>(); });
         PopupView::RegisterTemplate();
         PopupYesNoView::RegisterTemplate();
+        ToastAchievement::RegisterTemplate(AchievementService::k_defaultToastID);
         InstallBackend();
         SignIn();
         const bool withAds = m_withAds;
@@ -149,6 +152,8 @@ namespace Testing
         m_adService = withAds ? GlobalDirector::Service<AdService>() : nullptr;
         m_inbox = GlobalDirector::Service<UserMessageService>();
         m_catalogue = dynamic_cast<TestGameDataLoader*>(GlobalDirector::Service<MetadataService>()->GetLoader<GameData>());
+        m_definitions = dynamic_cast<TestAchievementDataLoader*>(GlobalDirector::Service<MetadataService>()->GetLoader<AchievementData>());
+        m_achievements = GlobalDirector::Service<AchievementService>();
     }
 
     bool SocialFixture::ConnectDevice() { return Connect(); }
@@ -158,6 +163,12 @@ namespace Testing
         ASSERT_NE(m_catalogue, nullptr);
         for (const auto& [id, json] : games) m_catalogue->AddGame(id, json);
         m_catalogue->OnDataLoaded.SafeInvoke();
+    }
+
+    void SocialFixture::LoadDefinitions(const std::string& json)
+    {
+        ASSERT_NE(m_definitions, nullptr);
+        m_definitions->LoadDefinitions(json);
     }
 
     PopupView* SocialFixture::FrontPopup() const

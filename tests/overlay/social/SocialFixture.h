@@ -6,6 +6,7 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/OnlineFixture.h"
+#include "overlay/social/AchievementDataLoader.h"
 #include "overlay/social/AchievementService.h"
 #include "overlay/social/AdService.h"
 #include "overlay/social/AttributionService.h"
@@ -46,6 +47,24 @@ namespace Testing
             game->SetId(id);
             game->Deserialize(CoreFramework::Json::JsonWrapper::Deserialize(json));
             AddItem(game, "");
+        }
+
+    protected:
+        void Init() override { m_loaderBehaviour = LoaderBehaviour::LoadAllDelayed; }
+    };
+
+    // The achievement definitions as a test gives them: nothing is
+    // downloaded; each file is read as a download is, then the loader has loaded.
+    class TestAchievementDataLoader : public DazudodarUvevoro::AchievementDataLoader
+    {
+    public:
+        PLATFORM_TYPE(TestAchievementDataLoader, "Testing.TestAchievementDataLoader")
+
+        void LoadDefinitions(const std::string& json)
+        {
+            const CoreFramework::Json::JsonValue file = CoreFramework::Json::JsonWrapper::Deserialize(json);
+            if (const CoreFramework::Json::JsonDictionary* entries = file.TryObject()) HandleDownloadedDictionary(*entries);
+            OnDataLoaded.SafeInvoke();
         }
 
     protected:
@@ -100,6 +119,8 @@ namespace Testing
 
         // The games catalogue: loaded with these entries ({id: entry}).
         void LoadCatalogue(const std::vector<std::pair<std::string, std::string>>& games);
+        // This game's achievement definitions, as "GameAchievements.json" holds them.
+        void LoadDefinitions(const std::string& json);
 
         // The front popup of the normal queue; null when none.
         CoreFramework::PopupView* FrontPopup() const;
@@ -112,6 +133,8 @@ namespace Testing
         Platform::LocalNotifications* m_notifications = nullptr;
         Platform::LocalDeepLinks* m_deepLinks = nullptr;
         TestGameDataLoader* m_catalogue = nullptr;
+        TestAchievementDataLoader* m_definitions = nullptr;
+        DazudodarUvevoro::AchievementService* m_achievements = nullptr;
         CoreFramework::PopupService* m_popups = nullptr;
         DazudodarUvevoro::ProfileService* m_profile = nullptr;
         DazudodarUvevoro::FriendsService* m_friends = nullptr;
