@@ -5,12 +5,15 @@
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
 #include "overlay/core/SettingsService.h"
+#include "overlay/social/AchievementService.h"
+#include "overlay/social/GameData.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/image/Texture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -82,7 +85,7 @@ TEST(ContentTest, ManifestsListEveryFileWithItsChecksumAndPackagedCopy)
             }
         }
     }
-    EXPECT_EQ(resources, 12);
+    EXPECT_EQ(resources, 35);
 
     const Json::JsonValue title = ReadJson(Resources() / "LocalBackend" / "TitleData.json");
     const Json::JsonValue publisher = ReadJson(Resources() / "LocalBackend" / "PublisherData.json");
@@ -133,4 +136,59 @@ TEST(ContentTest, TheGameManifestPublishesTheRemoteSettingsOfThePackagedGameID)
     EXPECT_TRUE(file[Service::k_keyFacebookInvitesEnabled].IsBool());
     EXPECT_TRUE(file[Service::k_keyFriendCachingHours].IsLong());
     EXPECT_TRUE(file[Service::k_keyVideoAdSpacing].IsLong());
+}
+
+// Every definition counts an event the game logs, reaches its texts and
+// picture, and the indexes leave no gap (the progress record is filled by index).
+TEST(ContentTest, TheAchievementsAndTheCatalogueReachTheirTextsAndPictures)
+{
+    DazudodarUvevoro::GameSettings::ResetInstance();
+    const std::string game = DazudodarUvevoro::GameSettings::Instance()->m_gameID;
+    std::map<std::string, std::string> listed = PackagedList("Manifest");
+    for (const auto& [id, checksum] : PackagedList("GameManifest")) listed[id] = checksum;
+    const Json::JsonValue achievementTexts = ReadJson(Content() / "Localisation" / "English" / "GameAchievements.json");
+    const Json::JsonValue gameTexts = ReadJson(Content() / "Localisation" / "English" / "Games.json");
+    const std::vector<std::string> events = {"Collect", "FullHouse", "TagMulti", "Raise", "Turtle", "UpgradeUnique",
+                                             "MurroRight", "MurroPerfect", "FindMine", "FindEmpty", "Tourist"};
+
+    const Json::JsonValue definitions = ReadJson(Content() / "GameAchievements.json");
+    ASSERT_TRUE(definitions.IsObject());
+    const Json::JsonDictionary& entries = *definitions.TryObject();
+    EXPECT_GE(entries.Count(), 12u);
+    int index = 0;
+    bool hidden = false, oneStepWithValue = false, severalSteps = false;
+    for (const auto& [key, entry] : entries)
+    {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(key, std::to_string(index++));
+        const std::string event = *entry["Event"].TryString();
+        EXPECT_NE(std::find(events.begin(), events.end(), event), events.end()) << event;
+        for (const char* part : {"Name", "Description"})
+            EXPECT_NE(achievementTexts["Text"].TryObject()->Find(game + "_" + key + "_" + part), nullptr) << part;
+        EXPECT_EQ(listed.count(*entry["PictureID"].TryString()), 1u);
+        hidden = hidden || (entry["Show"].IsBool() && !*entry["Show"].TryBool());
+        oneStepWithValue = oneStepWithValue || (entry["ValueInt"].IsLong() && entry["Repetition"].IsNull());
+        severalSteps = severalSteps || entry["Repetition"].IsLong();
+    }
+    EXPECT_TRUE(hidden && oneStepWithValue && severalSteps);
+
+    const Json::JsonValue catalogue = ReadJson(Content() / "Games.json");
+    ASSERT_TRUE(catalogue.IsObject());
+    EXPECT_NE(catalogue.TryObject()->Find(game), nullptr) << "the running game is in the catalogue";
+    for (const auto& [id, entry] : *catalogue.TryObject())
+    {
+        SCOPED_TRACE(id);
+        DazudodarUvevoro::GameData data;
+        data.SetId(id);
+        data.Deserialize(entry);
+        EXPECT_NE(gameTexts["Text"].TryObject()->Find(data.m_description), nullptr);
+        EXPECT_EQ(listed.count(data.m_pictureID), 1u);
+        EXPECT_TRUE(data.m_urlGoogle.starts_with("https://") && data.m_urlAmazon.starts_with("https://"));
+    }
+    EXPECT_GE(catalogue.TryObject()->Count(), 3u);
+
+    int pictures = 0;
+    for (const auto& [id, checksum] : listed) pictures += id.starts_with("ProfilePictures/") ? 1 : 0;
+    EXPECT_GE(pictures, 4);
+    EXPECT_EQ(listed.count("ProfilePictures/Default.png"), 1u);
 }
