@@ -117,6 +117,12 @@ namespace DazudodarUvevoro
                 read->m_playfabID = profile->m_playfabID;
                 if (data && ReadProfile(*data, *read))
                 {
+                    // Another player's data is theirs to write; only a picture the content offers is requested.
+                    if (!IsOfferedPicture(read->m_pictureID))
+                    {
+                        Platform::Log::Warning("The profile of " + read->m_playfabID + " names a picture the content does not offer; the default is shown");
+                        read->m_pictureID = k_defaultPictureID;
+                    }
                     if (callback) callback(read);
                 }
                 else if (callback) callback(profile);
@@ -140,14 +146,34 @@ namespace DazudodarUvevoro
                 if (alive.expired()) return;
                 // Only this member changes; whatever else "Profile" holds stays.
                 JsonDictionary changed = profile ? *profile : JsonWrapper::CreateJsonDictionary();
+                const JsonValue* before = changed.Find(member);
+                std::optional<JsonValue> previous = before ? std::optional<JsonValue>(*before) : std::nullopt;
                 changed.Set(member, value);
-                m_serverDataService->UpdateGlobalData(k_keyProfile, std::move(changed), [alive, done](bool success) {
-                    if (!alive.expired()) done(success);
+                m_serverDataService->UpdateGlobalData(k_keyProfile, std::move(changed), [this, alive, member, value, previous, done](bool success) {
+                    if (alive.expired()) return;
+                    if (!success) RestoreProfileMember(member, value, previous);
+                    done(success);
                 });
             },
             [alive, done] {
                 if (!alive.expired()) done(false);
             });
+    }
+
+    void ProfileService::RestoreProfileMember(const char* member, const std::string& value, const std::optional<JsonValue>& previous)
+    {
+        // The player was told the change failed: it must not travel with the
+        // next upload. A later change of the member is left alone.
+        if (!m_serverDataService) return;
+        const JsonDictionary* global = m_serverDataService->GlobalContainer().CachedData();
+        const JsonValue* cached = global ? global->Find(k_keyProfile) : nullptr;
+        const JsonDictionary* profile = cached ? cached->TryObject() : nullptr;
+        const JsonValue* current = profile ? profile->Find(member) : nullptr;
+        if (!current || !current->TryString() || *current->TryString() != value) return;
+        JsonDictionary restored = *profile;
+        if (previous) restored.Set(member, *previous);
+        else restored.Remove(member);
+        m_serverDataService->UpdateGlobalData(k_keyProfile, std::move(restored));
     }
 
     void ProfileService::SetDisplayName(const std::string& name, DisplayNameCallback callback)
@@ -190,6 +216,15 @@ namespace DazudodarUvevoro
         if (name.empty() || name == m_titleDisplayName) return;
         m_titleDisplayName = name;
         m_serverDataService->UpdateTitleDisplayName(name, {});
+    }
+
+    bool ProfileService::IsOfferedPicture(const std::string& pictureID) const
+    {
+        const std::string_view pattern = k_profilePicturesPattern;
+        if (!pictureID.starts_with(pattern)) return false;
+        const std::string_view name = std::string_view(pictureID).substr(pattern.size());
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos) return false;
+        return m_resourceDownloaderService && m_resourceDownloaderService->HasResourceID(pictureID);
     }
 
     bool ProfileService::HasProfile() const { return !m_profileData->m_displayName.empty() && !m_profileData->m_pictureID.empty(); }

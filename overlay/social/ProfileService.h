@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform
@@ -48,6 +49,9 @@ namespace DazudodarUvevoro
     //
     // Every read calls back exactly once; a failed read answers the profile
     // held so far (or, for another player, a record with the id only).
+    // Another player's picture id is kept only when the content offers that
+    // picture, else it is the default picture. A change of name or picture
+    // whose upload fails is taken back out of the cached cross-game data.
     // Main thread only.
     class ProfileService : public ConnectedService
     {
@@ -87,6 +91,9 @@ namespace DazudodarUvevoro
         void UpdateTitleDisplayName();
 
         bool HasProfile() const;
+        // A picture id the content offers: "ProfilePictures/" and a file name
+        // that the content manifest lists.
+        bool IsOfferedPicture(const std::string& pictureID) const;
         bool IsProfileRetrieved() const { return m_profileRetrieved; }
         const ProfilePtr& GetProfile() const { return m_profileData; }
         const std::string& GetDisplayName() const { return m_profileData->m_displayName; }
@@ -99,7 +106,9 @@ namespace DazudodarUvevoro
         // Reads "Profile" and the visible games' members into the record;
         // false (logged) for data the record cannot read.
         bool ReadProfile(const CoreFramework::Json::JsonDictionary& data, ProfileData& profile) const;
+        // On a failed upload the member goes back to what it was.
         void UpdateProfileMember(const char* member, const std::string& value, std::function<void(bool)> done);
+        void RestoreProfileMember(const char* member, const std::string& value, const std::optional<CoreFramework::Json::JsonValue>& previous);
         void CacheProfilePictures();
         void WriteDeviceKeys() const;
 

@@ -1150,6 +1150,12 @@ namespace Platform
         return query.Text(1, playerId).Next() ? query.TextAt(0) : std::string();
     }
 
+    std::string LocalBackend::TitleDisplayName(const std::string& playerId, const std::string& titleId) const
+    {
+        std::lock_guard lock(m_impl->mutex);
+        return m_impl->DisplayName(playerId, titleId);
+    }
+
     std::string LocalBackend::PlayerIdOf(BackendCredential credential, const std::string& id) const
     {
         std::lock_guard lock(m_impl->mutex);

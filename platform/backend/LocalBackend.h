@@ -176,6 +176,8 @@ namespace Platform
         // ("ForceServerFile"); false for an unknown player.
         bool SetAvatarUrl(const std::string& playerId, const std::string& url);
         std::string AvatarUrl(const std::string& playerId) const;
+        // A player's title display name in a game; empty when none was set.
+        std::string TitleDisplayName(const std::string& playerId, const std::string& titleId) const;
         // The player behind a credential (the platform account id itself for
         // PlatformAccount); empty when none.
         std::string PlayerIdOf(BackendCredential credential, const std::string& id) const;

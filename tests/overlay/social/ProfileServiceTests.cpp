@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace DazudodarUvevoro;
 using namespace CoreFramework;
 
@@ -154,15 +157,82 @@ namespace Testing
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_updateTitleDisplayName), titleNames + 1);
     }
 
-    TEST_F(ProfileServiceTest, AFailedUploadLeavesTheNameAsItWas)
+    TEST_F(ProfileServiceTest, TheTitleDisplayNameIsTheNameAndThePlayerIdAndIsSentOnlyWhenItChangedOnline)
     {
         StartOnline();
-        m_backend->InjectError(Platform::BackendCallName::k_initiateFileUpload, {Platform::BackendErrorCode::k_serviceUnavailable, "down"}, 1);
-        std::optional<DisplayNameResult> result;
-        m_profile->SetDisplayName("Ana", [&](DisplayNameResult r) { result = r; });
-        ASSERT_TRUE(StepUntil([&] { return result.has_value(); }));
-        EXPECT_EQ(*result, DisplayNameResult::Error);
-        EXPECT_EQ(m_profile->GetDisplayName(), "");
-        EXPECT_EQ(Platform::DeviceStore::GetString("Name", ""), "");
+        const std::string player = m_login->GetPlayFabID();
+        auto setName = [&](const std::string& name) {
+            std::optional<DisplayNameResult> result;
+            m_profile->SetDisplayName(name, [&](DisplayNameResult r) { result = r; });
+            EXPECT_TRUE(StepUntil([&] { return result.has_value(); }));
+            Step(5);
+            return result.value_or(DisplayNameResult::Error);
+        };
+        ASSERT_EQ(setName("Ana"), DisplayNameResult::Success);
+        EXPECT_EQ(m_backend->TitleDisplayName(player, k_gameID), "Ana" + player);
+
+        struct Case
+        {
+            const char* name;
+            bool online;
+        };
+        for (const Case c : {Case{"Ana", true}, Case{"", true}, Case{"Bo", false}})
+        {
+            SCOPED_TRACE(c.name);
+            m_connection->OnServerTimeConnectionChanged(c.online);
+            const int calls = m_backend->CallCount(Platform::BackendCallName::k_updateTitleDisplayName);
+            setName(c.name);
+            EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_updateTitleDisplayName), calls);
+            EXPECT_EQ(m_backend->TitleDisplayName(player, k_gameID), "Ana" + player);
+        }
+    }
+
+    // The player is told the change failed: it must not be published with the next upload.
+    TEST_F(ProfileServiceTest, AFailedChangeLeavesTheCacheTheDeviceKeyAndTheProfileAsTheyWere)
+    {
+        StartOnline();
+        std::optional<DisplayNameResult> named;
+        m_profile->SetDisplayName("Ana", [&](DisplayNameResult r) { named = r; });
+        ASSERT_TRUE(StepUntil([&] { return named.has_value(); }));
+        ASSERT_EQ(*named, DisplayNameResult::Success);
+
+        auto cachedProfile = [&] {
+            const Json::JsonValue* profile = m_data->GlobalContainer().CachedData()->Find("Profile");
+            return profile ? *profile : Json::JsonValue();
+        };
+        struct Case
+        {
+            const char* member;
+            std::function<void(std::function<void(bool)>)> change;
+            std::function<std::string()> held;
+        };
+        const Case cases[] = {
+            {"Name",
+             [&](std::function<void(bool)> done) { m_profile->SetDisplayName("Bo", [done](DisplayNameResult r) { done(r == DisplayNameResult::Success); }); },
+             [&] { return m_profile->GetDisplayName(); }},
+            {"Picture",
+             [&](std::function<void(bool)> done) {
+                 m_profile->SetProfilePicID("ProfilePictures/Fox.png", [done](ProfilePictureResult r) { done(r == ProfilePictureResult::Success); });
+             },
+             [&] { return m_profile->GetProfilePictureID(); }},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.member);
+            const Json::JsonValue before = cachedProfile();
+            const std::string held = c.held();
+            const std::string key = Platform::DeviceStore::GetString(c.member, "?");
+            m_backend->InjectError(Platform::BackendCallName::k_initiateFileUpload, {Platform::BackendErrorCode::k_serviceUnavailable, "down"}, 1);
+            std::optional<bool> success;
+            c.change([&](bool ok) { success = ok; });
+            ASSERT_TRUE(StepUntil([&] { return success.has_value(); }));
+            EXPECT_FALSE(*success);
+            EXPECT_EQ(c.held(), held);
+            EXPECT_EQ(Platform::DeviceStore::GetString(c.member, "?"), key);
+            EXPECT_EQ(cachedProfile(), before);
+        }
+        // The next upload carries the profile as it was.
+        ASSERT_TRUE(StepUntil([&] { return !m_data->GlobalContainer().IsUploadPending(); }, 60.0));
+        EXPECT_EQ(ServerFile(MasterEntity())["Profile"], Json::JsonValue(Json::JsonDictionary{{"Name", "Ana"}}));
     }
 }
