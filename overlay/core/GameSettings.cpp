@@ -25,6 +25,7 @@ namespace DazudodarUvevoro
             Kind kind;
             bool GameSettings::*flag = nullptr;
             std::string GameSettings::*text = nullptr;
+            std::vector<std::string> GameSettings::*texts = nullptr;
         };
 
         const std::vector<Field>& Fields()
@@ -41,6 +42,7 @@ namespace DazudodarUvevoro
                 {"m_urlApple", Kind::Text, nullptr, &GameSettings::m_urlApple},
                 {"m_urlAmazon", Kind::Text, nullptr, &GameSettings::m_urlAmazon},
                 {"m_urlGoogle", Kind::Text, nullptr, &GameSettings::m_urlGoogle},
+                {"m_storeHosts", Kind::Texts, nullptr, nullptr, &GameSettings::m_storeHosts},
                 {"m_apConversionEnabled", Kind::Bool, &GameSettings::m_apConversionEnabled},
                 {"m_checkPublisherManifestLive", Kind::Bool, &GameSettings::m_checkPublisherManifestLive},
                 {"m_checkPublisherManifestSandbox", Kind::Bool, &GameSettings::m_checkPublisherManifestSandbox},
@@ -52,7 +54,7 @@ namespace DazudodarUvevoro
                 {"m_achievementsDisplayed", Kind::Bool, &GameSettings::m_achievementsDisplayed},
                 {"m_leaderboardsDisplayed", Kind::Bool, &GameSettings::m_leaderboardsDisplayed},
                 {"m_leaderboardsEnabled", Kind::Bool, &GameSettings::m_leaderboardsEnabled},
-                {"m_leaderboardNames", Kind::Texts},
+                {"m_leaderboardNames", Kind::Texts, nullptr, nullptr, &GameSettings::m_leaderboardNames},
                 {"m_multiplayerEnabled", Kind::Bool, &GameSettings::m_multiplayerEnabled},
                 {"m_requiresConnection", Kind::Bool, &GameSettings::m_requiresConnection},
                 {"m_turnBasedChallenge", Kind::Bool, &GameSettings::m_turnBasedChallenge},
@@ -119,7 +121,7 @@ namespace DazudodarUvevoro
             case Kind::Texts:
                 try
                 {
-                    m_leaderboardNames = Json::JsonWrapper::AsList<std::string>(value);
+                    this->*field.texts = Json::JsonWrapper::AsList<std::string>(value);
                 }
                 catch (const Json::JsonException&)
                 {
@@ -151,7 +153,7 @@ namespace DazudodarUvevoro
             {
             case Kind::Bool: data.Set(field.name, this->*field.flag); break;
             case Kind::Text: data.Set(field.name, this->*field.text); break;
-            case Kind::Texts: data.Set(field.name, Json::JsonWrapper::SerializeListOfTypes(m_leaderboardNames)); break;
+            case Kind::Texts: data.Set(field.name, Json::JsonWrapper::SerializeListOfTypes(this->*field.texts)); break;
             case Kind::Currency: data.Set(field.name, m_referralReward.Serialize()); break;
             case Kind::Ads:
                 data.Set(field.name, (std::string_view(field.name) == "m_adsDataiOS" ? m_adsDataiOS : m_adsDataAndroid).Write());

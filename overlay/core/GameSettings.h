@@ -70,6 +70,9 @@ namespace DazudodarUvevoro
         std::string m_urlApple;
         std::string m_urlAmazon;
         std::string m_urlGoogle;
+        // The hosts whose https addresses the catalogue's store buttons may
+        // open; the catalogue is downloaded, so no other address is opened.
+        std::vector<std::string> m_storeHosts;
         bool m_apConversionEnabled = true;
         bool m_checkPublisherManifestLive = false;
         bool m_checkPublisherManifestSandbox = true;

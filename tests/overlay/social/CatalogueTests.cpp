@@ -4,6 +4,10 @@
 #include "overlay/core/GameSettings.h"
 #include "overlay/social/AchievementDataLoader.h"
 #include "overlay/social/GameDataLoader.h"
+#include "overlay/social/MetricsService.h"
+#include "overlay/social/StoreLink.h"
+#include "platform/analytics/LocalAnalytics.h"
+#include "platform/url/LocalUrlOpener.h"
 #include "platform/core/Application.h"
 #include "support/ContentServicesFixture.h"
 
@@ -130,4 +134,59 @@ TEST_F(CatalogueTest, PackagedAchievementsBelongToTheRunningGameToo)
     PublishMissing("GameAchievements.json");
     Package("Cache/GameAchievements.json", R"({"0": {"Event": "born", "Repetition": 3}, "4": {}, "x": {}})");
     CheckAchievements(Load<AchievementDataLoader, AchievementData>());
+}
+
+// The catalogue is downloaded: its store addresses open only when they are
+// https addresses of a store host the build settings list.
+TEST_F(CatalogueTest, OnlyAnHttpsStoreAddressOfAListedHostIsOpenedAndCounted)
+{
+    GameSettings::Instance()->m_storeHosts = {"murro.example", "Store.Example"};
+    auto opener = std::make_unique<Platform::LocalUrlOpener>();
+    Platform::LocalUrlOpener* urls = opener.get();
+    Platform::UrlOpener::Install(std::move(opener));
+    auto analytics = std::make_unique<Platform::LocalAnalytics>();
+    Platform::LocalAnalytics* events = analytics.get();
+    Platform::Analytics::Install(std::move(analytics));
+    MetricsService metrics;
+
+    struct Case
+    {
+        const char* google;
+        const char* amazon;
+        const char* device;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://murro.example/store/hive", "", "Pixel", true},
+        {"https://store.example./hive", "", "Pixel", true},
+        {"", "https://murro.example/store/hive/amazon", "Amazon Fire", true},
+        {"https://murro.example/store/hive", "", "Amazon Fire", false},
+        {"", "", "Pixel", false},
+        {"http://murro.example/store/hive", "", "Pixel", false},
+        {"https://evil.example/store/hive", "", "Pixel", false},
+        {"https://murro.example@evil.example/", "", "Pixel", false},
+        {"https://murro.example:8443/store", "", "Pixel", false},
+        {"https://murro.example.evil.example/", "", "Pixel", false},
+        {"intent://murro.example/store", "", "Pixel", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.google) + c.amazon);
+        Platform::Application::SetDeviceModel(c.device);
+        GameData game;
+        game.SetId("Hive");
+        game.m_name = "Hive Keeper";
+        game.m_urlGoogle = c.google;
+        game.m_urlAmazon = c.amazon;
+        const size_t opened = urls->Opened().size();
+        const size_t promoted = events->EventsNamed("crosspromo").size();
+        EXPECT_EQ(StoreLink::Open(game, &metrics), c.opened);
+        EXPECT_EQ(urls->Opened().size(), opened + (c.opened ? 1 : 0));
+        ASSERT_EQ(events->EventsNamed("crosspromo").size(), promoted + (c.opened ? 1 : 0));
+        if (c.opened)
+            EXPECT_EQ(events->EventsNamed("crosspromo").back().parameters,
+                      (std::vector<Platform::AnalyticsParameter>{{"item_name", std::string("Hive Keeper")}}));
+    }
+    Platform::UrlOpener::Install(nullptr);
+    Platform::Analytics::Install(nullptr);
 }

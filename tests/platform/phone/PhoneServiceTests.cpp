@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "platform/url/LocalUrlOpener.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,36 @@ TEST_F(PhoneServiceTest, DeepLinksAnswerInALaterFrameAndRedeemAtMostTheWaitingCr
     Step();
     EXPECT_TRUE(shared->Result().empty());
     EXPECT_NE(RecordFile(LocalDeepLinks::k_recordFileName).find("ShareLink https://link"), std::string::npos);
+}
+
+TEST_F(PhoneServiceTest, TheUrlOpenerOpensOnlyHttpsAddressesAndRecordsEveryRequest)
+{
+    struct Case
+    {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://murro.example/store/google", true},
+        {"HTTPS://murro.example/", true},
+        {"http://murro.example/store", false},
+        {"murro.example/store", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"javascript:alert(1)", false},
+        {"https://murro.example/a b", false},
+        {"https://murro.example/\nOpen https://evil.example", false},
+    };
+    LocalUrlOpener opener;
+    for (const Case& c : cases) EXPECT_EQ(opener.Open(c.url), c.opened) << c.url;
+    EXPECT_EQ(opener.Opened(), (std::vector<std::string>{"https://murro.example/store/google", "HTTPS://murro.example/"}));
+    ASSERT_EQ(opener.Requests().size(), std::size(cases));
+
+    std::istringstream lines(RecordFile(LocalUrlOpener::k_recordFileName));
+    std::vector<std::string> recorded;
+    for (std::string line; std::getline(lines, line);) recorded.push_back(line);
+    ASSERT_EQ(recorded.size(), std::size(cases)) << "one line per request, whatever the address holds";
+    EXPECT_EQ(recorded[0], "Open https://murro.example/store/google");
+    EXPECT_EQ(recorded[2], "Refused http://murro.example/store");
+    EXPECT_EQ(recorded[8], "Refused https://murro.example/?Open https://evil.example");
 }
