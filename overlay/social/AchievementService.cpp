@@ -381,13 +381,15 @@ namespace DazudodarUvevoro
             m_serverDataService->RetrievePlayerUserData(
                 k_keyAchievements,
                 [this, alive, callback, online, profile](const JsonDictionary* record) {
-                    if (alive.expired()) return;
+                    if (alive.expired() || !m_serverDataService) return;
                     // The answer lives only for the call; the definitions may come later.
                     auto stored = std::make_shared<JsonDictionary>(record ? *record : JsonDictionary());
-                    auto apply = [this, alive, callback, online, profile, stored] {
+                    // Offline, the store answers from a cache that may hold no copy of the server's file yet.
+                    const bool serverCopy = !m_serverDataService->UserContainer().m_fetchBeforeUpload;
+                    auto apply = [this, alive, callback, online, profile, stored, serverCopy] {
                         if (alive.expired()) return;
-                        ApplyStoredProgress(*stored, profile);
-                        if (online) m_refreshedOnline = true;
+                        ApplyStoredProgress(*stored, profile, serverCopy);
+                        if (online && serverCopy) m_refreshedOnline = true;
                         if (callback) callback();
                     };
                     if (m_achievementLoader) m_achievementLoader->OnDataLoaded.CallWhenTriggered(apply);
@@ -399,7 +401,7 @@ namespace DazudodarUvevoro
         });
     }
 
-    void AchievementService::ApplyStoredProgress(const JsonDictionary& record, const ProfilePtr& profile)
+    void AchievementService::ApplyStoredProgress(const JsonDictionary& record, const ProfilePtr& profile, bool serverCopy)
     {
         // Counts made before the stored ones arrived are kept where they are larger.
         const bool merge = !m_achievementsUpdated;
@@ -427,6 +429,7 @@ namespace DazudodarUvevoro
 
         // What a refresh restores is never written back; only what was counted before it.
         m_unlockAchievementsRequested = false;
+        if (!serverCopy) return;
         m_achievementsUpdated = true;
         if (m_progressWritePending) WriteProgressRecord();
         if (m_unlockedWritePending) WriteUnlockedList();

@@ -45,8 +45,11 @@ namespace DazudodarUvevoro
     // stored one. What is counted before that is kept, merged with the
     // stored counts by taking the larger, and written once they are applied.
     // A refresh runs when the connection flow is first done, and again when
-    // it is done online while no refresh has yet succeeded online. A refresh
-    // applies the stored progress only once the definitions have loaded.
+    // it is done online while no refresh has yet read the server's copy
+    // online. A refresh applies the stored progress only once the
+    // definitions have loaded; a cache that holds no copy of the server's
+    // file yet (answered offline) is merged in but does not count as the
+    // stored progress.
     //
     // Main thread only.
     class AchievementService : public CoreFramework::Service
@@ -126,7 +129,8 @@ namespace DazudodarUvevoro
         // The shared recording: the new counts of the candidates, in their order.
         void Record(const AchievementModels& candidates, const std::vector<int32_t>& counts);
         void PayUnlocks(const AchievementModels& unlocks);
-        void ApplyStoredProgress(const CoreFramework::Json::JsonDictionary& record, const ProfilePtr& profile);
+        // Without the server's copy the record is merged in, and the records stay unwritten.
+        void ApplyStoredProgress(const CoreFramework::Json::JsonDictionary& record, const ProfilePtr& profile, bool serverCopy);
         void ApplyStoredCount(int32_t index, int32_t stored, bool merge);
         void WriteProgressRecord();
         void WriteUnlockedList();

@@ -7,6 +7,8 @@
 #include "overlay/social/GameDataLoader.h"
 #include "overlay/social/ProfileService.h"
 #include "overlay/social/SocialFixture.h"
+#include "framework/ui/PopupYesNoView.h"
+#include "overlay/core/GameSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -84,5 +86,52 @@ namespace Testing
             ASSERT_TRUE(StepUntil([&] { return pictured.has_value(); }));
             EXPECT_TRUE(*pictured);
         }
+    }
+}
+
+namespace Testing
+{
+    // A start offline whose cache holds no copy of the server's per-game
+    // file cannot read the stored progress; what is counted then must not
+    // be written over it, and once online the stored progress is read.
+    TEST_F(SocialContentTest, AnOfflineStartThenOnlineKeepsTheStoredProgress)
+    {
+        ASSERT_TRUE(StartAndConnect());
+        ASSERT_TRUE(StepUntil([&] { return Achievements()->IsAchievementsUpdated(); }));
+        Achievements()->LogEvent("FindMine");
+        Achievements()->LogEvent("FindMine");
+        Achievements()->LogEvent("Tourist");
+        ASSERT_TRUE(StepUntil([&] { return !m_data->UserContainer().IsUploadPending() && !m_data->GlobalContainer().IsUploadPending(); }, 60.0));
+        FlushSaves();
+
+        StartFlowDevice();
+        m_data->SetUserCacheDirty();
+        m_backend->SetOffline(true);
+        StartFlow();
+        ASSERT_TRUE(StepUntilDone());
+        ASSERT_FALSE(m_connection->IsOnline());
+        Step(10);
+        EXPECT_FALSE(Achievements()->IsAchievementsUpdated());
+        Achievements()->LogEvent("FindMine");
+        Achievements()->LogEvent("Raise");
+
+        m_backend->SetOffline(false);
+        m_connection->RequestConnect({});
+        auto* question = dynamic_cast<PopupYesNoView*>(WaitForPopup());
+        ASSERT_NE(question, nullptr);
+        Tap(question, "ConfirmButton");
+        ASSERT_TRUE(StepUntilDone());
+        ASSERT_TRUE(m_connection->IsOnline());
+        ASSERT_TRUE(StepUntil([&] { return Achievements()->IsAchievementsUpdated(); }));
+        Achievements()->LogEvent("UpgradeUnique");
+        ASSERT_TRUE(StepUntil([&] { return !m_data->UserContainer().IsUploadPending() && !m_data->GlobalContainer().IsUploadPending(); }, 60.0));
+
+        const std::vector<int> counts = Json::JsonWrapper::AsList<int>(ServerUserFile()["Achievements"]["I"]);
+        ASSERT_EQ(counts.size(), 14u);
+        EXPECT_EQ(counts[11], 2) << "the stored count, not the one counted offline";
+        EXPECT_EQ(counts[5], 1);
+        EXPECT_EQ(counts[13], 1);
+        const Json::JsonValue global = ServerFile(MasterEntity());
+        EXPECT_EQ(Json::JsonWrapper::AsList<int>(global[GameSettings::Instance()->m_gameID]["Achievements"]), (std::vector<int>{5, 8, 13}));
     }
 }

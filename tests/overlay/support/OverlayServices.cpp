@@ -47,6 +47,7 @@
 #include "overlay/social/MultiplayerService.h"
 #include "overlay/social/ProfileService.h"
 #include "overlay/social/PushService.h"
+#include "overlay/social/ToastAchievement.h"
 #include "overlay/social/TitleNewsHandler.h"
 #include "overlay/social/UserMessageFactory.h"
 #include "overlay/social/UserMessageIdentifiers.h"
@@ -75,7 +76,7 @@ namespace Testing
         services.RegisterService<LoginService>();
         services.RegisterService<ProfileService>();
         services.RegisterService<FriendsService>();
-        services.RegisterService<AchievementService>();
+        services.RegisterService<AchievementService>()->SetToastID(k_gameToastID);
         services.RegisterService<InputService>();
         services.RegisterService<MetricsService>();
         services.RegisterService<ProfanityCheckerService>();
@@ -116,5 +117,7 @@ namespace Testing
         PopupYesNoView::RegisterTemplate();
         PopupPrivacyNoticeView::RegisterTemplate();
         PopupAccountClashView::RegisterTemplate();
+        ToastAchievement::RegisterTemplate(AchievementService::k_defaultToastID);
+        ToastAchievement::RegisterTemplate(k_gameToastID);
     }
 }

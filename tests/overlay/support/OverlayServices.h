@@ -7,6 +7,9 @@
 
 namespace Testing
 {
+    // The achievement toast's popup id the game names.
+    inline constexpr const char* k_gameToastID = "ToastGameAchievement";
+
     // The overlay global director's adding-services step as the tests need
     // it until that director exists: every framework and online service in
     // the overlay's fixed order (which is also the order of initialisation,
