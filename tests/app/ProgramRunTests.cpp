@@ -40,6 +40,9 @@ TEST(ProgramRunTest, DownloadsItsContentOnTheFirstRunAndStartsFromTheCacheOnTheN
     EXPECT_FALSE(Has(first, "nothing downloaded")) << first;
     EXPECT_TRUE(Has(first, "Texts loaded in English: \"Connecting...\"")) << first;
     EXPECT_FALSE(Has(first, "[error]")) << first;
+    // The achievement definitions and the games catalogue are among the downloads.
+    for (const char* file : {"GameAchievements.json", "Games.json", "Localisation/English/GameAchievements.json"})
+        EXPECT_TRUE(std::ifstream(data + "/cache/CacheData/" + file).good()) << file;
 
     ASSERT_EQ(RunProgram(data), 0);
     // Each start begins a fresh log and keeps the previous one as murro.log.1.
