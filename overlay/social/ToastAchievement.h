@@ -38,6 +38,8 @@ namespace DazudodarUvevoro
         // The toast's template under "Prefabs/Popups/" + id.
         static void RegisterTemplate(const std::string& popupID);
 
+        using PopupView::Initialise;
+        // Shows the definition: its picture, name, description and points.
         void Initialise(const AchievementData& definition);
 
         void SetPicture(CoreFramework::ImageDownloadComponent* picture);

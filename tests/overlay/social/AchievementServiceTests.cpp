@@ -257,6 +257,26 @@ namespace Testing
         EXPECT_EQ(StoredCounts(), (std::vector<int>{0, 1, 0, 0, 1}));
     }
 
+    // A first start reads the packaged definitions; the download replaces them later.
+    TEST_F(AchievementServiceTest, ALaterFileReplacesDefinitionsAndTheirModelsKeepWhatTheyCounted)
+    {
+        ASSERT_TRUE(StartOnline(R"({"0": {"Event": "FindMine", "Repetition": 3}, "1": {"Event": "Raise", "Repetition": 4}})"));
+        m_achievements->LogEvent("FindMine");
+        m_achievements->LogEvent("FindMine");
+        AchievementModelPtr kept = m_achievements->GetAchievement(0);
+        LoadDefinitions(R"({"0": {"Event": "FindEmpty", "Repetition": 5}, "2": {"Event": "Tourist"}})");
+        ASSERT_EQ(m_achievements->GetAchievementsForGame().size(), 3u);
+        EXPECT_EQ(m_achievements->GetAchievement(0), kept);
+        EXPECT_EQ(kept->m_currentRepetitions, 2);
+        EXPECT_EQ(kept->Data().m_repetition, 5);
+        EXPECT_TRUE(m_achievements->GetAchievementsWithEvent("FindMine").empty()) << "the events follow the new definitions";
+        m_achievements->LogEvent("FindEmpty");
+        EXPECT_EQ(kept->m_currentRepetitions, 3);
+        m_achievements->LogEvent("Tourist");
+        EXPECT_TRUE(m_achievements->IsAchievementUnlocked(2));
+        EXPECT_EQ(StoredCounts(), (std::vector<int>{3, 0, 1}));
+    }
+
     TEST_F(AchievementServiceTest, ClearingLocksTheGameAndWritesEmptyRecords)
     {
         ASSERT_TRUE(StartOnline());
