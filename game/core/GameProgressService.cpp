@@ -95,7 +95,9 @@ namespace Murro
 
     std::shared_ptr<CategoryData> GameProgressService::GetCategoryFromKey(const std::string& key) const
     {
-        if (!m_metadataService || !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<CategoryData>())) return nullptr;
+        if (!m_metadataService) return nullptr;
+        // Asking for a loader nobody named would log an error for every key.
+        if (!m_metadataService->HasLoader<CategoryData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<CategoryData>())) return nullptr;
         auto* loader = dynamic_cast<CategoryDataLoader*>(m_metadataService->GetLoader<CategoryData>());
         if (!loader) return nullptr;
         if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
@@ -104,7 +106,8 @@ namespace Murro
 
     std::shared_ptr<AnimalData> GameProgressService::GetAnimalFromKey(const std::string& key) const
     {
-        if (!m_metadataService || !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<AnimalData>())) return nullptr;
+        if (!m_metadataService) return nullptr;
+        if (!m_metadataService->HasLoader<AnimalData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<AnimalData>())) return nullptr;
         auto* loader = dynamic_cast<AnimalDataLoader*>(m_metadataService->GetLoader<AnimalData>());
         if (!loader) return nullptr;
         if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
