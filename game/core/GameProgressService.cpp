@@ -7,10 +7,8 @@
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryDataLoader.h"
-#include "game/model/JsonFields.h"
 #include "platform/core/Log.h"
 
-#include <exception>
 
 namespace Murro
 {
@@ -234,17 +232,12 @@ namespace Murro
         ReadBool(jsonData, k_keyTinyPack, m_tinyPack);
         if (Has(jsonData, k_keyStories)) m_stories = JsonWrapper::AsList<int32_t>(JsonWrapper::GetValue(jsonData, k_keyStories));
 
-        m_christmasClaimed = false;
+        // Absent, these are false and 0: the values every field was reset to.
         ReadBool(jsonData, k_keyChristmasClaimed, m_christmasClaimed);
-        m_starterPack = false;
         ReadBool(jsonData, k_keyStarterPack, m_starterPack);
-        m_starterPackExpired = false;
         ReadBool(jsonData, k_keyStarterPackExpired, m_starterPackExpired);
-        m_facebookVisited = false;
         ReadBool(jsonData, k_keyFacebookVisited, m_facebookVisited);
-        m_firstBreedingDone = false;
         ReadBool(jsonData, k_keyFirstBreedingDone, m_firstBreedingDone);
-        m_referralClaimed = 0;
         ReadInt(jsonData, k_keyReferralClaimed, m_referralClaimed);
     }
 
