@@ -36,6 +36,7 @@ namespace DazudodarUvevoro
                 {"m_googleEnabled", Kind::Bool, &GameSettings::m_googleEnabled},
                 {"m_autoResolveAccountClash", Kind::Bool, &GameSettings::m_autoResolveAccountClash},
                 {"m_urlShare", Kind::Text, nullptr, &GameSettings::m_urlShare},
+                {"m_shareImageHost", Kind::Text, nullptr, &GameSettings::m_shareImageHost},
                 {"m_urlFacebook", Kind::Text, nullptr, &GameSettings::m_urlFacebook},
                 {"m_urlPrivacy", Kind::Text, nullptr, &GameSettings::m_urlPrivacy},
                 {"m_emailSupport", Kind::Text, nullptr, &GameSettings::m_emailSupport},

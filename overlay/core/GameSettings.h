@@ -64,6 +64,9 @@ namespace DazudodarUvevoro
         bool m_googleEnabled = false;
         bool m_autoResolveAccountClash = false;
         std::string m_urlShare;
+        // Where the share links' pictures are served from; only an https
+        // address is used (anything else leaves the links without a picture).
+        std::string m_shareImageHost;
         std::string m_urlFacebook = k_defaultFacebookURL;
         std::string m_urlPrivacy = k_defaultPrivacyURL;
         std::string m_emailSupport = k_defaultSupportEmail;

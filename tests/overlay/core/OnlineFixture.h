@@ -120,6 +120,13 @@ namespace Testing
         template <class... Extra>
         void StartDevice()
         {
+            StartDeviceWith<TestProgressService, Extra...>();
+        }
+
+        // The same with the game's own progress service in place of the tests' one.
+        template <class Progress, class... Extra>
+        void StartDeviceWith()
+        {
             Platform::Engine::Reset();
             CoreFramework::GlobalDirector::ResetStatics();
             Platform::DeviceStore::Close();
@@ -127,7 +134,7 @@ namespace Testing
                                                   [](Platform::GameObject& root) { root.AddComponent<TestGlobalDirector>(); });
             InstallBackend();
             SignIn();
-            StartGlobalDirector<TestProgressService, CoreFramework::SaveService, CoreFramework::TaskSchedulerService,
+            StartGlobalDirector<Progress, CoreFramework::SaveService, CoreFramework::TaskSchedulerService,
                                 DazudodarUvevoro::ServerDataService, DazudodarUvevoro::CloudScriptService, DazudodarUvevoro::ConnectionService,
                                 DazudodarUvevoro::LoginService, DazudodarUvevoro::MetricsService, DazudodarUvevoro::AttributionService,
                                 DazudodarUvevoro::GooglePlayService, CoreFramework::BankService, Extra...>();
@@ -140,7 +147,7 @@ namespace Testing
             m_login = GlobalDirector::Service<DazudodarUvevoro::LoginService>();
             m_login->SetGameID(k_gameID);
             m_social = GlobalDirector::Service<DazudodarUvevoro::SocialService>();
-            m_progress = static_cast<TestProgressService*>(GlobalDirector::Service<DazudodarUvevoro::PlayerProgressionService>());
+            m_progress = dynamic_cast<TestProgressService*>(GlobalDirector::Service<DazudodarUvevoro::PlayerProgressionService>());
             m_bank = GlobalDirector::Service<CoreFramework::BankService>();
         }
 

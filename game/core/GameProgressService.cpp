@@ -1,0 +1,341 @@
+#include "game/core/GameProgressService.h"
+
+#include "framework/core/Director.h"
+#include "framework/data/JsonWrapper.h"
+#include "framework/data/MetadataService.h"
+#include "game/model/AnimalData.h"
+#include "game/model/AnimalDataLoader.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryDataLoader.h"
+#include "platform/core/Log.h"
+
+
+namespace Murro
+{
+    using namespace CoreFramework;
+    using namespace CoreFramework::Json;
+    using Platform::DateTime;
+
+    namespace
+    {
+        void WriteDate(JsonDictionary& data, const char* key, DateTime date)
+        {
+            if (date != DateTime::MinValue()) data.Set(key, JsonWrapper::DateToString(date));
+        }
+
+        void WriteIfTrue(JsonDictionary& data, const char* key, bool flag)
+        {
+            if (flag) data.Set(key, true);
+        }
+
+        void WritePositive(JsonDictionary& data, const char* key, int32_t value)
+        {
+            if (value > 0) data.Set(key, value);
+        }
+
+        // The record's members "when present", read in the record itself
+        // rather than in a copy of it.
+        bool Has(const JsonDictionary& data, const char* key) { return !JsonWrapper::GetValue(data, key).IsNull(); }
+
+        void ReadInt(const JsonDictionary& data, const char* key, int32_t& field)
+        {
+            const JsonValue& value = JsonWrapper::GetValue(data, key);
+            if (!value.IsNull()) field = JsonWrapper::AsInt(value);
+        }
+
+        void ReadBool(const JsonDictionary& data, const char* key, bool& field)
+        {
+            const JsonValue& value = JsonWrapper::GetValue(data, key);
+            if (!value.IsNull()) field = JsonWrapper::AsBool(value);
+        }
+
+        void ReadDate(const JsonDictionary& data, const char* key, DateTime& field)
+        {
+            const JsonValue& value = JsonWrapper::GetValue(data, key);
+            if (!value.IsNull()) field = JsonWrapper::AsDateTime(value);
+        }
+
+        const JsonDictionary* ObjectMember(const JsonDictionary& data, const char* key)
+        {
+            const JsonValue* value = data.Find(key);
+            if (!value || value->IsNull()) return nullptr;
+            const JsonDictionary* object = value->TryObject();
+            if (!object) throw JsonTypeError(std::string(key) + " of the progress record is an object, not " + std::string(value->TypeName()));
+            return object;
+        }
+    }
+
+    GameProgressService::GameProgressService() { AddStartCurrency(k_startCurrency, k_startAmount); }
+
+    GameProgressService::~GameProgressService() = default;
+
+    void GameProgressService::OnCompleteInitialisation()
+    {
+        // The animal and enclosure services will answer the definition
+        // lookups; until they exist the record reads the loaders itself.
+        ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (services && services->HasService<MetadataService>()) m_metadataService = services->GetService<MetadataService>();
+        PlayerProgressionService::OnCompleteInitialisation();
+    }
+
+    void GameProgressService::OnUnregister()
+    {
+        m_metadataService = nullptr;
+        PlayerProgressionService::OnUnregister();
+    }
+
+    void GameProgressService::SetStarterPackPurchased()
+    {
+        m_starterPack = true;
+        m_starterPackDate = DateTime::MinValue();
+        RequestSave();
+    }
+
+    std::shared_ptr<CategoryData> GameProgressService::GetCategoryFromKey(const std::string& key) const
+    {
+        if (!m_metadataService) return nullptr;
+        // Asking for a loader nobody named would log an error for every key.
+        if (!m_metadataService->HasLoader<CategoryData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<CategoryData>())) return nullptr;
+        auto* loader = dynamic_cast<CategoryDataLoader*>(m_metadataService->GetLoader<CategoryData>());
+        if (!loader) return nullptr;
+        if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
+        return loader->GetItemWithCode(key);
+    }
+
+    std::shared_ptr<AnimalData> GameProgressService::GetAnimalFromKey(const std::string& key) const
+    {
+        if (!m_metadataService) return nullptr;
+        if (!m_metadataService->HasLoader<AnimalData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<AnimalData>())) return nullptr;
+        auto* loader = dynamic_cast<AnimalDataLoader*>(m_metadataService->GetLoader<AnimalData>());
+        if (!loader) return nullptr;
+        if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
+        return loader->GetItemWithCode(key);
+    }
+
+    // ---------------------------------------------------------------- writing
+
+    GameProgressService::Dictionary GameProgressService::SerializeInternal() const
+    {
+        JsonDictionary data = JsonWrapper::CreateJsonDictionary();
+        // Whatever version was read, what is written now has save codes as keys.
+        data.Set(k_keyVersion, k_versionCurrent);
+        data.Set(k_keyStats, m_statsModel.Serialize());
+        data.Set(k_keyBeekeeping, m_beekeepingModel.Serialize());
+        data.Set(k_keyPetting, m_pettingModel.Serialize());
+        WriteDate(data, k_keyLastLog, m_lastLog);
+        WriteDate(data, k_keyDailyRewardDate, m_dailyRewardDate);
+        WriteDate(data, k_keyStarterPackDate, m_starterPackDate);
+        WritePositive(data, k_keyDailyRewardIndex, m_dailyRewardIndex);
+        if (!m_challenges.empty())
+        {
+            JsonDictionary challenges = JsonWrapper::CreateJsonDictionary();
+            for (const auto& [id, challenge] : m_challenges) challenges.Set(id, challenge.Serialize());
+            data.Set(k_keyChallenges, std::move(challenges));
+        }
+        WriteIfTrue(data, k_keyChristmasClaimed, m_christmasClaimed);
+        WriteDate(data, k_keyLastParade, m_lastParade);
+        data.Set(k_keyWatchedShop, m_watchedShop);
+        data.Set(k_keyStarterPack, m_starterPack);
+        data.Set(k_keyStarterPackExpired, m_starterPackExpired);
+        data.Set(k_keyFacebookVisited, m_facebookVisited);
+        data.Set(k_keyFirstBreedingDone, m_firstBreedingDone);
+        if (!m_stories.empty()) data.Set(k_keyStories, JsonWrapper::SerializeListOfTypes(m_stories));
+        WriteIfTrue(data, k_keyBoosterPack, m_boosterPack);
+        WriteIfTrue(data, k_keyMythicalPack, m_mythicalPack);
+        WriteIfTrue(data, k_keyTinyPack, m_tinyPack);
+        WriteIfTrue(data, k_keyRetentionOffer, m_retentionOfferReceived);
+        WritePositive(data, k_keyReferralClaimed, m_referralClaimed);
+        if (!m_banners.empty()) data.Set(k_keyBanners, m_banners.Serialize());
+        if (!m_questsDone.empty()) data.Set(k_keyQuestsDone, m_questsDone.Serialize());
+        if (!m_unlocks.empty()) data.Set(k_keyUnlocks, JsonWrapper::SerializeListOfTypes(m_unlocks));
+        if (!m_categories.empty() || !m_unknownCategories.Empty())
+        {
+            JsonDictionary categories = JsonWrapper::CreateJsonDictionary();
+            categories.Reserve(m_categories.size() + m_unknownCategories.Count());
+            for (const auto& [id, category] : m_categories) categories.Set(category->m_code, category->Serialize());
+            for (const auto& [key, record] : m_unknownCategories) categories.TryAdd(key, record);
+            data.Set(k_keyCategories, std::move(categories));
+        }
+        if (!m_animals.empty() || !m_unknownAnimals.Empty()) data.Set(k_keyAnimals, WriteAnimals());
+        return data;
+    }
+
+    JsonValue GameProgressService::WriteAnimals() const
+    {
+        // A mythical form is kept as its regular species' mythicals counter;
+        // without its regular entry it has nowhere to go and is not saved.
+        for (const auto& [id, model] : m_animals)
+        {
+            if (!AnimalData::IsMythical(id)) continue;
+            auto regular = m_animals.find(AnimalData::GetRegularID(id));
+            if (regular != m_animals.end()) regular->second->m_mythicals = model->m_enclosed;
+        }
+        JsonDictionary animals = JsonWrapper::CreateJsonDictionary();
+        animals.Reserve(m_animals.size() + m_unknownAnimals.Count());
+        for (const auto& [id, model] : m_animals)
+            if (!AnimalData::IsMythical(id)) animals.Set(model->m_code, model->Serialize());
+        for (const auto& [key, record] : m_unknownAnimals) animals.TryAdd(key, record);
+        return animals;
+    }
+
+    // ---------------------------------------------------------------- reading
+
+    void GameProgressService::DeserializeInternal(const Dictionary& jsonData)
+    {
+        ResetFields();
+        try
+        {
+            ReadRecord(jsonData);
+        }
+        catch (...)
+        {
+            ResetFields();
+            throw;
+        }
+        AddDefaultValues();
+    }
+
+    void GameProgressService::ReadRecord(const Dictionary& jsonData)
+    {
+        m_version = k_versionOriginal;
+        ReadInt(jsonData, k_keyVersion, m_version);
+        ReadCategories(JsonWrapper::GetValue(jsonData, k_keyCategories));
+        ReadAnimals(JsonWrapper::GetValue(jsonData, k_keyAnimals));
+
+        if (Has(jsonData, k_keyBanners)) m_banners.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBanners));
+        if (Has(jsonData, k_keyQuestsDone)) m_questsDone.Deserialize(JsonWrapper::GetValue(jsonData, k_keyQuestsDone));
+        if (Has(jsonData, k_keyUnlocks)) m_unlocks = JsonWrapper::AsList<std::string>(JsonWrapper::GetValue(jsonData, k_keyUnlocks));
+        // Into the models held, which other services may have taken already.
+        if (Has(jsonData, k_keyStats)) m_statsModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyStats));
+        if (Has(jsonData, k_keyBeekeeping)) m_beekeepingModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBeekeeping));
+        if (Has(jsonData, k_keyPetting)) m_pettingModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyPetting));
+        ReadDate(jsonData, k_keyLastLog, m_lastLog);
+        ReadDate(jsonData, k_keyDailyRewardDate, m_dailyRewardDate);
+        ReadInt(jsonData, k_keyDailyRewardIndex, m_dailyRewardIndex);
+        ReadBool(jsonData, k_keyRetentionOffer, m_retentionOfferReceived);
+
+        if (const JsonDictionary* challenges = ObjectMember(jsonData, k_keyChallenges))
+        {
+            for (const auto& [id, progress] : *challenges)
+            {
+                ChallengeModel challenge;
+                challenge.Deserialize(progress);
+                m_challenges.insert_or_assign(id, std::move(challenge));
+            }
+        }
+
+        ReadDate(jsonData, k_keyLastParade, m_lastParade);
+        ReadInt(jsonData, k_keyWatchedShop, m_watchedShop);
+        ReadDate(jsonData, k_keyStarterPackDate, m_starterPackDate);
+        ReadBool(jsonData, k_keyBoosterPack, m_boosterPack);
+        ReadBool(jsonData, k_keyMythicalPack, m_mythicalPack);
+        ReadBool(jsonData, k_keyTinyPack, m_tinyPack);
+        if (Has(jsonData, k_keyStories)) m_stories = JsonWrapper::AsList<int32_t>(JsonWrapper::GetValue(jsonData, k_keyStories));
+
+        // Absent, these are false and 0: the values every field was reset to.
+        ReadBool(jsonData, k_keyChristmasClaimed, m_christmasClaimed);
+        ReadBool(jsonData, k_keyStarterPack, m_starterPack);
+        ReadBool(jsonData, k_keyStarterPackExpired, m_starterPackExpired);
+        ReadBool(jsonData, k_keyFacebookVisited, m_facebookVisited);
+        ReadBool(jsonData, k_keyFirstBreedingDone, m_firstBreedingDone);
+        ReadInt(jsonData, k_keyReferralClaimed, m_referralClaimed);
+    }
+
+    void GameProgressService::ReadCategories(const JsonValue& categories)
+    {
+        if (categories.IsNull()) return;
+        const JsonDictionary* entries = categories.TryObject();
+        if (!entries) throw JsonTypeError(std::string(k_keyCategories) + " of the progress record is an object, not " + std::string(categories.TypeName()));
+        for (const auto& [key, record] : *entries)
+        {
+            std::shared_ptr<CategoryData> definition = GetCategoryFromKey(key);
+            // Two keys naming one enclosure (a record written by hand) keep
+            // the first; the other is carried like an unknown one.
+            if (!definition || m_categories.contains(definition->m_id))
+            {
+                Platform::Log::Warning("The progress record's enclosure " + key + " names no enclosure of this park, or one named before; it is kept as it is");
+                m_unknownCategories.Set(key, record);
+                continue;
+            }
+            auto model = std::make_shared<CategoryModel>(definition->m_code);
+            model->Deserialize(record);
+            m_categories.insert_or_assign(definition->m_id, std::move(model));
+        }
+    }
+
+    void GameProgressService::ReadAnimals(const JsonValue& animals)
+    {
+        if (animals.IsNull()) return;
+        const JsonDictionary* entries = animals.TryObject();
+        if (!entries) throw JsonTypeError(std::string(k_keyAnimals) + " of the progress record is an object, not " + std::string(animals.TypeName()));
+        for (const auto& [key, record] : *entries)
+        {
+            std::shared_ptr<AnimalData> definition = GetAnimalFromKey(key);
+            if (!definition || m_animals.contains(definition->m_id))
+            {
+                Platform::Log::Warning("The progress record's species " + key + " names no species of this park, or one named before; it is kept as it is");
+                m_unknownAnimals.Set(key, record);
+                continue;
+            }
+            auto model = std::make_shared<AnimalSpeciesModel>(definition->m_id, definition->m_code);
+            model->Deserialize(record);
+            const int32_t mythicals = model->m_mythicals;
+            m_animals.insert_or_assign(definition->m_id, std::move(model));
+            if (mythicals <= 0 || AnimalData::IsMythical(definition->m_id)) continue;
+            // Only the mythical form's enclosed adults are kept; its other counters start at 0.
+            const std::string mythicalID = AnimalData::GetMythicalID(definition->m_id);
+            auto mythical = std::make_shared<AnimalSpeciesModel>(mythicalID, definition->m_code);
+            mythical->m_discovered = true;
+            mythical->SetEnclosed(mythicals);
+            m_animals.insert_or_assign(mythicalID, std::move(mythical));
+        }
+    }
+
+    // --------------------------------------------------------------- clearing
+
+    void GameProgressService::ClearInternal()
+    {
+        ResetFields();
+        // An account reset leaves the petting zoo closed, unlike a brand-new park's.
+        m_pettingModel.Clear();
+        AddDefaultValues();
+    }
+
+    void GameProgressService::ResetFields()
+    {
+        m_animals.clear();
+        m_categories.clear();
+        m_unknownCategories.Clear();
+        m_unknownAnimals.Clear();
+        m_banners.clear();
+        m_unlocks.clear();
+        m_statsModel = StatsModel();
+        m_beekeepingModel = BeekeepingModel();
+        m_pettingModel = PettingModel();
+        m_lastLog = DateTime::MinValue();
+        m_dailyRewardDate = DateTime::MinValue();
+        m_stories.clear();
+        m_dailyRewardIndex = 0;
+        m_watchedShop = 1;
+        m_referralClaimed = 0;
+        m_retentionOfferReceived = false;
+        m_firstBreedingDone = false;
+        m_facebookVisited = false;
+        m_starterPack = false;
+        m_starterPackExpired = false;
+        m_boosterPack = false;
+        m_mythicalPack = false;
+        m_tinyPack = false;
+        m_challenges.clear();
+        m_starterPackDate = DateTime::MinValue();
+        m_lastParade = DateTime::MinValue();
+        m_questsDone.clear();
+        m_christmasClaimed = false;
+    }
+
+    void GameProgressService::AddDefaultValues()
+    {
+        // A new park has no enclosure yet: its first one is made by the
+        // park's porting rules, which come with the enclosure service.
+    }
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "framework/data/CompactListInt.h"
+#include "framework/data/HexListInt.h"
+#include "framework/util/OrderedDictionary.h"
+#include "game/meta/ChallengeModel.h"
+#include "game/model/AnimalSpeciesModel.h"
+#include "game/model/BeekeepingModel.h"
+#include "game/model/CategoryModel.h"
+#include "game/model/PettingModel.h"
+#include "game/model/StatsModel.h"
+#include "overlay/core/PlayerProgressionService.h"
+#include "platform/core/DateTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CoreFramework
+{
+    class MetadataService;
+}
+
+namespace Murro
+{
+    class AnimalData;
+    class CategoryData;
+
+    // The park's whole saved progress, in the online core's progression
+    // record ("Progression"): every species' counters, every unlocked
+    // enclosure, the owned unlocks and banners, the statistics, the hive, the
+    // petting zoo, the stories, quests and challenges, and the daily-reward
+    // and offer state. Read once per run after the connection flow; every
+    // change is followed by RequestSave, and the base writes the whole record
+    // at most once per frame, never before the record has been read.
+    //
+    // The statistics, hive and petting models are never replaced: a reader
+    // that took one of them before the record arrived holds the very object
+    // the record is read into, and clearing resets them in place.
+    //
+    // Record keys naming no definition (an enclosure or species this build
+    // does not know) are carried as they were read and written back
+    // unchanged, so a record written by a newer build loses nothing here.
+    //
+    // Main thread only.
+    class GameProgressService : public DazudodarUvevoro::PlayerProgressionService
+    {
+    public:
+        PLATFORM_TYPE(GameProgressService, "Murro.GameProgressService")
+
+        static constexpr int32_t k_versionOriginal = 1;
+        static constexpr int32_t k_versionAnimalPort = 2;
+        static constexpr int32_t k_versionAnimalCode = 3;
+        static constexpr int32_t k_versionStory = 4;
+        static constexpr int32_t k_versionRanking = 5;
+        static constexpr int32_t k_versionCurrent = 6;
+
+        // What a new player starts with, once.
+        static constexpr const char* k_startCurrency = "premium";
+        static constexpr int32_t k_startAmount = 10;
+
+        static constexpr const char* k_keyVersion = "V";
+        static constexpr const char* k_keyStats = "Stats";
+        static constexpr const char* k_keyBeekeeping = "BK";
+        static constexpr const char* k_keyPetting = "PZ";
+        static constexpr const char* k_keyLastLog = "LastLog";
+        static constexpr const char* k_keyDailyRewardDate = "LogDate";
+        static constexpr const char* k_keyStarterPackDate = "SPDate";
+        static constexpr const char* k_keyDailyRewardIndex = "LogAmount";
+        static constexpr const char* k_keyChallenges = "CH";
+        static constexpr const char* k_keyChristmasClaimed = "XMAS_R";
+        static constexpr const char* k_keyLastParade = "LP";
+        static constexpr const char* k_keyWatchedShop = "WS";
+        static constexpr const char* k_keyStarterPack = "SP";
+        static constexpr const char* k_keyStarterPackExpired = "SPE";
+        static constexpr const char* k_keyFacebookVisited = "FB";
+        static constexpr const char* k_keyFirstBreedingDone = "BD";
+        static constexpr const char* k_keyStories = "ST";
+        static constexpr const char* k_keyBoosterPack = "BP";
+        static constexpr const char* k_keyMythicalPack = "MP";
+        static constexpr const char* k_keyTinyPack = "TP";
+        static constexpr const char* k_keyRetentionOffer = "RO";
+        static constexpr const char* k_keyReferralClaimed = "RC";
+        static constexpr const char* k_keyBanners = "Banners";
+        static constexpr const char* k_keyQuestsDone = "QD";
+        static constexpr const char* k_keyUnlocks = "Unlocks";
+        static constexpr const char* k_keyCategories = "Categories";
+        static constexpr const char* k_keyAnimals = "Animals";
+
+        using AnimalModels = CoreFramework::OrderedDictionary<std::string, std::shared_ptr<AnimalSpeciesModel>>;
+        using CategoryModels = CoreFramework::OrderedDictionary<std::string, std::shared_ptr<CategoryModel>>;
+        using ChallengeModels = CoreFramework::OrderedDictionary<std::string, ChallengeModel>;
+
+        GameProgressService();
+        ~GameProgressService() override;
+
+        void OnCompleteInitialisation() override;
+        void OnUnregister() override;
+
+        // The starter pack is owned, and its offer has no end any more.
+        void SetStarterPackPurchased();
+
+        // The enclosure definition a key of "Categories" names: an enclosure
+        // id up to version 3, a save code from version 4 on; null when none.
+        std::shared_ptr<CategoryData> GetCategoryFromKey(const std::string& key) const;
+        // The species definition a key of "Animals" names, alike; a save code
+        // answers the regular form.
+        std::shared_ptr<AnimalData> GetAnimalFromKey(const std::string& key) const;
+
+        StatsModel& GetStatsModel() { return m_statsModel; }
+        BeekeepingModel& GetBeekeepingModel() { return m_beekeepingModel; }
+        PettingModel& GetPettingModel() { return m_pettingModel; }
+
+        // Entries of "Categories" and "Animals" that named no definition, as read.
+        const CoreFramework::Json::JsonDictionary& UnknownCategories() const { return m_unknownCategories; }
+        const CoreFramework::Json::JsonDictionary& UnknownAnimals() const { return m_unknownAnimals; }
+
+        // One per species form the park knows, under its species id; regular
+        // and mythical forms are separate entries.
+        AnimalModels m_animals;
+        // One per unlocked enclosure, under its enclosure id.
+        CategoryModels m_categories;
+        // Indexes of the owned banners.
+        CoreFramework::CompactListInt m_banners;
+        // Ids of everything unlocked once: enclosures, buildings, upgrade levels.
+        std::vector<std::string> m_unlocks;
+        // When the park map last looked for the retention offer.
+        Platform::DateTime m_lastLog = Platform::DateTime::MinValue();
+        Platform::DateTime m_dailyRewardDate = Platform::DateTime::MinValue();
+        // Progress of each story, by story slot.
+        std::vector<int32_t> m_stories;
+        int32_t m_dailyRewardIndex = 0;
+        int32_t m_version = k_versionCurrent;
+        int32_t m_watchedShop = 1;
+        int32_t m_referralClaimed = 0;
+        bool m_retentionOfferReceived = false;
+        bool m_firstBreedingDone = false;
+        bool m_facebookVisited = false;
+        bool m_starterPack = false;
+        bool m_starterPackExpired = false;
+        bool m_boosterPack = false;
+        bool m_mythicalPack = false;
+        bool m_tinyPack = false;
+        ChallengeModels m_challenges;
+        // When the starter pack's offer ends.
+        Platform::DateTime m_starterPackDate = Platform::DateTime::MinValue();
+        Platform::DateTime m_lastParade = Platform::DateTime::MinValue();
+        CoreFramework::HexListInt m_questsDone;
+        // Carried in the record; no rule reads or sets it.
+        bool m_christmasClaimed = false;
+
+    protected:
+        Dictionary SerializeInternal() const override;
+        // Reads the game's keys; a key of the wrong kind throws the JSON
+        // layer's error after every game field is back at its new value, so
+        // a record that cannot be read leaves no half-read park behind.
+        void DeserializeInternal(const Dictionary& jsonData) override;
+        void ClearInternal() override;
+
+    private:
+        void ReadRecord(const Dictionary& jsonData);
+        void ReadCategories(const CoreFramework::Json::JsonValue& categories);
+        void ReadAnimals(const CoreFramework::Json::JsonValue& animals);
+        CoreFramework::Json::JsonValue WriteAnimals() const;
+        // Every game field at its new value; the three held models in place.
+        void ResetFields();
+        // Completes a new park; the first enclosure comes with the park's porting rules.
+        void AddDefaultValues();
+
+        CoreFramework::MetadataService* m_metadataService = nullptr;
+        StatsModel m_statsModel;
+        BeekeepingModel m_beekeepingModel;
+        PettingModel m_pettingModel;
+        CoreFramework::Json::JsonDictionary m_unknownCategories;
+        CoreFramework::Json::JsonDictionary m_unknownAnimals;
+    };
+}
