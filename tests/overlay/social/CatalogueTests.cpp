@@ -184,8 +184,10 @@ TEST_F(CatalogueTest, OnlyAnHttpsStoreAddressOfAListedHostIsOpenedAndCounted)
         EXPECT_EQ(urls->Opened().size(), opened + (c.opened ? 1 : 0));
         ASSERT_EQ(events->EventsNamed("crosspromo").size(), promoted + (c.opened ? 1 : 0));
         if (c.opened)
+        {
             EXPECT_EQ(events->EventsNamed("crosspromo").back().parameters,
                       (std::vector<Platform::AnalyticsParameter>{{"item_name", std::string("Hive Keeper")}}));
+        }
     }
     Platform::UrlOpener::Install(nullptr);
     Platform::Analytics::Install(nullptr);
