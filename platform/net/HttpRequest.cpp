@@ -298,6 +298,10 @@ namespace Platform
                 curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
                 curl_easy_setopt(easy, CURLOPT_READFUNCTION, &HttpWorker::OnUpload);
                 curl_easy_setopt(easy, CURLOPT_READDATA, transfer.get());
+                // A body sent on a kept connection that the server is closing
+                // fails ("Broken pipe") and is not sent again, as a GET's
+                // request would be: an upload always takes a new connection.
+                curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
                 curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.m_uploadBody.size()));
                 transfer->headers = curl_slist_append(transfer->headers, ("Content-Type: " + request.m_contentType).c_str());
                 // No 100-continue round trip: the servers we talk to take the body at once.
