@@ -1,29 +1,39 @@
 #pragma once
 
-#include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
-#include "framework/ui/PopupYesNoView.h"
+#include "overlay/core/OverlayGlobalDirector.h"
+#include "overlay/core/OverlaySplashLocalDirector.h"
+#include "overlay/core/StartupLocalDirector.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 #include <string>
 
+namespace CoreFramework
+{
+    class PopupView;
+}
+
+namespace DazudodarUvevoro
+{
+    class PopupConnecting;
+}
+
 namespace Murro
 {
-    // The program's own small global director until the online layer's
-    // director takes its place: the framework's services and the online
-    // layer's state, sound, texts and clock, in the order the online layer's
-    // director will register them, with the build settings read first. Until the connection flow exists it also
-    // starts the content itself: the downloader reads its cache and the
-    // packaged lists, then gets the manifest lists of the back-end's title
-    // and publisher data, and the texts follow in the device's language.
-    class AppGlobalDirector : public CoreFramework::GlobalDirector
+    // The program's own global director until the game's takes its place:
+    // the device-saved stores, then the overlay's services in their fixed
+    // order. After an account reset it shows the restart notice and quits
+    // once the player has closed it: the next start is a clean device.
+    class AppGlobalDirector : public DazudodarUvevoro::OverlayGlobalDirector
     {
     public:
         PLATFORM_TYPE(AppGlobalDirector, "Murro.AppGlobalDirector")
 
-        // The back-end keys of the two manifest lists, read in this order,
-        // when the build settings name none.
-        static constexpr const char* k_titleManifestKey = "GameManifest";
-        static constexpr const char* k_publisherManifestKey = "MasterManifest";
+        // The restart notice's text (category "Game").
+        static constexpr const char* k_keyRestart = "AccountClashRestart";
+
+        void OnGameRestart() override;
 
     protected:
         void OnStartAddServicesState() override;
@@ -31,63 +41,73 @@ namespace Murro
         void OnDirectorDispose() override;
 
     private:
-        void StartContent();
-        void DownloadManifests();
-        void LoadManifestList(const std::string& key, bool publisher, Platform::Action then);
         void OnLanguageChanged();
-        // The key of a manifest list in the build settings, else the local back-end's.
-        static std::string ManifestKey(bool publisher);
+        void OnConnectionEstablished();
 
-        // Requests the content endpoint had answered when the download began.
+        // Requests the content endpoint had answered before the flow began.
         size_t m_requestsBefore = 0;
+        bool m_downloadsReported = false;
     };
 
-    // The first scene: waits for the global director, then moves on to the
-    // lobby behind the fade.
-    class BootDirector : public CoreFramework::LocalDirector
+    // Logs each popup as it comes to the front of its queue, with its header,
+    // so that the log tells what the player was asked. On the global
+    // director's object.
+    class PopupLog : public Platform::Component
     {
     public:
-        PLATFORM_TYPE(BootDirector, "Murro.BootDirector")
+        PLATFORM_TYPE(PopupLog, "Murro.PopupLog")
 
     protected:
-        void StartInitialisedState() override;
-        void OnDirectorDispose() override;
-    };
-
-    // The lobby: once the texts are there, a yes/no question whose answer is logged ("Popup PopupYesNo decided:
-    // confirmed"). Its buttons are named ConfirmButton and CancelButton.
-    class LobbyDirector : public CoreFramework::LocalDirector
-    {
-    public:
-        PLATFORM_TYPE(LobbyDirector, "Murro.LobbyDirector")
-
-        // The question's texts (category "Game").
-        static constexpr const char* k_keyWelcomeHeader = "LobbyWelcomeHeader";
-        static constexpr const char* k_keyWelcomeBody = "LobbyWelcomeBody";
-        // Without the texts after this long (real seconds), the question shows its keys.
-        static constexpr double k_textsWait = 5.0;
-
-    protected:
-        void StartInitialisedState() override;
-        void OnDirectorDispose() override;
+        void LateUpdate() override;
 
     private:
-        void OnTextsLoaded();
-        void QueueWelcome();
-        void FillWelcomeTexts();
-        void StopListening();
+        Platform::Handle<CoreFramework::PopupView> m_front;
+    };
 
-        Platform::Handle<CoreFramework::PopupYesNoView> m_welcome;
-        Platform::Action m_textsListener;
-        Platform::RoutineHandle m_textsTimeout;
-        bool m_welcomeQueued = false;
+    // The splash scene: the overlay's splash, logged.
+    class AppSplashDirector : public DazudodarUvevoro::OverlaySplashLocalDirector
+    {
+    public:
+        PLATFORM_TYPE(AppSplashDirector, "Murro.AppSplashDirector")
+
+    protected:
+        void StartInitialisedState() override;
+    };
+
+    // The start-up scene: the connecting popup over the loading cover while
+    // the overlay's start-up runs, then the hand-over to the placeholder
+    // scene once the texts and the connection are ready.
+    class AppStartupDirector : public DazudodarUvevoro::StartupLocalDirector
+    {
+    public:
+        PLATFORM_TYPE(AppStartupDirector, "Murro.AppStartupDirector")
+
+    protected:
+        void StartInitialisedState() override;
+        void OnLanguageLoaded() override;
+
+    private:
+        void HandOver();
+
+        Platform::Handle<DazudodarUvevoro::PopupConnecting> m_popupConnecting;
+    };
+
+    // The placeholder scene the start-up hands over to, until the park map exists.
+    class HandOverDirector : public CoreFramework::LocalDirector
+    {
+    public:
+        PLATFORM_TYPE(HandOverDirector, "Murro.HandOverDirector")
+
+    protected:
+        void StartInitialisedState() override;
     };
 
     struct AppScenes
     {
-        static constexpr const char* k_boot = "Boot";
-        static constexpr const char* k_lobby = "Lobby";
-        // Registers the program's templates and scenes.
+        static constexpr const char* k_splash = "Splash";
+        // The scene the start-up hands over to.
+        static constexpr const char* k_handOver = "HandOver";
+        // Registers the program's templates and scenes ("Startup" among them).
         static void Register();
     };
 }

@@ -11,6 +11,8 @@ namespace DazudodarUvevoro
         if (!m_canvasGroup) m_canvasGroup = GetComponent<Platform::UILayer>();
     }
 
+    void LoadingView::SetCanvasGroup(Platform::UILayer* group) { m_canvasGroup = group; }
+
     void LoadingView::OnDestroy() { m_fadeTween.Kill(false); }
 
     void LoadingView::SetOpacity(float opacity)

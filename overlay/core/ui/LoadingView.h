@@ -28,7 +28,7 @@ namespace DazudodarUvevoro
         // A new fade replaces the one running, whose callback no longer runs.
         void Fade(float opacity, float duration, Platform::Action callback);
 
-        void SetCanvasGroup(Platform::UILayer* group) { m_canvasGroup = group; }
+        void SetCanvasGroup(Platform::UILayer* group);
         Platform::UILayer* GetCanvasGroup() const { return m_canvasGroup.Get(); }
         void SetFadeDuration(float seconds) { m_fadeDuration = seconds; }
         float GetFadeDuration() const { return m_fadeDuration; }
