@@ -1,6 +1,12 @@
 #include "app/AppDirectors.h"
 
 #include "app/Scenery.h"
+#include "game/model/AnimalData.h"
+#include "game/model/BannerData.h"
+#include "game/model/CategoryData.h"
+#include "game/model/GameGlobalDirector.h"
+#include "game/model/PettingData.h"
+#include "game/model/VehicleData.h"
 
 #include "framework/data/MetadataService.h"
 #include "framework/remote/ResourceDownloaderService.h"
@@ -12,16 +18,12 @@
 #include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/SceneService.h"
-#include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/ConnectionService.h"
-#include "overlay/core/FirstEncounterService.h"
 #include "overlay/core/GameSettings.h"
-#include "overlay/core/LocalSaveService.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
 #include "overlay/core/LoginService.h"
-#include "overlay/core/PlayerSettingsService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/core/ui/LoadingView.h"
 #include "overlay/core/ui/PopupAccountClashView.h"
@@ -81,88 +83,71 @@ namespace Murro
         }
     }
 
-    void AppGlobalDirector::OnStartAddServicesState()
+    void ProgramLog::Awake()
     {
         // The switches of optional services are read at registration.
         if (GameSettings* settings = GameSettings::Instance())
             Platform::Log::Info("Build settings of '" + settings->m_gameID + "'" + (settings->m_debugBuild ? " (debug build)" : ""));
-        // The game's sounds for every popup's presses.
-        PopupView::s_sfxConfirmPressed = AudioIdentifiers::k_sfxButtonPositive;
-        PopupView::s_sfxBackPressed = AudioIdentifiers::k_sfxButtonBack;
-        // The game's stores that stay on the device, in the places the game's
-        // own director gives them, ahead of the overlay's services.
-        m_serviceSupplier->RegisterService<LocalSaveService>();
-        m_serviceSupplier->RegisterService<FirstEncounterService>();
-        m_serviceSupplier->RegisterService<PlayerSettingsService>();
-        OverlayGlobalDirector::OnStartAddServicesState();
-        Platform::Log::Info("GlobalDirector registered " + std::to_string(m_serviceSupplier->Count()) +
-                            " services: " + RegistryNames(*m_serviceSupplier));
     }
 
-    void AppGlobalDirector::StartInitialisedState()
+    void ProgramLog::Update()
     {
-        Platform::Log::Info("GlobalDirector ready");
-        GlobalDirector::StartInitialisedState();
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Add(this, &AppGlobalDirector::OnLanguageChanged);
+        if (m_directorReported || !GlobalDirector::HasInstance() || !GlobalDirector::GetInstance()->IsReady()) return;
+        m_directorReported = true;
+        OnDirectorReady();
+    }
+
+    void ProgramLog::OnDirectorReady()
+    {
+        GlobalDirector* director = GlobalDirector::GetInstance();
+        ServiceSupplier& services = *director->GetServiceSupplier();
+        Platform::Log::Info("GlobalDirector " + std::string(director->GetType().name) + " ready with " + std::to_string(services.Count()) +
+                            " services: " + RegistryNames(services));
+        if (services.HasService<MetadataService>())
+        {
+            // Asking for a loader reads its definitions, as the game's services do when they start.
+            auto* metadata = services.GetService<MetadataService>();
+            auto count = [metadata](auto* loader) { return loader ? loader->GetAllLoadedIDs().size() : size_t{0}; };
+            Platform::Log::Info("Definitions: " + std::to_string(count(metadata->GetLoader<AnimalData>())) + " AnimalData, " +
+                                std::to_string(count(metadata->GetLoader<CategoryData>())) + " CategoryData, " +
+                                std::to_string(count(metadata->GetLoader<VehicleData>())) + " VehicleData, " +
+                                std::to_string(count(metadata->GetLoader<BannerData>())) + " BannerData, " +
+                                std::to_string(count(metadata->GetLoader<PettingData>())) + " PettingData");
+        }
+        if (services.HasService<LocalisationService>())
+            services.GetService<LocalisationService>()->OnLanguageChanged.Add(this, &ProgramLog::OnLanguageChanged);
         m_requestsBefore = ContentRequests();
-        if (auto* connection = GetService<ConnectionService>())
-            connection->OnConnectionEstablished.Add(this, &AppGlobalDirector::OnConnectionEstablished);
+        if (services.HasService<ConnectionService>())
+            services.GetService<ConnectionService>()->OnConnectionEstablished.Add(this, &ProgramLog::OnConnectionEstablished);
     }
 
-    void AppGlobalDirector::OnConnectionEstablished()
+    void ProgramLog::OnConnectionEstablished()
     {
-        auto* connection = GetService<ConnectionService>();
-        auto* login = GetService<LoginService>();
+        auto* connection = GlobalDirector::Service<ConnectionService>();
+        auto* login = GlobalDirector::Service<LoginService>();
         if (connection)
             Platform::Log::Info(std::string("Connected ") + (connection->IsOnline() ? "online" : "offline") +
                                 (login && !login->GetPlayFabID().empty() ? " as player " + login->GetPlayFabID() : std::string()));
         if (m_downloadsReported) return;
         m_downloadsReported = true;
-        ExecuteRoutine(ReportDownloads(m_requestsBefore));
+        GlobalDirector::ExecuteRoutine(ReportDownloads(m_requestsBefore));
     }
 
-    void AppGlobalDirector::OnLanguageChanged()
+    void ProgramLog::OnLanguageChanged()
     {
-        if (!m_localisationService) return;
+        auto* texts = GlobalDirector::Service<LocalisationService>();
+        if (!texts) return;
         // Overlapping loads each report; one whose files came too late has none.
         const std::string sample = LocalisedTextIdentifiers::k_popupConnecting;
-        if (!m_localisationService->HasText(LocalisedTextIdentifiers::k_categoryFramework, sample))
+        if (!texts->HasText(LocalisedTextIdentifiers::k_categoryFramework, sample))
         {
-            Platform::Log::Info("Texts loaded in " + ToString(m_localisationService->GetLanguage()) + ", without the Framework texts");
+            Platform::Log::Info("Texts loaded in " + ToString(texts->GetLanguage()) + ", without the Framework texts");
             return;
         }
-        Platform::Log::Info("Texts loaded in " + ToString(m_localisationService->GetLanguage()) + ": \"" +
-                            LocalisationExtension::LocaliseFramework(sample) + "\"");
+        Platform::Log::Info("Texts loaded in " + ToString(texts->GetLanguage()) + ": \"" + LocalisationExtension::LocaliseFramework(sample) + "\"");
     }
 
-    void AppGlobalDirector::OnGameRestart()
-    {
-        Platform::Log::Info("Restart requested: showing the restart notice");
-        auto* popups = GetService<PopupService>();
-        PopupView* notice = popups ? popups->QueuePopup(PopupService::InfoID) : nullptr;
-        if (!notice)
-        {
-            Platform::Log::Error("The restart notice could not be shown; quitting");
-            Platform::Application::Quit();
-            return;
-        }
-        notice->SetHeaderText("");
-        notice->SetBodyText(LocalisationExtension::LocaliseGame(k_keyRestart));
-        // Only its confirm button closes it.
-        notice->DisableBackButton();
-        notice->OnPopupDismissed.Add([](PopupView*) {
-            Platform::Log::Info("Restart notice closed: quitting");
-            Platform::Application::Quit();
-        });
-    }
-
-    void AppGlobalDirector::OnDirectorDispose()
-    {
-        Platform::Log::Info("GlobalDirector disposed");
-        OverlayGlobalDirector::OnDirectorDispose();
-    }
-
-    void PopupLog::LateUpdate()
+    void ProgramLog::LateUpdate()
     {
         if (!GlobalDirector::HasInstance()) return;
         ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
@@ -175,6 +160,23 @@ namespace Murro
         Platform::UI::Label* header = front->HeaderLabel();
         const std::string title = header ? header->GetText() : std::string();
         Platform::Log::Info("Popup " + front->GetGameObject().GetName() + " shown" + (title.empty() ? std::string() : ": \"" + title + "\""));
+    }
+
+    void ProgramLog::StopListening()
+    {
+        if (!GlobalDirector::HasInstance()) return;
+        ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
+        if (!services) return;
+        if (services->HasService<LocalisationService>())
+            services->GetService<LocalisationService>()->OnLanguageChanged.Remove(this, &ProgramLog::OnLanguageChanged);
+        if (services->HasService<ConnectionService>())
+            services->GetService<ConnectionService>()->OnConnectionEstablished.Remove(this, &ProgramLog::OnConnectionEstablished);
+    }
+
+    void ProgramLog::OnDestroy()
+    {
+        StopListening();
+        Platform::Log::Info("GlobalDirector disposed");
     }
 
     void AppSplashDirector::StartInitialisedState()
@@ -219,9 +221,14 @@ namespace Murro
         PopupAccountClashView::RegisterTemplate();
         PopupConnecting::RegisterTemplate();
         FadeTransitionView::RegisterTemplate();
+        // The game's general popups, in the framework's layouts until the game's own views exist.
+        PopupView::RegisterTemplate(PopupIdentifiers::k_gameInfo);
+        PopupView::RegisterTemplate(PopupIdentifiers::k_gameUpdatedForced);
+        PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameQuestion);
+        PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameUpdateSuggested);
         Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath, [](Platform::GameObject& root) {
-            root.AddComponent<AppGlobalDirector>();
-            root.AddComponent<PopupLog>();
+            root.AddComponent<GameGlobalDirector>();
+            root.AddComponent<ProgramLog>();
         });
         Platform::SceneManager::RegisterScene(k_splash, [](Platform::Scene&) {
             Platform::Animator* animator = Scenery::BuildSplash();

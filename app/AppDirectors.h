@@ -21,46 +21,34 @@ namespace DazudodarUvevoro
 
 namespace Murro
 {
-    // The program's own global director until the game's takes its place:
-    // the device-saved stores, then the overlay's services in their fixed
-    // order. After an account reset it shows the restart notice and quits
-    // once the player has closed it: the next start is a clean device.
-    class AppGlobalDirector : public DazudodarUvevoro::OverlayGlobalDirector
+    // What the program writes in its log about the run, beside the global
+    // director on its object: the build settings, the director by its type
+    // with its services once it is ready, the number of definitions of each
+    // of the game's data types, the texts as they load, the connection with
+    // the player, the downloads of the start, and each popup as it comes to
+    // the front of its queue with its header, so that the log tells what the
+    // player was asked.
+    class ProgramLog : public Platform::Component
     {
     public:
-        PLATFORM_TYPE(AppGlobalDirector, "Murro.AppGlobalDirector")
-
-        // The restart notice's text (category "Game").
-        static constexpr const char* k_keyRestart = "AccountClashRestart";
-
-        void OnGameRestart() override;
+        PLATFORM_TYPE(ProgramLog, "Murro.ProgramLog")
 
     protected:
-        void OnStartAddServicesState() override;
-        void StartInitialisedState() override;
-        void OnDirectorDispose() override;
+        void Awake() override;
+        void Update() override;
+        void LateUpdate() override;
+        void OnDestroy() override;
 
     private:
+        void OnDirectorReady();
         void OnLanguageChanged();
         void OnConnectionEstablished();
+        void StopListening();
 
+        bool m_directorReported = false;
         // Requests the content endpoint had answered before the flow began.
         size_t m_requestsBefore = 0;
         bool m_downloadsReported = false;
-    };
-
-    // Logs each popup as it comes to the front of its queue, with its header,
-    // so that the log tells what the player was asked. On the global
-    // director's object.
-    class PopupLog : public Platform::Component
-    {
-    public:
-        PLATFORM_TYPE(PopupLog, "Murro.PopupLog")
-
-    protected:
-        void LateUpdate() override;
-
-    private:
         Platform::Handle<CoreFramework::PopupView> m_front;
     };
 

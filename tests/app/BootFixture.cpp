@@ -116,5 +116,37 @@ namespace Testing
         return scene ? scene->GetName() : std::string();
     }
 
+    std::vector<std::string> BootFixture::Registry()
+    {
+        std::vector<std::string> names;
+        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
+        for (size_t i = 0; i < services->Count(); ++i) names.emplace_back(services->At(i)->GetType().name);
+        return names;
+    }
+
+    const std::vector<std::string>& BootFixture::OverlayServiceNames()
+    {
+        static const std::vector<std::string> k_names = {
+            "CoreFramework.SceneService",           "CoreFramework.SaveService",
+            "CoreFramework.TaskSchedulerService",   "CoreFramework.PopupService",
+            "CoreFramework.WebRequestService",      "CoreFramework.ResourceDownloaderService",
+            "CoreFramework.ServerTimeService",      "CoreFramework.MetadataService",
+            "DazudodarUvevoro.ServerDataService",   "DazudodarUvevoro.CloudScriptService",
+            "DazudodarUvevoro.VersionControlService", "DazudodarUvevoro.ConnectionService",
+            "DazudodarUvevoro.LoginService",        "DazudodarUvevoro.ProfileService",
+            "DazudodarUvevoro.FriendsService",      "DazudodarUvevoro.AchievementService",
+            "CoreFramework.InputService",           "DazudodarUvevoro.MetricsService",
+            "CoreFramework.ProfanityCheckerService", "DazudodarUvevoro.AttributionService",
+            "DazudodarUvevoro.PushService",         "DazudodarUvevoro.LocalNotificationService",
+            "DazudodarUvevoro.LegalService",        "DazudodarUvevoro.AdminFlagService",
+            "DazudodarUvevoro.AudioService",        "DazudodarUvevoro.TimeService",
+            "DazudodarUvevoro.ClashService",        "DazudodarUvevoro.GooglePlayService",
+            "DazudodarUvevoro.LocalisationService", "DazudodarUvevoro.UserMessageService",
+            "CoreFramework.BankService",            "DazudodarUvevoro.GlobalBankService",
+            "CoreFramework.MessageService",
+        };
+        return k_names;
+    }
+
     std::string BootFixture::FirstStartScript() { return std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"; }
 }

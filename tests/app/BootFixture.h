@@ -13,6 +13,12 @@ namespace Testing
     // the program's --fast does, so the connection flow runs as it does there.
     class BootFixture : public EngineFixture
     {
+    public:
+        // The global director's services by type name, in registration order.
+        static std::vector<std::string> Registry();
+        // The overlay's registration with the three optional services off.
+        static const std::vector<std::string>& OverlayServiceNames();
+
     protected:
         void SetUp() override;
         void TearDown() override;
@@ -32,5 +38,6 @@ namespace Testing
         static std::string ActiveScene();
         // The first-start script of the repository.
         static std::string FirstStartScript();
+
     };
 }

@@ -26,34 +26,9 @@ using namespace DazudodarUvevoro;
 
 namespace
 {
-    // The overlay's registration with the three optional services off.
-    const std::vector<std::string> k_overlayServices = {
-        "CoreFramework.SceneService",           "CoreFramework.SaveService",
-        "CoreFramework.TaskSchedulerService",   "CoreFramework.PopupService",
-        "CoreFramework.WebRequestService",      "CoreFramework.ResourceDownloaderService",
-        "CoreFramework.ServerTimeService",      "CoreFramework.MetadataService",
-        "DazudodarUvevoro.ServerDataService",   "DazudodarUvevoro.CloudScriptService",
-        "DazudodarUvevoro.VersionControlService", "DazudodarUvevoro.ConnectionService",
-        "DazudodarUvevoro.LoginService",        "DazudodarUvevoro.ProfileService",
-        "DazudodarUvevoro.FriendsService",      "DazudodarUvevoro.AchievementService",
-        "CoreFramework.InputService",           "DazudodarUvevoro.MetricsService",
-        "CoreFramework.ProfanityCheckerService", "DazudodarUvevoro.AttributionService",
-        "DazudodarUvevoro.PushService",         "DazudodarUvevoro.LocalNotificationService",
-        "DazudodarUvevoro.LegalService",        "DazudodarUvevoro.AdminFlagService",
-        "DazudodarUvevoro.AudioService",        "DazudodarUvevoro.TimeService",
-        "DazudodarUvevoro.ClashService",        "DazudodarUvevoro.GooglePlayService",
-        "DazudodarUvevoro.LocalisationService", "DazudodarUvevoro.UserMessageService",
-        "CoreFramework.BankService",            "DazudodarUvevoro.GlobalBankService",
-        "CoreFramework.MessageService",
-    };
+    const std::vector<std::string>& k_overlayServices = Testing::BootFixture::OverlayServiceNames();
 
-    std::vector<std::string> Registry()
-    {
-        std::vector<std::string> names;
-        ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
-        for (size_t i = 0; i < services->Count(); ++i) names.emplace_back(services->At(i)->GetType().name);
-        return names;
-    }
+    using Testing::BootFixture;
 
     // A game's kinds of four overlay services, registered before the
     // overlay's step as a game's director does.
@@ -110,14 +85,9 @@ namespace
         Boot();
         ASSERT_TRUE(Play(FirstStartScript()));
         EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver);
-        // The device's stores in the game's places, then the overlay's services.
-        std::vector<std::string> expected = {"DazudodarUvevoro.LocalSaveService", "DazudodarUvevoro.FirstEncounterService",
-                                             "DazudodarUvevoro.PlayerSettingsService"};
-        expected.insert(expected.end(), k_overlayServices.begin(), k_overlayServices.end());
-        EXPECT_EQ(Registry(), expected);
 
         const std::vector<std::string> milestones = {
-            "GlobalDirector ready", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
+            "GlobalDirector Murro.GameGlobalDirector ready with 39 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
             "Popup PopupPrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
             "Hand-over scene ready",
         };
@@ -134,7 +104,7 @@ namespace
         MakeGlobalDirector<OverlayGlobalDirector>();
         Boot();
         ASSERT_TRUE(Play(FirstStartScript()));
-        EXPECT_EQ(Registry(), k_overlayServices);
+        EXPECT_EQ(BootFixture::Registry(), k_overlayServices);
         EXPECT_EQ(GlobalDirector::Service<AdService>(), nullptr);
 
         for (int restart = 1; restart <= 2; ++restart)
@@ -160,7 +130,7 @@ namespace
             if (name != "DazudodarUvevoro.LegalService" && name != "DazudodarUvevoro.ClashService" &&
                 name != "DazudodarUvevoro.AdminFlagService" && name != "DazudodarUvevoro.AttributionService")
                 expected.push_back(name);
-        EXPECT_EQ(Registry(), expected) << "no second instance, and the game's keep their places";
+        EXPECT_EQ(BootFixture::Registry(), expected) << "no second instance, and the game's keep their places";
         EXPECT_EQ(GlobalDirector::Service<LegalService>(), GlobalDirector::Service<GameLegal>());
         EXPECT_EQ(GlobalDirector::Service<ClashService>(), GlobalDirector::Service<GameClash>());
         EXPECT_EQ(GlobalDirector::Service<AdminFlagService>(), GlobalDirector::Service<GameAdminFlags>());

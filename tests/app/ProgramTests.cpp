@@ -121,7 +121,7 @@ namespace
                  ExpectEveryLogLineStamped(log);
                  EXPECT_NE(log.find(" frame 3 [info] Quitting after 3 frames\n"), std::string::npos) << log;
                  EXPECT_EQ(log.find(" frame 4 "), std::string::npos) << log;
-                 EXPECT_EQ(Occurrences(log, "GlobalDirector registered "), 1) << log;
+                 EXPECT_EQ(Occurrences(log, "GlobalDirector Murro.GameGlobalDirector ready with "), 1) << log;
              }},
             {"previous log kept", {"--data", "{data}/data", "--headless", "--fast", "--frames", "2"}, 0, "", true, "", {},
              [](const std::string& folder) {
