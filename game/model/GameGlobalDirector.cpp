@@ -5,6 +5,8 @@
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/CategoryDataLoader.h"
@@ -44,7 +46,7 @@ namespace Murro
         {"LocalSaveService", &Register<LocalSaveService>},
         {"InventoryService", &Register<InventoryService>},
         {"GameTransactionService", nullptr}, // absent: the spending flow, also under TransactionService
-        {"GameSettingsService", nullptr},    // absent: the tuning settings, also under SettingsService
+        {"GameSettingsService", &Register<GameSettingsService>},
         {"GameUnlockableService", nullptr},  // absent: unlocks, also under UnlockableService
         {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
         {"GameLegalService", nullptr},       // absent: the game's terms popups, also under LegalService
@@ -94,9 +96,10 @@ namespace Murro
         auto* bank = services.RegisterService<UserBankService>();
         for (const std::string& currencyID : OverlayBankIdentifiers::k_currencies) bank->RegisterCurrency(currencyID);
 
-        // Absent: GameProgressService, the last service (also under
-        // PlayerProgressionService), with a new player's start balance of 10
-        // "premium" recorded on it.
+        // The last service, found also as PlayerProgressionService: it is
+        // initialised and updated after the connection, data and bank services.
+        auto* progress = services.RegisterService<GameProgressService>();
+        progress->AddStartCurrency(OverlayBankIdentifiers::k_currencyPremium, 10);
 
         MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
         MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();

@@ -19,6 +19,10 @@
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/UserBankService.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameSettingsService.h"
+#include "overlay/core/PlayerProgressionService.h"
+#include "overlay/core/SettingsService.h"
 #include "overlay/social/AchievementService.h"
 #include "platform/core/Application.h"
 #include "platform/engine/EventSystem.h"
@@ -51,19 +55,23 @@ namespace
     {
         BootUntilReady();
         ASSERT_EQ(GameGlobalDirector::k_gameServices.size(), 28u);
-        std::vector<std::string> expected;
+        size_t present = 0;
         for (const GameGlobalDirector::ServiceSlot& slot : GameGlobalDirector::k_gameServices)
-            if (slot.registration) expected.push_back(std::string("DazudodarUvevoro.") + slot.name);
-        EXPECT_EQ(expected, (std::vector<std::string>{"DazudodarUvevoro.LocalSaveService", "DazudodarUvevoro.InventoryService",
-                                                      "DazudodarUvevoro.EnergyService", "DazudodarUvevoro.FirstEncounterService",
-                                                      "DazudodarUvevoro.PlayerSettingsService"}))
-            << "the services that exist today, in the table's order";
+            if (slot.registration) ++present;
+        // The services that exist today, in the table's order.
+        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService", "DazudodarUvevoro.InventoryService",
+                                          "Murro.GameSettingsService",         "DazudodarUvevoro.EnergyService",
+                                          "DazudodarUvevoro.FirstEncounterService", "DazudodarUvevoro.PlayerSettingsService"};
+        EXPECT_EQ(present, expected.size());
         expected.insert(expected.end(), OverlayServiceNames().begin(), OverlayServiceNames().end());
         expected.push_back("DazudodarUvevoro.UserBankService");
+        expected.push_back("Murro.GameProgressService");
         EXPECT_EQ(Registry(), expected);
         EXPECT_EQ(GlobalDirector::Service<UserBankService>()->Currencies(),
                   (std::vector<std::string>{"credits", "premium", "food", "shard", "candy", "present", "bolt", "cog", "spring", "energy"}));
         EXPECT_EQ(std::string(GlobalDirector::GetInstance()->GetType().name), "Murro.GameGlobalDirector");
+        EXPECT_NE(dynamic_cast<Murro::GameSettingsService*>(GlobalDirector::Service<SettingsService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameProgressService*>(GlobalDirector::Service<PlayerProgressionService>()), nullptr);
     }
 
     TEST_F(GameDirectorTest, SetsTheGamesPopupIdsToastSoundsLoadersAndTextCategories)
