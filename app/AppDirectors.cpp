@@ -1,5 +1,6 @@
 #include "app/AppDirectors.h"
 
+#include "app/OverlayScene.h"
 #include "app/Scenery.h"
 
 #include "framework/core/InputService.h"
@@ -318,5 +319,6 @@ namespace Murro
             Scenery::BuildLobby();
             Platform::GameObject::Create("LobbyDirector")->AddComponent<LobbyDirector>();
         });
+        OverlayScene::Register();
     }
 }
