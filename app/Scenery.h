@@ -8,6 +8,8 @@ namespace Murro
     {
         // The name of the lobby's title label (scripts wait for it).
         static constexpr const char* k_lobbyTitle = "LobbyTitle";
+        // The lobby's button that opens the overlay.
+        static constexpr const char* k_overlayButton = "OverlayButton";
 
         static void BuildBoot();
         static void BuildLobby();

@@ -67,3 +67,33 @@ namespace
         Picture::ExpectNoQuestion(answered);
     }
 }
+
+namespace
+{
+    int Count(const Platform::Texture& picture, int x0, int y0, int w, int h, Platform::Color32 colour)
+    {
+        return Testing::LobbyPicture::Count(picture, x0, y0, w, h, colour, 8);
+    }
+
+    TEST_F(LobbyRenderTest, TheOverlayButtonOpensTheOverlayOverTheLobbyAndItsCloseButtonLeavesIt)
+    {
+        std::string error;
+        std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        ASSERT_TRUE(renderer) << error;
+        Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
+        Play("wait-for ConfirmButton\ntap ConfirmButton\nwait 40\ntap OverlayButton\nwait-for CloseButton\nwait 30\n");
+        renderer->Draw();
+        Platform::Texture open = renderer->Capture();
+        // The panel's header, left of the title, and the page area's cover below it.
+        EXPECT_GT(Count(open, 60, 240, 200, 100, {41, 84, 51}), 200 * 100 * 9 / 10) << "the header";
+        EXPECT_GT(Count(open, 60, 500, 960, 200, {252, 247, 230}), 960 * 200 * 9 / 10) << "the cover";
+        // The lobby's grass shows, dimmed by half, in the margin beside the panel.
+        EXPECT_GT(Count(open, 4, 1150, 30, 50, {55, 88, 40}), 30 * 50 * 9 / 10) << "the lobby beneath";
+
+        Play("tap CloseButton\nwait 60\n");
+        renderer->Draw();
+        Platform::Texture closed = renderer->Capture();
+        Picture::ExpectScene(closed, false);
+        EXPECT_LT(Count(closed, 60, 240, 200, 100, {41, 84, 51}), 100) << "no overlay";
+    }
+}
