@@ -47,6 +47,8 @@ namespace DazudodarUvevoro
         constexpr float k_barHeight = 170;
         // How far the panel sinks while the overlay fades out.
         constexpr float k_exitDrop = 160;
+        // Farther than a screen, in the layer's units.
+        constexpr float k_dimReach = 2400;
 
         struct Tab
         {
@@ -157,15 +159,35 @@ namespace DazudodarUvevoro
         animator->SetController(Platform::AnimatorController::Load(k_animationPath));
         auto* director = root.AddComponent<OverlayLocalDirector>();
 
-        // The dimmed screen takes the presses meant for the scene below.
-        Fill(Stretched(root, "Dim"), k_dimColour);
-
         RectTransform* panel = Stretched(root, "Panel");
         // Clear of the scene's top banner, close to the other edges.
         panel->SetSizeDelta({-80, -260});
         panel->SetAnchoredPosition({0, -90});
         Fill(panel, k_panelColour);
         GameObject& panelObject = panel->GetGameObject();
+        // The screen around the panel is dimmed, and the dim takes the
+        // presses meant for the scene below. Four bands around the panel
+        // rather than one layer under it: the renderer blends every pixel of
+        // a translucent rectangle, and the panel would hide most of them.
+        // They reach past the screen's edges and move with the panel.
+        struct Band
+        {
+            const char* name;
+            Vector2 anchorMin, anchorMax, pivot, size;
+        } bands[] = {
+            {"DimTop", {0, 1}, {1, 1}, {0.5f, 0}, {2 * k_dimReach, k_dimReach}},
+            {"DimBottom", {0, 0}, {1, 0}, {0.5f, 1}, {2 * k_dimReach, k_dimReach}},
+            {"DimLeft", {0, 0}, {0, 1}, {1, 0.5f}, {k_dimReach, 0}},
+            {"DimRight", {1, 0}, {1, 1}, {0, 0.5f}, {k_dimReach, 0}},
+        };
+        for (const Band& band : bands)
+        {
+            RectTransform* dim = Element(panelObject, band.name);
+            dim->SetAnchors(band.anchorMin, band.anchorMax);
+            dim->SetPivot(band.pivot);
+            dim->SetSizeDelta(band.size);
+            Fill(dim, k_dimColour);
+        }
 
         RectTransform* header = Element(panelObject, "Header");
         header->SetAnchors({0, 1}, {1, 1});
