@@ -1,5 +1,6 @@
 #include "app/AppDirectors.h"
 
+#include "app/OverlayScene.h"
 #include "app/Scenery.h"
 #include "game/model/AnimalData.h"
 #include "game/model/BannerData.h"
@@ -243,5 +244,6 @@ namespace Murro
             Scenery::BuildHandOver();
             Platform::GameObject::Create("HandOverDirector")->AddComponent<HandOverDirector>();
         });
+        OverlayScene::Register();
     }
 }

@@ -16,6 +16,8 @@ namespace Murro
         static constexpr const char* k_handOverTitle = "HandOverTitle";
         // Says what the hand-over scene is.
         static constexpr const char* k_handOverNote = "The park map is not built yet: this placeholder scene is where the start-up hands over.";
+        // The hand-over scene's button that opens the overlay.
+        static constexpr const char* k_overlayButton = "OverlayButton";
 
         // The splash: the game's name on a dark green ground; answers the
         // animator that plays the splash graph.
