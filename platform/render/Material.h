@@ -32,6 +32,9 @@ namespace Platform
         // The renderer's built-in shaders.
         static constexpr const char* k_shaderDefault = "UI/Default";
         static constexpr const char* k_shaderGleam = "UI/Gleam";
+        // An image darkened by "_EffectAmount" (0: as it is, 1: the full effect).
+        static constexpr const char* k_shaderEffect = "UI/Effect";
+        static constexpr const char* k_propertyEffectAmount = "_EffectAmount";
         // Properties the renderer reads on every shader: a tint multiplied into the
         // graphic's colour, and the main texture.
         static constexpr const char* k_propertyColour = "_Color";

@@ -24,7 +24,9 @@ namespace Platform
     // reads the tint "_Color" of every graphic and sprite, and draws the
     // shader "UI/Gleam" of images as a band of light ("_GleamLocation" 0 to
     // 1 across the picture, "_GleamWidth" its half-width in fractions of the
-    // picture, "_GleamColor"); other shaders draw as the default. It only reads that state, so the game
+    // picture, "_GleamColor") and the shader "UI/Effect" of images darkened
+    // by "_EffectAmount" (0 as they are, 1 at a third of their brightness);
+    // other shaders draw as the default. It only reads that state, so the game
     // runs the same with or without one.
     //
     // The picture shows the whole screen (Screen::Width by Screen::Height

@@ -32,6 +32,8 @@ namespace Platform
         constexpr const char* k_gleamLocation = "_GleamLocation";
         constexpr const char* k_gleamWidth = "_GleamWidth";
         constexpr const char* k_gleamColour = "_GleamColor";
+        // How much of its brightness an image drawn with the full effect loses.
+        constexpr float k_effectDim = 2.0f / 3.0f;
 
         // The graphic's colour with its material's tint.
         Color Tinted(Color colour, const Material* material)
@@ -441,7 +443,17 @@ namespace Platform
 
     void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material)
     {
-        Color32 colour = ToColor32(Tinted(image.GetColor(), material), opacity);
+        Color tint = Tinted(image.GetColor(), material);
+        if (material && material->Shader() == Material::k_shaderEffect)
+        {
+            // The effect as the renderer draws it: the picture darkened, up
+            // to a third of its brightness at the full amount.
+            const float dim = 1.0f - k_effectDim * std::clamp(material->GetFloat(Material::k_propertyEffectAmount), 0.0f, 1.0f);
+            tint.r *= dim;
+            tint.g *= dim;
+            tint.b *= dim;
+        }
+        Color32 colour = ToColor32(tint, opacity);
         if (colour.a == 0) return;
         const std::shared_ptr<Sprite>& sprite = image.GetSprite();
         SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture()) : nullptr;

@@ -400,4 +400,27 @@ namespace
         renderer->Draw();
         EXPECT_EQ(renderer->LastStats().materialEffects, 0);
     }
+
+    TEST_F(RendererTest, DrawsTheEffectOfAnImagesMaterialDarkeningItByItsAmount)
+    {
+        GameObject* hud = Layer("Hud");
+        auto* picture = Element(hud, "Picture", {200, 200})->GetGameObject().GetComponent<UI::Image>();
+        auto effect = std::make_shared<Material>(Material::k_shaderEffect);
+        picture->SetMaterial(effect);
+        Step();
+        auto renderer = Offscreen();
+        struct Case
+        {
+            float amount;
+            uint8_t grey;
+        } cases[] = {{0, 255}, {0.5f, 170}, {1, 85}, {3, 85}};
+        for (const Case& c : cases)
+        {
+            effect->SetFloat(Material::k_propertyEffectAmount, c.amount);
+            renderer->Draw();
+            Texture shot = renderer->Capture();
+            const Color32 seen = At(*renderer, shot, {540, 960});
+            EXPECT_TRUE(Near(seen, {c.grey, c.grey, c.grey}, 3)) << c.amount << ": " << Describe(seen);
+        }
+    }
 }

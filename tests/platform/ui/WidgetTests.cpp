@@ -3,6 +3,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/image/Sprite.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/TweenShortcuts.h"
 #include "UiFixture.h"
@@ -214,4 +215,52 @@ TEST_F(WidgetTest, ShortcutTweensDriveTheirPropertiesAndStopWithTheirObject)
     Step(60);
     EXPECT_FALSE(colour.IsActive());
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
+}
+
+TEST_F(WidgetTest, SliderFollowsTheFingerAndCanBeSetWithoutAnEvent)
+{
+    GameObject* layer = Layer("Canvas");
+    // 800 wide around the screen's centre: x 140 is its minimum, 940 its maximum.
+    RectTransform* rect = Element(layer, "Slider", {800, 80});
+    auto* slider = rect->GetGameObject().AddComponent<Slider>();
+    RectTransform* fill = Element(&rect->GetGameObject(), "Fill", {0, 0});
+    fill->SetAnchors({0, 0}, {0, 1});
+    fill->GetComponent<Image>()->SetRaycastTarget(false);
+    slider->SetFillRect(fill);
+    std::vector<float> changes;
+    slider->OnValueChanged.Add([&](float value) { changes.push_back(value); });
+
+    slider->SetRange(0, 57);
+    slider->SetWholeNumbers(true);
+    slider->SetValueWithoutNotify(25.5f);
+    EXPECT_EQ(slider->Value(), 26) << "halves go to the even whole number";
+    slider->SetNormalizedValueWithoutNotify(0.5f);
+    EXPECT_EQ(slider->Value(), 28);
+    EXPECT_FLOAT_EQ(fill->AnchorMax().x, 28.0f / 57);
+    EXPECT_TRUE(changes.empty());
+
+    slider->SetValue(80);
+    EXPECT_EQ(slider->Value(), 57);
+    slider->SetRange(0, 9);
+    EXPECT_EQ(changes, (std::vector<float>{57, 9})) << "a smaller range moves the value into it";
+
+    // A press a quarter along, then a drag to the far end and beyond.
+    changes.clear();
+    slider->SetRange(0, 100);
+    Input::InjectPointerDown({340, 960});
+    Step();
+    EXPECT_EQ(slider->Value(), 25);
+    Input::InjectPointerMove({700, 960});
+    Step();
+    Input::InjectPointerMove({1000, 960});
+    Step();
+    Input::InjectPointerUp({1000, 960});
+    Step();
+    EXPECT_EQ(slider->Value(), 100);
+    EXPECT_EQ(changes, (std::vector<float>{25, 70, 100}));
+
+    slider->SetInteractable(false);
+    Input::TapAt(140, 960);
+    Step();
+    EXPECT_EQ(slider->Value(), 100);
 }
