@@ -170,6 +170,15 @@ namespace DazudodarUvevoro
         }
         PageData startData = std::move(s_startData);
         s_startData.reset();
+        // A page nobody provides would keep the cover up and the tab bar
+        // locked for ever: the overlay opens on the first page it has instead.
+        if (!GetPageController(startPage) && !m_dictionaryPageControllers.empty())
+        {
+            Platform::Log::Info("OverlayLocalDirector: the page " + Name(startPage) + " is not provided; the overlay opens on " +
+                                Name(m_dictionaryPageControllers.begin()->first));
+            startPage = m_dictionaryPageControllers.begin()->first;
+            startData.reset();
+        }
         RequestPageChange(startPage, startData);
     }
 
