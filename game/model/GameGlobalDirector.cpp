@@ -23,6 +23,7 @@
 #include "overlay/core/PlayerSettingsService.h"
 #include "overlay/core/UserBankService.h"
 #include "overlay/social/AchievementService.h"
+#include "overlay/social/SocialPages.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
@@ -108,6 +109,9 @@ namespace Murro
         MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
 
         // Absent: the inbox's "Admin" and "Reward" message handlers.
+
+        // The overlay's social pages and their templates, before the overlay first opens.
+        SocialPages::Register();
 
         if (m_localisationService)
         {
