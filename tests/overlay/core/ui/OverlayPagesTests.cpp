@@ -379,6 +379,19 @@ TEST_F(OverlayPagesTest, PagesNobodyProvidesAreLeftOutWithTheirTabs)
                                "FriendProfile; those pages are left out"));
 }
 
+// Asked for a page nobody provides, the overlay would keep its cover up and
+// its tabs locked for ever.
+TEST_F(OverlayPagesTest, AnOverlayAskedForAPageNobodyProvidesOpensOnTheFirstItHas)
+{
+    OverlayLocalDirector::k_pageControllers.erase(PageType::Profile);
+    OverlayLocalDirector::k_pageControllers.erase(PageType::Games);
+    OverlayLocalDirector* overlay = Open(PageType::Profile);
+    EXPECT_EQ(overlay->GetCurrentPage(), PageType::Friends);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"FriendsPage"}));
+    EXPECT_FALSE(overlay->IsLoading());
+    EXPECT_TRUE(Tab(PageType::Achievements)->GetButton()->Interactable());
+}
+
 TEST_F(OverlayPagesTest, ADisposedPageIgnoresTheEndOfItsLoad)
 {
     g_hold[PageType::Friends] = true;
