@@ -2,7 +2,10 @@
 // game: the event that no achievement counts (the common case: the park logs
 // its events whatever the definitions hold), and an event counted by the 20
 // achievements bound to it, whose progress record is written into the
-// server data store's cache each time.
+// server data store's cache each time. Then the achievements page of the
+// overlay with those 200 achievements, headless: its redraw (every item
+// shown anew, and the frame after it) and its first drawing (the 200 items
+// made from their template and laid out).
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/TaskSchedulerService.h"
 #include "framework/data/BankService.h"
@@ -14,6 +17,11 @@
 #include "overlay/core/ServerDataService.h"
 #include "overlay/social/AchievementDataLoader.h"
 #include "overlay/social/AchievementService.h"
+#include "overlay/social/AchievementsPageView.h"
+#include "overlay/social/SocialPages.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UILayer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -122,4 +130,61 @@ namespace
         Platform::Engine::Reset();
     }
     BENCHMARK(BM_AchievementEventCountedByTwenty)->Unit(benchmark::kMicrosecond);
+
+    void BM_AchievementsPageRedrawOf200(benchmark::State& state)
+    {
+        AchievementService* achievements = StartAchievements();
+        for (int i = 0; i < k_events; ++i)
+            for (int step = 0; step < i; ++step) achievements->LogEvent("Event" + std::to_string(i));
+        SocialPages::RegisterTemplates();
+        Platform::GameObject* canvas = Platform::GameObject::Create("Canvas");
+        canvas->AddComponent<Platform::UILayer>();
+        canvas->AddComponent<Platform::UI::CanvasScaler>();
+        auto* pageRect = canvas->CreateChild("AchievementsPage")->AddComponent<Platform::UI::RectTransform>();
+        pageRect->SetSizeDelta({1000, 1340});
+        Platform::GameObject& page = pageRect->GetGameObject();
+        auto* view = page.AddComponent<AchievementsPageView>();
+        SocialPages::BuildAchievementsPage(page, *view);
+        const AchievementModels models = achievements->GetAchievements();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        for (auto _ : state)
+        {
+            view->RefreshAchievements(models);
+            engine.StepFrames(1);
+        }
+        state.counters["items"] = static_cast<double>(view->Items().size());
+        Platform::Engine::Reset();
+    }
+    BENCHMARK(BM_AchievementsPageRedrawOf200)->Unit(benchmark::kMillisecond);
+
+    // The page's first showing: its 200 items made from their template and laid out.
+    void BM_AchievementsPageFirstDrawOf200(benchmark::State& state)
+    {
+        AchievementService* achievements = StartAchievements();
+        SocialPages::RegisterTemplates();
+        Platform::GameObject* canvas = Platform::GameObject::Create("Canvas");
+        canvas->AddComponent<Platform::UILayer>();
+        canvas->AddComponent<Platform::UI::CanvasScaler>();
+        const AchievementModels models = achievements->GetAchievements();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            auto* pageRect = canvas->CreateChild("AchievementsPage")->AddComponent<Platform::UI::RectTransform>();
+            pageRect->SetSizeDelta({1000, 1340});
+            Platform::GameObject& page = pageRect->GetGameObject();
+            auto* view = page.AddComponent<AchievementsPageView>();
+            SocialPages::BuildAchievementsPage(page, *view);
+            engine.StepFrames(1);
+            state.ResumeTiming();
+            view->RefreshAchievements(models);
+            engine.StepFrames(1);
+            state.PauseTiming();
+            Platform::Object::Destroy(&page);
+            engine.StepFrames(1);
+            state.ResumeTiming();
+        }
+        Platform::Engine::Reset();
+    }
+    BENCHMARK(BM_AchievementsPageFirstDrawOf200)->Unit(benchmark::kMillisecond);
 }

@@ -65,26 +65,38 @@ namespace DazudodarUvevoro
         });
     }
 
-    void AchievementsPageView::ClearItems()
-    {
-        for (const Platform::Handle<AchievementItemView>& handle : m_achievementItems)
-        {
-            if (AchievementItemView* item = handle.Get())
-            {
-                item->OnSelected.Remove(this, &AchievementsPageView::OnItemSelected);
-                Platform::Object::Destroy(&item->GetGameObject());
-            }
-        }
-        m_achievementItems.clear();
-    }
-
     void AchievementsPageView::RefreshAchievements(const AchievementModels& models)
     {
         int32_t unlocked = 0;
         for (const AchievementModelPtr& model : models) unlocked += model->m_unlocked ? 1 : 0;
         if (CurrencyConversionPanel* panel = m_currencyPanel.Get()) panel->SetAchievementsAmount(unlocked, static_cast<int32_t>(models.size()));
-        ClearItems();
-        for (const AchievementModelPtr& model : models) CreateAchievementItem(model);
+        // The items there are show the new list in its order, renamed; only
+        // the difference is made or destroyed. Making and destroying every
+        // item of a long list at each showing cost more than a frame.
+        std::vector<Platform::Handle<AchievementItemView>> kept;
+        size_t reused = 0;
+        for (const AchievementModelPtr& model : models)
+        {
+            if (!model) continue;
+            AchievementItemView* item = nullptr;
+            while (!item && reused < m_achievementItems.size()) item = m_achievementItems[reused++].Get();
+            if (item)
+            {
+                item->GetGameObject().SetName(model->Data().m_id);
+                item->Initialise(model);
+                kept.emplace_back(item);
+            }
+            else if (AchievementItemView* created = CreateAchievementItem(model)) kept.emplace_back(created);
+        }
+        for (size_t i = reused; i < m_achievementItems.size(); ++i)
+        {
+            if (AchievementItemView* item = m_achievementItems[i].Get())
+            {
+                item->OnSelected.Remove(this, &AchievementsPageView::OnItemSelected);
+                Platform::Object::Destroy(&item->GetGameObject());
+            }
+        }
+        m_achievementItems = std::move(kept);
     }
 
     AchievementItemView* AchievementsPageView::CreateAchievementItem(const AchievementModelPtr& model)
@@ -96,7 +108,6 @@ namespace DazudodarUvevoro
         if (!item) return nullptr;
         item->Initialise(model);
         item->OnSelected.Add(this, &AchievementsPageView::OnItemSelected);
-        m_achievementItems.emplace_back(item);
         return item;
     }
 

@@ -45,6 +45,8 @@ namespace DazudodarUvevoro
         // The panel's look-ups and the conversion switch of the build
         // settings; the callback once the games catalogue has loaded.
         void Initialise(Platform::Action callback);
+        // The count line, then one item per model in order, each named after
+        // its achievement's id (the items already there are used again).
         void RefreshAchievements(const AchievementModels& models);
         void RefreshCurrency(int32_t currentAmount, Platform::Action callback);
         // The conversion shows when asked and there are points; the callback at once.
@@ -69,7 +71,6 @@ namespace DazudodarUvevoro
 
     private:
         void OnItemSelected(AchievementModelPtr model);
-        void ClearItems();
 
         Platform::Handle<CurrencyConversionPanel> m_currencyPanel;
         Platform::Handle<Platform::GameObject> m_achievementsHolder;
