@@ -37,6 +37,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -44,10 +45,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UILayer.h"
+#include "platform/render/Renderer.h"
 #include "platform/url/LocalUrlOpener.h"
+#include "overlay/social/ToastAchievement.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -452,4 +456,62 @@ namespace Testing
             Platform::Object::Destroy(card);
         }
     }
+
+    // Drawn offscreen: the page with its points panel and list, and the toast
+    // of an unlock over it. With MURRO_DOCS_PICTURE set, the picture is also
+    // written there (the README's picture of the page).
+    TEST_F(SocialPagesTest, TheAchievementsPageDrawsItsPanelItsListAndTheToastOfAnUnlockAboveThem)
+    {
+        Connect();
+        m_backend->SetGlobalBalance(m_login->GetPlayFabID(), OverlayBankIdentifiers::k_currencyAP, 57);
+        m_globalBank->RetrieveBank();
+        ASSERT_TRUE(StepUntil([&] { return AP() == 57; }));
+        Achievements()->LogEvent("FindMine");
+        Achievements()->LogEvent("FindMine");
+        Achievements()->LogEventWithValue("Collect", 3);
+        auto* view = ViewOf<AchievementsPageView>(Open<AchievementsPageController>(PageType::Achievements));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return view->IsConversionShown(); }));
+        // The player's finger on the slider: 40 points, 100 credits at the rate of 2.5.
+        view->Panel()->Slider()->SetValue(40);
+        EXPECT_EQ(view->Panel()->AmountToConvert(), 40);
+        Achievements()->LogEvent("Tourist");
+        ASSERT_EQ(m_popups->ToastQueue().size(), 1u);
+        auto* toast = dynamic_cast<ToastAchievement*>(m_popups->ToastQueue().front());
+        ASSERT_NE(toast, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return toast->IsShown(); }));
+        Step(70);
+        ASSERT_TRUE(toast->IsShown()) << "shown for two seconds";
+
+        std::string error;
+        auto renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        ASSERT_TRUE(renderer) << error;
+        renderer->Draw();
+        Platform::Texture shot = renderer->Capture();
+        auto colourAt = [&](Platform::Vector2 screen) {
+            Platform::Vector2 p = renderer->ScreenToTarget(screen);
+            return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        auto near = [](Platform::Color32 a, Platform::Color32 b) { return std::abs(a.r - b.r) < 10 && std::abs(a.g - b.g) < 10 && std::abs(a.b - b.b) < 10; };
+        struct Case
+        {
+            const char* name;
+            Platform::Vector2 screen;
+            Platform::Color32 colour;
+        } cases[] = {
+            {"the toast, top of the screen", {540, 1620}, {41, 84, 56}},
+            {"the conversion part of the panel", {600, 1160}, {237, 227, 199}},
+            {"a locked item of the list", {700, 1000}, {230, 224, 214}},
+        };
+        for (const Case& c : cases)
+        {
+            const Platform::Color32 seen = colourAt(c.screen);
+            EXPECT_TRUE(near(seen, c.colour)) << c.name << ": " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
+        }
+        if (const char* picture = std::getenv("MURRO_DOCS_PICTURE"))
+        {
+            EXPECT_TRUE(renderer->SaveScreenshot(picture, error)) << error;
+        }
+    }
 }
+
