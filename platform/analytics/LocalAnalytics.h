@@ -10,7 +10,15 @@
 namespace Platform
 {
     // The analytics stand-in: it keeps what it is told, logs it and appends it
-    // to the file k_recordFileName in the data folder, one line each.
+    // to the file k_recordFileName in the data folder as JSON lines, one call
+    // each, with every parameter's type kept:
+    //
+    //     {"Call":"LogEvent","Name":"level_end","Parameters":[{"Key":"level","Text":"Hive"},{"Key":"score","Integer":12}]}
+    //     {"Call":"SetUserId","Value":"A1B2"}
+    //     {"Call":"SetUserProperty","Name":"Platform","Value":"Linux"}
+    //     {"Call":"SetCurrentScreen","Name":"Park","Value":"ParkScene"}
+    //
+    // ReadRecord reads such a file back, so that a run can be checked after it ended.
     class LocalAnalytics : public Analytics
     {
     public:
@@ -37,11 +45,25 @@ namespace Platform
         const std::string& ScreenName() const { return m_screenName; }
         const std::string& ScreenClass() const { return m_screenClass; }
 
-        // "name key=value key=value", as the record file writes an event.
+        // One line of the record file.
+        struct RecordedCall
+        {
+            std::string call;
+            std::string name;
+            std::string value;
+            std::vector<AnalyticsParameter> parameters;
+        };
+
+        // "name key=value key=value", as the log writes an event.
         static std::string Describe(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
+        // The calls of a record file in order; a line that is no call (a
+        // line cut short by a crash) is skipped. Empty when there is no file.
+        static std::vector<RecordedCall> ReadRecord(const std::string& path);
+        // The record file of the data folder.
+        static std::string RecordPath();
 
     private:
-        void Record(const std::string& line);
+        void Record(const std::string& logLine, const RecordedCall& call);
 
         std::vector<LoggedEvent> m_events;
         std::optional<std::string> m_userId;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace DazudodarUvevoro;
 using namespace CoreFramework;
 
@@ -86,6 +88,44 @@ namespace Testing
             EXPECT_EQ(m_analytics->UserProperties().at("Platform"), Platform::Application::PlatformName());
             EXPECT_EQ(m_analytics->UserProperties().count("Debug"), consent ? 1u : 0u);
         }
+    }
+
+    TEST_F(PhoneAdapterTest, TheAnalyticsRecordReadsBackEveryCallWithItsTypedParametersInOrder)
+    {
+        StartSocialDevice();
+        Platform::DeviceStore::SetInt("AdOptIn", 0);
+        LoadCatalogue({});
+        ASSERT_TRUE(ConnectDevice());
+        m_metrics->LogProgressCompleteEvent("Hive", 0);
+        m_metrics->LogProgressCompleteEvent("Hive", 12);
+        m_metrics->LogEvent("rate", "value", 0.5f);
+        m_metrics->LogEvent(MetricsIdentifiers::k_eventWatchedAd, "double_currency", CurrencyItem("premium", 2));
+        m_metrics->SetAcquisitionType("YouTube");
+        m_metrics->SetAcquisitionType("");
+
+        using Recorded = Platform::LocalAnalytics::RecordedCall;
+        const std::vector<Recorded> calls = Platform::LocalAnalytics::ReadRecord(Platform::LocalAnalytics::RecordPath());
+        std::vector<std::string> events;
+        for (const Recorded& call : calls)
+        {
+            EXPECT_NE(call.call, "SetUserId") << "no user id without consent to personalised ads";
+            if (call.call == "LogEvent") events.push_back(Platform::LocalAnalytics::Describe(call.name, call.parameters));
+        }
+        ASSERT_GE(events.size(), 5u);
+        const std::vector<std::string> last(events.end() - 5, events.end());
+        EXPECT_EQ(last, (std::vector<std::string>{R"(level_end level="Hive")", R"(level_end level="Hive" score=12)", "rate value=0.5",
+                                                  R"(watched_ad item_id="double_currency" currency="premium" quantity=2)",
+                                                  R"(campaign_details aclid="GoogleAds")"}));
+        auto property = std::find_if(calls.begin(), calls.end(), [](const Recorded& call) { return call.call == "SetUserProperty"; });
+        ASSERT_NE(property, calls.end());
+        EXPECT_EQ(property->name, "Platform");
+        EXPECT_EQ(property->value, Platform::Application::PlatformName());
+
+        // The types survive the file: a 12 stays an integer, a 0.5 a double.
+        const Recorded& scored = *std::find_if(calls.rbegin(), calls.rend(), [](const Recorded& call) { return call.name == "level_end"; });
+        EXPECT_EQ(scored.parameters.at(1), (Platform::AnalyticsParameter{"score", int64_t{12}}));
+        const Recorded& rated = *std::find_if(calls.rbegin(), calls.rend(), [](const Recorded& call) { return call.name == "rate"; });
+        EXPECT_EQ(rated.parameters.at(0), (Platform::AnalyticsParameter{"value", 0.5}));
     }
 
     // --- attribution ---
