@@ -1,44 +1,46 @@
 #include "app/AppDirectors.h"
 
+#include "app/OverlayScene.h"
 #include "app/Scenery.h"
+#include "game/model/AnimalData.h"
+#include "game/model/BannerData.h"
+#include "game/model/CategoryData.h"
+#include "game/model/GameGlobalDirector.h"
+#include "game/model/PettingData.h"
+#include "game/model/VehicleData.h"
 
-#include "framework/core/InputService.h"
-#include "framework/core/MessageService.h"
-#include "framework/core/TaskSchedulerService.h"
-#include "framework/data/BankService.h"
-#include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
-#include "framework/data/SaveService.h"
-#include "framework/remote/ProfanityCheckerService.h"
 #include "framework/remote/ResourceDownloaderService.h"
-#include "framework/remote/ServerTimeService.h"
 #include "framework/remote/WebRequestService.h"
 #include "framework/ui/FadeTransitionView.h"
+#include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupPrivacyNoticeView.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/SceneService.h"
-#include "overlay/core/AudioIdentifiers.h"
-#include "overlay/core/AudioService.h"
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
-#include "overlay/core/LocalisedTextLoader.h"
-#include "overlay/core/TimeService.h"
+#include "overlay/core/LoginService.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/core/ui/LoadingView.h"
+#include "overlay/core/ui/PopupAccountClashView.h"
+#include "overlay/core/ui/PopupConnecting.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalBackend.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/HttpServer.h"
+#include "platform/ui/Label.h"
 
 #include <functional>
-#include <memory>
 
 namespace Murro
 {
@@ -74,130 +76,67 @@ namespace Murro
             else Platform::Log::Info("Content: downloaded " + std::to_string(fetched) + " files and cached them");
         }
 
-        Platform::Routine AwaitReply(std::shared_ptr<Platform::BackendReply<Platform::BackendData>> reply,
-                                     std::function<void(const Platform::BackendReply<Platform::BackendData>&)> then)
+        std::string RegistryNames(const ServiceSupplier& services)
         {
-            std::function<bool()> done = [reply] { return reply->IsDone(); };
-            Platform::WaitUntil untilDone(done);
-            co_await untilDone;
-            then(*reply);
+            std::string names;
+            for (size_t i = 0; i < services.Count(); ++i) names += (i ? ", " : "") + std::string(services.At(i)->GetType().name);
+            return names;
         }
     }
 
-    void AppGlobalDirector::OnStartAddServicesState()
+    void ProgramLog::Awake()
     {
         // The switches of optional services are read at registration.
         if (GameSettings* settings = GameSettings::Instance())
             Platform::Log::Info("Build settings of '" + settings->m_gameID + "'" + (settings->m_debugBuild ? " (debug build)" : ""));
-        // The game's sounds for every popup's presses.
-        PopupView::s_sfxConfirmPressed = AudioIdentifiers::k_sfxButtonPositive;
-        PopupView::s_sfxBackPressed = AudioIdentifiers::k_sfxButtonBack;
-
-        m_serviceSupplier->RegisterService<SceneService>();
-        m_serviceSupplier->RegisterService<SaveService>();
-        m_serviceSupplier->RegisterService<TaskSchedulerService>();
-        m_serviceSupplier->RegisterService<PopupService>();
-        m_serviceSupplier->RegisterService<WebRequestService>();
-        m_serviceSupplier->RegisterService<ResourceDownloaderService>();
-        m_serviceSupplier->RegisterService<ServerTimeService>();
-        m_serviceSupplier->RegisterService<MetadataService>();
-        m_serviceSupplier->RegisterService<ConnectionService>();
-        m_serviceSupplier->RegisterService<InputService>();
-        m_serviceSupplier->RegisterService<ProfanityCheckerService>();
-        m_serviceSupplier->RegisterService<AudioService>();
-        m_serviceSupplier->RegisterService<TimeService>();
-        LocalisationService* texts = m_serviceSupplier->RegisterService<LocalisationService>();
-        // The game's own categories join as their texts are written.
-        texts->AddCategoryToLoad(LocalisedTextIdentifiers::k_categoryFramework, nullptr);
-        texts->AddCategoryToLoad(LocalisedTextIdentifiers::k_categoryGame, nullptr);
-        m_serviceSupplier->RegisterService<BankService>();
-        m_serviceSupplier->RegisterService<MessageService>();
-        MetadataService::SetDefaultLoader<LocalisedTextData, LocalisedTextLoader>();
-        std::string names;
-        for (size_t i = 0; i < m_serviceSupplier->Count(); ++i)
-            names += (i ? ", " : "") + std::string(m_serviceSupplier->At(i)->GetType().name);
-        Platform::Log::Info("GlobalDirector registered " + std::to_string(m_serviceSupplier->Count()) + " services: " + names);
     }
 
-    void AppGlobalDirector::StartInitialisedState()
+    void ProgramLog::Update()
     {
-        Platform::Log::Info("GlobalDirector ready");
-        GlobalDirector::StartInitialisedState();
-        if (auto* texts = GetService<LocalisationService>()) texts->OnLanguageChanged.Add(this, &AppGlobalDirector::OnLanguageChanged);
-        StartContent();
+        if (m_directorReported || !GlobalDirector::HasInstance() || !GlobalDirector::GetInstance()->IsReady()) return;
+        m_directorReported = true;
+        OnDirectorReady();
     }
 
-    void AppGlobalDirector::StartContent()
+    void ProgramLog::OnDirectorReady()
     {
-        auto* downloader = GetService<ResourceDownloaderService>();
-        if (!downloader) return;
-        Platform::Handle<AppGlobalDirector> self(this);
-        downloader->Initialise([self, downloader] {
-            if (!self) return;
-            if (downloader->IsManifestDownloaded())
-                Platform::Log::Info("Content: started from the cache (the master manifest of an earlier run)");
-            else
-                Platform::Log::Info("Content: no master manifest in the cache; only the packaged content until the download");
-            self->DownloadManifests();
-        });
-    }
-
-    void AppGlobalDirector::DownloadManifests()
-    {
-        m_requestsBefore = ContentRequests();
-        Platform::Handle<AppGlobalDirector> self(this);
-        LoadManifestList(ManifestKey(false), false, [self] {
-            if (!self) return;
-            self->LoadManifestList(ManifestKey(true), true, [self] {
-                if (self) ExecuteRoutine(ReportDownloads(self->m_requestsBefore));
-            });
-        });
-    }
-
-    std::string AppGlobalDirector::ManifestKey(bool publisher)
-    {
-        if (GameSettings* settings = GameSettings::Instance())
-            return publisher ? settings->GetPublisherManifestKey() : settings->GetTitleManifestKey();
-        return publisher ? k_publisherManifestKey : k_titleManifestKey;
-    }
-
-    void AppGlobalDirector::LoadManifestList(const std::string& key, bool publisher, Platform::Action then)
-    {
-        // The build settings fetch no list under an empty key.
-        if (key.empty())
+        GlobalDirector* director = GlobalDirector::GetInstance();
+        ServiceSupplier& services = *director->GetServiceSupplier();
+        Platform::Log::Info("GlobalDirector " + std::string(director->GetType().name) + " ready with " + std::to_string(services.Count()) +
+                            " services: " + RegistryNames(services));
+        if (services.HasService<MetadataService>())
         {
-            then();
-            return;
+            // Asking for a loader reads its definitions, as the game's services do when they start.
+            auto* metadata = services.GetService<MetadataService>();
+            auto count = [metadata](auto* loader) { return loader ? loader->GetAllLoadedIDs().size() : size_t{0}; };
+            Platform::Log::Info("Definitions: " + std::to_string(count(metadata->GetLoader<AnimalData>())) + " AnimalData, " +
+                                std::to_string(count(metadata->GetLoader<CategoryData>())) + " CategoryData, " +
+                                std::to_string(count(metadata->GetLoader<VehicleData>())) + " VehicleData, " +
+                                std::to_string(count(metadata->GetLoader<BannerData>())) + " BannerData, " +
+                                std::to_string(count(metadata->GetLoader<PettingData>())) + " PettingData");
         }
-        Platform::Backend& backend = Platform::Backend::Instance();
-        auto reply = publisher ? backend.GetPublisherData({key}) : backend.GetTitleData({key});
-        Platform::Handle<AppGlobalDirector> self(this);
-        auto answer = [self, key, then](const Platform::BackendReply<Platform::BackendData>& done) {
-            auto* downloader = self ? self->GetService<ResourceDownloaderService>() : nullptr;
-            if (!downloader) return;
-            if (done.IsError())
-            {
-                Platform::Log::Warning("Content: could not read the manifest list " + key + ": " + done.Error().message);
-                then();
-                return;
-            }
-            auto found = done.Result().find(key);
-            Json::JsonValue list = Json::JsonWrapper::Deserialize(found == done.Result().end() ? std::string() : found->second);
-            const Json::JsonDictionary* manifest = Json::JsonWrapper::AsDictionary(list);
-            // A list without manifests counts as read, as the connection flow has it.
-            if (!manifest || !manifest->ContainsKey(ResourceDownloaderService::k_keyManifests))
-            {
-                then();
-                return;
-            }
-            downloader->LoadManifest(manifest, then);
-        };
-        if (!reply || !ExecuteRoutine(AwaitReply(reply, answer))) then();
+        if (services.HasService<LocalisationService>())
+            services.GetService<LocalisationService>()->OnLanguageChanged.Add(this, &ProgramLog::OnLanguageChanged);
+        m_requestsBefore = ContentRequests();
+        if (services.HasService<ConnectionService>())
+            services.GetService<ConnectionService>()->OnConnectionEstablished.Add(this, &ProgramLog::OnConnectionEstablished);
     }
 
-    void AppGlobalDirector::OnLanguageChanged()
+    void ProgramLog::OnConnectionEstablished()
     {
-        auto* texts = GetService<LocalisationService>();
+        auto* connection = GlobalDirector::Service<ConnectionService>();
+        auto* login = GlobalDirector::Service<LoginService>();
+        if (connection)
+            Platform::Log::Info(std::string("Connected ") + (connection->IsOnline() ? "online" : "offline") +
+                                (login && !login->GetPlayFabID().empty() ? " as player " + login->GetPlayFabID() : std::string()));
+        if (m_downloadsReported) return;
+        m_downloadsReported = true;
+        GlobalDirector::ExecuteRoutine(ReportDownloads(m_requestsBefore));
+    }
+
+    void ProgramLog::OnLanguageChanged()
+    {
+        auto* texts = GlobalDirector::Service<LocalisationService>();
         if (!texts) return;
         // Overlapping loads each report; one whose files came too late has none.
         const std::string sample = LocalisedTextIdentifiers::k_popupConnecting;
@@ -209,114 +148,102 @@ namespace Murro
         Platform::Log::Info("Texts loaded in " + ToString(texts->GetLanguage()) + ": \"" + LocalisationExtension::LocaliseFramework(sample) + "\"");
     }
 
-    void AppGlobalDirector::OnDirectorDispose()
+    void ProgramLog::LateUpdate()
     {
-        Platform::Log::Info("GlobalDirector disposed");
-        GlobalDirector::OnDirectorDispose();
-    }
-
-    void BootDirector::StartInitialisedState()
-    {
-        Platform::Log::Info("Boot scene ready");
-        GlobalDirector::WaitFor(1.0, [] {
-            if (auto* scenes = GlobalDirector::Service<SceneService>())
-                scenes->SwitchToScene(AppScenes::k_lobby, "Fade", [] { Platform::Log::Info("Switched to the lobby"); });
-        });
-    }
-
-    void BootDirector::OnDirectorDispose() { Platform::Log::Info("Boot scene director disposed"); }
-
-    void LobbyDirector::StartInitialisedState()
-    {
-        Platform::Log::Info("Lobby scene ready");
-        auto* texts = GlobalDirector::Service<LocalisationService>();
-        if (texts && texts->HasText(LocalisedTextIdentifiers::k_categoryGame, k_keyWelcomeHeader))
-        {
-            QueueWelcome();
-            return;
-        }
-        // Until the texts arrive; the question is not held back for ever.
-        Platform::Handle<LobbyDirector> self(this);
-        m_textsListener = [self] {
-            if (LobbyDirector* lobby = self.Get()) lobby->OnTextsLoaded();
-        };
-        if (texts) texts->OnLanguageChanged.Add(m_textsListener);
-        m_textsTimeout = GlobalDirector::WaitForRealTime(k_textsWait, [self] {
-            if (LobbyDirector* lobby = self.Get()) lobby->QueueWelcome();
-        });
-    }
-
-    void LobbyDirector::OnTextsLoaded()
-    {
-        auto* texts = GlobalDirector::Service<LocalisationService>();
-        if (!texts || !texts->HasText(LocalisedTextIdentifiers::k_categoryGame, k_keyWelcomeHeader)) return;
-        if (m_welcomeQueued) FillWelcomeTexts();
-        else QueueWelcome();
-    }
-
-    void LobbyDirector::QueueWelcome()
-    {
-        if (m_welcomeQueued) return;
-        m_welcomeQueued = true;
-        GlobalDirector::CancelRoutine(m_textsTimeout);
-        auto* popups = GlobalDirector::Service<PopupService>();
-        auto* view = popups ? popups->QueuePopup<PopupYesNoView>(PopupService::QuestionID) : nullptr;
-        if (!view)
-        {
-            Platform::Log::Error("Lobby: the welcome question could not be shown");
-            return;
-        }
-        m_welcome = view;
-        FillWelcomeTexts();
-        const std::string id = view->GetGameObject().GetName();
-        view->OnPopupDecided.Add([id](bool confirmed) {
-            Platform::Log::Info("Popup " + id + " decided: " + (confirmed ? "confirmed" : "cancelled"));
-        });
-        Platform::Log::Info("Lobby: queued the popup " + id);
-    }
-
-    void LobbyDirector::FillWelcomeTexts()
-    {
-        PopupYesNoView* view = m_welcome.Get();
-        if (!view) return;
-        // The captions too: they may have been looked up before the texts arrived.
-        view->SetLocalisedHeaderText(k_keyWelcomeHeader);
-        view->SetLocalisedBodyText(k_keyWelcomeBody);
-        view->SetConfirmButtonText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_confirmButton));
-        view->SetCancelButtonText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_cancelButton));
-    }
-
-    void LobbyDirector::StopListening()
-    {
-        GlobalDirector::CancelRoutine(m_textsTimeout);
-        if (!m_textsListener || !GlobalDirector::HasInstance()) return;
+        if (!GlobalDirector::HasInstance()) return;
         ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (services && services->HasService<LocalisationService>()) services->GetService<LocalisationService>()->OnLanguageChanged.Remove(m_textsListener);
-        m_textsListener = nullptr;
+        if (!services || !services->HasService<PopupService>()) return;
+        PopupView* front = nullptr;
+        for (PopupView* view : services->GetService<PopupService>()->NormalQueue())
+            if (view->IsShown()) front = view;
+        if (!front || front == m_front.Get()) return;
+        m_front = front;
+        Platform::UI::Label* header = front->HeaderLabel();
+        const std::string title = header ? header->GetText() : std::string();
+        Platform::Log::Info("Popup " + front->GetGameObject().GetName() + " shown" + (title.empty() ? std::string() : ": \"" + title + "\""));
     }
 
-    void LobbyDirector::OnDirectorDispose()
+    void ProgramLog::StopListening()
+    {
+        if (!GlobalDirector::HasInstance()) return;
+        ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
+        if (!services) return;
+        if (services->HasService<LocalisationService>())
+            services->GetService<LocalisationService>()->OnLanguageChanged.Remove(this, &ProgramLog::OnLanguageChanged);
+        if (services->HasService<ConnectionService>())
+            services->GetService<ConnectionService>()->OnConnectionEstablished.Remove(this, &ProgramLog::OnConnectionEstablished);
+    }
+
+    void ProgramLog::OnDestroy()
     {
         StopListening();
-        Platform::Log::Info("Lobby scene director disposed");
+        Platform::Log::Info("GlobalDirector disposed");
     }
+
+    void AppSplashDirector::StartInitialisedState()
+    {
+        Platform::Log::Info("Splash scene ready: playing the splash");
+        OverlaySplashLocalDirector::StartInitialisedState();
+    }
+
+    void AppStartupDirector::StartInitialisedState()
+    {
+        Platform::Log::Info("Start-up scene ready");
+        if (auto* popups = GlobalDirector::Service<PopupService>())
+            m_popupConnecting = popups->QueuePopup<PopupConnecting>(PopupIdentifiers::k_popupConnecting, true);
+        StartupLocalDirector::StartInitialisedState();
+        Platform::Handle<AppStartupDirector> self(this);
+        CallWhenConnected([self] {
+            if (AppStartupDirector* director = self.Get()) director->HandOver();
+        });
+    }
+
+    void AppStartupDirector::OnLanguageLoaded()
+    {
+        StartupLocalDirector::OnLanguageLoaded();
+        if (PopupConnecting* popup = m_popupConnecting.Get()) popup->SetBodyText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_popupConnecting));
+    }
+
+    void AppStartupDirector::HandOver()
+    {
+        if (auto* popups = GlobalDirector::Service<PopupService>(); popups && m_popupConnecting) popups->DismissPopup(m_popupConnecting.Get());
+        Platform::Log::Info(std::string("Start-up done: handing over to the ") + AppScenes::k_handOver + " scene");
+        if (auto* scenes = GlobalDirector::Service<SceneService>()) scenes->SwitchToScene(AppScenes::k_handOver, "Fade", nullptr);
+    }
+
+    void HandOverDirector::StartInitialisedState() { Platform::Log::Info("Hand-over scene ready (a placeholder until the park map exists)"); }
 
     void AppScenes::Register()
     {
-        // The framework's popups, queued by id.
+        // The popups the overlay queues, by id.
         PopupView::RegisterTemplate();
         PopupYesNoView::RegisterTemplate();
         PopupPrivacyNoticeView::RegisterTemplate();
-        Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                              [](Platform::GameObject& root) { root.AddComponent<AppGlobalDirector>(); });
+        PopupAccountClashView::RegisterTemplate();
+        PopupConnecting::RegisterTemplate();
         FadeTransitionView::RegisterTemplate();
-        Platform::SceneManager::RegisterScene(k_boot, [](Platform::Scene&) {
-            Scenery::BuildBoot();
-            Platform::GameObject::Create("BootDirector")->AddComponent<BootDirector>();
+        // The game's general popups, in the framework's layouts until the game's own views exist.
+        PopupView::RegisterTemplate(PopupIdentifiers::k_gameInfo);
+        PopupView::RegisterTemplate(PopupIdentifiers::k_gameUpdatedForced);
+        PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameQuestion);
+        PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameUpdateSuggested);
+        Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath, [](Platform::GameObject& root) {
+            root.AddComponent<GameGlobalDirector>();
+            root.AddComponent<ProgramLog>();
         });
-        Platform::SceneManager::RegisterScene(k_lobby, [](Platform::Scene&) {
-            Scenery::BuildLobby();
-            Platform::GameObject::Create("LobbyDirector")->AddComponent<LobbyDirector>();
+        Platform::SceneManager::RegisterScene(k_splash, [](Platform::Scene&) {
+            Platform::Animator* animator = Scenery::BuildSplash();
+            Platform::GameObject::Create("SplashDirector")->AddComponent<AppSplashDirector>()->SetAnimator(animator);
         });
+        Platform::SceneManager::RegisterScene(SceneIdentifiers::k_startup, [](Platform::Scene&) {
+            Platform::GameObject* cover = Scenery::BuildStartup();
+            cover->AddComponent<LoadingView>();
+            Platform::GameObject::Create("StartupDirector")->AddComponent<AppStartupDirector>()->SetLoadingObject(cover);
+        });
+        Platform::SceneManager::RegisterScene(k_handOver, [](Platform::Scene&) {
+            Scenery::BuildHandOver();
+            Platform::GameObject::Create("HandOverDirector")->AddComponent<HandOverDirector>();
+        });
+        OverlayScene::Register();
     }
 }

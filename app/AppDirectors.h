@@ -1,93 +1,101 @@
 #pragma once
 
-#include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
-#include "framework/ui/PopupYesNoView.h"
+#include "overlay/core/OverlayGlobalDirector.h"
+#include "overlay/core/OverlaySplashLocalDirector.h"
+#include "overlay/core/StartupLocalDirector.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 #include <string>
 
+namespace CoreFramework
+{
+    class PopupView;
+}
+
+namespace DazudodarUvevoro
+{
+    class PopupConnecting;
+}
+
 namespace Murro
 {
-    // The program's own small global director until the online layer's
-    // director takes its place: the framework's services and the online
-    // layer's state, sound, texts and clock, in the order the online layer's
-    // director will register them, with the build settings read first. Until the connection flow exists it also
-    // starts the content itself: the downloader reads its cache and the
-    // packaged lists, then gets the manifest lists of the back-end's title
-    // and publisher data, and the texts follow in the device's language.
-    class AppGlobalDirector : public CoreFramework::GlobalDirector
+    // What the program writes in its log about the run, beside the global
+    // director on its object: the build settings, the director by its type
+    // with its services once it is ready, the number of definitions of each
+    // of the game's data types, the texts as they load, the connection with
+    // the player, the downloads of the start, and each popup as it comes to
+    // the front of its queue with its header, so that the log tells what the
+    // player was asked.
+    class ProgramLog : public Platform::Component
     {
     public:
-        PLATFORM_TYPE(AppGlobalDirector, "Murro.AppGlobalDirector")
-
-        // The back-end keys of the two manifest lists, read in this order,
-        // when the build settings name none.
-        static constexpr const char* k_titleManifestKey = "GameManifest";
-        static constexpr const char* k_publisherManifestKey = "MasterManifest";
+        PLATFORM_TYPE(ProgramLog, "Murro.ProgramLog")
 
     protected:
-        void OnStartAddServicesState() override;
-        void StartInitialisedState() override;
-        void OnDirectorDispose() override;
+        void Awake() override;
+        void Update() override;
+        void LateUpdate() override;
+        void OnDestroy() override;
 
     private:
-        void StartContent();
-        void DownloadManifests();
-        void LoadManifestList(const std::string& key, bool publisher, Platform::Action then);
+        void OnDirectorReady();
         void OnLanguageChanged();
-        // The key of a manifest list in the build settings, else the local back-end's.
-        static std::string ManifestKey(bool publisher);
-
-        // Requests the content endpoint had answered when the download began.
-        size_t m_requestsBefore = 0;
-    };
-
-    // The first scene: waits for the global director, then moves on to the
-    // lobby behind the fade.
-    class BootDirector : public CoreFramework::LocalDirector
-    {
-    public:
-        PLATFORM_TYPE(BootDirector, "Murro.BootDirector")
-
-    protected:
-        void StartInitialisedState() override;
-        void OnDirectorDispose() override;
-    };
-
-    // The lobby: once the texts are there, a yes/no question whose answer is logged ("Popup PopupYesNo decided:
-    // confirmed"). Its buttons are named ConfirmButton and CancelButton.
-    class LobbyDirector : public CoreFramework::LocalDirector
-    {
-    public:
-        PLATFORM_TYPE(LobbyDirector, "Murro.LobbyDirector")
-
-        // The question's texts (category "Game").
-        static constexpr const char* k_keyWelcomeHeader = "LobbyWelcomeHeader";
-        static constexpr const char* k_keyWelcomeBody = "LobbyWelcomeBody";
-        // Without the texts after this long (real seconds), the question shows its keys.
-        static constexpr double k_textsWait = 5.0;
-
-    protected:
-        void StartInitialisedState() override;
-        void OnDirectorDispose() override;
-
-    private:
-        void OnTextsLoaded();
-        void QueueWelcome();
-        void FillWelcomeTexts();
+        void OnConnectionEstablished();
         void StopListening();
 
-        Platform::Handle<CoreFramework::PopupYesNoView> m_welcome;
-        Platform::Action m_textsListener;
-        Platform::RoutineHandle m_textsTimeout;
-        bool m_welcomeQueued = false;
+        bool m_directorReported = false;
+        // Requests the content endpoint had answered before the flow began.
+        size_t m_requestsBefore = 0;
+        bool m_downloadsReported = false;
+        Platform::Handle<CoreFramework::PopupView> m_front;
+    };
+
+    // The splash scene: the overlay's splash, logged.
+    class AppSplashDirector : public DazudodarUvevoro::OverlaySplashLocalDirector
+    {
+    public:
+        PLATFORM_TYPE(AppSplashDirector, "Murro.AppSplashDirector")
+
+    protected:
+        void StartInitialisedState() override;
+    };
+
+    // The start-up scene: the connecting popup over the loading cover while
+    // the overlay's start-up runs, then the hand-over to the placeholder
+    // scene once the texts and the connection are ready.
+    class AppStartupDirector : public DazudodarUvevoro::StartupLocalDirector
+    {
+    public:
+        PLATFORM_TYPE(AppStartupDirector, "Murro.AppStartupDirector")
+
+    protected:
+        void StartInitialisedState() override;
+        void OnLanguageLoaded() override;
+
+    private:
+        void HandOver();
+
+        Platform::Handle<DazudodarUvevoro::PopupConnecting> m_popupConnecting;
+    };
+
+    // The placeholder scene the start-up hands over to, until the park map exists.
+    class HandOverDirector : public CoreFramework::LocalDirector
+    {
+    public:
+        PLATFORM_TYPE(HandOverDirector, "Murro.HandOverDirector")
+
+    protected:
+        void StartInitialisedState() override;
     };
 
     struct AppScenes
     {
-        static constexpr const char* k_boot = "Boot";
-        static constexpr const char* k_lobby = "Lobby";
-        // Registers the program's templates and scenes.
+        static constexpr const char* k_splash = "Splash";
+        // The scene the start-up hands over to.
+        static constexpr const char* k_handOver = "HandOver";
+        // Registers the program's templates and scenes ("Startup" among them).
         static void Register();
     };
 }

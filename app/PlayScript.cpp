@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/GameObject.h"
 
 #include <cctype>
 #include <cerrno>
@@ -96,10 +97,10 @@ namespace Murro
                     }
                 }
             }
-            else if (word == "tap")
+            else if (word == "tap" || word == "tap-if")
             {
-                if (rest.empty()) return bad("tap needs the name of an object");
-                step.kind = Kind::Tap;
+                if (rest.empty()) return bad(std::string(word) + " needs the name of an object");
+                step.kind = word == "tap" ? Kind::Tap : Kind::TapIf;
             }
             else if (word == "back" || word == "quit")
             {
@@ -147,12 +148,27 @@ namespace Murro
         case Kind::Wait: return "wait " + std::to_string(step.frames);
         case Kind::WaitFor: return "wait-for " + step.argument;
         case Kind::Tap: return "tap " + step.argument;
+        case Kind::TapIf: return "tap-if " + step.argument;
         case Kind::Back: return "back";
         case Kind::Key: return "key " + step.argument;
         case Kind::Screenshot: return "screenshot " + step.argument;
         case Kind::Quit: return "quit";
         }
         return "?";
+    }
+
+    Platform::GameObject* PlayScript::FindAny(const std::string& names)
+    {
+        std::string_view rest = names;
+        while (true)
+        {
+            size_t bar = rest.find('|');
+            std::string_view name = Trim(rest.substr(0, bar));
+            if (!name.empty())
+                if (Platform::GameObject* found = Platform::EventSystem::FindActiveObject(std::string(name))) return found;
+            if (bar == std::string_view::npos) return nullptr;
+            rest = rest.substr(bar + 1);
+        }
     }
 
     PlayScript::Status PlayScript::Fail(const Step& step, std::string message)
@@ -189,8 +205,9 @@ namespace Murro
                 done();
                 break;
             case Kind::WaitFor:
-                if (Platform::EventSystem::FindActiveObject(step.argument))
+                if (Platform::GameObject* found = FindAny(step.argument))
                 {
+                    if (step.argument.find('|') != std::string::npos) Platform::Log::Info("Script line " + std::to_string(step.line) + ": found " + found->GetName());
                     done();
                     break;
                 }
@@ -204,6 +221,14 @@ namespace Murro
                 if (!target) return Fail(step, "no active object named '" + step.argument + "' to tap");
                 if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");
                 done();
+                return Status::Running;
+            }
+            case Kind::TapIf:
+            {
+                Platform::GameObject* target = Platform::EventSystem::FindActiveObject(step.argument);
+                done();
+                if (!target) break;
+                if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");
                 return Status::Running;
             }
             case Kind::Back:

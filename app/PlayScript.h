@@ -2,6 +2,11 @@
 
 #include "platform/engine/Input.h"
 
+namespace Platform
+{
+    class GameObject;
+}
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,15 +20,18 @@ namespace Murro
     //
     //   wait N              let N frames run
     //   wait-for NAME [N]   until an active object of that name exists (at
-    //                       most N frames, 600 by default)
+    //                       most N frames, 600 by default); NAME|OTHER|...
+    //                       waits for the first of several
     //   tap NAME            press and release on the centre of the active
     //                       button or object of that name
+    //   tap-if NAME         the same when there is such an object, else
+    //                       nothing (a popup that only some runs show)
     //   back                the back key
     //   key NAME            a key: Escape, Return, Space, Backspace or F1
     //   screenshot FILE     the present frame as a PNG file
     //   quit                end the program
     //
-    // A step that gives input (tap, back, key) lets one frame run, in which
+    // A step that gives input (tap, a tap-if that tapped, back, key) lets one frame run, in which
     // the input takes effect, before the next step. A step that cannot be
     // carried out stops the script with its line number.
     class PlayScript
@@ -59,7 +67,7 @@ namespace Murro
         bool IsDone() const { return m_next >= m_steps.size(); }
 
     private:
-        enum class Kind { Wait, WaitFor, Tap, Back, Key, Screenshot, Quit };
+        enum class Kind { Wait, WaitFor, Tap, TapIf, Back, Key, Screenshot, Quit };
 
         struct Step
         {
@@ -71,6 +79,8 @@ namespace Murro
         };
 
         static std::string Describe(const Step& step);
+        // The first of the step's names ("A|B") with an active object.
+        static Platform::GameObject* FindAny(const std::string& names);
         Status Fail(const Step& step, std::string message);
 
         std::vector<Step> m_steps;

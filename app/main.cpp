@@ -4,12 +4,15 @@
 #include "app/WindowLifecycle.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -33,6 +36,7 @@
 namespace
 {
     constexpr long k_maxFrames = 1'000'000'000;
+    constexpr double k_maxLatency = 60;
     constexpr int k_exitUsage = 2;
     constexpr int k_exitFailed = 1; // the program could not start or finish its work
     constexpr int k_exitScriptFailed = 3;
@@ -46,6 +50,8 @@ namespace
         std::string dataFolder;
         bool headless = false;
         bool fast = false;
+        bool offline = false;
+        double latency = 0; // seconds
         bool help = false;
         long frames = -1; // no limit
         std::string screenshot;
@@ -54,7 +60,7 @@ namespace
 
     void PrintHelp()
     {
-        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--screenshot FILE] [--script FILE]\n"
+        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--screenshot FILE] [--script FILE]\n"
                     "\n"
                     "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
                     "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
@@ -62,11 +68,17 @@ namespace
                     "                     code 1 when there is no display)\n"
                     "  --frames N         quit after exactly N frames (1 to %ld)\n"
                     "  --fast             step frames as fast as the machine allows, the clocks advancing\n"
-                    "                     as if at the target frame rate (60 fps)\n"
+                    "                     as if at the target frame rate (60 fps); while a transfer or a\n"
+                    "                     file task is in flight, no faster than real time\n"
+                    "  --offline          the local back-end answers nothing for the whole run, as a\n"
+                    "                     device without a network (its content too)\n"
+                    "  --latency S        every answer of the local back-end comes S seconds (0 to %g,\n"
+                    "                     in the game's unscaled time) after the call\n"
                     "  --screenshot FILE  write the last frame as a PNG file of the whole screen, 1080 by\n"
                     "                     1920 pixels, also when headless\n"
                     "  --script FILE      play the steps of the file as the frames run, one a line:\n"
-                    "                     wait N, wait-for NAME [N], tap NAME, back, key NAME,\n"
+                    "                     wait N, wait-for NAME[|NAME...] [N], tap NAME, tap-if NAME,\n"
+                    "                     back, key NAME,\n"
                     "                     screenshot FILE, quit; # starts a comment. A step that cannot\n"
                     "                     be carried out stops the program with exit code 3\n"
                     "  -h, --help         print this help and exit\n"
@@ -74,7 +86,7 @@ namespace
                     "In a window the left mouse button is the finger and Escape the back key;\n"
                     "minimising the window pauses the game, closing it pauses the game and quits.\n"
                     "SIGINT or SIGTERM pauses the game and quits cleanly.\n",
-                    k_maxFrames);
+                    k_maxFrames, k_maxLatency);
     }
 
     // Whole decimal digits only: no sign, no spaces, nothing after them.
@@ -84,6 +96,33 @@ namespace
         const char* end = text.data() + text.size();
         auto [at, error] = std::from_chars(text.data(), end, value);
         if (text.empty() || error != std::errc() || at != end || value < 1 || value > k_maxFrames) return std::nullopt;
+        return value;
+    }
+
+    // Work the machine does in real time for the game: transfers over HTTP
+    // (the local back-end's content and files too) and tasks of the thread pool.
+    bool WorkInFlight() { return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle(); }
+
+    // With --fast the clocks advance a whole frame per step, so a time-out
+    // counted in frame time (a web request's, a login's) could run out long
+    // before the machine has answered. While work is in flight a frame waits
+    // for it, but never longer than a real frame lasts: the clocks then keep
+    // at most the pace of real time, and go as fast as they can otherwise.
+    void WaitForWorkInFlight(std::chrono::steady_clock::time_point until)
+    {
+        while (WorkInFlight() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+
+    // Seconds written as decimal digits with an optional fraction ("2", "0.5").
+    std::optional<double> ParseSeconds(std::string_view text)
+    {
+        double value = 0;
+        const char* end = text.data() + text.size();
+        auto [at, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+        if (text.empty() || text.front() == '-' || text.front() == '+' || error != std::errc() || at != end || !(value >= 0) ||
+            value > k_maxLatency)
+            return std::nullopt;
         return value;
     }
 
@@ -110,6 +149,10 @@ namespace
             {
                 options.fast = true;
             }
+            else if (arg == "--offline")
+            {
+                options.offline = true;
+            }
             else if (arg == "--frames")
             {
                 std::optional<long> frames = value ? ParseFrames(value) : std::nullopt;
@@ -120,6 +163,18 @@ namespace
                     return std::nullopt;
                 }
                 options.frames = *frames;
+                ++i;
+            }
+            else if (arg == "--latency")
+            {
+                std::optional<double> seconds = value ? ParseSeconds(value) : std::nullopt;
+                if (!seconds)
+                {
+                    std::fprintf(stderr, "murro: --latency needs a number of seconds from 0 to %g, got %s\n", k_maxLatency,
+                                 Shown(value).c_str());
+                    return std::nullopt;
+                }
+                options.latency = *seconds;
                 ++i;
             }
             else if (arg == "--data" || arg == "--screenshot" || arg == "--script")
@@ -263,8 +318,19 @@ int main(int argc, char** argv)
         Platform::AudioMixer::OpenSystemDevice();
     }
 
+    if (options.offline || options.latency > 0)
+    {
+        auto backend = std::make_unique<Platform::LocalBackend>();
+        if (!backend->Open()) Platform::Log::Error("Backend: the local back-end could not be opened; every call will fail");
+        backend->SetOffline(options.offline);
+        backend->SetLatency(options.latency);
+        if (options.offline) Platform::Log::Info("The local back-end is offline for this run");
+        if (options.latency > 0) Platform::Log::Info("The local back-end answers after " + std::to_string(options.latency) + " s");
+        Platform::Backend::Install(std::move(backend));
+    }
+
     Murro::AppScenes::Register();
-    Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
+    Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_splash);
 
     Platform::Engine& engine = Platform::Engine::Instance();
     if (session.window || !options.screenshot.empty()) engine.SetDrawHook(&Session::OnFrameDrawn, &session);
@@ -325,9 +391,14 @@ int main(int argc, char** argv)
             quit("Quitting after " + std::to_string(frame) + " frames", false);
             break;
         }
-        if (!options.fast)
+        next += std::chrono::microseconds(1'000'000 / fps);
+        if (options.fast)
         {
-            next += std::chrono::microseconds(1'000'000 / fps);
+            WaitForWorkInFlight(next);
+            next = std::chrono::steady_clock::now();
+        }
+        else
+        {
             auto now = std::chrono::steady_clock::now();
             if (next > now) std::this_thread::sleep_until(next);
             else next = now;

@@ -99,9 +99,9 @@ namespace CoreFramework
         return button;
     }
 
-    void PopupView::RegisterTemplate()
+    void PopupView::RegisterTemplate(const std::string& popupID)
     {
-        Platform::Resources::RegisterTemplate(std::string(PopupService::k_popupTemplatesPath) + PopupIdentifiers::k_popupInfo,
+        Platform::Resources::RegisterTemplate(std::string(PopupService::k_popupTemplatesPath) + popupID,
                                               [](Platform::GameObject& root) {
                                                   constexpr Platform::Vector2 size{900, 760};
                                                   Frame frame = BuildFrame(root, size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/PopupIdentifiers.h"
 #include "framework/util/StringFormat.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -70,8 +71,9 @@ namespace CoreFramework
         // Restores the default sound ids (tests start a new run).
         static void ResetStatics();
 
-        // The framework's information popup ("Prefabs/Popups/PopupInfo").
-        static void RegisterTemplate();
+        // The framework's information popup ("Prefabs/Popups/PopupInfo"), or
+        // its layout under another popup id.
+        static void RegisterTemplate(const std::string& popupID = PopupIdentifiers::k_popupInfo);
 
         PopupView();
 

@@ -10,10 +10,10 @@
 
 namespace CoreFramework
 {
-    void PopupYesNoView::RegisterTemplate()
+    void PopupYesNoView::RegisterTemplate(const std::string& popupID)
     {
         Platform::Resources::RegisterTemplate(
-            std::string(PopupService::k_popupTemplatesPath) + PopupIdentifiers::k_popupQuestion, [](Platform::GameObject& root) {
+            std::string(PopupService::k_popupTemplatesPath) + popupID, [](Platform::GameObject& root) {
                 constexpr Platform::Vector2 size{900, 760};
                 Frame frame = BuildFrame(root, size);
                 const float row = -size.y / 2 + 120;

@@ -14,8 +14,9 @@ namespace CoreFramework
     public:
         PLATFORM_TYPE(PopupYesNoView, "CoreFramework.PopupYesNoView")
 
-        // The framework's question popup ("Prefabs/Popups/PopupYesNo").
-        static void RegisterTemplate();
+        // The framework's question popup ("Prefabs/Popups/PopupYesNo"), or
+        // its layout under another popup id.
+        static void RegisterTemplate(const std::string& popupID = PopupIdentifiers::k_popupQuestion);
 
         // (confirmed)
         Platform::Event<bool> OnPopupDecided;

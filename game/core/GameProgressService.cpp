@@ -4,16 +4,16 @@
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
+#include "game/meta/TutorialService.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalDataLoader.h"
+#include "game/model/AnimalService.h"
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryDataLoader.h"
-#include "game/meta/TutorialService.h"
-#include "game/model/AnimalService.h"
 #include "game/model/CategoryService.h"
 #include "game/model/JsonFields.h"
-#include "platform/core/Time.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
 #include <exception>
@@ -107,7 +107,9 @@ namespace Murro
 
     std::shared_ptr<CategoryData> GameProgressService::GetCategoryFromKey(const std::string& key) const
     {
-        if (!m_metadataService || !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<CategoryData>())) return nullptr;
+        if (!m_metadataService) return nullptr;
+        // Asking for a loader nobody named would log an error for every key.
+        if (!m_metadataService->HasLoader<CategoryData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<CategoryData>())) return nullptr;
         auto* loader = dynamic_cast<CategoryDataLoader*>(m_metadataService->GetLoader<CategoryData>());
         if (!loader) return nullptr;
         if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
@@ -116,7 +118,8 @@ namespace Murro
 
     std::shared_ptr<AnimalData> GameProgressService::GetAnimalFromKey(const std::string& key) const
     {
-        if (!m_metadataService || !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<AnimalData>())) return nullptr;
+        if (!m_metadataService) return nullptr;
+        if (!m_metadataService->HasLoader<AnimalData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<AnimalData>())) return nullptr;
         auto* loader = dynamic_cast<AnimalDataLoader*>(m_metadataService->GetLoader<AnimalData>());
         if (!loader) return nullptr;
         if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
@@ -243,17 +246,12 @@ namespace Murro
         ReadBool(jsonData, k_keyTinyPack, m_tinyPack);
         if (Has(jsonData, k_keyStories)) m_stories = JsonWrapper::AsList<int32_t>(JsonWrapper::GetValue(jsonData, k_keyStories));
 
-        m_christmasClaimed = false;
+        // Absent, these are false and 0: the values every field was reset to.
         ReadBool(jsonData, k_keyChristmasClaimed, m_christmasClaimed);
-        m_starterPack = false;
         ReadBool(jsonData, k_keyStarterPack, m_starterPack);
-        m_starterPackExpired = false;
         ReadBool(jsonData, k_keyStarterPackExpired, m_starterPackExpired);
-        m_facebookVisited = false;
         ReadBool(jsonData, k_keyFacebookVisited, m_facebookVisited);
-        m_firstBreedingDone = false;
         ReadBool(jsonData, k_keyFirstBreedingDone, m_firstBreedingDone);
-        m_referralClaimed = 0;
         ReadInt(jsonData, k_keyReferralClaimed, m_referralClaimed);
     }
 

@@ -330,7 +330,7 @@ namespace Murro
         static constexpr const char* k_fakeRequest = "FakeRequest";
 
         // Every key above, in the order declared.
-        static constexpr std::array k_keys = {
+        static constexpr std::array<const char*, 304> k_keys = {
             k_categoryAnimals, k_categoryInfos, k_animalLongFormat, k_rewardFormat, k_cost, k_reward, k_free, k_linkReward,
             k_supportEmailBody, k_dailyRewardTitle, k_dailyRewardDay, k_starterPackTimer, k_starterPackLastDay,
             k_starterPackLastChance, k_starterPackTimeFormat, k_starterPackTimeFormatDay, k_starterPackTimeFormatDays,

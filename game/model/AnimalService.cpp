@@ -98,8 +98,9 @@ namespace Murro
     void AnimalService::OnUnregister()
     {
         m_alive.reset();
+        // The save service keeps its list of savables until the director
+        // goes, and the services are kept until then too.
         if (m_inventoryService) m_inventoryService->RegisterRewardHandler(RewardIdentifiers::k_animal, nullptr);
-        SavableExtension::UnregisterCaching(this);
         m_popupService = nullptr;
         m_animalLoader = nullptr;
         m_metricsService = nullptr;

@@ -39,6 +39,12 @@ namespace Platform
         m_idle.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
     }
 
+    bool ThreadPool::IsIdle()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_queue.empty() && m_running == 0;
+    }
+
     ThreadPool& ThreadPool::Shared()
     {
         static ThreadPool pool(4);

@@ -22,6 +22,8 @@ namespace Platform
         void Enqueue(std::function<void()> work);
         // Blocks until the queue is empty and no work item runs (tests, shutdown).
         void WaitIdle();
+        // Nothing queued and no work item running.
+        bool IsIdle();
 
         // The process-wide pool.
         static ThreadPool& Shared();

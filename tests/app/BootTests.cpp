@@ -1,116 +1,140 @@
+// The real program booted in-process against the local back-end: the
+// splash, the start-up with its connection flow, the hand-over, and the
+// registration of the overlay's global director.
+#include "BootFixture.h"
 #include "app/AppDirectors.h"
 #include "framework/core/GlobalDirector.h"
-#include "framework/data/SaveService.h"
-#include "framework/ui/SceneService.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/EventSystem.h"
+#include "framework/core/MessageIdentifiers.h"
+#include "framework/core/MessageService.h"
+#include "overlay/core/AdminFlagService.h"
+#include "overlay/core/ClashService.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LegalService.h"
+#include "overlay/core/OverlayGlobalDirector.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/social/AdService.h"
+#include "overlay/social/AttributionService.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
-#include "support/EngineFixture.h"
+#include "platform/engine/Resources.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 using namespace CoreFramework;
+using namespace DazudodarUvevoro;
 
-class BootTest : public Testing::EngineFixture
+namespace
 {
-protected:
-    void SetUp() override
+    const std::vector<std::string>& k_overlayServices = Testing::BootFixture::OverlayServiceNames();
+
+    using Testing::BootFixture;
+
+    // A game's kinds of four overlay services, registered before the
+    // overlay's step as a game's director does.
+    class GameLegal : public LegalService
     {
-        EngineFixture::SetUp();
-        GlobalDirector::ResetStatics();
-        Murro::AppScenes::Register();
-    }
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        GlobalDirector::ResetStatics();
-    }
-
-    std::vector<std::string> Infos() const { return m_log.Messages(Platform::LogLevel::Info); }
-};
-
-TEST_F(BootTest, BootsSwitchesBehindTheFadeAndQuitsInOrder)
-{
-    Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
-    Step(150);
-    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->GetName(), Murro::AppScenes::k_lobby);
-    ASSERT_NE(GlobalDirector::Service<SaveService>(), nullptr);
-
-    Platform::Engine::Instance().SetApplicationPaused(true);
-    Platform::Engine::Instance().Quit();
-    const std::vector<std::string> expected = {
-        "GlobalDirector registered",
-        "GlobalDirector ready",
-        "Boot scene ready",
-        "Boot scene director disposed",
-        "Lobby scene ready",
-        "Switched to the lobby",
-        "Lobby scene director disposed",
-        "GlobalDirector disposed",
+    public:
+        PLATFORM_TYPE(GameLegal, "Testing.GameLegal")
     };
-    std::vector<std::string> seen;
-    std::string registration;
-    for (auto& line : Infos())
+    class GameClash : public ClashService
     {
-        // The registration line lists every service; its order is checked on its own below.
-        if (line.rfind("GlobalDirector registered ", 0) == 0)
+    public:
+        PLATFORM_TYPE(GameClash, "Testing.GameClash")
+    };
+    class GameAdminFlags : public AdminFlagService
+    {
+    public:
+        PLATFORM_TYPE(GameAdminFlags, "Testing.GameAdminFlags")
+    };
+    class GameAttribution : public AttributionService
+    {
+    public:
+        PLATFORM_TYPE(GameAttribution, "Testing.GameAttribution")
+    };
+
+    class GameLikeDirector : public OverlayGlobalDirector
+    {
+    public:
+        PLATFORM_TYPE(GameLikeDirector, "Testing.GameLikeDirector")
+
+    protected:
+        void OnStartAddServicesState() override
         {
-            registration = line;
-            seen.push_back("GlobalDirector registered");
+            m_serviceSupplier->RegisterService<GameLegal>();
+            m_serviceSupplier->RegisterService<GameClash>();
+            m_serviceSupplier->RegisterService<GameAdminFlags>();
+            m_serviceSupplier->RegisterService<GameAttribution>();
+            OverlayGlobalDirector::OnStartAddServicesState();
         }
-        else if (std::find(expected.begin(), expected.end(), line) != expected.end())
-            seen.push_back(line);
-    }
-    EXPECT_EQ(seen, expected);
-    EXPECT_NE(registration.find(" services: CoreFramework.SceneService, CoreFramework.SaveService, CoreFramework.TaskSchedulerService, "),
-              std::string::npos) << registration;
-    EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0);
-}
+    };
 
-TEST_F(BootTest, TheLobbyAsksAQuestionAndATapOnConfirmDecidesIt)
-{
-    Platform::SceneManager::LoadSceneImmediate(Murro::AppScenes::k_boot);
-    // The question shows its texts once they are read over loopback HTTP, or
-    // its keys after a while: which comes first depends on this machine's
-    // speed against the frames, so either will do below.
-    Platform::GameObject* confirm = nullptr;
-    for (int frame = 0; frame < 600 && !confirm; ++frame)
+    template <class Director>
+    void MakeGlobalDirector()
     {
-        Step();
-        confirm = Platform::EventSystem::FindActiveObject("ConfirmButton");
+        Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
+                                              [](Platform::GameObject& root) { root.AddComponent<Director>(); });
     }
-    ASSERT_NE(confirm, nullptr) << "the question shows";
-    Step(30);
 
-    // What a renderer draws of it, on the popup layer, inside the screen:
-    // the texts, or their keys when the packaged texts came too late.
-    std::vector<std::string> drawn;
-    for (const Platform::UI::DrawItem& item : Platform::UI::Canvas::DrawList())
+    class BootTest : public Testing::BootFixture
     {
-        if (item.sortOrder != 20) continue;
-        auto corners = item.graphic->GetRectTransform()->LaidOutWorldCorners();
-        EXPECT_TRUE(corners[0].x >= 0 && corners[0].y >= 0 && corners[2].x <= 1080 && corners[2].y <= 1920)
-            << item.graphic->GetGameObject().GetName();
-        auto* label = dynamic_cast<Platform::UI::Label*>(item.graphic);
-        if (label)
+    };
+
+    TEST_F(BootTest, TheFirstStartGoesFromTheSplashThroughStartupToTheHandOver)
+    {
+        Boot();
+        ASSERT_TRUE(Play(FirstStartScript()));
+        EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver);
+
+        const std::vector<std::string> milestones = {
+            "GlobalDirector Murro.GameGlobalDirector ready with 43 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
+            "Popup PopupPrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
+            "Hand-over scene ready",
+        };
+        std::vector<std::string> seen;
+        for (const std::string& line : Infos())
+            for (const std::string& milestone : milestones)
+                if (line.rfind(milestone, 0) == 0 && (seen.empty() || seen.back() != milestone)) seen.push_back(milestone);
+        EXPECT_EQ(seen, milestones);
+        EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0) << m_log.Messages(Platform::LogLevel::Error).front();
+    }
+
+    TEST_F(BootTest, TheOverlaysOwnDirectorRegistersItsServicesInOrderAndGoesBackToStartupOnEachRestart)
+    {
+        MakeGlobalDirector<OverlayGlobalDirector>();
+        Boot();
+        ASSERT_TRUE(Play(FirstStartScript()));
+        EXPECT_EQ(BootFixture::Registry(), k_overlayServices);
+        EXPECT_EQ(GlobalDirector::Service<AdService>(), nullptr);
+
+        for (int restart = 1; restart <= 2; ++restart)
         {
-            EXPECT_FALSE(label->GetText().empty()) << item.graphic->GetGameObject().GetName();
+            SCOPED_TRACE("restart " + std::to_string(restart));
+            GlobalDirector::Service<MessageService>()->PostMessage(MessageIdentifiers::k_restartGame);
+            ASSERT_TRUE(FramesUntilScene(SceneIdentifiers::k_startup));
+            // The start-up restarts the flow, which logs in again and hands over again.
+            ASSERT_TRUE(FramesUntilScene(Murro::AppScenes::k_handOver));
+            EXPECT_TRUE(GlobalDirector::Service<ConnectionService>()->IsOnline());
         }
-        drawn.push_back(item.graphic->GetGameObject().GetName());
+        EXPECT_EQ(InfoCount("Start-up scene ready"), 3);
+        EXPECT_EQ(InfoCount("Connection flow: Done"), 3);
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"Dim", "Panel", "Header", "Body", "CancelButton", "Label", "ConfirmButton", "Label"}));
 
-    m_log.Clear();
-    ASSERT_TRUE(Platform::EventSystem::Tap(*confirm));
-    Step(60);
-    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "Popup PopupYesNo decided: confirmed"));
-    EXPECT_EQ(Platform::EventSystem::FindActiveObject("ConfirmButton"), nullptr) << "the popup is gone";
-    EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0);
+    TEST_F(BootTest, AGameServiceRegisteredFirstUnderItsBaseTypeIsTheOneEveryLookupFinds)
+    {
+        MakeGlobalDirector<GameLikeDirector>();
+        Boot();
+        ASSERT_TRUE(Play(FirstStartScript())) << "the flow runs with the game's kinds";
+        std::vector<std::string> expected = {"Testing.GameLegal", "Testing.GameClash", "Testing.GameAdminFlags", "Testing.GameAttribution"};
+        for (const std::string& name : k_overlayServices)
+            if (name != "DazudodarUvevoro.LegalService" && name != "DazudodarUvevoro.ClashService" &&
+                name != "DazudodarUvevoro.AdminFlagService" && name != "DazudodarUvevoro.AttributionService")
+                expected.push_back(name);
+        EXPECT_EQ(BootFixture::Registry(), expected) << "no second instance, and the game's keep their places";
+        EXPECT_EQ(GlobalDirector::Service<LegalService>(), GlobalDirector::Service<GameLegal>());
+        EXPECT_EQ(GlobalDirector::Service<ClashService>(), GlobalDirector::Service<GameClash>());
+        EXPECT_EQ(GlobalDirector::Service<AdminFlagService>(), GlobalDirector::Service<GameAdminFlags>());
+        EXPECT_EQ(GlobalDirector::Service<AttributionService>(), GlobalDirector::Service<GameAttribution>());
+        EXPECT_NE(GlobalDirector::Service<GameLegal>(), nullptr);
+    }
 }

@@ -89,11 +89,12 @@ namespace
             int line; // 0: the text is a script
             const char* message;
         } cases[] = {
-            {"every step", "# answers\n\nwait 3\nwait-for Confirm Button 20\ntap Confirm Button  # the yes\nback\nkey return\nscreenshot a b.png\nquit\n", 0, ""},
+            {"every step", "# answers\n\nwait 3\nwait-for Confirm Button|Later 20\ntap Confirm Button  # the yes\ntap-if Later\nback\nkey return\nscreenshot a b.png\nquit\n", 0, ""},
             {"unknown step", "wait 1\n\n  jump Confirm\n", 3, "unknown step 'jump'"},
             {"wait without a number", "wait\n", 1, "wait needs a number of frames, got ''"},
             {"negative wait", "wait -2\n", 1, "wait needs a number of frames, got '-2'"},
             {"tap without a name", "tap   # nothing\n", 1, "tap needs the name of an object"},
+            {"tap-if without a name", "tap-if\n", 1, "tap-if needs the name of an object"},
             {"unknown key", "key Tab\n", 1, "key needs one of Escape, Return, Space, Backspace, F1, got 'Tab'"},
             {"quit with words", "quit now\n", 1, "quit takes nothing after it, got 'now'"},
             {"screenshot without a file", "screenshot\n", 1, "screenshot needs a file name"},
@@ -136,6 +137,43 @@ namespace
         EXPECT_EQ(frame, 32);
         EXPECT_EQ(m_shots, std::vector<std::string>{"after.png"});
         EXPECT_FALSE(script.IsDone()) << "the steps after quit are left";
+    }
+
+    // What a first start asks and a later start does not: the script waits
+    // for whichever comes first and taps only what is there.
+    TEST_F(PlayScriptTest, WaitsForTheFirstOfSeveralAndTapsOnlyWhatIsThere)
+    {
+        struct Case
+        {
+            const char* name;
+            bool popupShows;
+            int clicks;
+            int frames; // run before the script ends
+        } cases[] = {
+            {"the popup shows", true, 1, 12},
+            {"straight on", false, 0, 11},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            m_clicks = 0;
+            PlayScript script = Parse("wait-for Accept|Done 50\ntap-if Accept\ntap-if Missing\nwait 1\n");
+            int frame = 0;
+            PlayScript::Status status = PlayScript::Status::Running;
+            std::vector<Platform::GameObject*> made;
+            for (; frame < 100; ++frame)
+            {
+                status = script.Advance(m_screenshot);
+                if (status != PlayScript::Status::Running) break;
+                if (frame == 9) made.push_back(c.popupShows ? AddButton("Accept") : Platform::GameObject::Create("Done"));
+                Step();
+            }
+            EXPECT_EQ(status, PlayScript::Status::Finished);
+            EXPECT_EQ(m_clicks, c.clicks);
+            EXPECT_EQ(frame, c.frames) << "a tap lets a frame run, a tap-if with nothing to tap does not";
+            for (Platform::GameObject* object : made) Platform::GameObject::Destroy(object->GetParent() ? object->GetParent() : object);
+            Step();
+        }
     }
 
     TEST_F(PlayScriptTest, StopsAtAStepThatCannotBeCarriedOut)

@@ -77,7 +77,8 @@ namespace
         const Case cases[] = {
             {"help", {"--help"}, 0, "", false, "  --frames N         quit after exactly N frames (1 to 1000000000)\n", {}, {},
              [](const std::string&, const ProgramRun& run) {
-                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--screenshot FILE", "--script FILE", "-h, --help"})
+                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--screenshot FILE", "--script FILE",
+                                          "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
              }},
             {"short help", {"-h", "--frames", "x"}, 0, "", false, "usage: murro"},
@@ -90,6 +91,9 @@ namespace
             {"negative", {"--frames", "-5"}, 2, k_framesError + "'-5'\n"},
             {"signed", {"--frames", "+5"}, 2, k_framesError + "'+5'\n"},
             {"leading space", {"--frames", " 5"}, 2, k_framesError + "' 5'\n"},
+            {"latency with letters", {"--latency", "2s"}, 2, "murro: --latency needs a number of seconds from 0 to 60, got '2s'\n"},
+            {"negative latency", {"--latency", "-1"}, 2, "murro: --latency needs a number of seconds from 0 to 60, got '-1'\n"},
+            {"latency beyond a minute", {"--latency", "61"}, 2, "murro: --latency needs a number of seconds from 0 to 60, got '61'\n"},
             {"empty data folder", {"--data", "", "--frames", "1"}, 2, "murro: --data needs a folder, got ''\n"},
             {"no data folder", {"--data"}, 2, "murro: --data needs a folder, got nothing\n"},
             {"forgotten data folder", {"--data", "--fast"}, 2, "murro: --data needs a folder, got '--fast'\n"},
@@ -117,7 +121,7 @@ namespace
                  ExpectEveryLogLineStamped(log);
                  EXPECT_NE(log.find(" frame 3 [info] Quitting after 3 frames\n"), std::string::npos) << log;
                  EXPECT_EQ(log.find(" frame 4 "), std::string::npos) << log;
-                 EXPECT_EQ(Occurrences(log, "GlobalDirector registered "), 1) << log;
+                 EXPECT_EQ(Occurrences(log, "GlobalDirector Murro.GameGlobalDirector ready with "), 1) << log;
              }},
             {"previous log kept", {"--data", "{data}/data", "--headless", "--fast", "--frames", "2"}, 0, "", true, "", {},
              [](const std::string& folder) {

@@ -1,9 +1,7 @@
-// The program drawing what it runs: screenshots headless and in a window on a
-// virtual display, and scripted play answering the lobby's question. The
-// runs that wait for the question go at the real frame rate: its texts come
-// over loopback HTTP in real time.
-#include "LobbyPicture.h"
+// The program drawing what it runs: screenshots headless and in a window on
+// a virtual display, and scripted play answering the first start's terms.
 #include "ProgramRunner.h"
+#include "ScenePicture.h"
 #include "app/Scenery.h"
 #include "platform/image/Texture.h"
 #include "support/EngineFixture.h"
@@ -11,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +20,14 @@ using Testing::RunProgram;
 
 namespace
 {
-    namespace Picture = Testing::LobbyPicture;
+    namespace Picture = Testing::ScenePicture;
+
+    // Answers the terms of a first start, with a picture of them.
+    std::string TermsAndHandOver(const std::string& termsShot, const std::string& handOverShot)
+    {
+        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot +
+               "\ntap AgreeToggle\ntap ConfirmButton\nwait-for HandOverTitle 4000\nwait 30\nscreenshot " + handOverShot + "\nquit\n";
+    }
 
     class RenderedRunTest : public ::testing::Test
     {
@@ -50,44 +53,54 @@ namespace
         std::string m_folder;
     };
 
-    TEST_F(RenderedRunTest, WritesTheLastFrameHeadlessWithTheQueuedQuestion)
+    TEST_F(RenderedRunTest, AScriptAnswersTheTermsAndThePicturesShowThemAndTheHandOver)
     {
-        const std::string shot = m_folder + "/shot.png";
-        ProgramRun run = RunProgram(m_folder, {"--data", m_folder + "/data", "--headless", "--frames", "240", "--screenshot", shot});
+        const std::string terms = m_folder + "/terms.png", handOver = m_folder + "/hand-over.png";
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(TermsAndHandOver(terms, handOver))}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
-        EXPECT_NE(log.find("Lobby: queued the popup PopupYesNo"), std::string::npos) << log;
-        EXPECT_NE(log.find("frame 240 [info] Screenshot written to " + shot), std::string::npos) << log;
+        EXPECT_NE(log.find("Popup PopupPrivacyNotice shown"), std::string::npos) << log;
+        EXPECT_NE(log.find("Hand-over scene ready"), std::string::npos) << log;
+        EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
+        std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), shown = Picture::Load(handOver);
+        ASSERT_TRUE(asked && shown);
+        Picture::ExpectPopupPanel(*asked);
+        Picture::ExpectHandOver(*shown);
+    }
+
+    TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheHandOverAndItsCloseButtonLeavesIt)
+    {
+        const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
+        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for HandOverTitle 4000\n"
+                                   "wait 30\ntap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " +
+                                   open + "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
+        ASSERT_TRUE(shown && left);
+        // The panel's header, left of the title, and the page area's cover below it.
+        EXPECT_GT(Picture::Count(*shown, 60, 240, 200, 100, {41, 84, 51}, 8), 200 * 100 * 9 / 10) << "the header";
+        EXPECT_GT(Picture::Count(*shown, 60, 500, 960, 200, {252, 247, 230}, 8), 960 * 200 * 9 / 10) << "the cover";
+        // The scene's grass shows, dimmed by half, in the margin beside the panel.
+        EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {55, 88, 40}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
+
+        Picture::ExpectHandOver(*left);
+        EXPECT_LT(Picture::Count(*left, 60, 240, 200, 100, {41, 84, 51}, 8), 100) << "no overlay";
+    }
+
+    TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
+    {
+        ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);
+        // The texts are in the cache now; the login's answer takes three seconds.
+        const std::string shot = m_folder + "/startup.png";
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--latency", "3", "--frames", "200", "--screenshot", shot}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string log = Log();
+        EXPECT_NE(log.find("frame 200 [info] Screenshot written to " + shot), std::string::npos) << log;
+        EXPECT_EQ(log.find("Start-up done"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> picture = Picture::Load(shot);
         ASSERT_TRUE(picture);
-        Picture::ExpectScene(*picture, true);
-        Picture::ExpectQuestion(*picture);
-    }
-
-    TEST_F(RenderedRunTest, AScriptAnswersTheQuestionAndThePictureShowsItGone)
-    {
-        const std::string before = m_folder + "/before.png", after = m_folder + "/after.png";
-        ProgramRun run = RunProgram(m_folder, {"--data", m_folder + "/data", "--headless", "--script",
-                                               Script("# the lobby's question\nwait-for ConfirmButton\nwait 30\nscreenshot " + before +
-                                                      "\ntap ConfirmButton\nwait 60\nscreenshot " + after + "\nquit\nwait 100000\n")});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::string log = Log();
-        EXPECT_NE(log.find("Script line 2: wait-for ConfirmButton"), std::string::npos) << log;
-        EXPECT_NE(log.find("Popup PopupYesNo decided: confirmed"), std::string::npos) << log;
-        EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Script line 9"), std::string::npos) << "nothing after quit";
-        std::shared_ptr<Platform::Texture> question = Picture::Load(before), answered = Picture::Load(after);
-        ASSERT_TRUE(question && answered);
-        Picture::ExpectQuestion(*question);
-        Picture::ExpectScene(*answered, false);
-        Picture::ExpectNoQuestion(*answered);
-    }
-
-    TEST_F(RenderedRunTest, TheFirstStartsAnswersPlayThrough)
-    {
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--frames", "600", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"}));
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(Log().find("Popup PopupYesNo decided: confirmed"), std::string::npos) << Log();
+        Picture::ExpectConnecting(*picture);
     }
 
     TEST_F(RenderedRunTest, AStepThatCannotBeCarriedOutStopsWithItsLine)
@@ -98,7 +111,7 @@ namespace
             std::string script;
             std::string error;
         } cases[] = {
-            {"a missing button", std::string("wait-for ") + Murro::Scenery::k_lobbyTitle + "\n\n# there is none\ntap NoSuchButton\nquit\n",
+            {"a missing button", "wait-for PopupConnecting\n\n# there is none\ntap NoSuchButton\nquit\n",
              "line 4: no active object named 'NoSuchButton' to tap\n"},
             {"a time-out", "wait-for NoSuchPopup 30\n", "line 1: no active object named 'NoSuchPopup' within 30 frames\n"},
             {"an unknown step", "wait 1\npress ConfirmButton\n", "line 2: unknown step 'press'\n"},
@@ -113,26 +126,24 @@ namespace
         }
     }
 
-    TEST_F(RenderedRunTest, OpensAWindowOnAVirtualDisplayWhereAClickAnswersTheQuestion)
+    TEST_F(RenderedRunTest, OpensAWindowOnAVirtualDisplayWhereClicksAnswerTheTerms)
     {
         if (!Testing::VirtualDisplay::FindServer()) GTEST_SKIP() << "no Xvfb on this machine (scripts/setup installs it): the window is not tested";
         Testing::VirtualDisplay display;
         std::string error;
         ASSERT_TRUE(display.Start(error)) << error;
-        const std::string question = m_folder + "/question.png", shot = m_folder + "/window.png";
-        ProgramRun run = RunProgram(m_folder,
-                                    {"--data", m_folder + "/data", "--screenshot", shot, "--script",
-                                     Script("wait-for ConfirmButton\nwait 30\nscreenshot " + question + "\ntap ConfirmButton\nwait 60\nquit\n")},
+        const std::string terms = m_folder + "/terms.png", shot = m_folder + "/window.png";
+        ProgramRun run = RunProgram(m_folder, {"--data", m_folder + "/data", "--fast", "--screenshot", shot, "--script",
+                                               Script(TermsAndHandOver(terms, m_folder + "/unused.png"))},
                                     {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
         EXPECT_NE(log.find("[info] Window opened: x11 "), std::string::npos) << log;
         EXPECT_NE(log.find("[info] Audio: "), std::string::npos) << "the window asks for the machine's sound output";
-        EXPECT_NE(log.find("Popup PopupYesNo decided: confirmed"), std::string::npos) << log;
-        std::shared_ptr<Platform::Texture> asked = Picture::Load(question), answered = Picture::Load(shot);
+        EXPECT_NE(log.find("Hand-over scene ready"), std::string::npos) << log;
+        std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), answered = Picture::Load(shot);
         ASSERT_TRUE(asked && answered);
-        Picture::ExpectQuestion(*asked);
-        Picture::ExpectScene(*answered, false);
-        Picture::ExpectNoQuestion(*answered);
+        Picture::ExpectPopupPanel(*asked);
+        Picture::ExpectHandOver(*answered);
     }
 }

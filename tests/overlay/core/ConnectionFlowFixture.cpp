@@ -53,6 +53,9 @@ namespace Testing
     void ConnectionFlowFixture::TearDown()
     {
         OnlineFixture::TearDown();
+        TestOverlayGlobalDirector::s_before = nullptr;
+        TestOverlayGlobalDirector::s_after = nullptr;
+        TestOverlayGlobalDirector::s_onRestart = nullptr;
         MetadataService::ClearDefaultLoaders();
         GameSettings::ResetInstance();
         Platform::Analytics::Install(nullptr);
@@ -81,18 +84,17 @@ namespace Testing
         Platform::Engine::Reset();
         GlobalDirector::ResetStatics();
         Platform::DeviceStore::Close();
-        Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                              [](Platform::GameObject& root) { root.AddComponent<TestGlobalDirector>(); });
+        TestOverlayGlobalDirector::Use();
         RegisterOverlayPopupTemplates();
         InstallFlowBackend();
         SignIn();
-        TestGlobalDirector::s_register = [this](ServiceSupplier& services, FactorySupplier& factories) {
-            // The game's own services come first, its per-game bank after the overlay's.
-            services.RegisterService<TestProgressService>();
-            RegisterOverlayServices(services, factories, [this] { ++m_restarts; });
+        // The game's own services come first, its per-game bank after the overlay's.
+        TestOverlayGlobalDirector::s_before = [](ServiceSupplier& services) { services.RegisterService<TestProgressService>(); };
+        TestOverlayGlobalDirector::s_after = [](ServiceSupplier& services) {
             auto* bank = services.RegisterService<UserBankService>();
             for (const std::string& currencyID : OverlayBankIdentifiers::k_currencies) bank->RegisterCurrency(currencyID);
         };
+        TestOverlayGlobalDirector::s_onRestart = [this] { ++m_restarts; };
         StartGlobalDirectorWithRegistration();
         m_save = GlobalDirector::Service<SaveService>();
         m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));

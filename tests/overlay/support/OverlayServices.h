@@ -1,22 +1,35 @@
 #pragma once
 
-#include "framework/core/FactorySupplier.h"
 #include "framework/core/ServiceSupplier.h"
+#include "overlay/core/OverlayGlobalDirector.h"
 
 #include <functional>
 
 namespace Testing
 {
-    // The overlay global director's adding-services step as the tests need
-    // it until that director exists: every framework and online service in
-    // the overlay's fixed order (which is also the order of initialisation,
-    // update, pause and reversed unregistration), the text categories, the
-    // inbox handlers, the cross-game bank currency, the restart listener and
-    // the default game-data loaders. The three optional services follow the
-    // build settings, as they will in the director. `onRestart` stands in
-    // for the director's restart of the game (message 1).
-    void RegisterOverlayServices(CoreFramework::ServiceSupplier& services, CoreFramework::FactorySupplier& factories,
-                                 std::function<void()> onRestart);
+    // The overlay's own global director with room for a game around it: the
+    // test's registrations before the overlay's step (a game's services,
+    // which keep their earlier places) and after it. `s_onRestart` stands in
+    // for the director's restart of the game (message 1); without it the
+    // overlay's own restart runs.
+    class TestOverlayGlobalDirector : public DazudodarUvevoro::OverlayGlobalDirector
+    {
+    public:
+        PLATFORM_TYPE(TestOverlayGlobalDirector, "Testing.TestOverlayGlobalDirector")
+
+        using Registration = std::function<void(CoreFramework::ServiceSupplier&)>;
+        static inline Registration s_before;
+        static inline Registration s_after;
+        static inline std::function<void()> s_onRestart;
+
+        // "Prefabs/GlobalDirector" makes this director; the hooks start empty.
+        static void Use();
+
+        void OnGameRestart() override;
+
+    protected:
+        void OnStartAddServicesState() override;
+    };
 
     // The templates of the popups the overlay queues, built in code.
     void RegisterOverlayPopupTemplates();

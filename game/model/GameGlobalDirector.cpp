@@ -1,0 +1,138 @@
+#include "game/model/GameGlobalDirector.h"
+
+#include "framework/core/ServiceSupplier.h"
+#include "framework/data/MetadataService.h"
+#include "framework/ui/PopupIdentifiers.h"
+#include "framework/ui/PopupService.h"
+#include "framework/ui/PopupView.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameSettingsService.h"
+#include "game/model/AnimalDataLoader.h"
+#include "game/model/AnimalService.h"
+#include "game/model/BannerDataLoader.h"
+#include "game/model/CategoryDataLoader.h"
+#include "game/model/CategoryService.h"
+#include "game/model/PettingDataLoader.h"
+#include "game/model/VehicleDataLoader.h"
+#include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/EnergyService.h"
+#include "overlay/core/FirstEncounterService.h"
+#include "overlay/core/InventoryService.h"
+#include "overlay/core/LocalSaveService.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/LocalisationService.h"
+#include "overlay/core/OverlayBankIdentifiers.h"
+#include "overlay/core/PlayerSettingsService.h"
+#include "overlay/core/UserBankService.h"
+#include "overlay/social/AchievementService.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+
+namespace Murro
+{
+    using namespace CoreFramework;
+    using namespace DazudodarUvevoro;
+
+    namespace
+    {
+        template <class T>
+        void Register(ServiceSupplier& services)
+        {
+            services.RegisterService<T>();
+        }
+    }
+
+    // In this order; a slot without a registration is a service still to be
+    // built, which takes its place here when it is.
+    const std::array<GameGlobalDirector::ServiceSlot, 28> GameGlobalDirector::k_gameServices = {{
+        {"LocalSaveService", &Register<LocalSaveService>},
+        {"InventoryService", &Register<InventoryService>},
+        {"GameTransactionService", nullptr}, // absent: the spending flow, also under TransactionService
+        {"GameSettingsService", &Register<GameSettingsService>},
+        {"GameUnlockableService", nullptr},  // absent: unlocks, also under UnlockableService
+        {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
+        {"GameLegalService", nullptr},       // absent: the game's terms popups, also under LegalService
+        {"GameAdminFlagService", nullptr},   // absent: the game's admin flags, also under AdminFlagService
+        {"RatingService", nullptr},          // absent
+        {"AnimalService", &Register<AnimalService>},
+        {"CategoryService", &Register<CategoryService>},
+        {"EnergyService", &Register<EnergyService>},
+        {"VehicleService", nullptr},    // absent
+        {"CeremonyService", nullptr},   // absent
+        {"UpgradeService", nullptr},    // absent
+        {"RequestsService", nullptr},   // absent
+        {"TutorialService", nullptr},   // absent
+        {"FirstEncounterService", &Register<FirstEncounterService>},
+        {"MomentsService", nullptr},     // absent
+        {"RewardService", nullptr},      // absent
+        {"DailyRewardService", nullptr}, // absent
+        {"TeaserService", nullptr},      // absent
+        {"PlayerSettingsService", &Register<PlayerSettingsService>},
+        {"ChallengeService", nullptr},  // absent
+        {"PackService", nullptr},       // absent
+        {"BeekeepingService", nullptr}, // absent
+        {"PettingService", nullptr},    // absent
+        {"GameClashService", nullptr},  // absent: the game's clash popup, also under ClashService
+    }};
+
+    void GameGlobalDirector::OnStartAddServicesState()
+    {
+        ServiceSupplier& services = *m_serviceSupplier;
+        for (const ServiceSlot& slot : k_gameServices)
+            if (slot.registration) slot.registration(services);
+
+        OverlayGlobalDirector::OnStartAddServicesState();
+
+        PopupService::InfoID = PopupIdentifiers::k_gameInfo;
+        PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;
+        PopupService::RateID = PopupIdentifiers::k_gameRate;
+        PopupService::SetUpdateSuggestedID(PopupIdentifiers::k_gameUpdateSuggested);
+        PopupService::SetUpdateForcedID(PopupIdentifiers::k_gameUpdatedForced);
+        if (services.HasService<AchievementService>())
+            services.GetService<AchievementService>()->SetToastID(PopupIdentifiers::k_toastGameAchievement);
+        PopupView::s_sfxConfirmPressed = AudioIdentifiers::k_sfxButtonPositive;
+        PopupView::s_sfxBackPressed = AudioIdentifiers::k_sfxButtonBack;
+
+        // A new service after the overlay's; the list order is the stored
+        // order of the local bank's balances.
+        auto* bank = services.RegisterService<UserBankService>();
+        for (const std::string& currencyID : OverlayBankIdentifiers::k_currencies) bank->RegisterCurrency(currencyID);
+
+        // The last service, found also as PlayerProgressionService: it is
+        // initialised and updated after the connection, data and bank services.
+        auto* progress = services.RegisterService<GameProgressService>();
+        progress->AddStartCurrency(OverlayBankIdentifiers::k_currencyPremium, 10);
+
+        MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
+        MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
+        MetadataService::SetDefaultLoader<VehicleData, VehicleDataLoader>();
+        MetadataService::SetDefaultLoader<BannerData, BannerDataLoader>();
+        MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
+
+        // Absent: the inbox's "Admin" and "Reward" message handlers.
+
+        if (m_localisationService)
+        {
+            m_localisationService->AddCategoryToLoad(k_categoryAnimals, nullptr);
+            m_localisationService->AddCategoryToLoad(k_categoryInfos, nullptr);
+        }
+    }
+
+    void GameGlobalDirector::OnGameRestart()
+    {
+        auto* popups = GetService<PopupService>();
+        PopupView* notice = popups ? popups->QueuePopup(PopupIdentifiers::k_gameInfo) : nullptr;
+        if (!notice)
+        {
+            // The run must end after an account reset, with or without the notice.
+            Platform::Log::Error("The restart notice could not be shown; the game ends now");
+            Platform::Application::Quit();
+            return;
+        }
+        notice->SetHeaderText("");
+        notice->SetBodyText(LocalisationExtension::LocaliseGame(k_keyAccountClashRestart));
+        // Only its confirm button closes it.
+        notice->DisableBackButton();
+        notice->OnPopupDismissed.Add([](PopupView*) { Platform::Application::Quit(); });
+    }
+}

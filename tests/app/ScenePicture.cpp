@@ -1,0 +1,86 @@
+#include "ScenePicture.h"
+
+#include "platform/image/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace Testing::ScenePicture
+{
+    namespace
+    {
+        using Platform::Color32;
+
+        constexpr Color32 k_sky{140, 201, 237};
+        constexpr Color32 k_grass{110, 176, 79};
+        constexpr Color32 k_white{255, 255, 255};
+        constexpr Color32 k_cover{41, 84, 51};
+        constexpr Color32 k_panel{252, 247, 230};
+        constexpr Color32 k_body{51, 51, 51};
+        constexpr Color32 k_detail{120, 120, 120};
+
+        // Behind a popup's dimmed screen, 40% black.
+        Color32 Dimmed(Color32 c)
+        {
+            auto d = [](uint8_t v) { return static_cast<uint8_t>(v * 0.6f + 0.5f); };
+            return {d(c.r), d(c.g), d(c.b)};
+        }
+
+        bool Near(Color32 a, Color32 b, int tolerance)
+        {
+            return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+        }
+
+        // The connecting popup's panel is 860 by 520 in the middle of the screen.
+        constexpr int k_panelLeft = 110, k_panelTop = 700;
+    }
+
+    std::shared_ptr<Platform::Texture> Load(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return Platform::Texture::Decode(bytes);
+    }
+
+    int Count(const Platform::Texture& picture, int x0, int y0, int w, int h, Color32 colour, int tolerance)
+    {
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (Near(picture.GetPixel(x, y), colour, tolerance)) ++count;
+        return count;
+    }
+
+    void ExpectConnecting(const Platform::Texture& picture)
+    {
+        ASSERT_EQ(picture.Width(), 1080);
+        ASSERT_EQ(picture.Height(), 1920);
+        EXPECT_GT(Count(picture, 0, 1400, 1080, 400, Dimmed(k_cover), 6), 1080 * 400 * 9 / 10) << "the loading cover, dimmed";
+        EXPECT_GT(Count(picture, 100, 300, 880, 200, Dimmed(k_white), 40), 2000) << "the cover's title";
+        EXPECT_GT(Count(picture, k_panelLeft + 10, k_panelTop + 5, 840, 30, k_panel, 4), 840 * 30 * 9 / 10) << "the panel";
+        EXPECT_GT(Count(picture, k_panelLeft + 100, 880, 660, 120, k_body, 30), 500) << "the body's letters";
+        EXPECT_GT(Count(picture, k_panelLeft + 20, 1140, 300, 60, k_detail, 30), 100) << "the version's letters";
+    }
+
+    void ExpectPopupPanel(const Platform::Texture& picture)
+    {
+        ASSERT_EQ(picture.Width(), 1080);
+        // Along the left margin of a panel at least 900 wide.
+        EXPECT_GT(Count(picture, 100, 700, 30, 600, k_panel, 4), 30 * 600 * 9 / 10) << "a panel in the middle";
+    }
+
+    void ExpectHandOver(const Platform::Texture& picture)
+    {
+        ASSERT_EQ(picture.Width(), 1080);
+        ASSERT_EQ(picture.Height(), 1920);
+        EXPECT_GT(Count(picture, 0, 260, 600, 100, k_sky), 50000) << "sky";
+        EXPECT_GT(Count(picture, 0, 920, 400, 140, k_grass), 50000) << "grass";
+        EXPECT_GT(Count(picture, 100, 40, 880, 140, k_white, 40), 2000) << "the title's letters";
+        EXPECT_GT(Count(picture, 40, 1750, 1000, 120, k_white, 40), 2000) << "the note's letters";
+        EXPECT_LT(Count(picture, 100, 700, 30, 600, k_panel, 4), 100) << "no popup";
+    }
+}
