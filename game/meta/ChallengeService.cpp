@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Murro
 {
@@ -70,7 +71,15 @@ namespace Murro
         std::weak_ptr<int> alive = m_alive;
         // A failed request leaves this run without challenges; the saved progress stays.
         m_serverDataService->RetrieveTitleData(k_keyChallenges, [this, alive](const CoreFramework::Json::JsonDictionary* challenges) {
-            if (!alive.expired()) ReadChallenges(challenges);
+            if (alive.expired()) return;
+            std::optional<CoreFramework::Json::JsonDictionary> definitions;
+            if (challenges) definitions = *challenges;
+            // The saved progress is edited once the progress record has been read into.
+            auto read = [this, alive, definitions] {
+                if (!alive.expired()) ReadChallenges(definitions ? &*definitions : nullptr);
+            };
+            if (m_gameProgressService) m_gameProgressService->CallWhenLoaded(read);
+            else read();
         });
     }
 

@@ -279,22 +279,29 @@ namespace Murro
         return nullptr;
     }
 
+    // The nearest lower index from 0 on: the first definition of the highest
+    // such index, as a search stepping down one index at a time finds it.
     std::shared_ptr<CategoryData> CategoryService::GetPreviousCategory(const std::string& categoryID) const
     {
         std::shared_ptr<CategoryData> definition = GetCategoryData(categoryID);
         if (!definition) return nullptr;
-        for (int32_t index = std::min(definition->m_index, k_categoriesAmount + 1) - 1; index >= 0; --index)
-            if (auto previous = GetCategory(index)) return previous;
-        return nullptr;
+        std::shared_ptr<CategoryData> previous;
+        for (const auto& candidate : AllDefinitions())
+            if (candidate->m_index >= 0 && candidate->m_index < definition->m_index && (!previous || candidate->m_index > previous->m_index))
+                previous = candidate;
+        return previous;
     }
 
+    // The nearest higher index up to k_categoriesAmount, alike.
     std::shared_ptr<CategoryData> CategoryService::GetNextCategory(const std::string& categoryID) const
     {
         std::shared_ptr<CategoryData> definition = GetCategoryData(categoryID);
         if (!definition) return nullptr;
-        for (int32_t index = std::max(definition->m_index, -1) + 1; index <= k_categoriesAmount; ++index)
-            if (auto next = GetCategory(index)) return next;
-        return nullptr;
+        std::shared_ptr<CategoryData> next;
+        for (const auto& candidate : AllDefinitions())
+            if (candidate->m_index > definition->m_index && candidate->m_index <= k_categoriesAmount && (!next || candidate->m_index < next->m_index))
+                next = candidate;
+        return next;
     }
 
     std::shared_ptr<CategoryData> CategoryService::GetUnlockedPrevious(const CategoryData& categoryData) const
@@ -326,7 +333,7 @@ namespace Murro
     {
         std::vector<std::shared_ptr<CategoryData>> accessible;
         std::vector<std::string> closedVehicles;
-        const bool tutorialDone = m_tutorialService && m_tutorialService->IsTutorialComplete();
+        const bool tutorialDone = m_tutorialService ? m_tutorialService->IsTutorialComplete() : m_gameProgressService && m_gameProgressService->TutorialDone();
         for (const auto& definition : GetOrderedCategories())
         {
             if (std::find(closedVehicles.begin(), closedVehicles.end(), definition->m_vehicle) != closedVehicles.end()) continue;
