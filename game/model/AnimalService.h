@@ -169,7 +169,8 @@ namespace Murro
         void AddBaby(const std::shared_ptr<BabyModel>& model);
         void FeedBaby(const std::shared_ptr<BabyModel>& model);
         bool IsBabyGrown(const BabyModel& model) const;
-        // The species' own list, or a new empty one.
+        // A new list of the species' babies (the models are the record's), so
+        // that a caller may release or move babies while it walks the list.
         Babies GetBabies(const std::string& animalID) const;
         Babies GetHungryBabiesFromCategory(const CategoryData& categoryData) const;
         CoreFramework::CurrencyItem GetHungryBabiesCost(const CategoryData& categoryData) const;
