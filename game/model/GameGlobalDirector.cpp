@@ -8,6 +8,8 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
+#include "game/meta/ChallengeService.h"
+#include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/CategoryDataLoader.h"
@@ -61,14 +63,14 @@ namespace Murro
         {"CeremonyService", nullptr},   // absent
         {"UpgradeService", nullptr},    // absent
         {"RequestsService", nullptr},   // absent
-        {"TutorialService", nullptr},   // absent
+        {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
         {"MomentsService", nullptr},     // absent
         {"RewardService", nullptr},      // absent
         {"DailyRewardService", nullptr}, // absent
         {"TeaserService", nullptr},      // absent
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
-        {"ChallengeService", nullptr},  // absent
+        {"ChallengeService", &Register<ChallengeService>},
         {"PackService", nullptr},       // absent
         {"BeekeepingService", nullptr}, // absent
         {"PettingService", nullptr},    // absent

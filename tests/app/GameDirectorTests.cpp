@@ -62,7 +62,8 @@ namespace
         std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService", "DazudodarUvevoro.InventoryService",
                                           "Murro.GameSettingsService",         "Murro.AnimalService",
                                           "Murro.CategoryService",             "DazudodarUvevoro.EnergyService",
-                                          "DazudodarUvevoro.FirstEncounterService", "DazudodarUvevoro.PlayerSettingsService"};
+                                          "Murro.TutorialService",             "DazudodarUvevoro.FirstEncounterService",
+                                          "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService"};
         EXPECT_EQ(present, expected.size());
         expected.insert(expected.end(), OverlayServiceNames().begin(), OverlayServiceNames().end());
         expected.push_back("DazudodarUvevoro.UserBankService");
