@@ -2,6 +2,8 @@
 
 #include "app/OverlayScene.h"
 #include "app/Scenery.h"
+#include "game/activities/DrillLocalDirector.h"
+#include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
 #include "game/model/BannerData.h"
 #include "game/model/CategoryData.h"
@@ -245,5 +247,8 @@ namespace Murro
             Platform::GameObject::Create("HandOverDirector")->AddComponent<HandOverDirector>();
         });
         OverlayScene::Register();
+        // Where the park's rules send the player, until those scenes exist.
+        EnclosureLocalDirector::RegisterPlaceholderScene();
+        DrillLocalDirector::RegisterPlaceholderScene();
     }
 }

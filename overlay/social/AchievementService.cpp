@@ -40,7 +40,9 @@ namespace DazudodarUvevoro
     {
         m_achievementsUpdated = false;
         ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        if (auto* metadata = Find<MetadataService>(services))
+        // A game without achievement definitions has no loader for them: nothing counts then.
+        auto* metadata = Find<MetadataService>(services);
+        if (metadata && (metadata->HasLoader<AchievementData>() || MetadataService::HasDefaultLoader(Platform::TypeNameOf<AchievementData>())))
             m_achievementLoader = dynamic_cast<AchievementDataLoader*>(metadata->GetLoader<AchievementData>());
         m_bankService = Find<BankService>(services);
         m_popupService = Find<PopupService>(services);
