@@ -42,7 +42,10 @@ namespace DazudodarUvevoro
         // The service outlives the overlay's scene; the director may be gone already.
         if (GlobalDirector::HasInstance())
             if (auto* service = GlobalDirector::Service<AchievementService>())
+            {
                 service->OnAchievementsChanged.Remove(this, &AchievementsPageController::OnAchievementsUpdated);
+                if (m_waitForUpdate) service->OnAchievementsUpdated.Remove(m_waitForUpdate);
+            }
         if (m_bankService && GlobalDirector::HasInstance())
             m_bankService->RemoveCurrencyListener(OverlayBankIdentifiers::k_currencyAP,
                                                   BankService::CurrencyAmountChangedDelegate::Bind(this, &AchievementsPageController::OnAchievementPointsChanged));
@@ -64,13 +67,13 @@ namespace DazudodarUvevoro
             return;
         }
         std::weak_ptr<int> alive = m_alive;
-        auto opened = std::make_shared<bool>(false);
-        m_achievementService->OnAchievementsUpdated.Add([this, alive, opened, callback] {
-            if (alive.expired() || *opened) return;
-            *opened = true;
+        m_waitForUpdate = [this, alive, callback] {
+            if (alive.expired()) return;
+            if (m_achievementService) m_achievementService->OnAchievementsUpdated.Remove(m_waitForUpdate);
             if (AchievementsPageView* page = m_achievementsPageView.Get()) page->Initialise(callback);
             else callback();
-        });
+        };
+        m_achievementService->OnAchievementsUpdated.Add(m_waitForUpdate);
         // Nothing else may ever raise the event: the refresh at start-up could have failed.
         m_achievementService->RefreshAchievements();
     }

@@ -51,6 +51,8 @@ namespace DazudodarUvevoro
         CoreFramework::BankService* m_bankService = nullptr;
         GlobalBankService* m_globalBankService = nullptr;
         bool m_refreshRequest = false;
+        // Waits, while the page initialises, for the end of a refresh.
+        Platform::Action m_waitForUpdate;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }
