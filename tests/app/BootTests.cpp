@@ -14,10 +14,12 @@
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/social/AdService.h"
 #include "overlay/social/AttributionService.h"
+#include "platform/core/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,9 @@ namespace
                 if (line.rfind(milestone, 0) == 0 && (seen.empty() || seen.back() != milestone)) seen.push_back(milestone);
         EXPECT_EQ(seen, milestones);
         EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0) << m_log.Messages(Platform::LogLevel::Error).front();
+        // The achievement definitions, their texts and the games catalogue are among the downloads.
+        for (const char* file : {"GameAchievements.json", "Games.json", "Localisation/English/GameAchievements.json"})
+            EXPECT_TRUE(std::filesystem::exists(Platform::Application::TemporaryCachePath() + "/CacheData/" + file)) << file;
     }
 
     TEST_F(BootTest, TheOverlaysOwnDirectorRegistersItsServicesInOrderAndGoesBackToStartupOnEachRestart)
