@@ -5,6 +5,9 @@
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
+#include "game/core/GameAdminFlagService.h"
+#include "game/core/GameClashService.h"
+#include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
@@ -12,6 +15,7 @@
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/VehicleDataLoader.h"
+#include "game/meta/ui/GamePopups.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/EnergyService.h"
 #include "overlay/core/FirstEncounterService.h"
@@ -49,8 +53,8 @@ namespace Murro
         {"GameSettingsService", &Register<GameSettingsService>},
         {"GameUnlockableService", nullptr},  // absent: unlocks, also under UnlockableService
         {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
-        {"GameLegalService", nullptr},       // absent: the game's terms popups, also under LegalService
-        {"GameAdminFlagService", nullptr},   // absent: the game's admin flags, also under AdminFlagService
+        {"GameLegalService", &Register<GameLegalService>},         // also under LegalService
+        {"GameAdminFlagService", &Register<GameAdminFlagService>}, // also under AdminFlagService
         {"RatingService", nullptr},          // absent
         {"AnimalService", nullptr},          // absent
         {"CategoryService", nullptr},        // absent
@@ -70,7 +74,7 @@ namespace Murro
         {"PackService", nullptr},       // absent
         {"BeekeepingService", nullptr}, // absent
         {"PettingService", nullptr},    // absent
-        {"GameClashService", nullptr},  // absent: the game's clash popup, also under ClashService
+        {"GameClashService", &Register<GameClashService>}, // also under ClashService
     }};
 
     void GameGlobalDirector::OnStartAddServicesState()
@@ -81,6 +85,7 @@ namespace Murro
 
         OverlayGlobalDirector::OnStartAddServicesState();
 
+        GamePopups::RegisterTemplates();
         PopupService::InfoID = PopupIdentifiers::k_gameInfo;
         PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;
         PopupService::RateID = PopupIdentifiers::k_gameRate;

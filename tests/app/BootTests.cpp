@@ -88,7 +88,7 @@ namespace
 
         const std::vector<std::string> milestones = {
             "GlobalDirector Murro.GameGlobalDirector ready with 41 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
-            "Popup PopupPrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
+            "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
             "Hand-over scene ready",
         };
         std::vector<std::string> seen;

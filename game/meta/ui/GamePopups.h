@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Murro
+{
+    // The game's own popups of the online services, registered as templates
+    // under "Prefabs/Popups/" + their ids: the account-clash question
+    // ("GameAccountClash"), the privacy notice ("GamePrivacyNotice") and the
+    // personalised-ads question ("GameOptinAd"). Until the game's art exists
+    // they take the framework's layouts.
+    struct GamePopups
+    {
+        static void RegisterTemplates();
+    };
+}
