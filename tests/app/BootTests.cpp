@@ -87,7 +87,7 @@ namespace
         EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver);
 
         const std::vector<std::string> milestones = {
-            "GlobalDirector Murro.GameGlobalDirector ready with 41 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
+            "GlobalDirector Murro.GameGlobalDirector ready with 42 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
             "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
             "Hand-over scene ready",
         };
@@ -96,7 +96,11 @@ namespace
             for (const std::string& milestone : milestones)
                 if (line.rfind(milestone, 0) == 0 && (seen.empty() || seen.back() != milestone)) seen.push_back(milestone);
         EXPECT_EQ(seen, milestones);
-        EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0) << m_log.Messages(Platform::LogLevel::Error).front();
+        // The ad service's routine diagnostics are written at error level; they are no failures.
+        std::vector<std::string> errors;
+        for (const std::string& message : m_log.Messages(Platform::LogLevel::Error))
+            if (message != "CreateAndLoadRewardedAd" && message != "OnRewardedVideoLoaded") errors.push_back(message);
+        EXPECT_EQ(errors, std::vector<std::string>{});
     }
 
     TEST_F(BootTest, TheOverlaysOwnDirectorRegistersItsServicesInOrderAndGoesBackToStartupOnEachRestart)
@@ -105,7 +109,7 @@ namespace
         Boot();
         ASSERT_TRUE(Play(FirstStartScript()));
         EXPECT_EQ(BootFixture::Registry(), k_overlayServices);
-        EXPECT_EQ(GlobalDirector::Service<AdService>(), nullptr);
+        EXPECT_NE(GlobalDirector::Service<AdService>(), nullptr) << "the packaged build turns ads on";
 
         for (int restart = 1; restart <= 2; ++restart)
         {

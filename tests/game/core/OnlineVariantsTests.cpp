@@ -20,6 +20,9 @@
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryDataLoader.h"
 #include "overlay/core/AdminFlags.h"
+#include "overlay/core/GameSettings.h"
+#include "overlay/social/AdService.h"
+#include "platform/ads/LocalAds.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
 #include "overlay/social/ProfileService.h"
 #include "platform/engine/EventSystem.h"
@@ -53,6 +56,8 @@ namespace
         void TearDown() override
         {
             OnlineFixture::TearDown();
+            Platform::Ads::Install(nullptr);
+            GameSettings::ResetInstance();
             MetadataService::ClearDefaultLoaders();
             PopupService::ResetStatics();
             PopupView::ResetStatics();
@@ -233,6 +238,51 @@ namespace
         EXPECT_EQ(question->GetGameObject().GetName(), PopupIdentifiers::k_gameOptinAd);
         Tap(question, "CancelButton");
         EXPECT_EQ(Platform::DeviceStore::GetInt(LegalService::k_keyAdOptIn, -1), 0);
+    }
+
+    TEST_F(OnlineVariantsTest, APlayerNeverAskedAboutPersonalisedAdsIsAskedBeforeTheFirstVideo)
+    {
+        auto installed = std::make_unique<Platform::LocalAds>();
+        Platform::LocalAds* ads = installed.get();
+        Platform::Ads::Install(std::move(installed));
+        GameSettings::ResetInstance();
+        GameSettings::Instance()->m_adsEnabled = true;
+        GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
+        StartDeviceWith<GameProgressService, MetadataService, SceneService, InputService, PopupService, ProfileService, GameLegalService,
+                        AdService>();
+        GamePopups::RegisterTemplates();
+        m_popups = GlobalDirector::Service<PopupService>();
+        ASSERT_TRUE(Connect());
+        auto* adService = GlobalDirector::Service<AdService>();
+        auto settle = [&] {
+            for (int i = 0; i < 3; ++i)
+            {
+                ads->WaitIdle();
+                Step();
+            }
+        };
+        settle();
+        ASSERT_TRUE(adService->AreRewardedAdsReady());
+        EXPECT_EQ(ads->RequestsStartingWith("LoadRewardedAd video-unit npa=1").size(), 1u) << "not agreed: non-personalised";
+
+        std::optional<bool> rewarded;
+        adService->ShowRewardedAd([&](bool earned) { rewarded = earned; });
+        PopupView* question = WaitForPopup();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetGameObject().GetName(), PopupIdentifiers::k_gameOptinAd);
+        EXPECT_TRUE(ads->RequestsStartingWith("ShowRewardedAd").empty()) << "no video before the answer";
+        Tap(question, "ConfirmButton");
+        settle();
+        EXPECT_EQ(rewarded, std::optional<bool>(true));
+        EXPECT_EQ(Platform::DeviceStore::GetInt(LegalService::k_keyAdOptIn, -1), 1);
+        EXPECT_FALSE(ads->RequestsStartingWith("LoadRewardedAd video-unit npa=0").empty()) << "the videos after it are personalised";
+
+        // Answered once: the next video comes without the question.
+        rewarded.reset();
+        adService->ShowRewardedAd([&](bool earned) { rewarded = earned; });
+        settle();
+        EXPECT_EQ(rewarded, std::optional<bool>(true));
+        EXPECT_TRUE(m_popups->NormalQueue().empty());
     }
 
     TEST_F(OnlineVariantsTest, ResetStarterPackRestartsOnlyAnOfferThatRanOutUnboughtAndIsAlwaysCleared)
