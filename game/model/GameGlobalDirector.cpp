@@ -12,6 +12,7 @@
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/BannerDataLoader.h"
+#include "game/model/BeekeepingService.h"
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/VehicleDataLoader.h"
@@ -72,7 +73,7 @@ namespace Murro
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
         {"ChallengeService", nullptr},  // absent
         {"PackService", nullptr},       // absent
-        {"BeekeepingService", nullptr}, // absent
+        {"BeekeepingService", &Register<BeekeepingService>},
         {"PettingService", nullptr},    // absent
         {"GameClashService", &Register<GameClashService>}, // also under ClashService
     }};

@@ -3,6 +3,7 @@
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupPrivacyNoticeView.h"
 #include "framework/ui/PopupService.h"
+#include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
@@ -27,5 +28,9 @@ namespace Murro
                                                       root, [](Platform::GameObject& at) { return at.AddComponent<GamePrivacyNoticeView>(); });
                                               });
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameOptinAd);
+        // The hive's popups.
+        CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveNewBee);
+        CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);
+        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_hiveSaveBees);
     }
 }
