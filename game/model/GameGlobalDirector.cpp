@@ -15,6 +15,7 @@
 #include "game/model/BeekeepingService.h"
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/PettingDataLoader.h"
+#include "game/model/PettingService.h"
 #include "game/model/VehicleDataLoader.h"
 #include "game/meta/ui/GamePopups.h"
 #include "overlay/core/AudioIdentifiers.h"
@@ -74,7 +75,7 @@ namespace Murro
         {"ChallengeService", nullptr},  // absent
         {"PackService", nullptr},       // absent
         {"BeekeepingService", &Register<BeekeepingService>},
-        {"PettingService", nullptr},    // absent
+        {"PettingService", &Register<PettingService>},
         {"GameClashService", &Register<GameClashService>}, // also under ClashService
     }};
 

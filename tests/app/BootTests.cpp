@@ -87,7 +87,7 @@ namespace
         EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver);
 
         const std::vector<std::string> milestones = {
-            "GlobalDirector Murro.GameGlobalDirector ready with 43 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
+            "GlobalDirector Murro.GameGlobalDirector ready with 44 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
             "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
             "Hand-over scene ready",
         };

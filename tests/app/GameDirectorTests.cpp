@@ -66,7 +66,8 @@ namespace
                                           "Murro.GameSettingsService",             "Murro.GameLegalService",
                                           "Murro.GameAdminFlagService",            "DazudodarUvevoro.EnergyService",
                                           "DazudodarUvevoro.FirstEncounterService", "DazudodarUvevoro.PlayerSettingsService",
-                                          "Murro.BeekeepingService",               "Murro.GameClashService"};
+                                          "Murro.BeekeepingService",               "Murro.PettingService",
+                                          "Murro.GameClashService"};
         EXPECT_EQ(present, expected.size());
         // The overlay's own kinds of the services the game replaced are found as the game's.
         for (const std::string& name : OverlayServiceNames())

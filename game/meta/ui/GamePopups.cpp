@@ -32,5 +32,6 @@ namespace Murro
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveNewBee);
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_hiveSaveBees);
+        CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_animalPettingInfo);
     }
 }

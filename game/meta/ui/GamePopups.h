@@ -6,7 +6,8 @@ namespace Murro
     // under "Prefabs/Popups/" + their ids: the account-clash question
     // ("GameAccountClash"), the privacy notice ("GamePrivacyNotice") and the
     // personalised-ads question ("GameOptinAd"), and the hive's new-bee,
-    // save-the-bees and collection popups. Until the game's art exists
+    // save-the-bees and collection popups, and the petting animal's
+    // information ("AnimalPettingInfo"). Until the game's art exists
     // they take the framework's layouts.
     struct GamePopups
     {
