@@ -18,43 +18,48 @@ namespace CoreFramework
 {
     void PopupPrivacyNoticeView::RegisterTemplate()
     {
-        Platform::Resources::RegisterTemplate(
-            std::string(PopupService::k_popupTemplatesPath) + PopupIdentifiers::k_popupPrivacyNotice, [](Platform::GameObject& root) {
-                constexpr Platform::Vector2 size{900, 1000};
-                Frame frame = BuildFrame(root, size);
-                const float bottom = -size.y / 2;
-                Platform::UI::Label* termsCaption = nullptr;
-                Platform::UI::Button* terms =
-                    BuildButton(*frame.panel, "TermsButton", {0, bottom + 400}, {0.3f, 0.45f, 0.7f, 1}, &termsCaption);
+        Platform::Resources::RegisterTemplate(std::string(PopupService::k_popupTemplatesPath) + PopupIdentifiers::k_popupPrivacyNotice,
+                                              [](Platform::GameObject& root) { BuildTemplate(root); });
+    }
 
-                // The agree toggle: a box whose check mark shows while it is on.
-                Platform::GameObject* box = frame.panel->CreateChild("AgreeToggle");
-                auto* boxRect = box->AddComponent<Platform::UI::RectTransform>();
-                boxRect->SetSizeDelta({100, 100});
-                boxRect->SetAnchoredPosition({0, bottom + 250});
-                box->AddComponent<Platform::UI::Image>()->SetColor({0.85f, 0.85f, 0.8f, 1});
-                Platform::GameObject* check = box->CreateChild("Checkmark");
-                auto* checkRect = check->AddComponent<Platform::UI::RectTransform>();
-                checkRect->SetSizeDelta({64, 64});
-                auto* checkImage = check->AddComponent<Platform::UI::Image>();
-                checkImage->SetColor({0.27f, 0.63f, 0.31f, 1});
-                checkImage->SetRaycastTarget(false);
-                auto* toggle = box->AddComponent<Platform::UI::Toggle>();
-                toggle->SetGraphic(checkImage);
+    PopupPrivacyNoticeView* PopupPrivacyNoticeView::BuildTemplate(Platform::GameObject& root,
+                                                                  const std::function<PopupPrivacyNoticeView*(Platform::GameObject&)>& addView)
+    {
+        constexpr Platform::Vector2 size{900, 1000};
+        Frame frame = BuildFrame(root, size);
+        const float bottom = -size.y / 2;
+        Platform::UI::Label* termsCaption = nullptr;
+        Platform::UI::Button* terms =
+            BuildButton(*frame.panel, "TermsButton", {0, bottom + 400}, {0.3f, 0.45f, 0.7f, 1}, &termsCaption);
 
-                Platform::UI::Label* confirmCaption = nullptr;
-                Platform::UI::Button* confirm =
-                    BuildButton(*frame.panel, "ConfirmButton", {0, bottom + 110}, {0.27f, 0.63f, 0.31f, 1}, &confirmCaption);
-                auto* view = root.AddComponent<PopupPrivacyNoticeView>();
-                view->SetPanel(frame.panel);
-                view->SetHeaderLabel(frame.header);
-                view->SetBodyLabel(frame.body);
-                view->SetConfirmButton(confirm);
-                view->SetConfirmButtonLabel(confirmCaption);
-                view->SetTermsButton(terms);
-                view->SetTermsButtonLabel(termsCaption);
-                view->SetAgreeToggle(toggle);
-            });
+        // The agree toggle: a box whose check mark shows while it is on.
+        Platform::GameObject* box = frame.panel->CreateChild("AgreeToggle");
+        auto* boxRect = box->AddComponent<Platform::UI::RectTransform>();
+        boxRect->SetSizeDelta({100, 100});
+        boxRect->SetAnchoredPosition({0, bottom + 250});
+        box->AddComponent<Platform::UI::Image>()->SetColor({0.85f, 0.85f, 0.8f, 1});
+        Platform::GameObject* check = box->CreateChild("Checkmark");
+        auto* checkRect = check->AddComponent<Platform::UI::RectTransform>();
+        checkRect->SetSizeDelta({64, 64});
+        auto* checkImage = check->AddComponent<Platform::UI::Image>();
+        checkImage->SetColor({0.27f, 0.63f, 0.31f, 1});
+        checkImage->SetRaycastTarget(false);
+        auto* toggle = box->AddComponent<Platform::UI::Toggle>();
+        toggle->SetGraphic(checkImage);
+
+        Platform::UI::Label* confirmCaption = nullptr;
+        Platform::UI::Button* confirm =
+            BuildButton(*frame.panel, "ConfirmButton", {0, bottom + 110}, {0.27f, 0.63f, 0.31f, 1}, &confirmCaption);
+        PopupPrivacyNoticeView* view = addView ? addView(root) : root.AddComponent<PopupPrivacyNoticeView>();
+        view->SetPanel(frame.panel);
+        view->SetHeaderLabel(frame.header);
+        view->SetBodyLabel(frame.body);
+        view->SetConfirmButton(confirm);
+        view->SetConfirmButtonLabel(confirmCaption);
+        view->SetTermsButton(terms);
+        view->SetTermsButtonLabel(termsCaption);
+        view->SetAgreeToggle(toggle);
+        return view;
     }
 
     void PopupPrivacyNoticeView::SetTermsButton(Platform::UI::Button* button)

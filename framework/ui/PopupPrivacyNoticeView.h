@@ -2,6 +2,8 @@
 
 #include "framework/ui/PopupView.h"
 
+#include <functional>
+
 namespace Platform::UI
 {
     class Toggle;
@@ -19,6 +21,10 @@ namespace CoreFramework
 
         // The framework's terms popup ("Prefabs/Popups/PopupPrivacyNotice").
         static void RegisterTemplate();
+        // The terms popup's layout on a template root; a game's own terms
+        // popup adds its kind of the view with `addView`.
+        static PopupPrivacyNoticeView* BuildTemplate(Platform::GameObject& root,
+                                                     const std::function<PopupPrivacyNoticeView*(Platform::GameObject&)>& addView = {});
 
         // Bound to the agree toggle.
         void OnAgreed(bool isOn);

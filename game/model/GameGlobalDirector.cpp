@@ -5,6 +5,9 @@
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
+#include "game/core/GameAdminFlagService.h"
+#include "game/core/GameClashService.h"
+#include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
@@ -12,10 +15,13 @@
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
+#include "game/model/BeekeepingService.h"
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryService.h"
 #include "game/model/PettingDataLoader.h"
+#include "game/model/PettingService.h"
 #include "game/model/VehicleDataLoader.h"
+#include "game/meta/ui/GamePopups.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/EnergyService.h"
 #include "overlay/core/FirstEncounterService.h"
@@ -54,8 +60,8 @@ namespace Murro
         {"GameSettingsService", &Register<GameSettingsService>},
         {"GameUnlockableService", nullptr},  // absent: unlocks, also under UnlockableService
         {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
-        {"GameLegalService", nullptr},       // absent: the game's terms popups, also under LegalService
-        {"GameAdminFlagService", nullptr},   // absent: the game's admin flags, also under AdminFlagService
+        {"GameLegalService", &Register<GameLegalService>},         // also under LegalService
+        {"GameAdminFlagService", &Register<GameAdminFlagService>}, // also under AdminFlagService
         {"RatingService", nullptr},          // absent
         {"AnimalService", &Register<AnimalService>},
         {"CategoryService", &Register<CategoryService>},
@@ -73,9 +79,9 @@ namespace Murro
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
         {"ChallengeService", &Register<ChallengeService>},
         {"PackService", nullptr},       // absent
-        {"BeekeepingService", nullptr}, // absent
-        {"PettingService", nullptr},    // absent
-        {"GameClashService", nullptr},  // absent: the game's clash popup, also under ClashService
+        {"BeekeepingService", &Register<BeekeepingService>},
+        {"PettingService", &Register<PettingService>},
+        {"GameClashService", &Register<GameClashService>}, // also under ClashService
     }};
 
     void GameGlobalDirector::OnStartAddServicesState()
@@ -86,6 +92,7 @@ namespace Murro
 
         OverlayGlobalDirector::OnStartAddServicesState();
 
+        GamePopups::RegisterTemplates();
         PopupService::InfoID = PopupIdentifiers::k_gameInfo;
         PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;
         PopupService::RateID = PopupIdentifiers::k_gameRate;

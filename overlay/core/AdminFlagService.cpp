@@ -70,6 +70,11 @@ namespace DazudodarUvevoro
     void AdminFlagService::ProcessInGameFlag()
     {
         if (!m_adminFlag.empty()) ProcessInGameFlagInternal();
+        ClearProcessedFlag();
+    }
+
+    void AdminFlagService::ClearProcessedFlag()
+    {
         if (!m_processed) return;
         m_adminFlag.clear();
         // Cleared for the flag it was set for: a later flag of the run is

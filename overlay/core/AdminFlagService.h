@@ -37,9 +37,15 @@ namespace DazudodarUvevoro
 
     protected:
         // --- overridable, in slot order: the game's flags ---
-        // A subclass that acts on the flag sets m_processed.
+        // A subclass that acts on the flag sets m_processed. One that can
+        // act only later (once the game's record has been read) sets it then
+        // and calls ClearProcessedFlag itself.
         virtual void ProcessServerFlagInternal() {}
         virtual void ProcessInGameFlagInternal() {}
+
+        // Clears the flag that was acted on, here and on the back-end;
+        // nothing while m_processed is not set.
+        void ClearProcessedFlag();
 
         LoginService* m_loginService = nullptr;
         ProfileService* m_profileService = nullptr;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace Platform
 namespace DazudodarUvevoro
 {
     class ConnectionService;
+    class LegalService;
     class LoginService;
 
     // Rewarded videos, whose caller learns whether the player earned the
@@ -29,9 +32,12 @@ namespace DazudodarUvevoro
     // of the run. Registered only when the build enables ads: callers look
     // it up and allow for its absence.
     //
-    // The ad platform's events may come on another thread: they only set
-    // flags and the video index, and every answer, load and banner change
-    // happens in the next update on the main thread.
+    // The ad platform's events may come on another thread: they are handed
+    // to the main thread in the order they came and handled in the next
+    // update, where every answer, load and banner change happens. Only the
+    // shown video's close or failure to show answers its caller, with the
+    // reward counted when its event was handled by then; a video loading
+    // ahead that fails is skipped and replaced.
     class AdService : public CoreFramework::Service, public CoreFramework::ISavable
     {
     public:
@@ -53,8 +59,8 @@ namespace DazudodarUvevoro
         void ServiceUpdate() override;
 
         // The callback gets true only when the player earned the reward; false
-        // at once offline, without a loaded video, or while another video is
-        // on screen.
+        // offline, without a loaded video, or while another video is on
+        // screen. A player not yet asked about personalised ads is asked first.
         void ShowRewardedAd(VideoCallback callback);
         bool AreRewardedAdsReady() const;
         bool IsRewardedAdReady() const { return AreRewardedAdsReady(); }
@@ -86,24 +92,59 @@ namespace DazudodarUvevoro
 
         // --- state ---
         const AdsData& GetAdsData() const { return m_adsData; }
-        int AdIndex() const;
+        int AdIndex() const { return m_adIndex; }
         size_t RewardedAdCount() const { return m_rewardedAds.size(); }
         int CurrentAttempt() const { return m_currentAttempt; }
 
     private:
-        // What the platform's threads write and the update reads.
+        // One event of the platform, about the video of that number (its
+        // place in m_rewardedAds) or the banner of that number.
+        enum class EventKind
+        {
+            Initialised,
+            VideoLoaded,
+            VideoFailedToLoad,
+            VideoFailedToShow,
+            VideoOpening,
+            VideoClosed,
+            VideoRewarded,
+            BannerLoaded,
+            BannerFailedToLoad,
+        };
+        struct PlatformEvent
+        {
+            EventKind kind;
+            int number;
+        };
+        // What the platform's threads hand over: the events in the order they
+        // came, taken by the update on the main thread.
         struct PlatformEvents
         {
-            std::atomic<bool> m_initialised{false};
-            std::atomic<bool> m_videoClosed{false};
-            std::atomic<bool> m_videoRewarded{false};
-            std::atomic<bool> m_videoOpened{false};
-            std::atomic<int> m_adIndex{0};
-            // The banner (by the number it was made with) that loaded or failed last.
-            std::atomic<int> m_bannerLoaded{-1};
-            std::atomic<int> m_bannerFailed{-1};
+            std::mutex m_mutex;
+            std::vector<PlatformEvent> m_events;
+            void Push(EventKind kind, int number)
+            {
+                std::lock_guard lock(m_mutex);
+                m_events.push_back({kind, number});
+            }
+            std::vector<PlatformEvent> TakeAll()
+            {
+                std::lock_guard lock(m_mutex);
+                return std::exchange(m_events, {});
+            }
+        };
+        enum class VideoState
+        {
+            Loading,
+            Loaded,
+            Failed,
+            Used,
         };
 
+        void HandleEvent(const PlatformEvent& event);
+        // Moves the index past videos that failed to load.
+        void SkipFailedVideos();
+        void ShowVideoNow(VideoCallback callback);
         void CreateAndLoadRewardedAd();
         Platform::AdRequest CreateAdRequest() const;
         bool PersonalisedAds() const;
@@ -111,10 +152,21 @@ namespace DazudodarUvevoro
         void HideAndDestroyBanner();
 
         LoginService* m_loginService = nullptr;
+        LegalService* m_legalService = nullptr;
         ConnectionService* m_connectionService = nullptr;
         AdsData m_adsData;
         bool m_disabled = false;
         std::vector<std::unique_ptr<Platform::RewardedAd>> m_rewardedAds;
+        std::vector<VideoState> m_videoStates;
+        // The video to show next; only grows.
+        int m_adIndex = 0;
+        // The video on screen, or -1; only its close or failure to show
+        // answers the pending callback.
+        int m_shownVideo = -1;
+        bool m_videoClosed = false;
+        bool m_videoRewarded = false;
+        // A show is waiting for the connection or the consent question.
+        bool m_showRequested = false;
         VideoCallback m_videoCallback;
         Platform::Action m_interstitialCallback;
         int m_currentAttempt = 0;

@@ -16,7 +16,13 @@ namespace Platform
     Ads& Ads::Instance()
     {
         std::unique_ptr<Ads>& installed = Installed();
-        if (!installed) installed = std::make_unique<LocalAds>();
+        if (!installed)
+        {
+            auto local = std::make_unique<LocalAds>();
+            local->SetFillSeconds(LocalAds::k_programFillSeconds);
+            local->SetPlaySeconds(LocalAds::k_programPlaySeconds);
+            installed = std::move(local);
+        }
         return *installed;
     }
 

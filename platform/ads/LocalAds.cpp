@@ -2,6 +2,10 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <chrono>
 
 #include <atomic>
 #include <condition_variable>
@@ -17,7 +21,17 @@ namespace Platform
         mutable std::mutex mutex;
         std::condition_variable wake;
         std::condition_variable idle;
-        std::deque<std::function<void()>> queue;
+        struct Answer
+        {
+            double dueAt;
+            long sequence;
+            std::function<void()> deliver;
+        };
+        // By due time, then in the order they were posted.
+        std::deque<Answer> queue;
+        long posted = 0;
+        double fillSeconds = 0;
+        double playSeconds = 0;
         bool running = false;
         bool stopping = false;
         bool videoFill = true;
@@ -42,15 +56,33 @@ namespace Platform
             if (thread.joinable()) thread.join();
         }
 
+        // The first answer due by now, or queue.end().
+        std::deque<Answer>::iterator Due()
+        {
+            const double now = Time::RealtimeSinceStartupAnyThread();
+            auto first = queue.end();
+            for (auto it = queue.begin(); it != queue.end(); ++it)
+                if (it->dueAt <= now && (first == queue.end() || it->dueAt < first->dueAt)) first = it;
+            return first;
+        }
+
         void Run()
         {
             std::unique_lock lock(mutex);
             while (true)
             {
-                wake.wait(lock, [this] { return stopping || !queue.empty(); });
                 if (stopping) break;
-                std::function<void()> answer = std::move(queue.front());
-                queue.pop_front();
+                auto due = Due();
+                if (due == queue.end())
+                {
+                    idle.notify_all();
+                    // The clock moves on by frames: look again shortly while answers wait.
+                    if (queue.empty()) wake.wait(lock, [this] { return stopping || !queue.empty(); });
+                    else wake.wait_for(lock, std::chrono::milliseconds(1));
+                    continue;
+                }
+                std::function<void()> answer = std::move(due->deliver);
+                queue.erase(due);
                 running = true;
                 lock.unlock();
                 try
@@ -67,18 +99,21 @@ namespace Platform
                 }
                 lock.lock();
                 running = false;
-                if (queue.empty()) idle.notify_all();
             }
             running = false;
             idle.notify_all();
         }
 
-        void Post(std::function<void()> answer)
+        // An answer after `delay` seconds of the platform's clock from now.
+        void Post(std::function<void()> answer, double delay = 0)
         {
+            const double dueAt = Time::RealtimeSinceStartup() + delay;
             {
                 std::lock_guard lock(mutex);
                 if (stopping) return;
-                queue.push_back(std::move(answer));
+                queue.push_back({dueAt, posted++, std::move(answer)});
+                // Equal due times keep the posting order.
+                std::stable_sort(queue.begin(), queue.end(), [](const Answer& a, const Answer& b) { return a.dueAt < b.dueAt; });
             }
             wake.notify_one();
         }
@@ -147,20 +182,24 @@ namespace Platform
                 if (!core) return;
                 core->Record("LoadRewardedAd " + m_state->unitId + Describe(request));
                 bool fill;
+                double delay;
                 {
                     std::lock_guard lock(core->mutex);
                     fill = core->videoFill;
+                    delay = core->fillSeconds;
                 }
-                core->Post([state = m_state, fill] {
-                    state->Deliver([&](RewardedAdEvents& events) {
-                        if (fill)
-                        {
-                            state->loaded = true;
-                            if (events.onLoaded) events.onLoaded();
-                        }
-                        else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
-                    });
-                });
+                core->Post(
+                    [state = m_state, fill] {
+                        state->Deliver([&](RewardedAdEvents& events) {
+                            if (fill)
+                            {
+                                state->loaded = true;
+                                if (events.onLoaded) events.onLoaded();
+                            }
+                            else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
+                        });
+                    },
+                    delay);
             }
 
             void Show() override
@@ -169,26 +208,36 @@ namespace Platform
                 if (!core) return;
                 core->Record("ShowRewardedAd " + m_state->unitId);
                 LocalAds::Watch watch;
+                double play;
                 {
                     std::lock_guard lock(core->mutex);
                     watch = core->watch;
+                    play = core->playSeconds;
                 }
                 // A video shows once.
                 const bool showable = m_state->loaded && !m_state->shown.exchange(true);
-                core->Post([state = m_state, watch, showable] {
-                    state->Deliver([&](RewardedAdEvents& events) {
-                        // Shown or not, a video is used up by the attempt.
-                        state->loaded = false;
-                        if (!showable || watch == LocalAds::Watch::FailsToShow)
-                        {
+                // Shown or not, a video is used up by the attempt.
+                m_state->loaded = false;
+                if (!showable || watch == LocalAds::Watch::FailsToShow)
+                {
+                    core->Post([state = m_state, showable] {
+                        state->Deliver([&](RewardedAdEvents& events) {
                             if (events.onFailedToShow) events.onFailedToShow(showable ? "The video could not be shown" : "The video is not loaded");
-                            return;
-                        }
-                        if (events.onOpening) events.onOpening();
-                        if (watch == LocalAds::Watch::ToTheEnd && events.onUserEarnedReward) events.onUserEarnedReward();
-                        if (events.onClosed) events.onClosed();
+                        });
                     });
-                });
+                    return;
+                }
+                auto deliver = [state = m_state](auto member) {
+                    return [state, member] {
+                        state->Deliver([&](RewardedAdEvents& events) {
+                            if (events.*member) (events.*member)();
+                        });
+                    };
+                };
+                core->Post(deliver(&RewardedAdEvents::onOpening));
+                if (watch == LocalAds::Watch::ToTheEnd) core->Post(deliver(&RewardedAdEvents::onUserEarnedReward), play);
+                core->Post(deliver(&RewardedAdEvents::onClosed), play);
+                if (watch == LocalAds::Watch::RewardAfterClose) core->Post(deliver(&RewardedAdEvents::onUserEarnedReward), play);
             }
 
             bool IsLoaded() const override { return m_state->loaded; }
@@ -221,20 +270,24 @@ namespace Platform
                 if (!core) return;
                 core->Record("LoadBanner " + m_state->unitId + Describe(request));
                 bool fill;
+                double delay;
                 {
                     std::lock_guard lock(core->mutex);
                     fill = core->bannerFill;
+                    delay = core->fillSeconds;
                 }
-                core->Post([state = m_state, fill] {
-                    state->Deliver([&](BannerEvents& events) {
-                        if (fill)
-                        {
-                            state->loaded = true;
-                            if (events.onLoaded) events.onLoaded();
-                        }
-                        else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
-                    });
-                });
+                core->Post(
+                    [state = m_state, fill] {
+                        state->Deliver([&](BannerEvents& events) {
+                            if (fill)
+                            {
+                                state->loaded = true;
+                                if (events.onLoaded) events.onLoaded();
+                            }
+                            else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
+                        });
+                    },
+                    delay);
             }
 
             void Show() override
@@ -342,10 +395,23 @@ namespace Platform
         m_core->watch = watch;
     }
 
+    void LocalAds::SetFillSeconds(double seconds)
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->fillSeconds = seconds > 0 ? seconds : 0;
+    }
+
+    void LocalAds::SetPlaySeconds(double seconds)
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->playSeconds = seconds > 0 ? seconds : 0;
+    }
+
     void LocalAds::WaitIdle()
     {
         std::unique_lock lock(m_core->mutex);
-        m_core->idle.wait(lock, [this] { return m_core->stopping || (m_core->queue.empty() && !m_core->running); });
+        while (!m_core->stopping && (m_core->running || m_core->Due() != m_core->queue.end()))
+            m_core->idle.wait_for(lock, std::chrono::milliseconds(1));
     }
 
     std::vector<std::string> LocalAds::Requests() const

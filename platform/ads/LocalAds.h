@@ -10,10 +10,11 @@
 namespace Platform
 {
     // The advertising stand-in. Its answers come on a thread of its own, as
-    // a phone's ad network's do, and tests script them: whether the network
-    // fills video and banner requests, and how the player watches a video.
-    // Every request is logged and appended to the file k_recordFileName in
-    // the data folder.
+    // a phone's ad network's do, each once its delay has passed on the
+    // platform's unscaled clock, in the order they fell due. Tests script
+    // whether the network fills video and banner requests, how long a fill
+    // takes and a video plays, and how the player watches it. Every request
+    // is logged and appended to the file k_recordFileName in the data folder.
     class LocalAds : public Ads
     {
     public:
@@ -23,11 +24,17 @@ namespace Platform
         {
             // Opens, the reward is earned, then it closes.
             ToTheEnd,
+            // Opens and closes, and the reward comes after the close.
+            RewardAfterClose,
             // Opens and closes without the reward.
             ClosedEarly,
             // Fails to show.
             FailsToShow,
         };
+
+        // What the program's own stand-in takes: a fill in about a second, a video of a few.
+        static constexpr double k_programFillSeconds = 1.0;
+        static constexpr double k_programPlaySeconds = 4.0;
 
         LocalAds();
         ~LocalAds() override;
@@ -43,7 +50,12 @@ namespace Platform
         void SetVideoFill(bool fill);
         void SetBannerFill(bool fill);
         void SetWatch(Watch watch);
-        // Blocks until every answer queued so far has been delivered.
+        // How long a load takes to answer, and a video plays from its
+        // opening to its reward and close (both 0 unless set).
+        void SetFillSeconds(double seconds);
+        void SetPlaySeconds(double seconds);
+        // Blocks until every answer that is due by the platform's clock has
+        // been delivered; later ones wait for the clock.
         void WaitIdle();
 
         // --- what was asked, for tests ---

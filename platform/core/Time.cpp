@@ -28,6 +28,19 @@ namespace Platform
             return clock;
         }
 
+        // What other threads read of the clock: the virtual mode's unscaled
+        // time, and the steady clock's start of the real mode.
+        std::atomic<bool> s_sharedVirtual{true};
+        std::atomic<double> s_sharedRealtime{0.0};
+        std::atomic<std::chrono::steady_clock::rep> s_sharedStart{std::chrono::steady_clock::now().time_since_epoch().count()};
+
+        void Publish()
+        {
+            s_sharedVirtual = C().virtualClock;
+            s_sharedRealtime = C().realtime;
+            s_sharedStart = C().start.time_since_epoch().count();
+        }
+
         double SteadySeconds()
         {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - C().start).count();
@@ -53,6 +66,13 @@ namespace Platform
     float Time::UnscaledDeltaTime() { return C().unscaledDelta; }
     double Time::TimeSinceStart() { return C().scaledTime; }
     double Time::RealtimeSinceStartup() { return C().virtualClock ? C().realtime : SteadySeconds(); }
+
+    double Time::RealtimeSinceStartupAnyThread()
+    {
+        if (s_sharedVirtual) return s_sharedRealtime;
+        const auto start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(s_sharedStart.load()));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     float Time::TimeScale() { return C().timeScale; }
     void Time::SetTimeScale(float scale) { C().timeScale = scale < 0 ? 0 : scale; }
     long Time::FrameCount() { return C().frameCount; }
@@ -75,6 +95,7 @@ namespace Platform
     {
         C() = Clock();
         C().virtualClock = virtualClock;
+        Publish();
     }
 
     bool Time::IsVirtual() { return C().virtualClock; }
@@ -100,11 +121,13 @@ namespace Platform
         c.delta = unscaled * c.timeScale;
         c.scaledTime += c.delta;
         ++c.frameCount;
+        Publish();
     }
 
     void Time::AdvanceRealTime(double seconds)
     {
         if (C().virtualClock && seconds > 0) C().realtime += seconds;
+        Publish();
     }
 
     void Time::SetNow(DateTime local)

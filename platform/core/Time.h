@@ -17,6 +17,10 @@ namespace Platform
         static double TimeSinceStart();
         // Unscaled seconds since start; in the real mode it follows the machine's steady clock.
         static double RealtimeSinceStartup();
+        // The same, readable from any thread (the platform's workers time
+        // their answers by it); in the virtual mode as the last frame or
+        // advance left it.
+        static double RealtimeSinceStartupAnyThread();
         static float TimeScale();
         static void SetTimeScale(float scale);
         static long FrameCount();

@@ -89,8 +89,8 @@ namespace
         EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver);
 
         const std::vector<std::string> milestones = {
-            "GlobalDirector Murro.GameGlobalDirector ready with 45 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
-            "Popup PopupPrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
+            "GlobalDirector Murro.GameGlobalDirector ready with 48 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
+            "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
             "Hand-over scene ready",
         };
         std::vector<std::string> seen;
@@ -98,7 +98,11 @@ namespace
             for (const std::string& milestone : milestones)
                 if (line.rfind(milestone, 0) == 0 && (seen.empty() || seen.back() != milestone)) seen.push_back(milestone);
         EXPECT_EQ(seen, milestones);
-        EXPECT_EQ(m_log.Count(Platform::LogLevel::Error), 0) << m_log.Messages(Platform::LogLevel::Error).front();
+        // The ad service's routine diagnostics are written at error level; they are no failures.
+        std::vector<std::string> errors;
+        for (const std::string& message : m_log.Messages(Platform::LogLevel::Error))
+            if (message != "CreateAndLoadRewardedAd" && message != "OnRewardedVideoLoaded") errors.push_back(message);
+        EXPECT_EQ(errors, std::vector<std::string>{});
         // The achievement definitions, their texts and the games catalogue are among the downloads.
         for (const char* file : {"GameAchievements.json", "Games.json", "Localisation/English/GameAchievements.json"})
             EXPECT_TRUE(std::filesystem::exists(Platform::Application::TemporaryCachePath() + "/CacheData/" + file)) << file;
@@ -110,7 +114,7 @@ namespace
         Boot();
         ASSERT_TRUE(Play(FirstStartScript()));
         EXPECT_EQ(BootFixture::Registry(), k_overlayServices);
-        EXPECT_EQ(GlobalDirector::Service<AdService>(), nullptr);
+        EXPECT_NE(GlobalDirector::Service<AdService>(), nullptr) << "the packaged build turns ads on";
 
         for (int restart = 1; restart <= 2; ++restart)
         {

@@ -19,6 +19,9 @@
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/UserBankService.h"
+#include "game/core/GameAdminFlagService.h"
+#include "game/core/GameClashService.h"
+#include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "overlay/core/PlayerProgressionService.h"
@@ -59,13 +62,19 @@ namespace
         for (const GameGlobalDirector::ServiceSlot& slot : GameGlobalDirector::k_gameServices)
             if (slot.registration) ++present;
         // The services that exist today, in the table's order.
-        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService", "DazudodarUvevoro.InventoryService",
-                                          "Murro.GameSettingsService",         "Murro.AnimalService",
-                                          "Murro.CategoryService",             "DazudodarUvevoro.EnergyService",
-                                          "Murro.TutorialService",             "DazudodarUvevoro.FirstEncounterService",
-                                          "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService"};
+        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService",     "DazudodarUvevoro.InventoryService",
+                                          "Murro.GameSettingsService",             "Murro.GameLegalService",
+                                          "Murro.GameAdminFlagService",            "Murro.AnimalService",
+                                          "Murro.CategoryService",                 "DazudodarUvevoro.EnergyService",
+                                          "Murro.TutorialService",                 "DazudodarUvevoro.FirstEncounterService",
+                                          "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService",
+                                          "Murro.BeekeepingService",               "Murro.PettingService",
+                                          "Murro.GameClashService"};
         EXPECT_EQ(present, expected.size());
-        expected.insert(expected.end(), OverlayServiceNames().begin(), OverlayServiceNames().end());
+        // The overlay's own kinds of the services the game replaced are found as the game's.
+        for (const std::string& name : OverlayServiceNames())
+            if (name != "DazudodarUvevoro.LegalService" && name != "DazudodarUvevoro.AdminFlagService" && name != "DazudodarUvevoro.ClashService")
+                expected.push_back(name);
         expected.push_back("DazudodarUvevoro.UserBankService");
         expected.push_back("Murro.GameProgressService");
         EXPECT_EQ(Registry(), expected);
@@ -74,6 +83,9 @@ namespace
         EXPECT_EQ(std::string(GlobalDirector::GetInstance()->GetType().name), "Murro.GameGlobalDirector");
         EXPECT_NE(dynamic_cast<Murro::GameSettingsService*>(GlobalDirector::Service<SettingsService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameProgressService*>(GlobalDirector::Service<PlayerProgressionService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameLegalService*>(GlobalDirector::Service<LegalService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameAdminFlagService*>(GlobalDirector::Service<AdminFlagService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameClashService*>(GlobalDirector::Service<ClashService>()), nullptr);
     }
 
     TEST_F(GameDirectorTest, SetsTheGamesPopupIdsToastSoundsLoadersAndTextCategories)

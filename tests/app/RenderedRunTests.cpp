@@ -59,7 +59,7 @@ namespace
         ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(TermsAndHandOver(terms, handOver))}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
-        EXPECT_NE(log.find("Popup PopupPrivacyNotice shown"), std::string::npos) << log;
+        EXPECT_NE(log.find("Popup GamePrivacyNotice shown"), std::string::npos) << log;
         EXPECT_NE(log.find("Hand-over scene ready"), std::string::npos) << log;
         EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), shown = Picture::Load(handOver);

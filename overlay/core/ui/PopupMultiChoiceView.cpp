@@ -12,26 +12,22 @@ namespace DazudodarUvevoro
     namespace
     {
         constexpr Platform::Color k_choiceColour{0.27f, 0.63f, 0.31f, 1};
-        constexpr float k_panelWidth = 900;
     }
 
-    PopupMultiChoiceView* PopupMultiChoiceView::BuildTemplate(Platform::GameObject& root, const std::vector<std::string>& choiceIDs)
+    void PopupMultiChoiceView::LayOut(const Frame& frame, const std::vector<std::string>& choiceIDs)
     {
-        const Platform::Vector2 size{k_panelWidth, 760};
-        Frame frame = BuildFrame(root, size);
-        auto* view = root.AddComponent<PopupMultiChoiceView>();
-        view->SetPanel(frame.panel);
-        view->SetHeaderLabel(frame.header);
-        view->SetBodyLabel(frame.body);
-        const float slot = k_panelWidth / static_cast<float>(choiceIDs.empty() ? 1 : choiceIDs.size());
+        SetPanel(frame.panel);
+        SetHeaderLabel(frame.header);
+        SetBodyLabel(frame.body);
+        const float width = k_panelSize.x;
+        const float slot = width / static_cast<float>(choiceIDs.empty() ? 1 : choiceIDs.size());
         for (size_t i = 0; i < choiceIDs.size(); ++i)
         {
-            const float x = -k_panelWidth / 2 + slot * (static_cast<float>(i) + 0.5f);
-            Platform::UI::Button* button = BuildButton(*frame.panel, choiceIDs[i], {x, -size.y / 2 + 120}, k_choiceColour, nullptr);
+            const float x = -width / 2 + slot * (static_cast<float>(i) + 0.5f);
+            Platform::UI::Button* button = BuildButton(*frame.panel, choiceIDs[i], {x, -k_panelSize.y / 2 + 120}, k_choiceColour, nullptr);
             button->GetGameObject().GetTransform().SetLocalScale({std::min(1.0f, slot / 420), std::min(1.0f, slot / 420), 1});
-            view->AddButton(button->GetGameObject().AddComponent<PopupChoiceButton>());
+            AddButton(button->GetGameObject().AddComponent<PopupChoiceButton>());
         }
-        return view;
     }
 
     void PopupMultiChoiceView::InitialiseInternal()

@@ -2,6 +2,7 @@
 
 #include "framework/ui/PopupView.h"
 #include "platform/core/Event.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 #include <string>
@@ -41,9 +42,22 @@ namespace DazudodarUvevoro
         // A multi-choice popup's template in the framework's look: the frame
         // and one choice button per id, side by side along the panel's
         // bottom, each named after its id.
-        static PopupMultiChoiceView* BuildTemplate(Platform::GameObject& root, const std::vector<std::string>& choiceIDs);
+        // A game's own kind of the popup takes the same layout.
+        template <class View = PopupMultiChoiceView>
+        static View* BuildTemplate(Platform::GameObject& root, const std::vector<std::string>& choiceIDs)
+        {
+            Frame frame = BuildFrame(root, k_panelSize);
+            auto* view = root.AddComponent<View>();
+            view->LayOut(frame, choiceIDs);
+            return view;
+        }
 
     protected:
+        static constexpr Platform::Vector2 k_panelSize{900, 760};
+
+        // The frame's parts and one choice button per id.
+        void LayOut(const Frame& frame, const std::vector<std::string>& choiceIDs);
+
         void InitialiseInternal() override;
         void DisableInternal() override;
         void OnDismissedInternal() override;

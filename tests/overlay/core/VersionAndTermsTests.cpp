@@ -120,6 +120,7 @@ namespace Testing
     TEST_F(VersionAndTermsTest, ConsentToPersonalisedAdsIsAskedOnceAndOnlyWithAds)
     {
         ASSERT_TRUE(StartAndConnect());
+        GameSettings::Instance()->m_adsEnabled = false;
         int updates = 0;
         m_legal->OnPrivacyUpdated.Add([&] { ++updates; });
         int answered = 0;

@@ -34,6 +34,17 @@ namespace Testing
             }
         }
 
+        // Frames of the platform's clock, the ad thread answering as they pass.
+        void Seconds(double seconds)
+        {
+            for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame)
+            {
+                Step();
+                m_ads->WaitIdle();
+            }
+            Settle();
+        }
+
         std::optional<bool> Watch()
         {
             std::optional<bool> rewarded;
@@ -55,6 +66,7 @@ namespace Testing
         };
         const Case cases[] = {
             {"watched to the end", Platform::LocalAds::Watch::ToTheEnd, true},
+            {"the reward came after the close, before the answer", Platform::LocalAds::Watch::RewardAfterClose, true},
             {"closed early", Platform::LocalAds::Watch::ClosedEarly, false},
             {"failed to show", Platform::LocalAds::Watch::FailsToShow, false},
         };
@@ -82,11 +94,58 @@ namespace Testing
         // A failed load moved the index on and asked for the next video.
         Settle();
         ASSERT_TRUE(m_adService->AreRewardedAdsReady());
+        // Offline, the player is first asked to connect; nothing is shown meanwhile.
         m_connection->OnServerTimeConnectionChanged(false);
         answer.reset();
         m_adService->ShowRewardedAd([&](bool earned) { answer = earned; });
-        EXPECT_EQ(answer, std::optional<bool>(false));
+        Settle();
+        EXPECT_EQ(m_popups->NormalQueue().size(), 1u) << "the offline question";
+        EXPECT_EQ(answer, std::nullopt);
         EXPECT_TRUE(m_ads->RequestsStartingWith("ShowRewardedAd").empty());
+    }
+
+    TEST_F(AdServiceTest, TheNextVideoLoadsWhileOneIsWatchedAndNothingBeyondIt)
+    {
+        m_ads->SetPlaySeconds(5);
+        StartWithAds();
+        Seconds(1);
+        EXPECT_EQ(m_adService->RewardedAdCount(), 1u) << "one video after the start";
+        std::optional<bool> rewarded;
+        m_adService->ShowRewardedAd([&](bool earned) { rewarded = earned; });
+        Seconds(2);
+        EXPECT_EQ(m_adService->RewardedAdCount(), static_cast<size_t>(AdService::k_maxVideos)) << "the one ahead loads during the video";
+        EXPECT_FALSE(m_adService->AreRewardedAdsReady()) << "nothing is offered while a video plays";
+        std::optional<bool> meanwhile;
+        m_adService->ShowRewardedAd([&](bool earned) { meanwhile = earned; });
+        EXPECT_EQ(meanwhile, std::optional<bool>(false));
+        Seconds(4);
+        EXPECT_EQ(rewarded, std::optional<bool>(true));
+        EXPECT_EQ(m_adService->AdIndex(), 1);
+        EXPECT_EQ(m_adService->RewardedAdCount(), 3u) << "index 1 and one ahead";
+        EXPECT_EQ(m_ads->RequestsStartingWith("ShowRewardedAd").size(), 1u);
+    }
+
+    TEST_F(AdServiceTest, AVideoLoadingAheadThatFailsAnswersNobodyAndIsReplaced)
+    {
+        m_ads->SetFillSeconds(1);
+        m_ads->SetPlaySeconds(5);
+        StartWithAds();
+        Seconds(2);
+        ASSERT_TRUE(m_adService->AreRewardedAdsReady());
+        // The video made while this one plays finds no fill.
+        m_ads->SetVideoFill(false);
+        std::optional<bool> rewarded;
+        m_adService->ShowRewardedAd([&](bool earned) { rewarded = earned; });
+        Seconds(1.5);
+        EXPECT_FALSE(m_ads->RequestsStartingWith("CreateRewardedAd").empty());
+        m_ads->SetVideoFill(true);
+        Seconds(2);
+        EXPECT_EQ(rewarded, std::nullopt) << "the player is still watching";
+        Seconds(2);
+        EXPECT_EQ(rewarded, std::optional<bool>(true));
+        Seconds(2);
+        EXPECT_TRUE(m_adService->AreRewardedAdsReady()) << "the failed video was skipped and replaced";
+        EXPECT_EQ(m_ads->RequestsStartingWith("ShowRewardedAd").size(), 1u);
     }
 
     TEST_F(AdServiceTest, NoVideoUnitMeansNoVideo)

@@ -1,0 +1,65 @@
+#include "game/meta/ui/GamePopupAccountClashView.h"
+
+#include "framework/ui/PopupIdentifiers.h"
+#include "framework/ui/PopupService.h"
+#include "framework/util/TextExtension.h"
+#include "platform/engine/GameObject.h"
+#include "overlay/core/ui/PopupChoiceButton.h"
+#include "platform/engine/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Murro
+{
+    namespace
+    {
+        constexpr const char* k_keyButtonCurrent = "ButtonCurrentAccount";
+        constexpr const char* k_keyButtonOther = "ButtonOtherAccount";
+        constexpr Platform::Color32 k_idColour{51, 51, 51, 255};
+
+        Platform::UI::Label* IDLabel(Platform::GameObject& panel, const std::string& name, float x)
+        {
+            Platform::GameObject* object = panel.CreateChild(name);
+            auto* rect = object->AddComponent<Platform::UI::RectTransform>();
+            rect->SetSizeDelta({420, 80});
+            rect->SetAnchoredPosition({x, -150});
+            auto* label = object->AddComponent<Platform::UI::Label>();
+            label->SetFontSize(36);
+            label->SetColor(k_idColour);
+            label->SetRaycastTarget(false);
+            return label;
+        }
+    }
+
+    void GamePopupAccountClashView::RegisterTemplate()
+    {
+        Platform::Resources::RegisterTemplate(
+            std::string(CoreFramework::PopupService::k_popupTemplatesPath) + CoreFramework::PopupIdentifiers::k_gameAccountClash,
+            [](Platform::GameObject& root) {
+                auto* view = BuildTemplate<GamePopupAccountClashView>(root, {k_choiceCurrent, k_choiceOther});
+                Platform::GameObject& panel = *root.Find("Panel");
+                view->SetIDLabels(IDLabel(panel, "CurrentID", -225), IDLabel(panel, "OtherID", 225));
+            });
+    }
+
+    GamePopupAccountClashView::GamePopupAccountClashView() = default;
+    GamePopupAccountClashView::~GamePopupAccountClashView() = default;
+
+    void GamePopupAccountClashView::InitialiseInternal()
+    {
+        PopupMultiChoiceView::InitialiseInternal();
+        SetLocalisedButtonText(k_choiceCurrent, k_keyButtonCurrent);
+        SetLocalisedButtonText(k_choiceOther, k_keyButtonOther);
+    }
+
+    void GamePopupAccountClashView::SetIDLabels(Platform::UI::Label* current, Platform::UI::Label* other)
+    {
+        m_currentID = current;
+        m_otherID = other;
+    }
+
+    void GamePopupAccountClashView::SetCurrentID(const std::string& id) { CoreFramework::TextExtension::SafeText(m_currentID.Get(), id); }
+
+    void GamePopupAccountClashView::SetOtherID(const std::string& id) { CoreFramework::TextExtension::SafeText(m_otherID.Get(), id); }
+}
