@@ -23,10 +23,11 @@ namespace Murro
         constexpr Platform::Color k_fringe{0.85f, 0.68f, 0.27f};
         constexpr Platform::Color32 k_subtitle{217, 237, 204, 255};
         constexpr float k_fringeHeight = 36;
-        constexpr float k_medallionSize = 620;
-        constexpr float k_animalSize = 460;
-        // The entrance animal stands a little above the middle, below the name.
-        constexpr float k_animalHeight = 40;
+        constexpr float k_medallionSize = 540;
+        constexpr float k_animalSize = 400;
+        // The entrance animal stands below the middle of the screen, where the
+        // connecting popup's panel leaves it in view.
+        constexpr float k_animalHeight = -560;
 
         Platform::UI::RectTransform* Element(Platform::GameObject& parent, const std::string& name, Platform::Vector2 size,
                                              Platform::Vector2 position)
