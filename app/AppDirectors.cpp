@@ -111,7 +111,7 @@ namespace Murro
         {
             // Asking for a loader reads its definitions, as the game's services do when they start.
             auto* metadata = services.GetService<MetadataService>();
-            auto count = [metadata](auto* loader) { return loader ? loader->GetAllLoadedIDs().size() : size_t{0}; };
+            auto count = [](auto* loader) { return loader ? loader->GetAllLoadedIDs().size() : size_t{0}; };
             Platform::Log::Info("Definitions: " + std::to_string(count(metadata->GetLoader<AnimalData>())) + " AnimalData, " +
                                 std::to_string(count(metadata->GetLoader<CategoryData>())) + " CategoryData, " +
                                 std::to_string(count(metadata->GetLoader<VehicleData>())) + " VehicleData, " +
