@@ -1,7 +1,6 @@
 #pragma once
 
 #include "overlay/core/StartupLocalDirector.h"
-#include "platform/core/DateTime.h"
 #include "platform/engine/Object.h"
 
 #include <array>
