@@ -1,6 +1,9 @@
 #include "app/AppDirectors.h"
 
+#include "app/OverlayScene.h"
 #include "app/Scenery.h"
+#include "game/activities/DrillLocalDirector.h"
+#include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
 #include "game/model/BannerData.h"
 #include "game/model/CategoryData.h"
@@ -224,5 +227,9 @@ namespace Murro
             MainSceneView* view = Scenery::BuildMainMenu();
             Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>()->SetMainSceneView(view);
         });
+        OverlayScene::Register();
+        // Where the park's rules send the player, until those scenes exist.
+        EnclosureLocalDirector::RegisterPlaceholderScene();
+        DrillLocalDirector::RegisterPlaceholderScene();
     }
 }

@@ -3,11 +3,13 @@
 #include "game/world/MainSceneView.h"
 
 #include "platform/anim/Animator.h"
+#include "overlay/core/OverlayButtonComponent.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -106,6 +108,34 @@ namespace Murro
             return label;
         }
 
+        // The button that opens the online layer's overlay, with its badge.
+        void OverlayButton(Platform::GameObject* banner)
+        {
+            Platform::GameObject* object = banner->CreateChild(Scenery::k_overlayButton);
+            auto* rect = object->AddComponent<Platform::UI::RectTransform>();
+            rect->SetAnchors({1, 1}, {1, 1});
+            rect->SetSizeDelta({120, 120});
+            rect->SetAnchoredPosition({-80, -110});
+            object->AddComponent<Platform::UI::Image>()->SetColor(Color(0.27f, 0.63f, 0.31f));
+            auto* button = object->AddComponent<Platform::UI::Button>();
+            Title(object, "Label", "\u2630", {0, 0}, 72)->GetRectTransform()->SetSizeDelta({120, 120});
+            Platform::GameObject* badge = object->CreateChild("Badge");
+            auto* badgeRect = badge->AddComponent<Platform::UI::RectTransform>();
+            badgeRect->SetAnchors({1, 1}, {1, 1});
+            badgeRect->SetSizeDelta({36, 36});
+            badgeRect->SetAnchoredPosition({-6, -6});
+            auto* dot = badge->AddComponent<Platform::UI::Image>();
+            dot->SetSprite(Disc());
+            dot->SetColor(Color(0.86f, 0.2f, 0.16f));
+            dot->SetRaycastTarget(false);
+            auto* overlay = object->AddComponent<DazudodarUvevoro::OverlayButtonComponent>();
+            overlay->SetNotificationHolder(badge);
+            Platform::Handle<DazudodarUvevoro::OverlayButtonComponent> target(overlay);
+            button->OnClick.Add([target] {
+                if (auto* component = target.Get()) component->OnOverlayPressed();
+            });
+        }
+
         void Tree(Platform::GameObject* park, Vector2 at, float size, int order)
         {
             Shape(park, "Trunk", {at.x, at.y + 0.25f * size}, {0.18f * size, 0.6f * size}, k_trunk, order);
@@ -171,6 +201,8 @@ namespace Murro
         eye->GetTransform().SetPosition(k_parkMapStart);
         Park();
         Platform::GameObject* layer = Layer("ParkMapCanvas");
+        // The overlay button takes presses.
+        layer->AddComponent<Platform::UI::Raycaster>();
         Platform::GameObject* banner = layer->CreateChild("Banner");
         auto* rect = banner->AddComponent<Platform::UI::RectTransform>();
         rect->SetAnchors({0, 1}, {1, 1});
@@ -194,6 +226,7 @@ namespace Murro
         note->GetRectTransform()->SetAnchors({0.5f, 0}, {0.5f, 0});
         note->GetRectTransform()->SetSizeDelta({960, 160});
         note->SetWordWrapping(true);
+        OverlayButton(banner);
 
         // Over the map and its banners, below the popups.
         Platform::GameObject* cover = Layer("ParkMapCover");

@@ -19,6 +19,8 @@ namespace Murro
         // Says what the park map scene is, so far.
         static constexpr const char* k_parkMapNote =
             "A placeholder of the park map: the enclosures, visitors and the park's rules are still to come.";
+        // The park map's button that opens the overlay.
+        static constexpr const char* k_overlayButton = "OverlayButton";
 
         // The splash: the game's name on a dark green ground; answers the
         // animator that plays the splash graph.

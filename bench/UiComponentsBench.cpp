@@ -5,7 +5,11 @@
 // safe-area panel around it. Measured headless (the engine's whole step) and
 // rendered offscreen at 1080 by 1920; a third figure has one item shown and
 // hidden every frame, so that the grid lays its 200 cells out every frame.
+// The last two put the overlay scene on top of that screen, open on a page
+// whose currency label is always counting to a new balance.
 #include "framework/core/GlobalDirector.h"
+#include "framework/core/InputService.h"
+#include "framework/data/BankService.h"
 #include "framework/ui/AutoGridLayout.h"
 #include "framework/ui/ContentScaleFitter.h"
 #include "framework/ui/ImageGleam.h"
@@ -13,6 +17,14 @@
 #include "framework/ui/RotatingComponent.h"
 #include "framework/ui/SafeAreaView.h"
 #include "framework/ui/ScalingComponent.h"
+#include "framework/ui/SceneService.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/CurrencyComponent.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/core/ui/OverlayLocalDirector.h"
+#include "overlay/core/ui/OverlaySceneTemplate.h"
+#include "overlay/core/ui/PageController.h"
+#include "overlay/core/ui/PageView.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
@@ -49,7 +61,24 @@ namespace
         void OnStartAddServicesState() override {}
     };
 
+    // The services the overlay uses on top of a scene.
+    class OverlayBenchDirector : public GlobalDirector
+    {
+    public:
+        PLATFORM_TYPE(OverlayBenchDirector, "Bench.OverlayBenchDirector")
+
+    protected:
+        void OnStartAddServicesState() override
+        {
+            m_serviceSupplier->RegisterService<SceneService>();
+            m_serviceSupplier->RegisterService<InputService>();
+            m_serviceSupplier->RegisterService<BankService>();
+            m_serviceSupplier->RegisterService<DazudodarUvevoro::ConnectionService>();
+        }
+    };
+
     constexpr int k_items = 200;
+    constexpr const char* k_coins = "coins";
 
     RectTransform* Element(GameObject* parent, const std::string& name, Platform::Vector2 size, Platform::Vector2 at = {})
     {
@@ -61,6 +90,7 @@ namespace
     }
 
     // The screen; answers the grid's first item.
+    template <class Director = UiBenchDirector>
     GameObject* BuildScreen()
     {
         Platform::Log::SetConsole(false);
@@ -68,7 +98,7 @@ namespace
         GlobalDirector::ResetStatics();
         Platform::Time::Reset(true);
         Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                              [](GameObject& root) { root.AddComponent<UiBenchDirector>(); });
+                                              [](GameObject& root) { root.AddComponent<Director>(); });
         Platform::SceneManager::RegisterScene("Bench", [](Platform::Scene&) {});
         Platform::SceneManager::LoadSceneImmediate("Bench");
         GlobalDirector::GetInstance();
@@ -144,6 +174,72 @@ namespace
         return Platform::Tweens::ActiveCount() > 40;
     }
 
+    // The overlay's profile page in the benchmark: the player's coins, counted
+    // over a second to every new balance.
+    class BenchProfilePage : public DazudodarUvevoro::PageController
+    {
+    public:
+        BenchProfilePage(LocalDirector* director, DazudodarUvevoro::PageView* view) : PageController(director, view) {}
+
+        static inline DazudodarUvevoro::CurrencyComponent* s_coins = nullptr;
+
+    protected:
+        void InitialiseInternal(Platform::Action callback) override
+        {
+            if (DazudodarUvevoro::PageView* view = GetPageView())
+            {
+                RectTransform* rect = Element(&view->GetGameObject(), "Coins", {600, 120}, {0, 300});
+                auto* label = rect->GetGameObject().AddComponent<Platform::UI::Label>();
+                label->SetFontSize(72);
+                label->SetColor(Platform::Color32(38, 77, 51));
+                s_coins = rect->GetGameObject().AddComponent<DazudodarUvevoro::CurrencyComponent>();
+                s_coins->PresetCurrency(k_coins);
+                s_coins->m_timeToTally = 1;
+            }
+            callback();
+        }
+    };
+
+    // The grid screen with the overlay open on top of it, on the counting page.
+    void BuildOverlayScreen()
+    {
+        using namespace DazudodarUvevoro;
+        BuildScreen<OverlayBenchDirector>();
+        Platform::Resources::RegisterTemplate(OverlaySceneTemplate::k_templatePath, &OverlaySceneTemplate::Build);
+        Platform::SceneManager::RegisterScene(SceneIdentifiers::k_overlay, &OverlaySceneTemplate::BuildScene);
+        OverlayLocalDirector::ResetStatics();
+        OverlayLocalDirector::RegisterPageController<BenchProfilePage>(PageType::Profile);
+        BenchProfilePage::s_coins = nullptr;
+        auto* connection = GlobalDirector::Service<ConnectionService>();
+        connection->MarkInitialised();
+        connection->MarkLoggedIn();
+        connection->OnServerTimeConnectionChanged(true);
+        connection->EnterDone();
+        GlobalDirector::Service<BankService>()->SetBalance(k_coins, 1000);
+        OverlayLocalDirector::ShowOverlay(PageType::Profile);
+        Platform::Engine::Instance().StepFrames(30);
+    }
+
+    // A new balance every half second keeps the one-second count running.
+    void NextBalance(int frame)
+    {
+        if (frame % 30 == 0) GlobalDirector::Service<BankService>()->SetBalance(k_coins, 1000 + (frame / 30 % 2 ? 5000 : 0));
+    }
+
+    bool OverlayRunning()
+    {
+        auto* overlay = Platform::SceneManager::FindObjectOfType<DazudodarUvevoro::OverlayLocalDirector>();
+        return Running() && overlay && !overlay->IsLoading() && BenchProfilePage::s_coins && BenchProfilePage::s_coins->IsCounting();
+    }
+
+    void EndOverlay()
+    {
+        DazudodarUvevoro::OverlayLocalDirector::ResetStatics();
+        BenchProfilePage::s_coins = nullptr;
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+    }
+
     void BM_HeadlessFrameOfAGridOf200WithEffects(benchmark::State& state)
     {
         BuildScreen();
@@ -198,4 +294,54 @@ namespace
         GlobalDirector::ResetStatics();
     }
     BENCHMARK(BM_RenderedFrameOfAGridOf200WithEffects)->Unit(benchmark::kMillisecond);
+}
+
+namespace
+{
+    void BM_HeadlessFrameOfTheOverlayOverAGridOf200WithACountingBalance(benchmark::State& state)
+    {
+        BuildOverlayScreen();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        int frame = 0;
+        NextBalance(frame);
+        engine.Step();
+        if (!OverlayRunning()) state.SkipWithError("the overlay, the count or the effects are not running");
+        for (auto _ : state)
+        {
+            NextBalance(++frame);
+            engine.Step();
+        }
+        state.counters["tweens"] = static_cast<double>(Platform::Tweens::ActiveCount());
+        EndOverlay();
+    }
+    BENCHMARK(BM_HeadlessFrameOfTheOverlayOverAGridOf200WithACountingBalance)->Unit(benchmark::kMicrosecond);
+
+    void BM_RenderedFrameOfTheOverlayOverAGridOf200WithACountingBalance(benchmark::State& state)
+    {
+        BuildOverlayScreen();
+        Platform::Engine& engine = Platform::Engine::Instance();
+        std::string error;
+        std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        if (!renderer)
+        {
+            state.SkipWithError(error.c_str());
+            EndOverlay();
+            return;
+        }
+        int frame = 0;
+        NextBalance(frame);
+        engine.Step();
+        renderer->Draw();
+        if (!OverlayRunning()) state.SkipWithError("the overlay, the count or the effects are not running");
+        for (auto _ : state)
+        {
+            NextBalance(++frame);
+            engine.Step();
+            renderer->Draw();
+        }
+        state.counters["graphics"] = renderer->LastStats().uiGraphics;
+        renderer.reset();
+        EndOverlay();
+    }
+    BENCHMARK(BM_RenderedFrameOfTheOverlayOverAGridOf200WithACountingBalance)->Unit(benchmark::kMillisecond);
 }

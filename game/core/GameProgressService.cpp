@@ -1,14 +1,22 @@
 #include "game/core/GameProgressService.h"
 
 #include "framework/core/Director.h"
+#include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
+#include "game/meta/TutorialService.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalDataLoader.h"
+#include "game/model/AnimalService.h"
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryDataLoader.h"
+#include "game/model/CategoryService.h"
+#include "game/model/JsonFields.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
+#include <algorithm>
+#include <exception>
 
 namespace Murro
 {
@@ -75,12 +83,18 @@ namespace Murro
         // lookups; until they exist the record reads the loaders itself.
         ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
         if (services && services->HasService<MetadataService>()) m_metadataService = services->GetService<MetadataService>();
+        if (services && services->HasService<AnimalService>()) m_animalService = services->GetService<AnimalService>();
+        if (services && services->HasService<CategoryService>()) m_categoryService = services->GetService<CategoryService>();
+        if (services && services->HasService<TutorialService>()) m_tutorialService = services->GetService<TutorialService>();
         PlayerProgressionService::OnCompleteInitialisation();
     }
 
     void GameProgressService::OnUnregister()
     {
         m_metadataService = nullptr;
+        m_animalService = nullptr;
+        m_categoryService = nullptr;
+        m_tutorialService = nullptr;
         PlayerProgressionService::OnUnregister();
     }
 
@@ -335,7 +349,92 @@ namespace Murro
 
     void GameProgressService::AddDefaultValues()
     {
-        // A new park has no enclosure yet: its first one is made by the
-        // park's porting rules, which come with the enclosure service.
+        // A record that names enclosures, even ones this build does not
+        // know, is an existing park.
+        if (!m_categories.empty() || !m_unknownCategories.Empty()) return;
+        if (!m_categoryService)
+        {
+            Platform::Log::Warning("A new park needs the enclosure service; the park stays empty");
+            return;
+        }
+        std::shared_ptr<CategoryData> first = m_categoryService->GetCategoryData(0);
+        if (!first)
+        {
+            Platform::Log::Error("No enclosure with index 0: a new park cannot be made");
+            return;
+        }
+        auto unlockOnce = [this](const std::string& id) {
+            if (std::find(m_unlocks.begin(), m_unlocks.end(), id) == m_unlocks.end()) m_unlocks.push_back(id);
+        };
+        unlockOnce(first->m_id);
+        if (!first->m_vehicle.empty()) unlockOnce(first->m_vehicle + "0");
+        m_categoryService->UnlockCategory(first->m_id);
+        m_categoryService->SetCategoryBuilt(first->m_id);
+        auto model = m_categories.find(first->m_id);
+        if (model != m_categories.end())
+        {
+            RentModel& rent = model->second->m_rentModel;
+            rent.SetTotal(k_newParkCoins);
+            rent.AddDropping(Platform::Time::Now(), k_newParkDroppings);
+        }
+        RequestSave();
+        if (m_animalService && !first->m_regulars.empty())
+        {
+            m_animalService->AddAnimal(first->m_regulars.front(), 1);
+            m_animalService->SetAnimalTired(first->m_regulars.front());
+        }
+    }
+
+    // ----------------------------------------------------------------- porting
+
+    void GameProgressService::PortProgressInternal(const Dictionary& jsonData)
+    {
+        if (m_version == k_versionOriginal)
+        {
+            m_version = k_versionAnimalPort;
+            RequestSave();
+            if (m_categoryService) m_categoryService->PortCategories();
+        }
+        if (m_version == k_versionAnimalPort)
+        {
+            m_version = k_versionAnimalCode;
+            RequestSave();
+            if (m_animalService) m_animalService->CheckAllSpeciesLevelUp();
+        }
+        if (m_version == k_versionAnimalCode)
+        {
+            // The next save writes save codes as the keys.
+            m_version = k_versionStory;
+            RequestSave();
+        }
+        if (m_version == k_versionStory)
+        {
+            m_version = k_versionRanking;
+            RequestSave();
+            if (m_tutorialService) m_tutorialService->UpdateMainStoryProgress();
+        }
+        if (m_version == k_versionRanking)
+        {
+            m_version = k_versionCurrent;
+            RequestSave();
+            if (m_tutorialService) m_tutorialService->InitialiseStories();
+            const JsonValue& story = JsonWrapper::GetValue(jsonData, k_keyLegacyStory);
+            if (!story.IsNull())
+            {
+                try
+                {
+                    const int32_t progress = JsonWrapper::AsInt(story);
+                    if (m_stories.empty()) m_stories.push_back(0);
+                    m_stories[0] = progress;
+                }
+                catch (const JsonException& e)
+                {
+                    // The rest of the record is good; only the old story progress is lost.
+                    Platform::Log::Warning(std::string("The record's ") + k_keyLegacyStory + " cannot be read (" + e.what() +
+                                           "); the main story starts afresh");
+                }
+            }
+            if (m_animalService) m_animalService->CalculateNewZooScore();
+        }
     }
 }

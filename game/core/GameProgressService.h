@@ -25,7 +25,10 @@ namespace CoreFramework
 namespace Murro
 {
     class AnimalData;
+    class AnimalService;
     class CategoryData;
+    class CategoryService;
+    class TutorialService;
 
     // The park's whole saved progress, in the online core's progression
     // record ("Progression"): every species' counters, every unlocked
@@ -87,6 +90,11 @@ namespace Murro
         static constexpr const char* k_keyUnlocks = "Unlocks";
         static constexpr const char* k_keyCategories = "Categories";
         static constexpr const char* k_keyAnimals = "Animals";
+        // The main story's progress as records before the stories kept it.
+        static constexpr const char* k_keyLegacyStory = "PS";
+        // What a new park's first enclosure holds.
+        static constexpr int32_t k_newParkCoins = 500;
+        static constexpr int32_t k_newParkDroppings = 2;
 
         using AnimalModels = CoreFramework::OrderedDictionary<std::string, std::shared_ptr<AnimalSpeciesModel>>;
         using CategoryModels = CoreFramework::OrderedDictionary<std::string, std::shared_ptr<CategoryModel>>;
@@ -157,6 +165,9 @@ namespace Murro
         // a record that cannot be read leaves no half-read park behind.
         void DeserializeInternal(const Dictionary& jsonData) override;
         void ClearInternal() override;
+        // Brings a record of versions 1 to 5 up to version 6, one step after
+        // the other; any other version runs no step.
+        void PortProgressInternal(const Dictionary& jsonData) override;
 
     private:
         void ReadRecord(const Dictionary& jsonData);
@@ -165,10 +176,14 @@ namespace Murro
         CoreFramework::Json::JsonValue WriteAnimals() const;
         // Every game field at its new value; the three held models in place.
         void ResetFields();
-        // Completes a new park; the first enclosure comes with the park's porting rules.
+        // A record without any enclosure becomes a new park: the first
+        // enclosure built, with coins, droppings and one tired adult.
         void AddDefaultValues();
 
         CoreFramework::MetadataService* m_metadataService = nullptr;
+        AnimalService* m_animalService = nullptr;
+        CategoryService* m_categoryService = nullptr;
+        TutorialService* m_tutorialService = nullptr;
         StatsModel m_statsModel;
         BeekeepingModel m_beekeepingModel;
         PettingModel m_pettingModel;

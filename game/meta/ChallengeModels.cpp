@@ -1,8 +1,10 @@
+#include "game/meta/ChallengeData.h"
 #include "game/meta/ChallengeModel.h"
 #include "game/meta/ObjectiveData.h"
 
 #include "framework/data/JsonWrapper.h"
 #include "game/model/JsonFields.h"
+#include "platform/core/Time.h"
 
 namespace Murro
 {
@@ -35,5 +37,21 @@ namespace Murro
         if (!data.IsObject()) return;
         JsonFields::ReadInt(data, k_keyProgress, m_progress);
         if (JsonFields::Has(data, k_keyClaimed)) m_claimed.Deserialize(JsonWrapper::GetValue(data, k_keyClaimed));
+    }
+
+    bool ChallengeData::IsStarted() const { return Platform::Time::Now() >= m_startDate; }
+
+    bool ChallengeData::IsExpired() const { return Platform::Time::Now() > m_endDate; }
+
+    JsonValue ChallengeData::Serialize() const { return JsonValue(); }
+
+    void ChallengeData::Deserialize(const JsonValue& data)
+    {
+        if (!data.IsObject()) return;
+        JsonFields::ReadText(data, k_keyType, m_type);
+        JsonFields::ReadDate(data, k_keyStart, m_startDate);
+        JsonFields::ReadDate(data, k_keyEnd, m_endDate);
+        if (JsonFields::Has(data, k_keyObjectives))
+            m_objectives = JsonWrapper::AsListOfSerializables<ObjectiveData>(JsonWrapper::GetValue(data, k_keyObjectives));
     }
 }

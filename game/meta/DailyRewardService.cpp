@@ -2,6 +2,7 @@
 
 #include "framework/core/Director.h"
 #include "game/core/GameProgressService.h"
+#include "game/meta/TutorialService.h"
 #include "platform/core/Time.h"
 
 namespace Murro
@@ -12,14 +13,21 @@ namespace Murro
         // The game's record is found under the online core's type.
         if (services && services->HasService<DazudodarUvevoro::PlayerProgressionService>())
             m_progressService = dynamic_cast<GameProgressService*>(services->GetService<DazudodarUvevoro::PlayerProgressionService>());
+        if (services && services->HasService<TutorialService>()) m_tutorialService = services->GetService<TutorialService>();
     }
 
-    void DailyRewardService::OnUnregister() { m_progressService = nullptr; }
+    void DailyRewardService::OnUnregister()
+    {
+        m_progressService = nullptr;
+        m_tutorialService = nullptr;
+    }
 
     bool DailyRewardService::IsTomorrowPremium() const
     {
-        // The tutorial's end is the record's flag, which the tutorial sets.
-        if (!m_progressService || !m_progressService->TutorialDone()) return false;
+        if (!m_progressService) return false;
+        // Without the tutorial's service its end is the record's flag, which is what that service answers.
+        const bool tutorialComplete = m_tutorialService ? m_tutorialService->IsTutorialComplete() : m_progressService->TutorialDone();
+        if (!tutorialComplete) return false;
         const Platform::DateTime lastClaim = m_progressService->m_dailyRewardDate;
         if (lastClaim == Platform::DateTime::MinValue()) return k_dailyRewardCurrencies[k_firstSlot] == "premium";
         // Calendar days on the device's clock.

@@ -9,6 +9,7 @@
 namespace Murro
 {
     class GameProgressService;
+    class TutorialService;
 
     // The daily reward: a ladder of seven slots that the player climbs one
     // slot per calendar day of play once the tutorial is over, back to the
@@ -39,5 +40,6 @@ namespace Murro
 
     private:
         GameProgressService* m_progressService = nullptr;
+        TutorialService* m_tutorialService = nullptr;
     };
 }

@@ -8,8 +8,12 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
+#include "game/meta/ChallengeService.h"
+#include "game/meta/TutorialService.h"
+#include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/CategoryDataLoader.h"
+#include "game/model/CategoryService.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/VehicleDataLoader.h"
 #include "overlay/core/AudioIdentifiers.h"
@@ -52,21 +56,21 @@ namespace Murro
         {"GameLegalService", nullptr},       // absent: the game's terms popups, also under LegalService
         {"GameAdminFlagService", nullptr},   // absent: the game's admin flags, also under AdminFlagService
         {"RatingService", nullptr},          // absent
-        {"AnimalService", nullptr},          // absent
-        {"CategoryService", nullptr},        // absent
+        {"AnimalService", &Register<AnimalService>},
+        {"CategoryService", &Register<CategoryService>},
         {"EnergyService", &Register<EnergyService>},
         {"VehicleService", nullptr},    // absent
         {"CeremonyService", nullptr},   // absent
         {"UpgradeService", nullptr},    // absent
         {"RequestsService", nullptr},   // absent
-        {"TutorialService", nullptr},   // absent
+        {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
         {"MomentsService", nullptr},     // absent
         {"RewardService", nullptr},      // absent
         {"DailyRewardService", nullptr}, // absent
         {"TeaserService", nullptr},      // absent
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
-        {"ChallengeService", nullptr},  // absent
+        {"ChallengeService", &Register<ChallengeService>},
         {"PackService", nullptr},       // absent
         {"BeekeepingService", nullptr}, // absent
         {"PettingService", nullptr},    // absent

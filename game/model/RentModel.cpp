@@ -224,10 +224,12 @@ namespace Murro
     {
         if (!Paused()) return;
         CashIn();
-        m_lastClean = Now();
+        const DateTime now = Now();
+        m_lastClean = now;
         // With droppings stored the timeline starts at the last change of
-        // the count, which lies before the pause.
-        if (m_droppings > 0) m_dropChange = Now();
+        // the count, which lies before the pause; a change set ahead (a
+        // keeper's hire) is kept.
+        if (m_droppings > 0 && m_dropChange < now) m_dropChange = now;
     }
 
     void RentModel::Initialise(const DroppingModel& droppingModel)

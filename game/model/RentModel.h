@@ -86,8 +86,9 @@ namespace Murro
         void PauseDroppings();
         // The count goes on from now, so the pause never counts as time in
         // which droppings piled up: with droppings stored the next one comes
-        // 6 minutes after the resume, with none 36 minutes after it (the
-        // grace that follows a cleaning, and one step).
+        // 6 minutes after the resume (or after a later last change, as a
+        // keeper's hire sets one), with none 36 minutes after it (the grace
+        // that follows a cleaning, and one step).
         void ResumeDroppings();
 
         // Takes over the droppings record of the first save format.

@@ -61,8 +61,10 @@ namespace
             if (slot.registration) ++present;
         // The services that exist today, in the table's order.
         std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService", "DazudodarUvevoro.InventoryService",
-                                          "Murro.GameSettingsService",         "DazudodarUvevoro.EnergyService",
-                                          "DazudodarUvevoro.FirstEncounterService", "DazudodarUvevoro.PlayerSettingsService"};
+                                          "Murro.GameSettingsService",         "Murro.AnimalService",
+                                          "Murro.CategoryService",             "DazudodarUvevoro.EnergyService",
+                                          "Murro.TutorialService",             "DazudodarUvevoro.FirstEncounterService",
+                                          "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService"};
         EXPECT_EQ(present, expected.size());
         expected.insert(expected.end(), OverlayServiceNames().begin(), OverlayServiceNames().end());
         expected.push_back("DazudodarUvevoro.UserBankService");

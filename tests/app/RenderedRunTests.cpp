@@ -69,6 +69,26 @@ namespace
         Picture::ExpectParkMap(*shown);
     }
 
+    TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheParkMapAndItsCloseButtonLeavesIt)
+    {
+        const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
+        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n"
+                                   "wait 240\ntap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " +
+                                   open + "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
+        ASSERT_TRUE(shown && left);
+        // The panel's header, left of the title, and the page area's cover below it.
+        EXPECT_GT(Picture::Count(*shown, 60, 240, 200, 100, {41, 84, 51}, 8), 200 * 100 * 9 / 10) << "the header";
+        EXPECT_GT(Picture::Count(*shown, 60, 500, 960, 200, {252, 247, 230}, 8), 960 * 200 * 9 / 10) << "the cover";
+        // The scene's grass shows, dimmed by half, in the margin beside the panel.
+        EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {55, 88, 40}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
+
+        Picture::ExpectParkMap(*left);
+        EXPECT_LT(Picture::Count(*left, 60, 240, 200, 100, {41, 84, 51}, 8), 100) << "no overlay";
+    }
+
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
     {
         ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);

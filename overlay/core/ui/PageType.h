@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace DazudodarUvevoro
 {
     // The overlay's pages: the main pages of its tab bar and the detail pages.
@@ -15,4 +17,21 @@ namespace DazudodarUvevoro
         AchievementDetail = 11,
         FriendProfile = 12,
     };
+
+    inline std::string_view ToString(PageType pageType)
+    {
+        switch (pageType)
+        {
+        case PageType::Undefined: return "Undefined";
+        case PageType::Profile: return "Profile";
+        case PageType::Games: return "Games";
+        case PageType::Friends: return "Friends";
+        case PageType::Achievements: return "Achievements";
+        case PageType::Leaderboard: return "Leaderboard";
+        case PageType::GameDetail: return "GameDetail";
+        case PageType::AchievementDetail: return "AchievementDetail";
+        case PageType::FriendProfile: return "FriendProfile";
+        }
+        return "Unknown";
+    }
 }

@@ -66,11 +66,11 @@ TEST_F(ProgressRecordTest, EachKeyIsWrittenUnderItsConditionAndReadBackAsTheTabl
     }
 
     Read("{}");
-    EXPECT_EQ(m_progress->m_version, GameProgressService::k_versionOriginal) << "a record without V is of the first version";
+    EXPECT_EQ(m_progress->m_version, GameProgressService::k_versionCurrent) << "a record without V is of the first version, ported on reading";
     EXPECT_EQ(m_progress->m_watchedShop, 1);
     EXPECT_EQ(m_progress->m_lastLog, Platform::DateTime::MinValue());
     EXPECT_TRUE(m_progress->m_animals.empty());
-    EXPECT_TRUE(m_progress->m_categories.empty()) << "a new player has no park yet";
+    EXPECT_TRUE(m_progress->m_categories.empty()) << "without the enclosure service there is no park to make";
 }
 
 TEST_F(ProgressRecordTest, KeysAreDefinitionIdsUpToVersionThreeAndSaveCodesFromFourAndAfterAnySave)

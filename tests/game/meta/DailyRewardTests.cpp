@@ -2,6 +2,8 @@
 // progress record's ladder state on the device's calendar.
 #include "game/core/GameProgressService.h"
 #include "game/meta/DailyRewardService.h"
+#include "game/meta/TutorialService.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "support/DirectorFixture.h"
 
@@ -18,11 +20,6 @@ namespace
 TEST_F(DailyRewardTest, TomorrowIsPremiumByTheLadderSlotAfterTheLastClaim)
 {
     const Platform::DateTime now(2025, 6, 2, 9, 0, 0);
-    Platform::Time::SetNow(now);
-    StartGlobalDirector<GameProgressService, DailyRewardService>();
-    auto* progress = GlobalDirector::Service<GameProgressService>();
-    auto* daily = GlobalDirector::Service<DailyRewardService>();
-    ASSERT_TRUE(progress && daily);
 
     struct Case
     {
@@ -42,13 +39,26 @@ TEST_F(DailyRewardTest, TomorrowIsPremiumByTheLadderSlotAfterTheLastClaim)
         {"claimed late yesterday evening", true, 4, Platform::DateTime(2025, 6, 1, 23, 59, 0), true},
         {"a day missed: the ladder starts again", true, 4, now.AddDays(-2), false},
     };
-    for (const Case& c : cases)
+    // The tutorial's end is asked of its service, or read from the record without one.
+    for (bool withTutorial : {false, true})
     {
-        SCOPED_TRACE(c.name);
-        if (c.tutorialDone) progress->SetTutorialCompleted();
-        else progress->ResetTutorial();
-        progress->m_dailyRewardIndex = c.index;
-        progress->m_dailyRewardDate = c.lastClaim;
-        EXPECT_EQ(daily->IsTomorrowPremium(), c.premium);
+        SCOPED_TRACE(withTutorial ? "with the tutorial service" : "without the tutorial service");
+        Platform::Engine::Reset();
+        GlobalDirector::ResetStatics();
+        Platform::Time::SetNow(now);
+        if (withTutorial) StartGlobalDirector<GameProgressService, TutorialService, DailyRewardService>();
+        else StartGlobalDirector<GameProgressService, DailyRewardService>();
+        auto* progress = GlobalDirector::Service<GameProgressService>();
+        auto* daily = GlobalDirector::Service<DailyRewardService>();
+        ASSERT_TRUE(progress && daily);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            if (c.tutorialDone) progress->SetTutorialCompleted();
+            else progress->ResetTutorial();
+            progress->m_dailyRewardIndex = c.index;
+            progress->m_dailyRewardDate = c.lastClaim;
+            EXPECT_EQ(daily->IsTomorrowPremium(), c.premium);
+        }
     }
 }

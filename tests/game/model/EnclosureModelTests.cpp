@@ -221,6 +221,15 @@ TEST_F(EnclosureModelTest, APausedEnclosureKeepsItsDroppingsAndGoesOnSixMinutesA
     clean.PauseDroppings();
     clean.ResumeDroppings();
     EXPECT_EQ(clean.GetStartDroppingDate(), m_noon + TimeSpan(2, 30, 0));
+
+    // A last change that lies ahead of the resume (set by a keeper's hire) stays.
+    RentModel ahead = CleanedAt(m_noon);
+    ahead.m_droppings = 4;
+    ahead.m_dropChange = m_noon + TimeSpan(3, 0, 0);
+    ahead.PauseDroppings();
+    ahead.ResumeDroppings();
+    EXPECT_EQ(ahead.GetDroppings(m_noon + TimeSpan(3, 6, 0)), 4);
+    EXPECT_EQ(ahead.GetDroppings(m_noon + TimeSpan(3, 6, 0) + k_tick), 5);
 }
 
 TEST_F(EnclosureModelTest, TheIncomeRecordKeepsTheRateInFixedPoint)

@@ -1,6 +1,9 @@
 #include "overlay/social/SocialFixture.h"
 
+#include "framework/core/InputService.h"
 #include "framework/data/JsonWrapper.h"
+#include "framework/ui/SceneService.h"
+#include "overlay/core/AudioService.h"
 #include "platform/net/HttpRequest.h"
 
 #include <filesystem>
@@ -104,7 +107,9 @@ namespace Testing
         InstallBackend();
         SignIn();
         const bool withAds = m_withAds;
-        TestGlobalDirector::s_register = [withAds](ServiceSupplier& services, FactorySupplier& factories) {
+        const bool withScenes = m_withScenes;
+        TestGlobalDirector::s_register = [withAds, withScenes](ServiceSupplier& services, FactorySupplier& factories) {
+            if (withScenes) services.RegisterService<SceneService>();
             services.RegisterService<SaveService>();
             services.RegisterService<TaskSchedulerService>();
             services.RegisterService<PopupService>();
@@ -128,6 +133,11 @@ namespace Testing
             inbox->RegisterHandler<TitleNewsHandler>(UserMessageIdentifiers::k_typeNews);
             services.RegisterService<BankService>();
             services.RegisterService<TestProgressService>();
+            if (withScenes)
+            {
+                services.RegisterService<InputService>();
+                services.RegisterService<AudioService>();
+            }
         };
         StartGlobalDirectorWithRegistration();
         m_save = GlobalDirector::Service<SaveService>();

@@ -122,5 +122,7 @@ namespace Testing
         DazudodarUvevoro::UserMessageService* m_inbox = nullptr;
         // Registered only when set before StartSocialDevice.
         bool m_withAds = false;
+        // The scene, back-key and audio services, for devices that show scenes.
+        bool m_withScenes = false;
     };
 }
