@@ -8,8 +8,12 @@
 #include "game/model/BannerData.h"
 #include "game/model/CategoryData.h"
 #include "game/model/GameGlobalDirector.h"
+#include "game/model/GameStartupLocalDirector.h"
 #include "game/model/PettingData.h"
+#include "game/model/PopupStartup.h"
 #include "game/model/VehicleData.h"
+#include "game/world/MainLocalDirector.h"
+#include "game/world/MainSceneView.h"
 
 #include "framework/data/MetadataService.h"
 #include "framework/remote/ResourceDownloaderService.h"
@@ -110,7 +114,7 @@ namespace Murro
         {
             // Asking for a loader reads its definitions, as the game's services do when they start.
             auto* metadata = services.GetService<MetadataService>();
-            auto count = [metadata](auto* loader) { return loader ? loader->GetAllLoadedIDs().size() : size_t{0}; };
+            auto count = [](auto* loader) { return loader ? loader->GetAllLoadedIDs().size() : size_t{0}; };
             Platform::Log::Info("Definitions: " + std::to_string(count(metadata->GetLoader<AnimalData>())) + " AnimalData, " +
                                 std::to_string(count(metadata->GetLoader<CategoryData>())) + " CategoryData, " +
                                 std::to_string(count(metadata->GetLoader<VehicleData>())) + " VehicleData, " +
@@ -188,33 +192,6 @@ namespace Murro
         OverlaySplashLocalDirector::StartInitialisedState();
     }
 
-    void AppStartupDirector::StartInitialisedState()
-    {
-        Platform::Log::Info("Start-up scene ready");
-        if (auto* popups = GlobalDirector::Service<PopupService>())
-            m_popupConnecting = popups->QueuePopup<PopupConnecting>(PopupIdentifiers::k_popupConnecting, true);
-        StartupLocalDirector::StartInitialisedState();
-        Platform::Handle<AppStartupDirector> self(this);
-        CallWhenConnected([self] {
-            if (AppStartupDirector* director = self.Get()) director->HandOver();
-        });
-    }
-
-    void AppStartupDirector::OnLanguageLoaded()
-    {
-        StartupLocalDirector::OnLanguageLoaded();
-        if (PopupConnecting* popup = m_popupConnecting.Get()) popup->SetBodyText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_popupConnecting));
-    }
-
-    void AppStartupDirector::HandOver()
-    {
-        if (auto* popups = GlobalDirector::Service<PopupService>(); popups && m_popupConnecting) popups->DismissPopup(m_popupConnecting.Get());
-        Platform::Log::Info(std::string("Start-up done: handing over to the ") + AppScenes::k_handOver + " scene");
-        if (auto* scenes = GlobalDirector::Service<SceneService>()) scenes->SwitchToScene(AppScenes::k_handOver, "Fade", nullptr);
-    }
-
-    void HandOverDirector::StartInitialisedState() { Platform::Log::Info("Hand-over scene ready (a placeholder until the park map exists)"); }
-
     void AppScenes::Register()
     {
         // The popups the overlay queues, by id.
@@ -224,11 +201,15 @@ namespace Murro
         PopupAccountClashView::RegisterTemplate();
         PopupConnecting::RegisterTemplate();
         FadeTransitionView::RegisterTemplate();
+        // The game's start-up popups.
+        PopupStartup::RegisterTemplate();
+        PopupConnecting::RegisterTemplate(PopupIdentifiers::k_gameConnecting);
         // The game's general popups, in the framework's layouts until the game's own views exist.
         PopupView::RegisterTemplate(PopupIdentifiers::k_gameInfo);
         PopupView::RegisterTemplate(PopupIdentifiers::k_gameUpdatedForced);
         PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameQuestion);
         PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameUpdateSuggested);
+        PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameRate);
         Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath, [](Platform::GameObject& root) {
             root.AddComponent<GameGlobalDirector>();
             root.AddComponent<ProgramLog>();
@@ -240,11 +221,11 @@ namespace Murro
         Platform::SceneManager::RegisterScene(SceneIdentifiers::k_startup, [](Platform::Scene&) {
             Platform::GameObject* cover = Scenery::BuildStartup();
             cover->AddComponent<LoadingView>();
-            Platform::GameObject::Create("StartupDirector")->AddComponent<AppStartupDirector>()->SetLoadingObject(cover);
+            Platform::GameObject::Create("StartupDirector")->AddComponent<GameStartupLocalDirector>()->SetLoadingObject(cover);
         });
-        Platform::SceneManager::RegisterScene(k_handOver, [](Platform::Scene&) {
-            Scenery::BuildHandOver();
-            Platform::GameObject::Create("HandOverDirector")->AddComponent<HandOverDirector>();
+        Platform::SceneManager::RegisterScene(SceneIdentifiers::k_mainMenu, [](Platform::Scene&) {
+            MainSceneView* view = Scenery::BuildMainMenu();
+            Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>()->SetMainSceneView(view);
         });
         OverlayScene::Register();
         // Where the park's rules send the player, until those scenes exist.

@@ -3,7 +3,6 @@
 #include "framework/core/LocalDirector.h"
 #include "overlay/core/OverlayGlobalDirector.h"
 #include "overlay/core/OverlaySplashLocalDirector.h"
-#include "overlay/core/StartupLocalDirector.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -12,11 +11,6 @@
 namespace CoreFramework
 {
     class PopupView;
-}
-
-namespace DazudodarUvevoro
-{
-    class PopupConnecting;
 }
 
 namespace Murro
@@ -62,40 +56,12 @@ namespace Murro
         void StartInitialisedState() override;
     };
 
-    // The start-up scene: the connecting popup over the loading cover while
-    // the overlay's start-up runs, then the hand-over to the placeholder
-    // scene once the texts and the connection are ready.
-    class AppStartupDirector : public DazudodarUvevoro::StartupLocalDirector
-    {
-    public:
-        PLATFORM_TYPE(AppStartupDirector, "Murro.AppStartupDirector")
-
-    protected:
-        void StartInitialisedState() override;
-        void OnLanguageLoaded() override;
-
-    private:
-        void HandOver();
-
-        Platform::Handle<DazudodarUvevoro::PopupConnecting> m_popupConnecting;
-    };
-
-    // The placeholder scene the start-up hands over to, until the park map exists.
-    class HandOverDirector : public CoreFramework::LocalDirector
-    {
-    public:
-        PLATFORM_TYPE(HandOverDirector, "Murro.HandOverDirector")
-
-    protected:
-        void StartInitialisedState() override;
-    };
-
     struct AppScenes
     {
         static constexpr const char* k_splash = "Splash";
-        // The scene the start-up hands over to.
-        static constexpr const char* k_handOver = "HandOver";
-        // Registers the program's templates and scenes ("Startup" among them).
+        // Registers the program's templates and scenes: the splash, the
+        // game's start-up ("Startup") and the park map ("MainMenu"), which
+        // is a placeholder of the program's own until the park map exists.
         static void Register();
     };
 }

@@ -1,5 +1,7 @@
 #include "app/Scenery.h"
 
+#include "game/world/MainSceneView.h"
+
 #include "platform/anim/Animator.h"
 #include "overlay/core/OverlayButtonComponent.h"
 #include "platform/engine/Camera.h"
@@ -71,13 +73,18 @@ namespace Murro
             return renderer;
         }
 
-        void MainCamera(Color background)
+        // Where the park map's camera starts, and the entrance it pans to.
+        constexpr Platform::Vector3 k_parkMapStart{0, 1.5f, -10};
+        constexpr Platform::Vector3 k_parkMapEntrance{0, 0, -10};
+
+        Platform::GameObject* MainCamera(Color background)
         {
             Platform::GameObject* eye = Platform::GameObject::Create("Main Camera");
             eye->GetTransform().SetPosition({0, 0, -10});
             auto* camera = eye->AddComponent<Platform::Camera>();
             camera->SetOrthographicSize(5);
             camera->SetBackgroundColor(background);
+            return eye;
         }
 
         Platform::GameObject* Layer(const std::string& name)
@@ -187,11 +194,13 @@ namespace Murro
         return cover;
     }
 
-    void Scenery::BuildHandOver()
+    MainSceneView* Scenery::BuildMainMenu()
     {
-        MainCamera(k_sky);
+        Platform::GameObject* eye = MainCamera(k_sky);
+        // The entrance pan ends where the start-up's and the splash's park is seen.
+        eye->GetTransform().SetPosition(k_parkMapStart);
         Park();
-        Platform::GameObject* layer = Layer("HandOverCanvas");
+        Platform::GameObject* layer = Layer("ParkMapCanvas");
         // The overlay button takes presses.
         layer->AddComponent<Platform::UI::Raycaster>();
         Platform::GameObject* banner = layer->CreateChild("Banner");
@@ -202,7 +211,7 @@ namespace Murro
         auto* shade = banner->AddComponent<Platform::UI::Image>();
         shade->SetColor(Color(0.1f, 0.25f, 0.15f, 0.8f));
         shade->SetRaycastTarget(false);
-        Platform::UI::Label* title = Title(banner, k_handOverTitle, "<b>Murro</b> Wildlife Park", {0, -110}, 72);
+        Platform::UI::Label* title = Title(banner, k_parkMapTitle, "<b>Murro</b> Wildlife Park", {0, -110}, 72);
         title->GetRectTransform()->SetAnchors({0.5f, 1}, {0.5f, 1});
         // What the scene is, along the bottom of the screen.
         Platform::GameObject* strip = layer->CreateChild("NoteStrip");
@@ -213,10 +222,24 @@ namespace Murro
         auto* stripShade = strip->AddComponent<Platform::UI::Image>();
         stripShade->SetColor(Color(0.1f, 0.25f, 0.15f, 0.8f));
         stripShade->SetRaycastTarget(false);
-        Platform::UI::Label* note = Title(strip, "HandOverNote", k_handOverNote, {0, 100}, 40);
+        Platform::UI::Label* note = Title(strip, "ParkMapNote", k_parkMapNote, {0, 100}, 40);
         note->GetRectTransform()->SetAnchors({0.5f, 0}, {0.5f, 0});
         note->GetRectTransform()->SetSizeDelta({960, 160});
         note->SetWordWrapping(true);
         OverlayButton(banner);
+
+        // Over the map and its banners, below the popups.
+        Platform::GameObject* cover = Layer("ParkMapCover");
+        cover->GetComponent<Platform::UILayer>()->SetSortOrder(15);
+        Platform::GameObject* ground = cover->CreateChild("Ground");
+        ground->AddComponent<Platform::UI::RectTransform>()->Stretch();
+        auto* image = ground->AddComponent<Platform::UI::Image>();
+        image->SetColor(k_splashGround);
+
+        auto* view = Platform::GameObject::Create("ParkMap")->AddComponent<MainSceneView>();
+        view->SetCover(cover);
+        view->SetCamera(&eye->GetTransform());
+        view->SetEntrancePosition(k_parkMapEntrance);
+        return view;
     }
 }

@@ -8,15 +8,18 @@ namespace Platform
 
 namespace Murro
 {
+    class MainSceneView;
+
     // What the program's scenes show until the park's own content draws
     // them: a camera, shapes in the world and titles, built in code.
     struct Scenery
     {
-        // The hand-over scene's title (scripts wait for it).
-        static constexpr const char* k_handOverTitle = "HandOverTitle";
-        // Says what the hand-over scene is.
-        static constexpr const char* k_handOverNote = "The park map is not built yet: this placeholder scene is where the start-up hands over.";
-        // The hand-over scene's button that opens the overlay.
+        // The park map's title (scripts wait for it).
+        static constexpr const char* k_parkMapTitle = "ParkMapTitle";
+        // Says what the park map scene is, so far.
+        static constexpr const char* k_parkMapNote =
+            "A placeholder of the park map: the enclosures, visitors and the park's rules are still to come.";
+        // The park map's button that opens the overlay.
         static constexpr const char* k_overlayButton = "OverlayButton";
 
         // The splash: the game's name on a dark green ground; answers the
@@ -25,7 +28,9 @@ namespace Murro
         // The start-up scene: the park under a full-screen loading cover (its
         // loading object, answered here, starts hidden).
         static Platform::GameObject* BuildStartup();
-        // The placeholder the start-up hands over to: the park with a title banner and a note.
-        static void BuildHandOver();
+        // The park map ("MainMenu") until it is built: the park with a title
+        // banner and a note, under a cover, the camera above the entrance;
+        // answers the scene's view.
+        static MainSceneView* BuildMainMenu();
     };
 }

@@ -1,10 +1,12 @@
 // Whole starts of the program, one process each: from the moment the process
-// is started to the hand-over scene, headless with --fast, against the local
+// is started to the hand-over to the park map (its scene ready under the
+// start-up's curtain), headless with --fast, against the local
 // back-end, the first start (a fresh data folder: content downloaded, a new
 // account, the terms answered by scripts/play/first-start) and a later start
 // (from the cache, the same account). The splash's own frames, from its
 // director becoming ready to the start-up scene's, are left out: the clip's
-// length is the game's choice, not start-up work.
+// length is the game's choice, not start-up work. The curtain's fall is in:
+// the hand-over waits for it when the connection is quicker.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -84,7 +86,7 @@ namespace
                 const std::string line = pending.substr(0, end);
                 if (!splashReady && line.find("] Splash scene ready") != std::string::npos) splashReady = now;
                 if (!startupReady && line.find("] Start-up scene ready") != std::string::npos) startupReady = now;
-                if (!handOver && line.find("] Hand-over scene ready") != std::string::npos) handOver = now;
+                if (!handOver && line.find("] Park map scene ready") != std::string::npos) handOver = now;
             }
         }
         ::close(pipeFds[0]);

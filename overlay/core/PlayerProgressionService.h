@@ -104,6 +104,10 @@ namespace DazudodarUvevoro
         // Brings a record of an older version up to date, one step at a time.
         virtual void PortProgressInternal(const Dictionary& jsonData);
 
+        // The answers of RetrieveProgress: the stored record (null for none) or a failure.
+        void OnRecordRead(const Dictionary* record);
+        void OnRecordReadFailed();
+
         CoreFramework::BankService* m_bankService = nullptr;
         MetricsService* m_metricsService = nullptr;
         ConnectionService* m_connectionService = nullptr;
@@ -111,8 +115,6 @@ namespace DazudodarUvevoro
         AttributionService* m_attributionService = nullptr;
 
     private:
-        void OnRecordRead(const Dictionary* record);
-        void OnRecordReadFailed();
 
         bool m_requestSave = false;
         bool m_loaded = false;

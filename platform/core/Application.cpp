@@ -17,7 +17,7 @@ namespace Platform
             std::string dataFolder;
             std::string resourcesFolder;
             std::string version = "1.0.0";
-            std::string platform = "LinuxPlayer";
+            std::string platform = "Linux";
             std::string language;
             std::string model = "Desktop";
             std::string deviceId;

@@ -23,7 +23,7 @@ namespace Platform
 
         static const std::string& Version();
         static void SetVersion(const std::string& version);
-        // The platform's name as the system knows it ("Android", "IPhonePlayer", "LinuxPlayer").
+        // The platform's name as the system knows it ("Android", "IPhonePlayer"; "Linux" on this build's desktop).
         static const std::string& PlatformName();
         static void SetPlatformName(const std::string& name);
         // The system language as an English language name ("English", "French", ...),

@@ -450,6 +450,8 @@ namespace Platform
             {
                 std::vector<std::shared_ptr<TweenCore>> active;
                 std::vector<std::shared_ptr<TweenCore>> pending;
+                size_t tweenCapacity = Tweens::k_defaultTweenCapacity;
+                size_t sequenceCapacity = Tweens::k_defaultSequenceCapacity;
             };
 
             Runner& R()
@@ -794,6 +796,19 @@ namespace Platform
     Ease Tweens::DefaultEase() { return Detail::s_defaultEase; }
     void Tweens::SetDefaultEase(Ease ease) { Detail::s_defaultEase = ease; }
 
+    void Tweens::SetCapacity(size_t tweens, size_t sequences)
+    {
+        auto& r = Detail::R();
+        r.tweenCapacity = tweens;
+        r.sequenceCapacity = sequences;
+        // Tweens made in one frame wait in `pending` until the next, so both lists may hold them all.
+        r.active.reserve(tweens + sequences);
+        r.pending.reserve(tweens + sequences);
+    }
+
+    size_t Tweens::TweenCapacity() { return Detail::R().tweenCapacity; }
+    size_t Tweens::SequenceCapacity() { return Detail::R().sequenceCapacity; }
+
     void Tweens::Update()
     {
         auto& r = Detail::R();
@@ -845,5 +860,7 @@ namespace Platform
             core->Release();
         }
         Detail::s_defaultEase = Ease::OutQuad;
+        r.tweenCapacity = k_defaultTweenCapacity;
+        r.sequenceCapacity = k_defaultSequenceCapacity;
     }
 }

@@ -146,9 +146,19 @@ namespace Platform
         static Ease DefaultEase();
         static void SetDefaultEase(Ease ease);
 
+        // Room kept for this many running tweens and sequences, so that a
+        // scene that starts many at once does not grow the runner's lists
+        // frame after frame; more still run, the lists then grow.
+        static constexpr size_t k_defaultTweenCapacity = 200;
+        static constexpr size_t k_defaultSequenceCapacity = 50;
+        static void SetCapacity(size_t tweens, size_t sequences);
+        static size_t TweenCapacity();
+        static size_t SequenceCapacity();
+
         // --- engine ---
         static void Update();
-        // Drops every tween without calling anything (the world is going away).
+        // Drops every tween without calling anything (the world is going away)
+        // and restores the default ease and capacity.
         static void Clear();
     };
 }

@@ -1,11 +1,14 @@
 // The real program booted in-process against the local back-end: the
-// splash, the start-up with its connection flow, the hand-over, and the
-// registration of the overlay's global director.
+// splash, the start-up with its curtain and connection flow, the park map
+// it lifts the curtain over, and the registration of the overlay's global
+// director.
 #include "BootFixture.h"
 #include "app/AppDirectors.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/MessageIdentifiers.h"
 #include "framework/core/MessageService.h"
+#include "game/model/PopupStartup.h"
+#include "game/world/MainLocalDirector.h"
 #include "overlay/core/AdminFlagService.h"
 #include "overlay/core/ClashService.h"
 #include "overlay/core/ConnectionService.h"
@@ -17,6 +20,7 @@
 #include "platform/core/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -82,16 +86,17 @@ namespace
     {
     };
 
-    TEST_F(BootTest, TheFirstStartGoesFromTheSplashThroughStartupToTheHandOver)
+    TEST_F(BootTest, TheFirstStartGoesFromTheSplashThroughStartupToTheParkMap)
     {
         Boot();
         ASSERT_TRUE(Play(FirstStartScript()));
-        EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver);
+        EXPECT_EQ(ActiveScene(), SceneIdentifiers::k_mainMenu);
 
         const std::vector<std::string> milestones = {
-            "GlobalDirector Murro.GameGlobalDirector ready with 48 services", "Definitions: ", "Splash scene ready", "Start-up scene ready", "Popup PopupConnecting shown",
-            "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ", "Start-up done",
-            "Hand-over scene ready",
+            "GlobalDirector Murro.GameGlobalDirector ready with 48 services", "Definitions: ", "Splash scene ready", "Start-up scene ready",
+            "Popup GameConnecting shown", "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ",
+            "Start-up done: switching to MainMenu under the curtain", "Park map scene ready, under the cover",
+            "Park map: panning to the entrance", "Start-up: the curtain has lifted over the park map",
         };
         std::vector<std::string> seen;
         for (const std::string& line : Infos())
@@ -106,6 +111,9 @@ namespace
         // The achievement definitions, their texts and the games catalogue are among the downloads.
         for (const char* file : {"GameAchievements.json", "Games.json", "Localisation/English/GameAchievements.json"})
             EXPECT_TRUE(std::filesystem::exists(Platform::Application::TemporaryCachePath() + "/CacheData/" + file)) << file;
+        EXPECT_EQ(InfoCount("Retention reminders set: 3 App, 4 Retention"), 1);
+        EXPECT_TRUE(Murro::MainLocalDirector::s_playIntro);
+        EXPECT_EQ(Platform::SceneManager::FindObjectOfType<Murro::PopupStartup>(true), nullptr) << "the curtain is gone";
     }
 
     TEST_F(BootTest, TheOverlaysOwnDirectorRegistersItsServicesInOrderAndGoesBackToStartupOnEachRestart)
@@ -122,7 +130,7 @@ namespace
             GlobalDirector::Service<MessageService>()->PostMessage(MessageIdentifiers::k_restartGame);
             ASSERT_TRUE(FramesUntilScene(SceneIdentifiers::k_startup));
             // The start-up restarts the flow, which logs in again and hands over again.
-            ASSERT_TRUE(FramesUntilScene(Murro::AppScenes::k_handOver));
+            ASSERT_TRUE(FramesUntilScene(SceneIdentifiers::k_mainMenu));
             EXPECT_TRUE(GlobalDirector::Service<ConnectionService>()->IsOnline());
         }
         EXPECT_EQ(InfoCount("Start-up scene ready"), 3);

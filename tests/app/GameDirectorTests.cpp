@@ -25,6 +25,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "overlay/core/PlayerProgressionService.h"
+#include "overlay/core/SceneIdentifiers.h"
 #include "overlay/core/SettingsService.h"
 #include "overlay/social/AchievementService.h"
 #include "platform/core/Application.h"
@@ -96,6 +97,15 @@ namespace
         EXPECT_EQ(PopupService::RateID, "GameRate");
         EXPECT_EQ(PopupService::UpdateSuggestedID(), "GameUpdateSuggested");
         EXPECT_EQ(PopupService::UpdateForcedID(), "GameUpdateForced");
+        // Each id has a view to show, the framework's layouts for now.
+        auto* popups = GlobalDirector::Service<PopupService>();
+        for (const std::string& id : {PopupService::InfoID, PopupService::QuestionID, PopupService::RateID, PopupService::UpdateSuggestedID(),
+                                      PopupService::UpdateForcedID()})
+        {
+            PopupView* view = popups->QueuePopup(id, true);
+            EXPECT_NE(view, nullptr) << id;
+            popups->DismissPopup(view);
+        }
         EXPECT_EQ(GlobalDirector::Service<AchievementService>()->GetToastID(), "ToastGameAchievement");
         EXPECT_EQ(PopupView::s_sfxConfirmPressed, "ButtonPositive");
         EXPECT_EQ(PopupView::s_sfxBackPressed, "ButtonBack");
@@ -131,7 +141,7 @@ namespace
         EXPECT_EQ(notice->BodyLabel()->GetText(),
                   "Your park now follows the account you chose. Close this message and start the game again to play it.");
         EXPECT_FALSE(notice->IsBackButtonEnabled());
-        EXPECT_EQ(ActiveScene(), Murro::AppScenes::k_handOver) << "the game does not go back to Startup";
+        EXPECT_EQ(ActiveScene(), SceneIdentifiers::k_mainMenu) << "the game does not go back to Startup";
 
         for (int frame = 0; frame < 30; ++frame) Frame();
         Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);

@@ -22,11 +22,12 @@ namespace
 {
     namespace Picture = Testing::ScenePicture;
 
-    // Answers the terms of a first start, with a picture of them.
-    std::string TermsAndHandOver(const std::string& termsShot, const std::string& handOverShot)
+    // Answers the terms of a first start, with a picture of them, and one
+    // of the park map once the curtain has lifted and the map has panned.
+    std::string TermsAndParkMap(const std::string& termsShot, const std::string& parkMapShot)
     {
         return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot +
-               "\ntap AgreeToggle\ntap ConfirmButton\nwait-for HandOverTitle 4000\nwait 30\nscreenshot " + handOverShot + "\nquit\n";
+               "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\nscreenshot " + parkMapShot + "\nquit\n";
     }
 
     class RenderedRunTest : public ::testing::Test
@@ -53,26 +54,26 @@ namespace
         std::string m_folder;
     };
 
-    TEST_F(RenderedRunTest, AScriptAnswersTheTermsAndThePicturesShowThemAndTheHandOver)
+    TEST_F(RenderedRunTest, AScriptAnswersTheTermsAndThePicturesShowThemAndTheParkMap)
     {
-        const std::string terms = m_folder + "/terms.png", handOver = m_folder + "/hand-over.png";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(TermsAndHandOver(terms, handOver))}));
+        const std::string terms = m_folder + "/terms.png", parkMap = m_folder + "/park-map.png";
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(TermsAndParkMap(terms, parkMap))}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
         EXPECT_NE(log.find("Popup GamePrivacyNotice shown"), std::string::npos) << log;
-        EXPECT_NE(log.find("Hand-over scene ready"), std::string::npos) << log;
+        EXPECT_NE(log.find("Park map scene ready"), std::string::npos) << log;
         EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
-        std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), shown = Picture::Load(handOver);
+        std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), shown = Picture::Load(parkMap);
         ASSERT_TRUE(asked && shown);
         Picture::ExpectPopupPanel(*asked);
-        Picture::ExpectHandOver(*shown);
+        Picture::ExpectParkMap(*shown);
     }
 
-    TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheHandOverAndItsCloseButtonLeavesIt)
+    TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheParkMapAndItsCloseButtonLeavesIt)
     {
         const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
-        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for HandOverTitle 4000\n"
-                                   "wait 30\ntap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " +
+        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n"
+                                   "wait 240\ntap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " +
                                    open + "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
         ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -87,7 +88,7 @@ namespace
         // The scene's grass shows, dimmed by half, in the margin beside the panel.
         EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {55, 88, 40}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
 
-        Picture::ExpectHandOver(*left);
+        Picture::ExpectParkMap(*left);
         EXPECT_LT(Picture::Count(*left, 60, 240, 200, 100, {41, 84, 51}, 8), 100) << "no overlay";
     }
 
@@ -114,7 +115,7 @@ namespace
             std::string script;
             std::string error;
         } cases[] = {
-            {"a missing button", "wait-for PopupConnecting\n\n# there is none\ntap NoSuchButton\nquit\n",
+            {"a missing button", "wait-for GameConnecting\n\n# there is none\ntap NoSuchButton\nquit\n",
              "line 4: no active object named 'NoSuchButton' to tap\n"},
             {"a time-out", "wait-for NoSuchPopup 30\n", "line 1: no active object named 'NoSuchPopup' within 30 frames\n"},
             {"an unknown step", "wait 1\npress ConfirmButton\n", "line 2: unknown step 'press'\n"},
@@ -137,16 +138,16 @@ namespace
         ASSERT_TRUE(display.Start(error)) << error;
         const std::string terms = m_folder + "/terms.png", shot = m_folder + "/window.png";
         ProgramRun run = RunProgram(m_folder, {"--data", m_folder + "/data", "--fast", "--screenshot", shot, "--script",
-                                               Script(TermsAndHandOver(terms, m_folder + "/unused.png"))},
+                                               Script(TermsAndParkMap(terms, m_folder + "/unused.png"))},
                                     {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
         EXPECT_NE(log.find("[info] Window opened: x11 "), std::string::npos) << log;
         EXPECT_NE(log.find("[info] Audio: "), std::string::npos) << "the window asks for the machine's sound output";
-        EXPECT_NE(log.find("Hand-over scene ready"), std::string::npos) << log;
+        EXPECT_NE(log.find("Park map scene ready"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), answered = Picture::Load(shot);
         ASSERT_TRUE(asked && answered);
         Picture::ExpectPopupPanel(*asked);
-        Picture::ExpectHandOver(*answered);
+        Picture::ExpectParkMap(*answered);
     }
 }

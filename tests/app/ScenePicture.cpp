@@ -59,8 +59,13 @@ namespace Testing::ScenePicture
     {
         ASSERT_EQ(picture.Width(), 1080);
         ASSERT_EQ(picture.Height(), 1920);
-        EXPECT_GT(Count(picture, 0, 1400, 1080, 400, Dimmed(k_cover), 6), 1080 * 400 * 9 / 10) << "the loading cover, dimmed";
-        EXPECT_GT(Count(picture, 100, 300, 880, 200, Dimmed(k_white), 40), 2000) << "the cover's title";
+        // Beside the medallion, the curtain's ground down to its fringe.
+        for (int x : {0, 880})
+            EXPECT_GT(Count(picture, x, 1300, 200, 540, Dimmed(k_cover), 6), 200 * 540 * 9 / 10) << "the curtain, dimmed, at x " << x;
+        EXPECT_GT(Count(picture, 100, 300, 880, 200, Dimmed(k_white), 40), 2000) << "the curtain's title";
+        // The medallion's light ring around the entrance animal, below the panel.
+        EXPECT_GT(Count(picture, 300, 1280, 480, 500, Dimmed(k_panel), 8), 20000) << "the medallion";
+        EXPECT_LT(Count(picture, 400, 1380, 280, 300, Dimmed(k_panel), 8), 280 * 300 * 8 / 10) << "an animal on the medallion";
         EXPECT_GT(Count(picture, k_panelLeft + 10, k_panelTop + 5, 840, 30, k_panel, 4), 840 * 30 * 9 / 10) << "the panel";
         EXPECT_GT(Count(picture, k_panelLeft + 100, 880, 660, 120, k_body, 30), 500) << "the body's letters";
         EXPECT_GT(Count(picture, k_panelLeft + 20, 1140, 300, 60, k_detail, 30), 100) << "the version's letters";
@@ -73,7 +78,7 @@ namespace Testing::ScenePicture
         EXPECT_GT(Count(picture, 100, 700, 30, 600, k_panel, 4), 30 * 600 * 9 / 10) << "a panel in the middle";
     }
 
-    void ExpectHandOver(const Platform::Texture& picture)
+    void ExpectParkMap(const Platform::Texture& picture)
     {
         ASSERT_EQ(picture.Width(), 1080);
         ASSERT_EQ(picture.Height(), 1920);

@@ -21,12 +21,13 @@ namespace Testing
         // Pixels of the colour within a rectangle (rows from the top).
         int Count(const Platform::Texture& picture, int x0, int y0, int w, int h, Platform::Color32 colour, int tolerance = 12);
 
-        // The start-up scene: the loading cover dimmed behind the connecting
-        // popup, whose panel shows its body and the version at its bottom left.
+        // The start-up scene: the curtain down, dimmed behind the connecting
+        // popup, whose panel shows its body and the version at its bottom
+        // left; the curtain's medallion shows above the panel.
         void ExpectConnecting(const Platform::Texture& picture);
         // A popup's panel over the middle of the screen, whatever its kind.
         void ExpectPopupPanel(const Platform::Texture& picture);
-        // The hand-over placeholder: sky, grass, the title banner and the note strip, undimmed.
-        void ExpectHandOver(const Platform::Texture& picture);
+        // The park map's placeholder, uncovered: sky, grass, the title banner and the note strip, undimmed.
+        void ExpectParkMap(const Platform::Texture& picture);
     }
 }

@@ -35,10 +35,10 @@ namespace DazudodarUvevoro
         }
     }
 
-    void PopupConnecting::RegisterTemplate()
+    void PopupConnecting::RegisterTemplate(const std::string& popupID)
     {
         Platform::Resources::RegisterTemplate(
-            std::string(CoreFramework::PopupService::k_popupTemplatesPath) + CoreFramework::PopupIdentifiers::k_popupConnecting,
+            std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
             [](Platform::GameObject& root) {
                 Frame frame = BuildFrame(root, k_panelSize);
                 Platform::UI::Label* version = DetailLabel(*frame.panel, "VersionNumber", -k_panelSize.x / 2 + 230, Platform::UI::TextAlignment::Left);

@@ -25,10 +25,11 @@ namespace DazudodarUvevoro
         static constexpr float k_timer = 0.5f;
         static constexpr std::array<const char*, 4> k_dottedStrings = {"{0}", "{0}.", "{0}..", "{0}..."};
 
-        // The overlay's template ("Prefabs/Popups/PopupConnecting"): the body
-        // in the middle of the panel, "VersionNumber" at its bottom left and
-        // "PlayerID" at its bottom right.
-        static void RegisterTemplate();
+        // The overlay's template ("Prefabs/Popups/PopupConnecting"), or its
+        // layout under another popup id: the body in the middle of the
+        // panel, "VersionNumber" at its bottom left and "PlayerID" at its
+        // bottom right.
+        static void RegisterTemplate(const std::string& popupID = CoreFramework::PopupIdentifiers::k_popupConnecting);
 
         // The text without dots; the body is drawn again at once.
         void SetBodyText(std::string_view text) override;

@@ -257,6 +257,30 @@ TEST_F(PopupTest, QueueBookkeepingAndFailures)
     EXPECT_EQ(m_popups->NormalQueue().size(), 3u);
 }
 
+TEST_F(PopupTest, PopupsStayQueuedAndShownAcrossASwitchToAnotherScene)
+{
+    Platform::SceneManager::RegisterScene("Park", [](Platform::Scene&) { Platform::GameObject::Create("ParkGround"); });
+    PopupView* shown = m_popups->QueuePopup(PopupIdentifiers::k_popupInfo, true);
+    PopupView* waiting = m_popups->QueuePopup("B");
+    ASSERT_TRUE(shown && waiting);
+    int presented = 0;
+    shown->OnPopupPresented.Add([&](PopupView*) { ++presented; });
+    // The switch starts while the present sequence plays.
+    bool switched = false;
+    GlobalDirector::Service<SceneService>()->SwitchToScene("Park", [&] { switched = true; });
+    ASSERT_TRUE(StepUntil([&] { return switched; }));
+    Step(30);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->GetName(), "Park");
+    EXPECT_EQ(Find(PopupIdentifiers::k_popupInfo), shown) << "the popup outlives the scene it was queued in";
+    EXPECT_EQ(Shown(), PopupIdentifiers::k_popupInfo);
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(m_popups->NormalQueue(), (std::vector<PopupView*>{shown, waiting}));
+
+    m_popups->DismissPopup(shown);
+    Step(30);
+    EXPECT_EQ(Shown(), "B") << "the queue goes on in the new scene";
+}
+
 TEST_F(PopupTest, YesNoOutcomes)
 {
     PopupView::s_sfxConfirmPressed = "ButtonPositive";

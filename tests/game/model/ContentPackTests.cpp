@@ -1,4 +1,6 @@
 #include "framework/data/JsonWrapper.h"
+#include "game/core/DangerIdentifiers.h"
+#include "game/core/GameUtils.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/CategoryDataLoader.h"
@@ -231,4 +233,18 @@ TEST_F(ContentPackTest, EverySpeciesAndEnclosureHasItsTexts)
         EXPECT_TRUE(infos.contains(category->m_id)) << category->m_id;
         EXPECT_TRUE(game.contains(category->m_vehicle)) << category->m_vehicle;
     }
+}
+
+TEST_F(ContentPackTest, EverySpeciesHasABabyPictureAndEveryStatusItsBadge)
+{
+    auto animals = Load<AnimalDataLoader>();
+    for (const auto& species : animals->GetAllItems())
+        EXPECT_NE(GameUtils::GetBabySprite(species->m_id), nullptr) << species->m_id;
+    for (std::string_view status : DangerIdentifiers::k_dangerLevels)
+        EXPECT_NE(GameUtils::GetEndangeredSprite(std::string(status)), nullptr) << status;
+    // The content server's tuning names its own entrance animals.
+    const Json::JsonValue served = Json::JsonWrapper::Deserialize(Platform::Resources::LoadText("Cache/GameSettingsData/Murro"));
+    const Json::JsonArray* entrance = served["EntranceAnimals"].TryArray();
+    ASSERT_NE(entrance, nullptr);
+    for (const Json::JsonValue& id : *entrance) EXPECT_NE(GameUtils::GetBabySprite(*id.TryString()), nullptr) << *id.TryString();
 }

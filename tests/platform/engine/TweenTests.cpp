@@ -110,6 +110,23 @@ TEST_F(TweenTest, DefaultEaseAppliesToNewTweens)
     EXPECT_NEAR(m_value, Easing::Evaluate(Tweens::DefaultEase(), 0.5f), 1e-4f);
 }
 
+TEST_F(TweenTest, ACapacityIsRoomKeptNotALimitAndTheWorldsEndRestoresTheDefault)
+{
+    Tweens::SetCapacity(500, 125);
+    EXPECT_EQ(Tweens::TweenCapacity(), 500u);
+    EXPECT_EQ(Tweens::SequenceCapacity(), 125u);
+    Tweens::SetCapacity(2, 1);
+    int completed = 0;
+    for (int i = 0; i < 5; ++i) Tweens::DelayedCall(0.5f, [&] { ++completed; });
+    Tweens::CreateSequence().AppendInterval(0.25f).AppendCallback([&] { ++completed; });
+    Tweens::CreateSequence().AppendInterval(0.25f).AppendCallback([&] { ++completed; });
+    Seconds(1);
+    EXPECT_EQ(completed, 7) << "more than the room kept still run";
+    Tweens::Clear();
+    EXPECT_EQ(Tweens::TweenCapacity(), Tweens::k_defaultTweenCapacity);
+    EXPECT_EQ(Tweens::SequenceCapacity(), Tweens::k_defaultSequenceCapacity);
+}
+
 TEST_F(TweenTest, KillWithAndWithoutCompleting)
 {
     struct Case

@@ -1,0 +1,27 @@
+#include "game/world/MainLocalDirector.h"
+
+#include "game/world/MainSceneController.h"
+#include "game/world/MainSceneView.h"
+#include "platform/core/Log.h"
+
+namespace Murro
+{
+    MainLocalDirector::MainLocalDirector() = default;
+    MainLocalDirector::~MainLocalDirector() = default;
+
+    void MainLocalDirector::SetMainSceneView(MainSceneView* view)
+    {
+        m_mainSceneView = view;
+        m_mainSceneController = std::make_unique<MainSceneController>(view);
+    }
+
+    void MainLocalDirector::StartInitialisedState()
+    {
+        Platform::Log::Info(std::string("Park map scene ready") + (s_playIntro ? "" : ", under the cover until the start-up lifts it"));
+        if (!s_playIntro) return;
+        if (MainSceneView* view = m_mainSceneView.Get()) view->ShowCover(false);
+        if (m_mainSceneController) m_mainSceneController->PlayIntro();
+    }
+
+    void MainLocalDirector::OnDirectorDispose() { m_mainSceneController.reset(); }
+}

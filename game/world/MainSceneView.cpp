@@ -1,0 +1,25 @@
+#include "game/world/MainSceneView.h"
+
+#include "framework/util/SceneObjectExtension.h"
+#include "platform/engine/GameObject.h"
+
+namespace Murro
+{
+    void MainSceneView::ShowCover(bool show) { CoreFramework::SceneObjectExtension::SafeSetActive(m_cover.Get(), show); }
+
+    bool MainSceneView::IsCoverShown() const
+    {
+        Platform::GameObject* cover = m_cover.Get();
+        return cover && cover->IsActiveSelf();
+    }
+
+    void MainSceneView::SetCover(Platform::GameObject* cover) { m_cover = cover; }
+
+    void MainSceneView::SetCamera(Platform::Transform* camera) { m_camera = camera ? &camera->Owner() : nullptr; }
+
+    Platform::Transform* MainSceneView::CameraTransform() const
+    {
+        Platform::GameObject* camera = m_camera.Get();
+        return camera ? &camera->GetTransform() : nullptr;
+    }
+}
