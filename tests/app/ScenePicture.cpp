@@ -65,7 +65,8 @@ namespace Testing::ScenePicture
         EXPECT_GT(Count(picture, 100, 300, 880, 200, Dimmed(k_white), 40), 2000) << "the curtain's title";
         // The medallion's light ring around the entrance animal, below the panel.
         EXPECT_GT(Count(picture, 300, 1280, 480, 500, Dimmed(k_panel), 8), 20000) << "the medallion";
-        EXPECT_LT(Count(picture, 400, 1380, 280, 300, Dimmed(k_panel), 8), 280 * 300 * 8 / 10) << "an animal on the medallion";
+        // The entrance animal is drawn at random, and the smallest of them covers under a fifth of this box.
+        EXPECT_LT(Count(picture, 400, 1380, 280, 300, Dimmed(k_panel), 8), 280 * 300 * 9 / 10) << "an animal on the medallion";
         EXPECT_GT(Count(picture, k_panelLeft + 10, k_panelTop + 5, 840, 30, k_panel, 4), 840 * 30 * 9 / 10) << "the panel";
         EXPECT_GT(Count(picture, k_panelLeft + 100, 880, 660, 120, k_body, 30), 500) << "the body's letters";
         EXPECT_GT(Count(picture, k_panelLeft + 20, 1140, 300, 60, k_detail, 30), 100) << "the version's letters";
