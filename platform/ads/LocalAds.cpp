@@ -165,6 +165,34 @@ namespace Platform
             }
         };
 
+        // Loads an ad of either kind: records the request, then answers after
+        // the stand-in's fill delay, filled or not as the tests set it.
+        template <class Events>
+        void LoadAd(LocalAds::Core& core, const std::shared_ptr<AdState<Events>>& state, const std::string& record,
+                    bool LocalAds::Core::*fillFlag)
+        {
+            core.Record(record);
+            bool fill;
+            double delay;
+            {
+                std::lock_guard lock(core.mutex);
+                fill = core.*fillFlag;
+                delay = core.fillSeconds;
+            }
+            core.Post(
+                [state, fill] {
+                    state->Deliver([&](Events& events) {
+                        if (fill)
+                        {
+                            state->loaded = true;
+                            if (events.onLoaded) events.onLoaded();
+                        }
+                        else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
+                    });
+                },
+                delay);
+        }
+
         class LocalRewardedAd : public RewardedAd
         {
         public:
@@ -180,26 +208,7 @@ namespace Platform
             {
                 auto core = m_core.lock();
                 if (!core) return;
-                core->Record("LoadRewardedAd " + m_state->unitId + Describe(request));
-                bool fill;
-                double delay;
-                {
-                    std::lock_guard lock(core->mutex);
-                    fill = core->videoFill;
-                    delay = core->fillSeconds;
-                }
-                core->Post(
-                    [state = m_state, fill] {
-                        state->Deliver([&](RewardedAdEvents& events) {
-                            if (fill)
-                            {
-                                state->loaded = true;
-                                if (events.onLoaded) events.onLoaded();
-                            }
-                            else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
-                        });
-                    },
-                    delay);
+                LoadAd(*core, m_state, "LoadRewardedAd " + m_state->unitId + Describe(request), &LocalAds::Core::videoFill);
             }
 
             void Show() override
@@ -268,26 +277,7 @@ namespace Platform
             {
                 auto core = m_core.lock();
                 if (!core) return;
-                core->Record("LoadBanner " + m_state->unitId + Describe(request));
-                bool fill;
-                double delay;
-                {
-                    std::lock_guard lock(core->mutex);
-                    fill = core->bannerFill;
-                    delay = core->fillSeconds;
-                }
-                core->Post(
-                    [state = m_state, fill] {
-                        state->Deliver([&](BannerEvents& events) {
-                            if (fill)
-                            {
-                                state->loaded = true;
-                                if (events.onLoaded) events.onLoaded();
-                            }
-                            else if (events.onFailedToLoad) events.onFailedToLoad("No fill");
-                        });
-                    },
-                    delay);
+                LoadAd(*core, m_state, "LoadBanner " + m_state->unitId + Describe(request), &LocalAds::Core::bannerFill);
             }
 
             void Show() override
