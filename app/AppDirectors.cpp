@@ -3,6 +3,7 @@
 #include "app/OverlayScene.h"
 #include "app/Scenery.h"
 #include "game/activities/DrillLocalDirector.h"
+#include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
 #include "game/model/BannerData.h"
@@ -231,5 +232,6 @@ namespace Murro
         // Where the park's rules send the player, until those scenes exist.
         EnclosureLocalDirector::RegisterPlaceholderScene();
         DrillLocalDirector::RegisterPlaceholderScene();
+        ShopLocalDirector::RegisterPlaceholderScene();
     }
 }

@@ -12,6 +12,7 @@
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/ParticleUtils.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
@@ -93,6 +94,7 @@ namespace Murro
         OverlayGlobalDirector::OnStartAddServicesState();
 
         GamePopups::RegisterTemplates();
+        ParticleUtils::RegisterTemplates();
         PopupService::InfoID = PopupIdentifiers::k_gameInfo;
         PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;
         PopupService::RateID = PopupIdentifiers::k_gameRate;
