@@ -13,12 +13,14 @@
 #include "game/model/AnimalDataLoader.h"
 #include "game/meta/ChallengeService.h"
 #include "game/meta/ParticleUtils.h"
+#include "game/meta/RequestsService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/BeekeepingService.h"
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryService.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/PettingService.h"
 #include "game/model/VehicleDataLoader.h"
@@ -57,7 +59,7 @@ namespace Murro
     const std::array<GameGlobalDirector::ServiceSlot, 28> GameGlobalDirector::k_gameServices = {{
         {"LocalSaveService", &Register<LocalSaveService>},
         {"InventoryService", &Register<InventoryService>},
-        {"GameTransactionService", nullptr}, // absent: the spending flow, also under TransactionService
+        {"GameTransactionService", &Register<GameTransactionService>}, // also under TransactionService
         {"GameSettingsService", &Register<GameSettingsService>},
         {"GameUnlockableService", nullptr},  // absent: unlocks, also under UnlockableService
         {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
@@ -70,7 +72,7 @@ namespace Murro
         {"VehicleService", nullptr},    // absent
         {"CeremonyService", nullptr},   // absent
         {"UpgradeService", nullptr},    // absent
-        {"RequestsService", nullptr},   // absent
+        {"RequestsService", &Register<RequestsService>},
         {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
         {"MomentsService", nullptr},     // absent

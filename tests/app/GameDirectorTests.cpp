@@ -24,6 +24,7 @@
 #include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
+#include "game/model/GameTransactionService.h"
 #include "overlay/core/PlayerProgressionService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/core/SettingsService.h"
@@ -63,13 +64,22 @@ namespace
         for (const GameGlobalDirector::ServiceSlot& slot : GameGlobalDirector::k_gameServices)
             if (slot.registration) ++present;
         // The services that exist today, in the table's order.
-        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService",     "DazudodarUvevoro.InventoryService",
-                                          "Murro.GameSettingsService",             "Murro.GameLegalService",
-                                          "Murro.GameAdminFlagService",            "Murro.AnimalService",
-                                          "Murro.CategoryService",                 "DazudodarUvevoro.EnergyService",
-                                          "Murro.TutorialService",                 "DazudodarUvevoro.FirstEncounterService",
-                                          "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService",
-                                          "Murro.BeekeepingService",               "Murro.PettingService",
+        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService",
+                                          "DazudodarUvevoro.InventoryService",
+                                          "Murro.GameTransactionService",
+                                          "Murro.GameSettingsService",
+                                          "Murro.GameLegalService",
+                                          "Murro.GameAdminFlagService",
+                                          "Murro.AnimalService",
+                                          "Murro.CategoryService",
+                                          "DazudodarUvevoro.EnergyService",
+                                          "Murro.RequestsService",
+                                          "Murro.TutorialService",
+                                          "DazudodarUvevoro.FirstEncounterService",
+                                          "DazudodarUvevoro.PlayerSettingsService",
+                                          "Murro.ChallengeService",
+                                          "Murro.BeekeepingService",
+                                          "Murro.PettingService",
                                           "Murro.GameClashService"};
         EXPECT_EQ(present, expected.size());
         // The overlay's own kinds of the services the game replaced are found as the game's.
@@ -87,6 +97,7 @@ namespace
         EXPECT_NE(dynamic_cast<Murro::GameLegalService*>(GlobalDirector::Service<LegalService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameAdminFlagService*>(GlobalDirector::Service<AdminFlagService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameClashService*>(GlobalDirector::Service<ClashService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameTransactionService*>(GlobalDirector::Service<TransactionService>()), nullptr);
     }
 
     TEST_F(GameDirectorTest, SetsTheGamesPopupIdsToastSoundsLoadersAndTextCategories)
