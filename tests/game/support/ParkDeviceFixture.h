@@ -25,6 +25,7 @@
 #include "overlay/social/AchievementService.h"
 #include "overlay/social/LocalNotificationService.h"
 
+#include <functional>
 #include <string>
 
 namespace Testing
@@ -69,7 +70,7 @@ namespace Testing
             Murro::PopupReleaseLevelUp::RegisterTemplate();
             InstallBackend();
             SignIn();
-            TestGlobalDirector::s_register = [](ServiceSupplier& services, FactorySupplier&) {
+            TestGlobalDirector::s_register = [extra = m_extraServices](ServiceSupplier& services, FactorySupplier&) {
                 services.RegisterService<Murro::GameSettingsService>();
                 services.RegisterService<Murro::TutorialService>();
                 services.RegisterService<Murro::ChallengeService>();
@@ -94,6 +95,7 @@ namespace Testing
                 services.RegisterService<EnergyService>();
                 services.RegisterService<FirstEncounterService>();
                 services.RegisterService<BankService>();
+                if (extra) extra(services);
                 services.RegisterService<Murro::GameProgressService>();
             };
             StartGlobalDirectorWithRegistration();
@@ -150,6 +152,9 @@ namespace Testing
             const CoreFramework::Json::JsonDictionary* cache = m_data->UserContainer().CachedData();
             return cache ? cache->Get(DazudodarUvevoro::PlayerProgressionService::k_keyProgression) : CoreFramework::Json::JsonValue();
         }
+
+        // Services a test adds, registered before the progress record.
+        std::function<void(CoreFramework::ServiceSupplier&)> m_extraServices;
 
         Murro::GameProgressService* m_park = nullptr;
         Murro::AnimalService* m_animals = nullptr;
