@@ -5,6 +5,11 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
+#include "game/meta/PopupAnimalInfo.h"
+#include "game/meta/PopupAnimalQuestion.h"
+#include "game/meta/PopupReleaseLevelUp.h"
+#include "game/meta/PopupRewardView.h"
+#include "game/meta/StatsPanelView.h"
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
@@ -33,5 +38,11 @@ namespace Murro
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_hiveSaveBees);
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_animalPettingInfo);
+        // The meta-game's popups.
+        PopupAnimalInfo::RegisterTemplate();
+        PopupReleaseLevelUp::RegisterTemplate();
+        PopupRewardView::RegisterTemplate();
+        StatsPanelView::RegisterTemplates();
+        PopupCustomQuestion::RegisterTemplate(PopupIdentifiers::k_bannerPurchase);
     }
 }

@@ -7,8 +7,11 @@ namespace Murro
     // ("GameAccountClash"), the privacy notice ("GamePrivacyNotice") and the
     // personalised-ads question ("GameOptinAd"), and the hive's new-bee,
     // save-the-bees and collection popups, and the petting animal's
-    // information ("AnimalPettingInfo"). Until the game's art exists
-    // they take the framework's layouts.
+    // information ("AnimalPettingInfo"); and the meta-game's species
+    // information ("AnimalInfo"), conservation level-up ("ReleaseLevelUp"),
+    // reward ("Reward"), statistics ("CategoryInfoPanel", "StatsPanel")
+    // and banner purchase ("BannerPurchase") popups. Until the game's art
+    // exists they take the framework's layouts.
     struct GamePopups
     {
         static void RegisterTemplates();
