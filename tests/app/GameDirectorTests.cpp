@@ -68,6 +68,7 @@ namespace
                                           "Murro.GameAdminFlagService",            "Murro.AnimalService",
                                           "Murro.CategoryService",                 "DazudodarUvevoro.EnergyService",
                                           "Murro.TutorialService",                 "DazudodarUvevoro.FirstEncounterService",
+                                          "Murro.RewardService",
                                           "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService",
                                           "Murro.BeekeepingService",               "Murro.PettingService",
                                           "Murro.GameClashService"};
