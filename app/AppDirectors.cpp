@@ -3,6 +3,7 @@
 #include "app/OverlayScene.h"
 #include "app/Scenery.h"
 #include "game/activities/DrillLocalDirector.h"
+#include "game/activities/PettingLocalDirector.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
@@ -233,5 +234,6 @@ namespace Murro
         EnclosureLocalDirector::RegisterPlaceholderScene();
         DrillLocalDirector::RegisterPlaceholderScene();
         ShopLocalDirector::RegisterPlaceholderScene();
+        PettingLocalDirector::RegisterPlaceholderScene();
     }
 }

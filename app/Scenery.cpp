@@ -1,5 +1,6 @@
 #include "app/Scenery.h"
 
+#include "game/meta/ui/TopPanelView.h"
 #include "game/world/MainSceneView.h"
 
 #include "platform/anim/Animator.h"
@@ -227,6 +228,7 @@ namespace Murro
         note->GetRectTransform()->SetSizeDelta({960, 160});
         note->SetWordWrapping(true);
         OverlayButton(banner);
+        TopPanelView* panel = TopPanelView::Build(*layer, {"credits", "premium", "food"});
 
         // Over the map and its banners, below the popups.
         Platform::GameObject* cover = Layer("ParkMapCover");
@@ -240,6 +242,7 @@ namespace Murro
         view->SetCover(cover);
         view->SetCamera(&eye->GetTransform());
         view->SetEntrancePosition(k_parkMapEntrance);
+        view->SetTopPanel(panel);
         return view;
     }
 }

@@ -1,6 +1,7 @@
 #include "game/model/BannerService.h"
 
 #include "framework/core/Director.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonValue.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
@@ -22,10 +23,19 @@ namespace Murro
 
     void BannerService::OnCompleteInitialisation()
     {
-        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        if (services && services->HasService<GameProgressService>()) m_progressService = services->GetService<GameProgressService>();
-        if (services && services->HasService<CoreFramework::MetadataService>())
-            m_bannerLoader = dynamic_cast<BannerDataLoader*>(services->GetService<CoreFramework::MetadataService>()->GetLoader<BannerData>());
+        // The park map's director owns the service; the record and the
+        // definitions are the global director's.
+        CoreFramework::ServiceSupplier* own = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        auto find = [own, global]<class T>() -> T* {
+            for (CoreFramework::ServiceSupplier* services : {own, global})
+                if (services && services->HasService<T>()) return services->GetService<T>();
+            return nullptr;
+        };
+        m_progressService = find.template operator()<GameProgressService>();
+        if (auto* metadata = find.template operator()<CoreFramework::MetadataService>())
+            m_bannerLoader = dynamic_cast<BannerDataLoader*>(metadata->GetLoader<BannerData>());
         m_bannerViews.reserve(12);
         CoreFramework::SavableExtension::RegisterCaching(this);
         CoreFramework::SavableExtension::Load(this);

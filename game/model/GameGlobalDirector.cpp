@@ -23,6 +23,7 @@
 #include "game/model/GameTransactionService.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/PettingService.h"
+#include "game/model/RewardService.h"
 #include "game/model/VehicleDataLoader.h"
 #include "game/meta/ui/GamePopups.h"
 #include "overlay/core/AudioIdentifiers.h"
@@ -76,7 +77,7 @@ namespace Murro
         {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
         {"MomentsService", nullptr},     // absent
-        {"RewardService", nullptr},      // absent
+        {"RewardService", &Register<RewardService>},
         {"DailyRewardService", nullptr}, // absent
         {"TeaserService", nullptr},      // absent
         {"PlayerSettingsService", &Register<PlayerSettingsService>},

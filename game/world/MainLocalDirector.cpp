@@ -1,5 +1,7 @@
 #include "game/world/MainLocalDirector.h"
 
+#include "framework/core/ServiceSupplier.h"
+#include "game/model/BannerService.h"
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
 #include "platform/core/Log.h"
@@ -14,6 +16,8 @@ namespace Murro
         m_mainSceneView = view;
         m_mainSceneController = std::make_unique<MainSceneController>(view);
     }
+
+    void MainLocalDirector::OnRegisteringLocalServices() { m_serviceSupplier->RegisterService<BannerService>(); }
 
     void MainLocalDirector::StartInitialisedState()
     {

@@ -10,7 +10,8 @@ namespace Murro
     class MainSceneController;
     class MainSceneView;
 
-    // The director of the park map ("MainMenu"). The map starts under its
+    // The director of the park map ("MainMenu"), which registers the park
+    // map's banner poles (BannerService) for the scene's lifetime. The map starts under its
     // cover; unless a scene that opens it lifts the cover itself (the
     // start-up does, under its curtain), the director uncovers the map and
     // plays the entrance pan as soon as the scene is ready.
@@ -32,6 +33,7 @@ namespace Murro
         MainSceneController* GetMainSceneController() const { return m_mainSceneController.get(); }
 
     protected:
+        void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
         void OnDirectorDispose() override;
 

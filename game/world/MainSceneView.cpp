@@ -1,6 +1,7 @@
 #include "game/world/MainSceneView.h"
 
 #include "framework/util/SceneObjectExtension.h"
+#include "game/meta/ui/TopPanelView.h"
 #include "platform/engine/GameObject.h"
 
 namespace Murro
@@ -16,6 +17,10 @@ namespace Murro
     void MainSceneView::SetCover(Platform::GameObject* cover) { m_cover = cover; }
 
     void MainSceneView::SetCamera(Platform::Transform* camera) { m_camera = camera ? &camera->Owner() : nullptr; }
+
+    void MainSceneView::SetTopPanel(TopPanelView* panel) { m_topPanel = panel; }
+
+    TopPanelView* MainSceneView::TopPanel() const { return m_topPanel.Get(); }
 
     Platform::Transform* MainSceneView::CameraTransform() const
     {

@@ -76,6 +76,7 @@ namespace
                                           "Murro.RequestsService",
                                           "Murro.TutorialService",
                                           "DazudodarUvevoro.FirstEncounterService",
+                                          "Murro.RewardService",
                                           "DazudodarUvevoro.PlayerSettingsService",
                                           "Murro.ChallengeService",
                                           "Murro.BeekeepingService",

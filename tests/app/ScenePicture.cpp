@@ -83,7 +83,9 @@ namespace Testing::ScenePicture
     {
         ASSERT_EQ(picture.Width(), 1080);
         ASSERT_EQ(picture.Height(), 1920);
-        EXPECT_GT(Count(picture, 0, 260, 600, 100, k_sky), 50000) << "sky";
+        // Below the top panel's counters.
+        EXPECT_GT(Count(picture, 0, 400, 600, 100, k_sky), 50000) << "sky";
+        EXPECT_GT(Count(picture, 0, 230, 1080, 120, k_white, 40), 500) << "the top panel's amounts";
         EXPECT_GT(Count(picture, 0, 920, 400, 140, k_grass), 50000) << "grass";
         EXPECT_GT(Count(picture, 100, 40, 880, 140, k_white, 40), 2000) << "the title's letters";
         EXPECT_GT(Count(picture, 40, 1750, 1000, 120, k_white, 40), 2000) << "the note's letters";

@@ -5,6 +5,11 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
+#include "game/meta/PopupAnimalInfo.h"
+#include "game/meta/PopupAnimalQuestion.h"
+#include "game/meta/PopupReleaseLevelUp.h"
+#include "game/meta/PopupRewardView.h"
+#include "game/meta/StatsPanelView.h"
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
@@ -46,13 +51,20 @@ namespace Murro
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_hiveSaveBees);
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_animalPettingInfo);
+        // The park's invitation to the petting zoo.
+        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_pettingRequest);
         // The spending flow's popups: the can't-afford question for premium
         // (its confirm opens the shop), the conversions ("premium" buys the
         // missing amounts, "Shop" opens the shop) and the time skip.
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_popupLowPremium);
-        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_pettingRequest);
         RegisterChoices(PopupIdentifiers::k_conversionPopup, {"premium", "Shop"});
         RegisterChoices(PopupIdentifiers::k_conversionPopupPresents, {"premium", "Shop"});
         RegisterChoices(PopupIdentifiers::k_skipTime, {"Ad", "premium"});
+        // The meta-game's popups.
+        PopupAnimalInfo::RegisterTemplate();
+        PopupReleaseLevelUp::RegisterTemplate();
+        PopupRewardView::RegisterTemplate();
+        StatsPanelView::RegisterTemplates();
+        PopupCustomQuestion::RegisterTemplate(PopupIdentifiers::k_bannerPurchase);
     }
 }

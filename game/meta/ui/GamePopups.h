@@ -7,9 +7,12 @@ namespace Murro
     // ("GameAccountClash"), the privacy notice ("GamePrivacyNotice") and the
     // personalised-ads question ("GameOptinAd"), and the hive's new-bee,
     // save-the-bees and collection popups, and the petting animal's
-    // information ("AnimalPettingInfo"), and the spending flow's
-    // can't-afford, conversion and time-skip popups. Until the game's art exists
-    // they take the framework's layouts.
+    // information ("AnimalPettingInfo"); the spending flow's can't-afford,
+    // conversion and time-skip popups; and the meta-game's species
+    // information ("AnimalInfo"), conservation level-up ("ReleaseLevelUp"),
+    // reward ("Reward"), statistics ("CategoryInfoPanel", "StatsPanel")
+    // and banner purchase ("BannerPurchase") popups. Until the game's art
+    // exists they take the framework's layouts.
     struct GamePopups
     {
         static void RegisterTemplates();

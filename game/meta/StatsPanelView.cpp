@@ -1,0 +1,217 @@
+#include "game/meta/StatsPanelView.h"
+
+#include "framework/core/GlobalDirector.h"
+#include "framework/ui/PopupService.h"
+#include "framework/ui/StateComponent.h"
+#include "framework/util/StringFormat.h"
+#include "framework/util/TextUtils.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameTextIdentifiers.h"
+#include "game/core/GameUtils.h"
+#include "game/meta/ui/PopupParts.h"
+#include "game/model/AnimalService.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryService.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Murro
+{
+    using CoreFramework::StringFormat;
+    using DazudodarUvevoro::LocalisationExtension;
+
+    namespace
+    {
+        constexpr Platform::Color k_pipColour{0.95f, 0.75f, 0.2f, 1};
+
+        template <class T>
+        T* OptionalService()
+        {
+            CoreFramework::ServiceSupplier* services =
+                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
+        }
+
+        void SetText(const Platform::Handle<Platform::UI::Label>& label, const std::string& text)
+        {
+            if (Platform::UI::Label* live = label.Get()) live->SetText(text);
+        }
+
+        std::string TextOf(const Platform::Handle<Platform::UI::Label>& label)
+        {
+            Platform::UI::Label* live = label.Get();
+            return live ? live->GetText() : std::string();
+        }
+
+        void Build(Platform::GameObject& root, bool park)
+        {
+            CoreFramework::PopupView::Frame frame;
+            auto* view = PopupParts::Question<StatsPanelView>(root, {900, 1300}, frame);
+            Platform::GameObject& panel = *frame.panel;
+            frame.body->GetRectTransform()->SetAnchoredPosition({0, 380});
+            frame.body->GetRectTransform()->SetSizeDelta({800, 90});
+            Platform::UI::Image* backing = PopupParts::Picture(panel, "Backing", {0, 200}, {800, 300});
+            Platform::GameObject* location = panel.CreateChild("Location");
+            location->AddComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 200});
+            StatsPanelView::Labels labels;
+            labels.discovered = PopupParts::Text(panel, "Discovered", {-210, -20}, {380, 60}, 36);
+            labels.rescuedTotal = PopupParts::Text(panel, "RescuedTotal", {210, -20}, {380, 60}, 36);
+            labels.rescuedCurrent = PopupParts::Text(panel, "RescuedCurrent", {-210, -90}, {380, 60}, 36);
+            labels.released = PopupParts::Text(panel, "Released", {210, -90}, {380, 60}, 36);
+            labels.born = PopupParts::Text(panel, "Born", {-210, -160}, {380, 60}, 36);
+            labels.special = PopupParts::Text(panel, "Special", {210, -160}, {380, 60}, 36);
+            labels.score = PopupParts::Text(panel, "Score", {0, -240}, {800, 60}, 40);
+            labels.levelUp = PopupParts::Text(panel, "LevelUp", {0, -300}, {800, 60}, 34);
+            labels.ranking = PopupParts::Text(panel, "Ranking", {0, -360}, {800, 60}, 34);
+            std::vector<Platform::GameObject*> pips;
+            if (park)
+            {
+                const size_t count = GameUtils::k_ratingThresholds.size();
+                for (size_t i = 0; i < count; ++i)
+                {
+                    Platform::GameObject* pip = panel.CreateChild("Pip" + std::to_string(i));
+                    auto* rect = pip->AddComponent<Platform::UI::RectTransform>();
+                    rect->SetSizeDelta({60, 60});
+                    rect->SetAnchoredPosition({(static_cast<float>(i) - static_cast<float>(count - 1) / 2) * 80, 280});
+                    auto* image = pip->AddComponent<Platform::UI::Image>();
+                    image->SetColor(k_pipColour);
+                    image->SetRaycastTarget(false);
+                    pips.push_back(pip);
+                }
+            }
+            view->SetParts(labels, root.AddComponent<CoreFramework::StateComponent>(), backing, location, pips);
+        }
+    }
+
+    void StatsPanelView::RegisterTemplates()
+    {
+        const std::string folder = CoreFramework::PopupService::k_popupTemplatesPath;
+        Platform::Resources::RegisterTemplate(folder + k_categoryInfoPanel, [](Platform::GameObject& root) { Build(root, false); });
+        Platform::Resources::RegisterTemplate(folder + k_statsPanel, [](Platform::GameObject& root) { Build(root, true); });
+    }
+
+    void StatsPanelView::SetParts(const Labels& labels, CoreFramework::StateComponent* state, Platform::UI::Image* backing,
+                                  Platform::GameObject* locationHolder, const std::vector<Platform::GameObject*>& levelPips)
+    {
+        m_discovered = labels.discovered;
+        m_rescuedTotal = labels.rescuedTotal;
+        m_rescuedCurrent = labels.rescuedCurrent;
+        m_released = labels.released;
+        m_born = labels.born;
+        m_special = labels.special;
+        m_score = labels.score;
+        m_levelUp = labels.levelUp;
+        m_ranking = labels.ranking;
+        m_stateComponent = state;
+        m_backingImage = backing;
+        m_locationHolder = locationHolder;
+        m_levelPips.clear();
+        for (Platform::GameObject* pip : levelPips) m_levelPips.emplace_back(pip);
+    }
+
+    void StatsPanelView::InitialiseInternal()
+    {
+        PopupYesNoView::InitialiseInternal();
+        m_animalService = OptionalService<AnimalService>();
+        m_categoryService = OptionalService<CategoryService>();
+        m_progressService = OptionalService<GameProgressService>();
+    }
+
+    void StatsPanelView::InitialiseStats(const CategoryData& categoryData)
+    {
+        m_categoryID = categoryData.m_id;
+        SetHeaderText(LocalisationExtension::LocaliseGame(categoryData.m_id));
+        if (Platform::UI::Image* backing = m_backingImage.Get())
+        {
+            std::shared_ptr<Platform::Sprite> background = GameUtils::GetBackgroundSprite(categoryData.m_type);
+            backing->SetSprite(background);
+            backing->GetGameObject().SetActive(background != nullptr);
+        }
+        // The id comes from the definitions: only a plain id names a template.
+        if (Platform::GameObject* holder = m_locationHolder.Get(); holder && GameUtils::IsSafeID(categoryData.m_id))
+            Platform::Resources::Instantiate(StringFormat::Format(k_locationPath, categoryData.m_id), holder);
+        if (!m_animalService) return;
+        SetText(m_rescuedTotal, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalRescued,
+                                                                    m_animalService->GetAnimalCaptured(categoryData.m_animals)));
+        SetText(m_rescuedCurrent, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalInZoo,
+                                                                      m_animalService->GetAnimalCount(categoryData.m_animals)));
+        SetText(m_born, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalBorn, m_animalService->GetBorn(categoryData.m_regulars)));
+        SetText(m_released, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalReleased,
+                                                                m_animalService->GetAnimalReleased(categoryData.m_regulars)));
+    }
+
+    void StatsPanelView::AllowVisiting()
+    {
+        CoreFramework::StateComponent* state = m_stateComponent.Get();
+        if (state && state->GetCurrentState() == k_stateVisit) return;
+        if (state) state->SetState(k_stateVisit);
+        SetConfirmButtonText(LocalisationExtension::LocaliseGame(k_keyVisit));
+        if (m_visitSubscribed) return;
+        m_visitSubscribed = true;
+        OnPopupConfirmed.Add(this, &StatsPanelView::OnVisit);
+    }
+
+    void StatsPanelView::OnVisit()
+    {
+        if (m_categoryService) m_categoryService->VisitCategory(m_categoryID);
+    }
+
+    void StatsPanelView::InitialiseGlobalStats()
+    {
+        if (!m_animalService) return;
+        const int32_t collected = m_animalService->GetTotalCollectedCount();
+        const int32_t released = m_animalService->GetTotalReleaseCount();
+        const int32_t mythical = m_animalService->GetTotalMythicalCount();
+        const int32_t score = m_animalService->CalculateNewZooScore();
+        const int32_t rating = m_animalService->CalculateNewZooRating();
+        for (size_t i = 0; i < m_levelPips.size(); ++i)
+            if (Platform::GameObject* pip = m_levelPips[i].Get()) pip->SetActive(static_cast<int32_t>(i) <= rating);
+        SetBodyText(LocalisationExtension::LocaliseGame(StringFormat::Format(k_zooFormat, rating)));
+        SetText(m_discovered, std::to_string(collected));
+        SetText(m_released, std::to_string(released));
+        SetText(m_special, std::to_string(mythical));
+        SetText(m_score, LocalisationExtension::LocaliseGame(k_keyScore, CoreFramework::TextUtils::GetFormattedCurrencyString(score)));
+        const auto& thresholds = GameUtils::k_ratingThresholds;
+        if (rating >= 0 && static_cast<size_t>(rating) + 1 < thresholds.size())
+            SetText(m_levelUp, LocalisationExtension::LocaliseGame(
+                                   k_keyLevelUp, CoreFramework::TextUtils::GetFormattedCurrencyString(thresholds[static_cast<size_t>(rating) + 1])));
+        else SetText(m_levelUp, "");
+        SetText(m_ranking, LocalisationExtension::LocaliseGame(k_keyRanking, GameUtils::GetZooRanking(rating, score)));
+    }
+
+    std::vector<bool> StatsPanelView::PipsShown() const
+    {
+        std::vector<bool> shown;
+        for (const auto& pip : m_levelPips)
+        {
+            Platform::GameObject* object = pip.Get();
+            shown.push_back(object && object->IsActiveSelf());
+        }
+        return shown;
+    }
+
+    std::string StatsPanelView::State() const
+    {
+        CoreFramework::StateComponent* state = m_stateComponent.Get();
+        return state ? state->GetCurrentState() : std::string();
+    }
+
+    std::string StatsPanelView::Text(const std::string& part) const
+    {
+        if (part == "discovered") return TextOf(m_discovered);
+        if (part == "rescuedTotal") return TextOf(m_rescuedTotal);
+        if (part == "rescuedCurrent") return TextOf(m_rescuedCurrent);
+        if (part == "released") return TextOf(m_released);
+        if (part == "born") return TextOf(m_born);
+        if (part == "special") return TextOf(m_special);
+        if (part == "score") return TextOf(m_score);
+        if (part == "levelUp") return TextOf(m_levelUp);
+        if (part == "ranking") return TextOf(m_ranking);
+        return std::string();
+    }
+}

@@ -1,0 +1,91 @@
+#include "game/model/RewardService.h"
+
+#include "framework/core/Director.h"
+#include "framework/data/BankService.h"
+#include "framework/ui/PopupService.h"
+#include "game/meta/PopupRewardView.h"
+#include "game/meta/ui/TopPanelView.h"
+#include "overlay/core/AudioService.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+
+namespace Murro
+{
+    namespace
+    {
+        template <class T>
+        T* Lookup(CoreFramework::Director* director)
+        {
+            CoreFramework::ServiceSupplier* services = director ? director->GetServiceSupplier() : nullptr;
+            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
+        }
+    }
+
+    void RewardService::OnCompleteInitialisation()
+    {
+        m_bankService = Lookup<CoreFramework::BankService>(m_ownerDirector);
+        m_audioService = Lookup<DazudodarUvevoro::AudioService>(m_ownerDirector);
+        m_popupService = Lookup<CoreFramework::PopupService>(m_ownerDirector);
+    }
+
+    void RewardService::OnUnregister()
+    {
+        m_pendingRewards.clear();
+        m_bankService = nullptr;
+        m_audioService = nullptr;
+        m_popupService = nullptr;
+    }
+
+    void RewardService::AddPendingReward(const RewardData& rewardData)
+    {
+        m_pendingRewards.push_back(rewardData);
+    }
+
+    void RewardService::ShowPendingReward(Platform::Action callback)
+    {
+        if (IsShowing() || m_pendingRewards.empty()) return;
+        RewardData next = std::move(m_pendingRewards.front());
+        m_pendingRewards.pop_front();
+        ShowReward(next, std::move(callback));
+    }
+
+    PopupRewardView* RewardService::ShowReward(const RewardData& rewardData, Platform::Action callback)
+    {
+        if (IsShowing())
+        {
+            AddPendingReward(rewardData);
+            return nullptr;
+        }
+        CoreFramework::PopupView* popup = m_popupService ? m_popupService->QueuePopup(rewardData.m_popupID, true) : nullptr;
+        auto* reward = dynamic_cast<PopupRewardView*>(popup);
+        if (!reward)
+        {
+            // No reward popup to show it in: the reward must not be lost.
+            if (popup)
+            {
+                Platform::Log::Warning("RewardService: " + rewardData.m_popupID + " is no reward popup; the reward is banked at once");
+                m_popupService->RemovePopup(popup);
+                Platform::Object::Destroy(&popup->GetGameObject());
+            }
+            TopPanelView::BankRewardScreen(rewardData.m_currency, {}, std::move(callback));
+            return nullptr;
+        }
+        m_showing = true;
+        m_open = reward;
+        reward->EnableDouble(rewardData.m_allowDouble);
+        reward->SetReward(rewardData.m_currency);
+        reward->SetBodyText(rewardData.m_body);
+        reward->OnPopupDismissed.Add([this, callback = std::move(callback)](CoreFramework::PopupView* view) {
+            OnRewardDismissed(dynamic_cast<PopupRewardView*>(view), callback);
+        });
+        return reward;
+    }
+
+    void RewardService::OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback)
+    {
+        m_showing = false;
+        m_open = nullptr;
+        if (!popup) return;
+        TopPanelView::BankRewardScreen(popup->GetReward(), popup->GetGameObject().GetTransform().Position(), callback);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/core/Service.h"
+#include "game/model/RewardData.h"
+#include "platform/core/Event.h"
+#include "platform/engine/Object.h"
+
+#include <deque>
+
+namespace CoreFramework
+{
+    class BankService;
+    class PopupService;
+}
+
+namespace DazudodarUvevoro
+{
+    class AudioService;
+}
+
+namespace Murro
+{
+    class PopupRewardView;
+
+    // Reward popups, one at a time: a reward shown while one of this
+    // service's popups is open waits in a queue until a scene asks for it
+    // with ShowPendingReward. A reward is banked through the top panel's
+    // flight from the popup when the popup has been dismissed, twice the
+    // amount when the player doubled it. A request whose popup id names no
+    // reward popup is banked at once. Nothing is saved: queued rewards are
+    // lost with the run.
+    //
+    // Main thread only.
+    class RewardService : public CoreFramework::Service
+    {
+    public:
+        PLATFORM_TYPE(RewardService, "Murro.RewardService")
+
+        void OnCompleteInitialisation() override;
+        void OnUnregister() override;
+
+        void AddPendingReward(const RewardData& rewardData);
+        bool HasPendingReward() const { return !m_pendingRewards.empty(); }
+        // No reward popup of this service is open.
+        bool CanShow() const { return !IsShowing(); }
+        // The oldest queued reward, with this callback, when none is open.
+        void ShowPendingReward(Platform::Action callback);
+        // The popup, or null when the request was queued (its callback is
+        // then dropped: ShowPendingReward brings its own) or banked at once.
+        PopupRewardView* ShowReward(const RewardData& rewardData, Platform::Action callback);
+
+        size_t PendingCount() const { return m_pendingRewards.size(); }
+
+    private:
+        void OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback);
+        // A popup destroyed without its dismissal (the run tore the popup
+        // layer down) must not hold the queue for good.
+        bool IsShowing() const { return m_showing && m_open; }
+
+        std::deque<RewardData> m_pendingRewards;
+        bool m_showing = false;
+        Platform::Handle<PopupRewardView> m_open;
+        CoreFramework::BankService* m_bankService = nullptr;
+        DazudodarUvevoro::AudioService* m_audioService = nullptr;
+        CoreFramework::PopupService* m_popupService = nullptr;
+    };
+}
