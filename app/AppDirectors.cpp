@@ -2,7 +2,9 @@
 
 #include "app/OverlayScene.h"
 #include "app/Scenery.h"
+#include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
+#include "game/activities/FindLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
 #include "game/model/BannerData.h"
@@ -231,5 +233,7 @@ namespace Murro
         // Where the park's rules send the player, until those scenes exist.
         EnclosureLocalDirector::RegisterPlaceholderScene();
         DrillLocalDirector::RegisterPlaceholderScene();
+        CeremonyLocalDirector::RegisterPlaceholderScene();
+        FindLocalDirector::RegisterPlaceholderScene();
     }
 }

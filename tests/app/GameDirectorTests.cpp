@@ -14,6 +14,7 @@
 #include "game/model/BannerData.h"
 #include "game/model/CategoryData.h"
 #include "game/model/GameGlobalDirector.h"
+#include "game/model/GameUnlockableService.h"
 #include "game/model/PettingData.h"
 #include "game/model/VehicleData.h"
 #include "overlay/core/LocalisationService.h"
@@ -64,13 +65,15 @@ namespace
             if (slot.registration) ++present;
         // The services that exist today, in the table's order.
         std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService",     "DazudodarUvevoro.InventoryService",
-                                          "Murro.GameSettingsService",             "Murro.GameLegalService",
-                                          "Murro.GameAdminFlagService",            "Murro.AnimalService",
-                                          "Murro.CategoryService",                 "DazudodarUvevoro.EnergyService",
+                                          "Murro.GameSettingsService",             "Murro.GameUnlockableService",
+                                          "Murro.GameLegalService",                "Murro.GameAdminFlagService",
+                                          "Murro.AnimalService",                   "Murro.CategoryService",
+                                          "DazudodarUvevoro.EnergyService",        "Murro.VehicleService",
+                                          "Murro.CeremonyService",                 "Murro.UpgradeService",
                                           "Murro.TutorialService",                 "DazudodarUvevoro.FirstEncounterService",
                                           "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService",
-                                          "Murro.BeekeepingService",               "Murro.PettingService",
-                                          "Murro.GameClashService"};
+                                          "Murro.PackService",                     "Murro.BeekeepingService",
+                                          "Murro.PettingService",                  "Murro.GameClashService"};
         EXPECT_EQ(present, expected.size());
         // The overlay's own kinds of the services the game replaced are found as the game's.
         for (const std::string& name : OverlayServiceNames())
@@ -87,6 +90,7 @@ namespace
         EXPECT_NE(dynamic_cast<Murro::GameLegalService*>(GlobalDirector::Service<LegalService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameAdminFlagService*>(GlobalDirector::Service<AdminFlagService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameClashService*>(GlobalDirector::Service<ClashService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameUnlockableService*>(GlobalDirector::Service<Murro::UnlockableService>()), nullptr);
     }
 
     TEST_F(GameDirectorTest, SetsTheGamesPopupIdsToastSoundsLoadersAndTextCategories)

@@ -1,0 +1,168 @@
+#include "game/model/VehicleService.h"
+
+#include "framework/core/Director.h"
+#include "framework/data/MetadataService.h"
+#include "framework/ui/SceneService.h"
+#include "framework/util/StringFormat.h"
+#include "game/activities/CeremonyService.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameUtils.h"
+#include "game/meta/PopupVehicle.h"
+#include "game/meta/TutorialService.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryService.h"
+#include "game/model/GameUnlockableService.h"
+#include "game/model/UpgradeService.h"
+#include "game/model/VehicleData.h"
+#include "game/model/VehicleDataLoader.h"
+#include "overlay/social/MetricsService.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Murro
+{
+    using CoreFramework::CurrencyItem;
+    using CoreFramework::StringFormat;
+
+    namespace
+    {
+        template <class T>
+        T* Find(CoreFramework::ServiceSupplier* services)
+        {
+            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
+        }
+    }
+
+    void VehicleService::OnCompleteInitialisation()
+    {
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (auto* metadata = Find<CoreFramework::MetadataService>(services))
+            m_vehicleLoader = dynamic_cast<VehicleDataLoader*>(metadata->GetLoader<VehicleData>());
+        // The trip and purchase questions, one for each level of each vehicle.
+        if (m_vehicleLoader) PopupVehicle::RegisterTemplates(*m_vehicleLoader);
+        m_sceneService = Find<CoreFramework::SceneService>(services);
+        m_upgradeService = Find<UpgradeService>(services);
+        m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
+        m_ceremonyService = Find<CeremonyService>(services);
+        m_categoryService = Find<CategoryService>(services);
+        m_tutorialService = Find<TutorialService>(services);
+        m_unlockService = services && services->HasService<UnlockableService>()
+                              ? dynamic_cast<GameUnlockableService*>(services->GetService<UnlockableService>())
+                              : nullptr;
+        m_progressService = Find<GameProgressService>(services);
+    }
+
+    void VehicleService::OnUnregister()
+    {
+        m_vehicleLoader = nullptr;
+        m_sceneService = nullptr;
+        m_upgradeService = nullptr;
+        m_metricsService = nullptr;
+        m_ceremonyService = nullptr;
+        m_categoryService = nullptr;
+        m_tutorialService = nullptr;
+        m_unlockService = nullptr;
+        m_progressService = nullptr;
+        m_transactionService = nullptr;
+    }
+
+    bool VehicleService::IsUnlocked(const std::string& vehicleID) const { return GetVehicleLevel(vehicleID) >= 0; }
+
+    int32_t VehicleService::GetVehicleLevel(const std::string& vehicleID) const
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        if (!vehicle) return 0;
+        return m_upgradeService ? m_upgradeService->GetCurrentLevel(vehicle->m_upgrades) : -1;
+    }
+
+    std::shared_ptr<VehicleData> VehicleService::GetVehicleData(const std::string& vehicleID) const
+    {
+        return m_vehicleLoader ? m_vehicleLoader->GetVehicle(vehicleID) : nullptr;
+    }
+
+    std::vector<std::string> VehicleService::GetAvailableVehicles() const
+    {
+        std::vector<std::string> available;
+        if (!m_vehicleLoader) return available;
+        for (const auto& vehicle : m_vehicleLoader->GetAllItems())
+            if (IsUnlocked(vehicle->m_id)) available.push_back(vehicle->m_id);
+        return available;
+    }
+
+    std::vector<CurrencyItem> VehicleService::GetVehicleCosts(const std::string& upgradeID) const
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(UpgradeData::GetBaseID(upgradeID));
+        const int32_t index = UpgradeData::GetLevel(upgradeID);
+        if (!vehicle || index >= static_cast<int32_t>(vehicle->m_upgrades.m_levels.size())) return {};
+        return vehicle->m_upgrades.m_levels[static_cast<size_t>(index)].m_costs;
+    }
+
+    std::string VehicleService::GetVehiclePopupID(const std::string& vehicleID) const
+    {
+        return StringFormat::Format(k_popupFormat, vehicleID, std::max(0, GetVehicleLevel(vehicleID)));
+    }
+
+    std::string VehicleService::GetUpgradeVehiclePopupID(const std::string& vehicleID) const
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        int32_t next = 0;
+        if (vehicle)
+        {
+            const int32_t top = std::max(0, static_cast<int32_t>(vehicle->m_upgrades.m_levels.size()) - 1);
+            next = std::clamp(GetVehicleLevel(vehicleID) + 1, 0, top);
+        }
+        return StringFormat::Format(k_popupFormat, vehicleID, next);
+    }
+
+    std::shared_ptr<Platform::Sprite> VehicleService::GetVehicleSprite(const std::string& vehicleID) const
+    {
+        return GameUtils::GetVehicleSprite(vehicleID, std::max(0, GetVehicleLevel(vehicleID)));
+    }
+
+    void VehicleService::UnlockTopVehicle(const std::string& vehicleID)
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        if (!vehicle || vehicle->m_upgrades.m_levels.empty())
+        {
+            Platform::Log::Warning("No vehicle '" + vehicleID + "' with levels to give its top level; nothing changes");
+            return;
+        }
+        if (!m_unlockService) return;
+        const UpgradeData& upgrade = vehicle->m_upgrades;
+        const int32_t count = static_cast<int32_t>(upgrade.m_levels.size());
+        for (int32_t index = 0; index < count; ++index) m_unlockService->RemoveUnlock(UpgradeData::GetUnlockableID(upgrade.m_upgradeID, index));
+        m_unlockService->SetUnlocked(upgrade.m_levels.back().m_id);
+        OnVehiclePurchased.Invoke(vehicleID);
+    }
+
+    int32_t VehicleService::ApplyLevelDiscount(int32_t amount, int32_t level)
+    {
+        for (int32_t step = 0; step < level; ++step) amount = static_cast<int32_t>(std::ceil(static_cast<float>(amount) * k_levelDiscount));
+        return amount;
+    }
+
+    int32_t VehicleService::GetEnclosureVehicleLevel(const CategoryData& categoryData) const { return GetVehicleLevel(categoryData.m_vehicle); }
+
+    CurrencyItem VehicleService::GetRescueCost(const CategoryData& categoryData) const
+    {
+        CurrencyItem price(categoryData.m_playCost.m_currencyID, categoryData.m_playCost.m_value);
+        const int32_t animals = m_categoryService ? m_categoryService->GetAnimalCount(categoryData.m_id) : 0;
+        // The packaged definitions hold at least 1 place; one that holds
+        // none counts as holding one rather than divide by 0.
+        const float capacity = static_cast<float>(std::max(1, categoryData.m_maxPopulation));
+        const float distance = static_cast<float>(std::abs(categoryData.m_estimateCost.m_value - categoryData.m_playCost.m_value));
+        price.m_value += static_cast<int32_t>(std::nearbyint(static_cast<float>(animals) / capacity * distance));
+        price.m_value = ApplyLevelDiscount(price.m_value, GetEnclosureVehicleLevel(categoryData));
+        return price;
+    }
+
+    CurrencyItem VehicleService::GetEstimateCost(const CategoryData& categoryData) const
+    {
+        CurrencyItem price(categoryData.m_estimateCost.m_currencyID, categoryData.m_estimateCost.m_value);
+        price.m_value = ApplyLevelDiscount(price.m_value, GetEnclosureVehicleLevel(categoryData));
+        return price;
+    }
+}
