@@ -5,6 +5,7 @@
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
+#include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
 #include "game/model/BannerData.h"
@@ -235,5 +236,6 @@ namespace Murro
         DrillLocalDirector::RegisterPlaceholderScene();
         CeremonyLocalDirector::RegisterPlaceholderScene();
         FindLocalDirector::RegisterPlaceholderScene();
+        ShopLocalDirector::RegisterPlaceholderScene();
     }
 }

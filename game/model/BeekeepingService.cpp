@@ -10,11 +10,15 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/core/GameTextIdentifiers.h"
+#include "game/meta/ui/TopPanelView.h"
 #include "game/model/BeekeepingModel.h"
+#include "game/model/GameTransactionService.h"
 #include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/social/MetricsIdentifiers.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -41,7 +45,7 @@ namespace Murro
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
         m_popupService = Find<CoreFramework::PopupService>(services);
-        m_bankService = Find<CoreFramework::BankService>(services);
+        m_transactionService = Find<GameTransactionService>(services);
         m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
         m_progressService = Find<GameProgressService>(services);
         m_settingsService = Find<GameSettingsService>(services);
@@ -53,7 +57,6 @@ namespace Murro
     {
         m_alive.reset();
         m_popupService = nullptr;
-        m_bankService = nullptr;
         m_metricsService = nullptr;
         m_progressService = nullptr;
         m_settingsService = nullptr;
@@ -117,32 +120,32 @@ namespace Murro
     void BeekeepingService::OfferToSaveBees(Callback callback)
     {
         BeekeepingModel& hive = GetBeekeepingModel();
-        const CoreFramework::CurrencyItem price("premium", hive.m_bees);
-        auto* popup = m_popupService ? m_popupService->QueuePopup<CoreFramework::PopupYesNoView>(PopupIdentifiers::k_hiveSaveBees) : nullptr;
-        if (!popup)
+        const CoreFramework::CurrencyItem price(DazudodarUvevoro::OverlayBankIdentifiers::k_currencyPremium, hive.m_bees);
+        if (!m_transactionService)
         {
-            // Nobody was asked: the bees stay at risk until the next visit.
-            Platform::Log::Error("BeekeepingService: no popup \"" + std::string(PopupIdentifiers::k_hiveSaveBees) + "\"");
+            // Nobody can be asked: the bees stay at risk until the next visit.
+            Platform::Log::Error("BeekeepingService: no spending flow to offer saving the bees");
             if (callback) callback();
             return;
         }
-        popup->SetBodyText(LocalisationExtension::LocaliseGame(Texts::k_hiveSaveBeesBody, hive.m_bees));
-        popup->SetConfirmButtonText(Texts::LocaliseCost(price));
+        PopupData question;
+        question.m_popupID = PopupIdentifiers::k_hiveSaveBees;
+        question.m_body = LocalisationExtension::LocaliseGame(Texts::k_hiveSaveBeesBody, hive.m_bees);
+        question.m_confirm = Texts::LocaliseCost(price);
         std::weak_ptr<int> alive = m_alive;
-        popup->OnPopupDecided.Add([this, alive, callback, price](bool confirmed) {
+        m_transactionService->TryToSpend(question, TransactionData(price), [this, alive, callback, price](bool paid) {
             if (alive.expired()) return;
             BeekeepingModel& bees = GetBeekeepingModel();
-            if (!confirmed)
+            if (paid)
+            {
+                ProduceHoney();
+                if (m_metricsService) m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventBeeSaved, price);
+            }
+            else
             {
                 bees.m_bees = 0;
                 bees.m_date = Platform::Time::Now();
                 if (m_progressService) m_progressService->RequestSave();
-            }
-            else if (m_bankService && m_bankService->CanAfford(price))
-            {
-                m_bankService->Withdraw(price);
-                ProduceHoney();
-                if (m_metricsService) m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventBeeSaved, price);
             }
             OnBeeAmountChanged.Invoke();
             if (callback) callback();
@@ -180,8 +183,9 @@ namespace Murro
         popup->OnPopupDismissed.Add([this, alive](CoreFramework::PopupView*) {
             if (alive.expired()) return;
             const CoreFramework::CurrencyItem reward = m_settingsService ? m_settingsService->HiveReward() : CoreFramework::CurrencyItem("premium", 20);
-            // No top panel exists yet: the reward is banked at once.
-            if (m_bankService && reward.m_value > 0) m_bankService->Deposit(reward);
+            const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2.0f,
+                                           static_cast<float>(Platform::Screen::Height()) / 2.0f, 0.0f);
+            TopPanelView::BankRewardScreen(reward, centre);
             GetBeekeepingModel().m_honey = 0;
             if (m_progressService) m_progressService->RequestSave();
             if (m_metricsService) m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventBeeClaimed);

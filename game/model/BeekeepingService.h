@@ -21,6 +21,7 @@ namespace Murro
 {
     class BeekeepingModel;
     class GameProgressService;
+    class GameTransactionService;
     class GameSettingsService;
 
     // The bee hive's daily rules over the progress record's hive: once the
@@ -30,9 +31,8 @@ namespace Murro
     // puts the bees at risk: they are saved for one premium each, or lost.
     // A full pot is collected for the tuning's hive reward.
     //
-    // Until the game's spending flow exists, saving the bees asks in its own
-    // question and pays from the bank; a player who agrees but cannot pay
-    // keeps the hive as it was, and is asked again at the next visit.
+    // Saving the bees goes through the spending flow: a player who cannot
+    // pay is offered the shop and asked again, and declining loses them.
     //
     // Main thread only.
     class BeekeepingService : public CoreFramework::Service
@@ -74,7 +74,7 @@ namespace Murro
         void OfferToSaveBees(Callback callback);
 
         CoreFramework::PopupService* m_popupService = nullptr;
-        CoreFramework::BankService* m_bankService = nullptr;
+        GameTransactionService* m_transactionService = nullptr;
         DazudodarUvevoro::MetricsService* m_metricsService = nullptr;
         GameProgressService* m_progressService = nullptr;
         GameSettingsService* m_settingsService = nullptr;

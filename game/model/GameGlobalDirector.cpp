@@ -13,12 +13,15 @@
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/ParticleUtils.h"
+#include "game/meta/RequestsService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/BeekeepingService.h"
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryService.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/GameUnlockableService.h"
 #include "game/model/PackService.h"
 #include "game/model/PettingDataLoader.h"
@@ -61,7 +64,7 @@ namespace Murro
     const std::array<GameGlobalDirector::ServiceSlot, 28> GameGlobalDirector::k_gameServices = {{
         {"LocalSaveService", &Register<LocalSaveService>},
         {"InventoryService", &Register<InventoryService>},
-        {"GameTransactionService", nullptr}, // absent: the spending flow, also under TransactionService
+        {"GameTransactionService", &Register<GameTransactionService>}, // also under TransactionService
         {"GameSettingsService", &Register<GameSettingsService>},
         {"GameUnlockableService", &Register<GameUnlockableService>}, // also under UnlockableService
         {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
@@ -74,7 +77,7 @@ namespace Murro
         {"VehicleService", &Register<VehicleService>},
         {"CeremonyService", &Register<CeremonyService>},
         {"UpgradeService", &Register<UpgradeService>},
-        {"RequestsService", nullptr},   // absent
+        {"RequestsService", &Register<RequestsService>},
         {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
         {"MomentsService", nullptr},     // absent
@@ -98,6 +101,7 @@ namespace Murro
         OverlayGlobalDirector::OnStartAddServicesState();
 
         GamePopups::RegisterTemplates();
+        ParticleUtils::RegisterTemplates();
         PopupService::InfoID = PopupIdentifiers::k_gameInfo;
         PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;
         PopupService::RateID = PopupIdentifiers::k_gameRate;

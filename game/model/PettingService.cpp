@@ -7,6 +7,7 @@
 #include "framework/ui/PopupView.h"
 #include "framework/ui/SceneService.h"
 #include "game/core/GameProgressService.h"
+#include "game/meta/RequestsService.h"
 #include "game/model/AnimalSpeciesModel.h"
 #include "game/model/PettingData.h"
 #include "game/model/PettingDataLoader.h"
@@ -44,6 +45,7 @@ namespace Murro
         m_popupService = Find<CoreFramework::PopupService>(services);
         m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
         m_gameProgressService = Find<GameProgressService>(services);
+        m_requestsService = Find<RequestsService>(services);
         // The record keeps this very object for the whole run, read or not.
         m_pettingModel = m_gameProgressService ? &m_gameProgressService->GetPettingModel() : nullptr;
         if (auto* metadata = Find<CoreFramework::MetadataService>(services))
@@ -225,14 +227,11 @@ namespace Murro
 
     void PettingService::AddRequest()
     {
-        // The park's request bubbles come with the park map.
-        if (!m_requestShown) Platform::Log::Info(std::string("Park request ") + k_keyPetting + " added");
-        m_requestShown = true;
+        if (m_requestsService) m_requestsService->AddRequest(k_keyPetting);
     }
 
     void PettingService::RemoveRequest()
     {
-        if (m_requestShown) Platform::Log::Info(std::string("Park request ") + k_keyPetting + " removed");
-        m_requestShown = false;
+        if (m_requestsService) m_requestsService->RemoveRequest(k_keyPetting);
     }
 }

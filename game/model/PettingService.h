@@ -23,6 +23,7 @@ namespace Murro
     class PettingData;
     class PettingDataLoader;
     class PettingModel;
+    class RequestsService;
 
     // The petting zoo's rules over the progress record's petting record: an
     // animal not yet owned is chosen at random, and its card of six stickers
@@ -30,8 +31,8 @@ namespace Murro
     // at once once the bypass is paid; the sixth wins the animal and the next
     // card starts at once, its first sticker due the next day.
     //
-    // The park's request bubbles do not exist yet: the "Petting" request is
-    // only logged. Granting an animal changes the petting record only.
+    // While a sticker is due the park shows the "Petting" request. Granting
+    // an animal changes the petting record only.
     //
     // Main thread only.
     class PettingService : public CoreFramework::Service
@@ -92,6 +93,6 @@ namespace Murro
         PettingDataLoader* m_pettingLoader = nullptr;
         GameProgressService* m_gameProgressService = nullptr;
         PettingModel* m_pettingModel = nullptr;
-        bool m_requestShown = false;
+        RequestsService* m_requestsService = nullptr;
     };
 }

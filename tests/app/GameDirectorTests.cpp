@@ -25,6 +25,7 @@
 #include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
+#include "game/model/GameTransactionService.h"
 #include "overlay/core/PlayerProgressionService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/core/SettingsService.h"
@@ -64,16 +65,28 @@ namespace
         for (const GameGlobalDirector::ServiceSlot& slot : GameGlobalDirector::k_gameServices)
             if (slot.registration) ++present;
         // The services that exist today, in the table's order.
-        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService",     "DazudodarUvevoro.InventoryService",
-                                          "Murro.GameSettingsService",             "Murro.GameUnlockableService",
-                                          "Murro.GameLegalService",                "Murro.GameAdminFlagService",
-                                          "Murro.AnimalService",                   "Murro.CategoryService",
-                                          "DazudodarUvevoro.EnergyService",        "Murro.VehicleService",
-                                          "Murro.CeremonyService",                 "Murro.UpgradeService",
-                                          "Murro.TutorialService",                 "DazudodarUvevoro.FirstEncounterService",
-                                          "DazudodarUvevoro.PlayerSettingsService", "Murro.ChallengeService",
-                                          "Murro.PackService",                     "Murro.BeekeepingService",
-                                          "Murro.PettingService",                  "Murro.GameClashService"};
+        std::vector<std::string> expected{"DazudodarUvevoro.LocalSaveService",
+                                          "DazudodarUvevoro.InventoryService",
+                                          "Murro.GameTransactionService",
+                                          "Murro.GameSettingsService",
+                                          "Murro.GameUnlockableService",
+                                          "Murro.GameLegalService",
+                                          "Murro.GameAdminFlagService",
+                                          "Murro.AnimalService",
+                                          "Murro.CategoryService",
+                                          "DazudodarUvevoro.EnergyService",
+                                          "Murro.VehicleService",
+                                          "Murro.CeremonyService",
+                                          "Murro.UpgradeService",
+                                          "Murro.RequestsService",
+                                          "Murro.TutorialService",
+                                          "DazudodarUvevoro.FirstEncounterService",
+                                          "DazudodarUvevoro.PlayerSettingsService",
+                                          "Murro.ChallengeService",
+                                          "Murro.PackService",
+                                          "Murro.BeekeepingService",
+                                          "Murro.PettingService",
+                                          "Murro.GameClashService"};
         EXPECT_EQ(present, expected.size());
         // The overlay's own kinds of the services the game replaced are found as the game's.
         for (const std::string& name : OverlayServiceNames())
@@ -91,6 +104,7 @@ namespace
         EXPECT_NE(dynamic_cast<Murro::GameAdminFlagService*>(GlobalDirector::Service<AdminFlagService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameClashService*>(GlobalDirector::Service<ClashService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameUnlockableService*>(GlobalDirector::Service<Murro::UnlockableService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameTransactionService*>(GlobalDirector::Service<TransactionService>()), nullptr);
     }
 
     TEST_F(GameDirectorTest, SetsTheGamesPopupIdsToastSoundsLoadersAndTextCategories)

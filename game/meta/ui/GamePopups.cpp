@@ -8,16 +8,29 @@
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
+#include "overlay/core/ui/PopupMultiChoiceView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 #include <string>
+#include <vector>
 
 namespace Murro
 {
     using CoreFramework::PopupIdentifiers;
+
+    namespace
+    {
+        void RegisterChoices(const std::string& popupID, std::vector<std::string> choiceIDs)
+        {
+            Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
+                                                  [choiceIDs](Platform::GameObject& root) {
+                                                      DazudodarUvevoro::PopupMultiChoiceView::BuildTemplate(root, choiceIDs);
+                                                  });
+        }
+    }
 
     void GamePopups::RegisterTemplates()
     {
@@ -33,5 +46,13 @@ namespace Murro
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_hiveSaveBees);
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_animalPettingInfo);
+        // The spending flow's popups: the can't-afford question for premium
+        // (its confirm opens the shop), the conversions ("premium" buys the
+        // missing amounts, "Shop" opens the shop) and the time skip.
+        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_popupLowPremium);
+        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_pettingRequest);
+        RegisterChoices(PopupIdentifiers::k_conversionPopup, {"premium", "Shop"});
+        RegisterChoices(PopupIdentifiers::k_conversionPopupPresents, {"premium", "Shop"});
+        RegisterChoices(PopupIdentifiers::k_skipTime, {"Ad", "premium"});
     }
 }

@@ -7,7 +7,8 @@ namespace Murro
     // ("GameAccountClash"), the privacy notice ("GamePrivacyNotice") and the
     // personalised-ads question ("GameOptinAd"), and the hive's new-bee,
     // save-the-bees and collection popups, and the petting animal's
-    // information ("AnimalPettingInfo"). Until the game's art exists
+    // information ("AnimalPettingInfo"), and the spending flow's
+    // can't-afford, conversion and time-skip popups. Until the game's art exists
     // they take the framework's layouts.
     struct GamePopups
     {

@@ -15,6 +15,7 @@
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePopups.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/CategoryData.h"
@@ -339,5 +340,62 @@ namespace
         StartAndLoad();
         Step(120);
         EXPECT_EQ(m_backend->AvatarUrl(player), "SomethingElse");
+    }
+}
+
+namespace
+{
+    TEST_F(OnlineVariantsTest, AWatchedAdSkipsAnHourOfALongTimerOrTenMinutesOfAShortOneAndAnUnwatchedOneNothing)
+    {
+        auto installed = std::make_unique<Platform::LocalAds>();
+        Platform::LocalAds* ads = installed.get();
+        Platform::Ads::Install(std::move(installed));
+        GameSettings::ResetInstance();
+        GameSettings::Instance()->m_adsEnabled = true;
+        GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
+        StartDeviceWith<GameProgressService, MetadataService, SceneService, InputService, PopupService, ProfileService, GameLegalService,
+                        AdService, GameTransactionService>();
+        GamePopups::RegisterTemplates();
+        m_popups = GlobalDirector::Service<PopupService>();
+        Platform::DeviceStore::SetInt(LegalService::k_keyAdOptIn, 1);
+        ASSERT_TRUE(Connect());
+        auto* spending = GlobalDirector::Service<GameTransactionService>();
+        auto settle = [&] {
+            for (int i = 0; i < 3; ++i)
+            {
+                ads->WaitIdle();
+                Step();
+            }
+        };
+        struct Case
+        {
+            const char* name;
+            Platform::LocalAds::Watch watch;
+            int minutesLeft;
+            int skipped;
+        };
+        const Case cases[] = {
+            {"an hour or more left", Platform::LocalAds::Watch::ToTheEnd, 90, 60},
+            {"less than an hour left", Platform::LocalAds::Watch::ToTheEnd, 30, 10},
+            {"closed before the end", Platform::LocalAds::Watch::ClosedEarly, 90, 0},
+        };
+        for (const Case& c : cases)
+        {
+            settle();
+            ASSERT_TRUE(GlobalDirector::Service<AdService>()->AreRewardedAdsReady()) << c.name;
+            ads->SetWatch(c.watch);
+            std::optional<Platform::TimeSpan> skipped;
+            spending->TrySkipTime(Platform::TimeSpan::FromMinutes(c.minutesLeft), [&](Platform::TimeSpan span) { skipped = span; });
+            PopupView* popup = WaitForPopup();
+            ASSERT_NE(popup, nullptr) << c.name;
+            EXPECT_EQ(popup->GetGameObject().GetName(), PopupIdentifiers::k_skipTime);
+            Tap(popup, "Ad");
+            ASSERT_TRUE(StepUntil([&] {
+                ads->WaitIdle();
+                return skipped.has_value();
+            })) << c.name;
+            EXPECT_EQ(*skipped, Platform::TimeSpan::FromMinutes(c.skipped)) << c.name;
+        }
+        EXPECT_EQ(m_bank->GetBalance("premium"), 10) << "the new player's premium untouched";
     }
 }

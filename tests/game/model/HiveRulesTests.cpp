@@ -1,5 +1,6 @@
 // The hive's daily rules as scripted days on the device clock.
 #include "support/DirectorFixture.h"
+#include "support/PopupAnswers.h"
 
 #include "framework/core/InputService.h"
 #include "framework/data/BankService.h"
@@ -11,6 +12,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/meta/ui/GamePopups.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/BeekeepingModel.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Murro;
 using namespace CoreFramework;
@@ -44,16 +48,19 @@ namespace
             Platform::Time::SetNow(DateTime(2024, 5, 1, 12, 0, 0));
             GamePopups::RegisterTemplates();
             StartGlobalDirector<MetadataService, SceneService, InputService, PopupService, BankService, DazudodarUvevoro::MetricsService,
-                                GameSettingsService, GameProgressService, BeekeepingService>();
+                                GameSettingsService, GameTransactionService, GameProgressService, BeekeepingService>();
             m_progress = GlobalDirector::Service<GameProgressService>();
             m_hive = GlobalDirector::Service<BeekeepingService>();
             m_bank = GlobalDirector::Service<BankService>();
             m_popups = GlobalDirector::Service<PopupService>();
+            m_answers.emplace(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
+                              [this](int frames) { Step(frames); });
             m_progress->SetTutorialCompleted();
         }
 
         void TearDown() override
         {
+            m_answers.reset();
             DirectorFixture::TearDown();
             MetadataService::ClearDefaultLoaders();
             PopupService::ResetStatics();
@@ -116,6 +123,7 @@ namespace
         BeekeepingService* m_hive = nullptr;
         BankService* m_bank = nullptr;
         PopupService* m_popups = nullptr;
+        std::optional<Testing::PopupAnswers> m_answers;
     };
 
     TEST_F(HiveRulesTest, TheFirstBeeThenADailyBeeAfterTheHoneyAndNothingMoreThatDay)
@@ -151,14 +159,14 @@ namespace
         struct Case
         {
             const char* name;
-            const char* button;
+            std::vector<std::string> answers;
             int premium;
             int bees, honey, premiumAfter;
         };
         const Case cases[] = {
-            {"saved", "ConfirmButton", 12, 5, 35, 7},
-            {"lost", "CancelButton", 12, 0, 30, 12},
-            {"agreed, but too poor: asked again next time", "ConfirmButton", 4, 5, 30, 4},
+            {"saved", {"confirm"}, 12, 5, 35, 7},
+            {"lost", {"decline"}, 12, 0, 30, 12},
+            {"agreed, but too poor: asked again, then lost", {"confirm", "decline", "decline"}, 4, 0, 30, 4},
         };
         for (const Case& c : cases)
         {
@@ -167,7 +175,13 @@ namespace
             SetHive(5, 30, DateTime(2024, 5, 1, 9, 0, 0));
             Platform::Time::SetNow(DateTime(2024, 5, 3, 9, 0, 0));
             ASSERT_TRUE(m_hive->IsExpired());
-            EXPECT_EQ(Visit(c.button), "HiveSaveBees: HiveSaveBeesBody");
+            bool done = false;
+            m_hive->ShowHiveProgress([&] { done = true; });
+            m_answers->ClearSeen();
+            EXPECT_TRUE(m_answers->Answer(c.answers));
+            EXPECT_TRUE(done) << "the visit calls back";
+            EXPECT_EQ(m_answers->Seen().front(), "HiveSaveBees: HiveSaveBeesBody");
+            EXPECT_EQ(m_answers->Seen().size(), c.answers.size());
             EXPECT_EQ(Hive().m_bees, c.bees);
             EXPECT_EQ(Hive().m_honey, c.honey);
             EXPECT_EQ(m_bank->GetBalance("premium"), c.premiumAfter);

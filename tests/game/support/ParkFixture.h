@@ -67,15 +67,17 @@ namespace Testing
         }
 
         // The park's rules over the record, on a director of their own: the
-        // services the rules call, the game's first, the progress record
-        // last, no back-end. The record is not read: Read gives it one.
+        // services the rules call, the game's first (and any the test adds
+        // before them), the progress record last, no back-end. The record is
+        // not read: Read gives it one.
+        template <class... Extra>
         Murro::GameProgressService& StartRules()
         {
             Murro::PopupAnimalInfo::RegisterTemplate();
             Murro::PopupReleaseLevelUp::RegisterTemplate();
             using namespace CoreFramework;
             using namespace DazudodarUvevoro;
-            StartGlobalDirector<Murro::GameSettingsService, Murro::TutorialService, Murro::ChallengeService, Murro::AnimalService,
+            StartGlobalDirector<Extra..., Murro::GameSettingsService, Murro::TutorialService, Murro::ChallengeService, Murro::AnimalService,
                                 Murro::CategoryService, SceneService, SaveService, TaskSchedulerService, PopupService, InputService,
                                 MetadataService, MetricsService, AchievementService, LocalNotificationService, InventoryService,
                                 EnergyService, FirstEncounterService, BankService, Murro::GameProgressService>();

@@ -1,0 +1,72 @@
+#include "game/support/ParkFixture.h"
+
+#include "game/meta/RequestsService.h"
+
+#include <gtest/gtest.h>
+
+using namespace Murro;
+using namespace CoreFramework;
+
+namespace
+{
+    class RequestsTest : public Testing::ParkFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ParkFixture::SetUp();
+            StartRules<RequestsService>();
+            Read("{}");
+            m_requests = GlobalDirector::Service<RequestsService>();
+            m_requests->OnNewRequest.Add([this](const std::string& type) { m_events.push_back("+" + type); });
+            m_requests->OnRemovedRequest.Add([this](const std::string& type) { m_events.push_back("-" + type); });
+        }
+
+        // The new park's animals and more, up to the count.
+        void FillPark(int32_t animals)
+        {
+            const int32_t missing = animals - m_animals->GetTotalAnimalCount();
+            if (missing > 0) m_animals->AddAnimal("Oryx", missing);
+            ASSERT_EQ(m_animals->GetTotalAnimalCount(), animals);
+        }
+
+        RequestsService* m_requests = nullptr;
+        std::vector<std::string> m_events;
+    };
+
+    TEST_F(RequestsTest, RequestsOpenOnlyInAParkOfMoreThanTenAnimalsAndEachOnce)
+    {
+        FillPark(10);
+        EXPECT_FALSE(m_requests->AddRequest("Petting"));
+        FillPark(11);
+        EXPECT_TRUE(m_requests->AddRequest("Petting"));
+        EXPECT_FALSE(m_requests->AddRequest("Petting")) << "already open";
+        m_requests->RemoveRequest("Tourist");
+        m_requests->RemoveRequest("Petting");
+        m_requests->RemoveRequest("Petting");
+        EXPECT_EQ(m_events, (std::vector<std::string>{"+Petting", "-Petting"}));
+    }
+
+    TEST_F(RequestsTest, EscapesAndBabiesShutOutEachOtherTheSaleAndTheTouristWhilePettingGoesWithAny)
+    {
+        FillPark(20);
+        struct Case
+        {
+            const char* open;
+            std::vector<std::pair<std::string, bool>> then;
+        };
+        const Case cases[] = {
+            {"Escape", {{"Babies", false}, {"SellGenuine", false}, {"Tourist", false}, {"Petting", true}}},
+            {"Babies", {{"Escape", false}, {"SellGenuine", false}, {"Tourist", false}, {"Petting", true}}},
+            {"SellGenuine", {{"Tourist", true}, {"Escape", false}, {"Babies", false}, {"Petting", true}}},
+            {"Tourist", {{"SellGenuine", true}, {"Escape", false}, {"Babies", false}, {"Petting", true}}},
+            {"Petting", {{"Escape", true}, {"Babies", false}, {"Tourist", false}, {"SellGenuine", false}}},
+        };
+        for (const Case& c : cases)
+        {
+            for (const std::string& type : std::vector<std::string>(m_requests->GetCurrentRequests())) m_requests->RemoveRequest(type);
+            ASSERT_TRUE(m_requests->AddRequest(c.open)) << c.open;
+            for (const auto& [type, opens] : c.then) EXPECT_EQ(m_requests->AddRequest(type), opens) << c.open << " then " << type;
+        }
+    }
+}
