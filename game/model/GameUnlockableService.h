@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace CoreFramework
@@ -19,6 +20,7 @@ namespace Murro
     class GameTransactionService;
     class VehicleService;
     struct PopupData;
+    struct TransactionData;
 
     // The game's unlocks: counts its condition types (releases, mythical
     // animals, captures, births, vehicle levels, referrals) and buys unlocks,
@@ -62,11 +64,26 @@ namespace Murro
         // Redeemed referrals; the target is not read.
         int32_t GetAmountSocial(const UnlockableData& unlockData) const;
 
+        // Confirms with "PurchaseHeader"/"PurchaseBody", then as below.
+        CoreFramework::PopupView* TryToUnlock(const UnlockableData& unlockData, Callback callback);
+        // With the condition met: pays the price after the confirmation and,
+        // once paid, records the unlock id. Else shows why it is locked
+        // ("LockedHeader"/"LockedBody") and answers false when that popup
+        // closes. Answers once; returns the popup shown.
+        CoreFramework::PopupView* TryToUnlock(const UnlockableData& unlockData, const PopupData& popupBuyData, Callback callback);
+        // Pays the bypass price whatever the condition, then as above.
+        CoreFramework::PopupView* TryToBypass(const UnlockableData& unlockData, const PopupData& popupBuyData, Callback callback);
+
     protected:
         CoreFramework::PopupService* m_popupService = nullptr;
         AnimalService* m_animalService = nullptr;
         VehicleService* m_vehicleService = nullptr;
         CategoryService* m_categoryService = nullptr;
         GameTransactionService* m_transactionService = nullptr;
+
+    private:
+        CoreFramework::PopupView* Buy(const std::string& unlockID, const TransactionData& price, const PopupData& popupBuyData, Callback callback);
+
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -1,10 +1,18 @@
 #include "game/model/UpgradeService.h"
 
 #include "framework/core/Director.h"
+#include "framework/ui/PopupIdentifiers.h"
+#include "game/core/GameTextIdentifiers.h"
+#include "game/meta/PopupData.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/GameUnlockableService.h"
 #include "game/model/UpgradeData.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Murro
 {
@@ -14,6 +22,8 @@ namespace Murro
         m_unlockService = services && services->HasService<UnlockableService>()
                               ? dynamic_cast<GameUnlockableService*>(services->GetService<UnlockableService>())
                               : nullptr;
+        m_transactionService =
+            services && services->HasService<GameTransactionService>() ? services->GetService<GameTransactionService>() : nullptr;
     }
 
     void UpgradeService::OnUnregister()
@@ -29,6 +39,38 @@ namespace Murro
         for (int32_t level = count; level >= 0; --level)
             if (m_unlockService->IsUnlocked(UpgradeData::GetUnlockableID(upgradeData.m_upgradeID, level))) return std::min(level, count - 1);
         return -1;
+    }
+
+    CoreFramework::PopupView* UpgradeService::UnlockLevel(const UpgradeData& upgradeData, int32_t level, Callback successCallback)
+    {
+        using DazudodarUvevoro::LocalisationExtension;
+        const bool first = level == 0;
+        const bool known = level >= 0 && level < static_cast<int32_t>(upgradeData.m_levels.size());
+        PopupData popup;
+        popup.m_popupID = CoreFramework::PopupIdentifiers::k_gameQuestion;
+        popup.m_header = LocalisationExtension::LocaliseGame(first ? GameTextIdentifiers::k_upgradeFirstHeader : GameTextIdentifiers::k_upgradeHeader);
+        popup.m_body = LocalisationExtension::LocaliseGame(
+            first ? GameTextIdentifiers::k_upgradeFirstBody : GameTextIdentifiers::k_upgradeBody, LocalisationExtension::LocaliseGame(upgradeData.m_upgradeID),
+            GameTextIdentifiers::LocaliseCosts(known ? upgradeData.m_levels[static_cast<size_t>(level)].m_costs : std::vector<CoreFramework::CurrencyItem>()));
+        return UnlockLevel(upgradeData, level, popup, std::move(successCallback));
+    }
+
+    CoreFramework::PopupView* UpgradeService::UnlockLevel(const UpgradeData& upgradeData, int32_t level, const PopupData& popupData,
+                                                          Callback successCallback)
+    {
+        if (level < 0 || level >= static_cast<int32_t>(upgradeData.m_levels.size()))
+        {
+            Platform::Log::Warning("UpgradeService: " + upgradeData.m_upgradeID + " has no level " + std::to_string(level) + "; nothing is bought");
+            return nullptr;
+        }
+        if (!m_unlockService) return nullptr;
+        std::weak_ptr<int> alive = m_alive;
+        return m_unlockService->TryToUnlock(upgradeData.m_levels[static_cast<size_t>(level)], popupData,
+                                            [this, alive, upgradeData, level, successCallback](bool unlocked) {
+                                                if (alive.expired() || !unlocked) return;
+                                                SetUpgradeLevel(upgradeData, level);
+                                                if (successCallback) successCallback();
+                                            });
     }
 
     void UpgradeService::SetUpgradeLevel(const UpgradeData& upgradeData, int32_t level)

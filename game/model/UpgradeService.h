@@ -4,6 +4,8 @@
 #include "platform/core/Event.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace CoreFramework
 {
@@ -35,6 +37,16 @@ namespace Murro
         // The level owned, at most the last index; -1 when none is.
         int32_t GetCurrentLevel(const UpgradeData& upgradeData) const;
         bool IsUnlocked(const UpgradeData& upgradeData) const { return GetCurrentLevel(upgradeData) >= 0; }
+        using Callback = std::function<void()>;
+
+        // Confirms with "UpgradeFirstHeader"/"UpgradeFirstBody" for level 0,
+        // else "UpgradeHeader"/"UpgradeBody", then as below.
+        CoreFramework::PopupView* UnlockLevel(const UpgradeData& upgradeData, int32_t level, Callback successCallback);
+        // Buys the level through the unlock flow (its condition, confirmation
+        // and price); once bought, records the level and calls back. Nothing
+        // more on a refusal. A level outside the upgrade's list is logged
+        // and changes nothing. Returns the popup shown.
+        CoreFramework::PopupView* UnlockLevel(const UpgradeData& upgradeData, int32_t level, const PopupData& popupData, Callback successCallback);
         // Records the level without payment: the ids of every level index
         // go, then the upgrade id followed by the level is recorded. Nothing
         // for an upgrade without an id.
@@ -43,5 +55,8 @@ namespace Murro
     protected:
         GameUnlockableService* m_unlockService = nullptr;
         GameTransactionService* m_transactionService = nullptr;
+
+    private:
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -3,6 +3,8 @@
 #include "framework/core/Director.h"
 #include "framework/data/MetadataService.h"
 #include "framework/ui/SceneService.h"
+#include "game/core/GameTextIdentifiers.h"
+#include "game/meta/PopupData.h"
 #include "framework/util/StringFormat.h"
 #include "game/activities/CeremonyService.h"
 #include "game/core/GameProgressService.h"
@@ -11,10 +13,15 @@
 #include "game/meta/TutorialService.h"
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryService.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/GameUnlockableService.h"
+#include "game/model/TransactionData.h"
 #include "game/model/UpgradeService.h"
 #include "game/model/VehicleData.h"
 #include "game/model/VehicleDataLoader.h"
+#include "overlay/core/CostsContainer.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/social/MetricsIdentifiers.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/core/Log.h"
 
@@ -53,6 +60,7 @@ namespace Murro
                               ? dynamic_cast<GameUnlockableService*>(services->GetService<UnlockableService>())
                               : nullptr;
         m_progressService = Find<GameProgressService>(services);
+        m_transactionService = Find<GameTransactionService>(services);
     }
 
     void VehicleService::OnUnregister()
@@ -122,6 +130,57 @@ namespace Murro
         return GameUtils::GetVehicleSprite(vehicleID, std::max(0, GetVehicleLevel(vehicleID)));
     }
 
+    void VehicleService::PurchaseVehicle(const std::string& vehicleID, Callback purchasedCallback)
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        if (!vehicle)
+        {
+            Platform::Log::Warning("No vehicle '" + vehicleID + "' to buy; nothing changes");
+            return;
+        }
+        std::weak_ptr<int> alive = m_alive;
+        UpgradeVehicle(*vehicle, [this, alive, vehicleID, purchasedCallback] {
+            if (alive.expired()) return;
+            OnVehiclePurchased.Invoke(vehicleID);
+            if (purchasedCallback) purchasedCallback();
+        });
+    }
+
+    void VehicleService::UpgradeVehicle(const VehicleData& vehicleData, Callback purchasedCallback)
+    {
+        using DazudodarUvevoro::LocalisationExtension;
+        const UpgradeData& upgrade = vehicleData.m_upgrades;
+        const int32_t current = GetVehicleLevel(vehicleData.m_id);
+        const int32_t next = current + 1;
+        if (next >= static_cast<int32_t>(upgrade.m_levels.size()))
+        {
+            Platform::Log::Warning("The vehicle '" + vehicleData.m_id + "' is at its top level; nothing is bought");
+            return;
+        }
+        if (!m_upgradeService) return;
+        const char* header = GameTextIdentifiers::k_upgradeHeader;
+        const char* body = GameTextIdentifiers::k_upgradeVehicleBody;
+        if (current < 0)
+        {
+            const bool dna = vehicleData.m_id == k_vehicleDNA;
+            header = dna ? GameTextIdentifiers::k_vehicleDNAPurchaseHeader : GameTextIdentifiers::k_upgradeFirstHeader;
+            body = dna ? GameTextIdentifiers::k_vehicleDNAPurchaseBody : GameTextIdentifiers::k_upgradeVehicleFirstBody;
+        }
+        PopupData popup;
+        popup.m_popupID = GetUpgradeVehiclePopupID(vehicleData.m_id);
+        popup.m_header = LocalisationExtension::LocaliseGame(header);
+        popup.m_body = LocalisationExtension::LocaliseGame(body, LocalisationExtension::LocaliseGame(upgrade.m_upgradeID),
+                                                           GameTextIdentifiers::LocaliseCosts(upgrade.m_levels[static_cast<size_t>(next)].m_costs));
+        std::weak_ptr<int> alive = m_alive;
+        const std::string vehicleID = vehicleData.m_id;
+        m_upgradeService->UnlockLevel(upgrade, next, popup, [this, alive, vehicleID, purchasedCallback] {
+            if (alive.expired()) return;
+            if (m_metricsService)
+                m_metricsService->LogEvent(k_eventVehicle, DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, vehicleID);
+            if (purchasedCallback) purchasedCallback();
+        });
+    }
+
     void VehicleService::UnlockTopVehicle(const std::string& vehicleID)
     {
         std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
@@ -164,5 +223,88 @@ namespace Murro
         CurrencyItem price(categoryData.m_estimateCost.m_currencyID, categoryData.m_estimateCost.m_value);
         price.m_value = ApplyLevelDiscount(price.m_value, GetEnclosureVehicleLevel(categoryData));
         return price;
+    }
+
+    void VehicleService::CountTrip(bool estimate)
+    {
+        if (!m_progressService) return;
+        StatsModel& stats = m_progressService->GetStatsModel();
+        (estimate ? stats.m_estimation : stats.m_fieldTrips) += 1;
+        m_progressService->RequestSave();
+    }
+
+    void VehicleService::ConfirmTrip(const CategoryData& categoryData, const CurrencyItem& price, const std::string& header,
+                                     const std::string& body, bool estimate)
+    {
+        if (!m_transactionService) return;
+        PopupData popup;
+        popup.m_popupID = GetVehiclePopupID(categoryData.m_vehicle);
+        popup.m_header = DazudodarUvevoro::LocalisationExtension::LocaliseGame(header);
+        popup.m_body = DazudodarUvevoro::LocalisationExtension::LocaliseGame(body, GameTextIdentifiers::LocaliseCost(price));
+        std::weak_ptr<int> alive = m_alive;
+        m_transactionService->TryToSpend(popup, TransactionData(price), [this, alive, categoryData, estimate](bool paid) {
+            if (alive.expired() || !paid) return;
+            CountTrip(estimate);
+            if (!m_ceremonyService) return;
+            if (estimate) m_ceremonyService->StartEstimateTrip(categoryData);
+            else m_ceremonyService->StartRescueTrip(categoryData);
+        });
+    }
+
+    void VehicleService::RequestFieldTrip(const CategoryData& categoryData)
+    {
+        if (!IsUnlocked(categoryData.m_vehicle))
+        {
+            PurchaseVehicle(categoryData.m_vehicle);
+            return;
+        }
+        const CurrencyItem price = GetRescueCost(categoryData);
+        const bool asked = !m_tutorialService || (m_tutorialService->IsTutorialComplete() || m_tutorialService->IsEncountered(k_tutorialTracking));
+        if (asked)
+        {
+            ConfirmTrip(categoryData, price, GameTextIdentifiers::k_trevassHeader,
+                        categoryData.m_canEstimate ? GameTextIdentifiers::k_trevassBody : GameTextIdentifiers::k_trevassBodyNoFull, false);
+            return;
+        }
+        // The tutorial's first trip goes whatever the balance: it pays all or nothing.
+        if (m_transactionService && price.m_value > 0)
+        {
+            DazudodarUvevoro::CostsContainer cost;
+            cost.m_currencies[price.m_currencyID] = price.m_value;
+            m_transactionService->Spend(cost);
+        }
+        CountTrip(false);
+        if (m_ceremonyService) m_ceremonyService->StartRescueTrip(categoryData);
+    }
+
+    void VehicleService::RequestFieldTripImmediate(const CategoryData& categoryData)
+    {
+        if (!m_transactionService) return;
+        const CurrencyItem price = GetRescueCost(categoryData);
+        std::weak_ptr<int> alive = m_alive;
+        m_transactionService->TryToSpend(TransactionData(price), [this, alive, categoryData, price](bool paid) {
+            if (alive.expired() || !paid) return;
+            CountTrip(false);
+            if (m_metricsService) m_metricsService->LogEvent(k_eventTrackRetry, price);
+            if (m_ceremonyService) m_ceremonyService->StartRescueTripImmediate(categoryData);
+        });
+    }
+
+    void VehicleService::RequestEstimate(const CategoryData& categoryData)
+    {
+        ConfirmTrip(categoryData, GetEstimateCost(categoryData), GameTextIdentifiers::k_estimateHeader, GameTextIdentifiers::k_estimateBody, true);
+    }
+
+    void VehicleService::RequestEstimateImmediate(const CategoryData& categoryData)
+    {
+        if (!m_transactionService) return;
+        const CurrencyItem price = GetEstimateCost(categoryData);
+        std::weak_ptr<int> alive = m_alive;
+        m_transactionService->TryToSpend(TransactionData(price), [this, alive, categoryData, price](bool paid) {
+            if (alive.expired() || !paid) return;
+            CountTrip(true);
+            if (m_metricsService) m_metricsService->LogEvent(k_eventCountRetry, price);
+            if (m_ceremonyService) m_ceremonyService->StartEstimateTripImmediate(categoryData);
+        });
     }
 }

@@ -100,6 +100,12 @@ namespace Murro
         // for an id without a definition.
         std::string GetUpgradeVehiclePopupID(const std::string& vehicleID) const;
         std::shared_ptr<Platform::Sprite> GetVehicleSprite(const std::string& vehicleID) const;
+        // Buys the vehicle's next level, then OnVehiclePurchased and the callback (may be none).
+        void PurchaseVehicle(const std::string& vehicleID, Callback purchasedCallback = {});
+        // Buys the next level (its condition, confirmation and price); once
+        // bought, logs "vehicle" and calls back. A vehicle at its top level
+        // is logged and changes nothing.
+        void UpgradeVehicle(const VehicleData& vehicleData, Callback purchasedCallback = {});
         // The top level without payment, then OnVehiclePurchased. An id
         // without a definition, or one without levels, is logged and changes nothing.
         void UnlockTopVehicle(const std::string& vehicleID);
@@ -111,6 +117,18 @@ namespace Murro
         CoreFramework::CurrencyItem GetEstimateCost(const CategoryData& categoryData) const;
         // The amount after the discount of a vehicle level.
         static int32_t ApplyLevelDiscount(int32_t amount, int32_t level);
+
+        // --- trip requests ---
+        // A vehicle not owned offers its first level instead. During the
+        // tutorial, before the tracking step, the trip starts unasked and
+        // pays what the balance allows all or nothing (nothing when short);
+        // afterwards it is confirmed in the vehicle's popup and paid.
+        void RequestFieldTrip(const CategoryData& categoryData);
+        // Again from the track board: paid without a question.
+        void RequestFieldTripImmediate(const CategoryData& categoryData);
+        // Confirmed and paid; the vehicle is not asked for.
+        void RequestEstimate(const CategoryData& categoryData);
+        void RequestEstimateImmediate(const CategoryData& categoryData);
 
     protected:
         VehicleDataLoader* m_vehicleLoader = nullptr;
@@ -126,5 +144,10 @@ namespace Murro
 
     private:
         int32_t GetEnclosureVehicleLevel(const CategoryData& categoryData) const;
+        void CountTrip(bool estimate);
+        void ConfirmTrip(const CategoryData& categoryData, const CoreFramework::CurrencyItem& price, const std::string& header,
+                         const std::string& body, bool estimate);
+
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -4,7 +4,11 @@
 #include "game/activities/CeremonyService.h"
 #include "game/activities/FindLocalDirector.h"
 #include "game/activities/RescueLocalDirector.h"
+#include "framework/ui/PopupIdentifiers.h"
+#include "framework/ui/PopupYesNoView.h"
+#include "game/meta/ui/GamePopups.h"
 #include "game/model/AnimalSpeciesModel.h"
+#include "game/model/GameTransactionService.h"
 #include "game/model/GameUnlockableService.h"
 #include "game/model/PackService.h"
 #include "game/model/UpgradeService.h"
@@ -12,14 +16,18 @@
 #include "game/model/VehicleDataLoader.h"
 #include "game/model/VehicleService.h"
 #include "game/support/ParkFixture.h"
+#include "support/PopupAnswers.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Testing
 {
-    // A new park with the unlock, upgrade, vehicle, ceremony and pack
-    // services beside the park's rules, over the packaged definitions.
+    // A new park with the spending flow and the unlock, upgrade, vehicle,
+    // ceremony and pack services beside the park's rules, over the packaged
+    // definitions; popups are answered as a player would.
     class UnlockFixture : public ParkFixture
     {
     protected:
@@ -37,35 +45,28 @@ namespace Testing
             Murro::CeremonyLocalDirector::ResetStatics();
             Murro::FindLocalDirector::ResetStatics();
             Murro::RescueLocalDirector::ResetStatics();
+            m_answers.reset();
             ParkFixture::TearDown();
+            CoreFramework::PopupService::ResetStatics();
+            CoreFramework::PopupView::ResetStatics();
         }
 
         void NewUnlockPark()
         {
-            Murro::PopupAnimalInfo::RegisterTemplate();
-            Murro::PopupReleaseLevelUp::RegisterTemplate();
-            using namespace CoreFramework;
-            using namespace DazudodarUvevoro;
-            StartGlobalDirector<Murro::GameSettingsService, Murro::GameUnlockableService, Murro::TutorialService, Murro::ChallengeService,
-                                Murro::AnimalService, Murro::CategoryService, Murro::VehicleService, Murro::CeremonyService,
-                                Murro::UpgradeService, Murro::PackService, SceneService, SaveService, TaskSchedulerService, PopupService,
-                                InputService, MetadataService, MetricsService, AchievementService, LocalNotificationService,
-                                InventoryService, EnergyService, FirstEncounterService, BankService, Murro::GameProgressService>();
-            m_progress = GlobalDirector::Service<Murro::GameProgressService>();
-            m_animals = GlobalDirector::Service<Murro::AnimalService>();
-            m_categories = GlobalDirector::Service<Murro::CategoryService>();
-            m_notifications = GlobalDirector::Service<LocalNotificationService>();
-            m_bank = GlobalDirector::Service<BankService>();
-            m_popups = GlobalDirector::Service<PopupService>();
-            m_settings = GlobalDirector::Service<Murro::GameSettingsService>();
-            m_encounters = GlobalDirector::Service<FirstEncounterService>();
-            m_unlocks = GlobalDirector::Service<Murro::GameUnlockableService>();
-            m_upgrades = GlobalDirector::Service<Murro::UpgradeService>();
-            m_vehicles = GlobalDirector::Service<Murro::VehicleService>();
-            m_packs = GlobalDirector::Service<Murro::PackService>();
-            m_notifications->SetLoaded(true);
-            m_encounters->Deserialize(CoreFramework::Json::JsonValue(CoreFramework::Json::JsonWrapper::CreateJsonDictionary()));
+            CoreFramework::PopupService::ResetStatics();
+            CoreFramework::PopupView::ResetStatics();
+            CoreFramework::PopupView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameInfo);
+            CoreFramework::PopupYesNoView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameQuestion);
+            Murro::GamePopups::RegisterTemplates();
+            StartRules<Murro::GameTransactionService, Murro::GameUnlockableService, Murro::VehicleService, Murro::CeremonyService,
+                       Murro::UpgradeService, Murro::PackService>();
+            m_unlocks = CoreFramework::GlobalDirector::Service<Murro::GameUnlockableService>();
+            m_upgrades = CoreFramework::GlobalDirector::Service<Murro::UpgradeService>();
+            m_vehicles = CoreFramework::GlobalDirector::Service<Murro::VehicleService>();
+            m_packs = CoreFramework::GlobalDirector::Service<Murro::PackService>();
             Read("{}");
+            m_answers.emplace(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
+                              [this](int frames) { Step(frames); });
         }
 
         std::shared_ptr<Murro::VehicleData> Vehicle(const std::string& vehicleID) const { return m_vehicles->GetVehicleData(vehicleID); }
@@ -81,5 +82,6 @@ namespace Testing
         Murro::UpgradeService* m_upgrades = nullptr;
         Murro::VehicleService* m_vehicles = nullptr;
         Murro::PackService* m_packs = nullptr;
+        std::optional<Testing::PopupAnswers> m_answers;
     };
 }
