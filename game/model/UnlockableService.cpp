@@ -14,19 +14,41 @@ namespace Murro
         m_gameProgressService = services && services->HasService<GameProgressService>() ? services->GetService<GameProgressService>() : nullptr;
     }
 
-    void UnlockableService::OnUnregister() { m_gameProgressService = nullptr; }
+    void UnlockableService::OnUnregister()
+    {
+        m_gameProgressService = nullptr;
+        m_index.clear();
+        m_indexBuilt = false;
+    }
+
+    const std::unordered_set<std::string>& UnlockableService::Index() const
+    {
+        const auto& unlocks = m_gameProgressService->m_unlocks;
+        const bool current = m_indexBuilt && m_indexRevision == m_gameProgressService->UnlocksRevision() && m_indexSize == unlocks.size() &&
+                             m_indexStorage == static_cast<const void*>(unlocks.data());
+        if (!current)
+        {
+            m_index.clear();
+            m_index.insert(unlocks.begin(), unlocks.end());
+            m_indexRevision = m_gameProgressService->UnlocksRevision();
+            m_indexSize = unlocks.size();
+            m_indexStorage = unlocks.data();
+            m_indexBuilt = true;
+        }
+        return m_index;
+    }
 
     bool UnlockableService::IsUnlocked(const std::string& unlockableID) const
     {
         if (!m_gameProgressService) return false;
-        const auto& unlocks = m_gameProgressService->m_unlocks;
-        return std::find(unlocks.begin(), unlocks.end(), unlockableID) != unlocks.end();
+        return Index().contains(unlockableID);
     }
 
     void UnlockableService::SetUnlocked(const std::string& unlockableID)
     {
         if (!m_gameProgressService || IsUnlocked(unlockableID)) return;
         m_gameProgressService->m_unlocks.push_back(unlockableID);
+        m_gameProgressService->MarkUnlocksChanged();
         m_gameProgressService->RequestSave();
     }
 
@@ -36,6 +58,7 @@ namespace Murro
         auto& unlocks = m_gameProgressService->m_unlocks;
         // Every copy goes: a record written by hand may hold one twice.
         if (std::erase(unlocks, unlockableID) == 0) return;
+        m_gameProgressService->MarkUnlocksChanged();
         m_gameProgressService->RequestSave();
     }
 

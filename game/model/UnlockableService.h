@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace Murro
 {
@@ -42,5 +43,17 @@ namespace Murro
 
     protected:
         GameProgressService* m_gameProgressService = nullptr;
+
+    private:
+        // The owned ids as a set, made again whenever the record's list may
+        // have changed (its revision, size or storage moved): the park map
+        // asks for many ids each frame.
+        const std::unordered_set<std::string>& Index() const;
+
+        mutable std::unordered_set<std::string> m_index;
+        mutable uint64_t m_indexRevision = 0;
+        mutable size_t m_indexSize = 0;
+        mutable const void* m_indexStorage = nullptr;
+        mutable bool m_indexBuilt = false;
     };
 }

@@ -217,3 +217,15 @@ TEST_F(ConditionTextsTest, EachConditionReadsAsASentenceWithItsAmountAndTarget)
         EXPECT_EQ(UnlockableDataExtension::GetCondition(Condition("Stand", c.type, c.target, c.amount)), c.sentence);
     }
 }
+
+TEST_F(UnlockRulesTest, OwnedIdsFollowTheRecordWhenItIsReadAgainOrChangedDirectly)
+{
+    ASSERT_TRUE(m_unlocks->IsUnlocked("Land0"));
+    Read(R"({"Unlocks":["Gate","Savanna"],"Categories":{"SV":{}}})");
+    EXPECT_TRUE(m_unlocks->IsUnlocked("Gate"));
+    EXPECT_FALSE(m_unlocks->IsUnlocked("Land0"));
+    m_progress->m_unlocks = {"Stand", "Savanna"};
+    m_progress->MarkUnlocksChanged();
+    EXPECT_TRUE(m_unlocks->IsUnlocked("Stand"));
+    EXPECT_FALSE(m_unlocks->IsUnlocked("Gate"));
+}
