@@ -2,7 +2,9 @@
 
 #include "app/OverlayScene.h"
 #include "app/Scenery.h"
+#include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
+#include "game/activities/FindLocalDirector.h"
 #include "game/activities/PettingLocalDirector.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
@@ -233,6 +235,8 @@ namespace Murro
         // Where the park's rules send the player, until those scenes exist.
         EnclosureLocalDirector::RegisterPlaceholderScene();
         DrillLocalDirector::RegisterPlaceholderScene();
+        CeremonyLocalDirector::RegisterPlaceholderScene();
+        FindLocalDirector::RegisterPlaceholderScene();
         ShopLocalDirector::RegisterPlaceholderScene();
         PettingLocalDirector::RegisterPlaceholderScene();
     }

@@ -219,6 +219,7 @@ namespace Murro
         if (Has(jsonData, k_keyBanners)) m_banners.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBanners));
         if (Has(jsonData, k_keyQuestsDone)) m_questsDone.Deserialize(JsonWrapper::GetValue(jsonData, k_keyQuestsDone));
         if (Has(jsonData, k_keyUnlocks)) m_unlocks = JsonWrapper::AsList<std::string>(JsonWrapper::GetValue(jsonData, k_keyUnlocks));
+        MarkUnlocksChanged();
         // Into the models held, which other services may have taken already.
         if (Has(jsonData, k_keyStats)) m_statsModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyStats));
         if (Has(jsonData, k_keyBeekeeping)) m_beekeepingModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBeekeeping));
@@ -323,6 +324,7 @@ namespace Murro
         m_unknownAnimals.Clear();
         m_banners.clear();
         m_unlocks.clear();
+        MarkUnlocksChanged();
         m_statsModel = StatsModel();
         m_beekeepingModel = BeekeepingModel();
         m_pettingModel = PettingModel();
@@ -365,6 +367,7 @@ namespace Murro
         }
         auto unlockOnce = [this](const std::string& id) {
             if (std::find(m_unlocks.begin(), m_unlocks.end(), id) == m_unlocks.end()) m_unlocks.push_back(id);
+            MarkUnlocksChanged();
         };
         unlockOnce(first->m_id);
         if (!first->m_vehicle.empty()) unlockOnce(first->m_vehicle + "0");

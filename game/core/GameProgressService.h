@@ -106,6 +106,9 @@ namespace Murro
         void OnCompleteInitialisation() override;
         void OnUnregister() override;
 
+        void MarkUnlocksChanged() { ++m_unlocksRevision; }
+        uint64_t UnlocksRevision() const { return m_unlocksRevision; }
+
         // The starter pack is owned, and its offer has no end any more.
         void SetStarterPackPurchased();
 
@@ -131,7 +134,9 @@ namespace Murro
         CategoryModels m_categories;
         // Indexes of the owned banners.
         CoreFramework::CompactListInt m_banners;
-        // Ids of everything unlocked once: enclosures, buildings, upgrade levels.
+        // Ids of everything unlocked once: enclosures, buildings, upgrade
+        // levels. The unlock service keeps an index of it: code that changes
+        // the list other than through that service calls MarkUnlocksChanged.
         std::vector<std::string> m_unlocks;
         // When the park map last looked for the retention offer.
         Platform::DateTime m_lastLog = Platform::DateTime::MinValue();
@@ -189,5 +194,6 @@ namespace Murro
         PettingModel m_pettingModel;
         CoreFramework::Json::JsonDictionary m_unknownCategories;
         CoreFramework::Json::JsonDictionary m_unknownAnimals;
+        uint64_t m_unlocksRevision = 0;
     };
 }

@@ -5,6 +5,7 @@
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
+#include "game/activities/CeremonyService.h"
 #include "game/core/GameAdminFlagService.h"
 #include "game/core/GameClashService.h"
 #include "game/core/GameLegalService.h"
@@ -21,10 +22,14 @@
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryService.h"
 #include "game/model/GameTransactionService.h"
+#include "game/model/GameUnlockableService.h"
+#include "game/model/PackService.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/PettingService.h"
 #include "game/model/RewardService.h"
+#include "game/model/UpgradeService.h"
 #include "game/model/VehicleDataLoader.h"
+#include "game/model/VehicleService.h"
 #include "game/meta/ui/GamePopups.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/EnergyService.h"
@@ -62,7 +67,7 @@ namespace Murro
         {"InventoryService", &Register<InventoryService>},
         {"GameTransactionService", &Register<GameTransactionService>}, // also under TransactionService
         {"GameSettingsService", &Register<GameSettingsService>},
-        {"GameUnlockableService", nullptr},  // absent: unlocks, also under UnlockableService
+        {"GameUnlockableService", &Register<GameUnlockableService>}, // also under UnlockableService
         {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
         {"GameLegalService", &Register<GameLegalService>},         // also under LegalService
         {"GameAdminFlagService", &Register<GameAdminFlagService>}, // also under AdminFlagService
@@ -70,9 +75,9 @@ namespace Murro
         {"AnimalService", &Register<AnimalService>},
         {"CategoryService", &Register<CategoryService>},
         {"EnergyService", &Register<EnergyService>},
-        {"VehicleService", nullptr},    // absent
-        {"CeremonyService", nullptr},   // absent
-        {"UpgradeService", nullptr},    // absent
+        {"VehicleService", &Register<VehicleService>},
+        {"CeremonyService", &Register<CeremonyService>},
+        {"UpgradeService", &Register<UpgradeService>},
         {"RequestsService", &Register<RequestsService>},
         {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
@@ -82,7 +87,7 @@ namespace Murro
         {"TeaserService", nullptr},      // absent
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
         {"ChallengeService", &Register<ChallengeService>},
-        {"PackService", nullptr},       // absent
+        {"PackService", &Register<PackService>},
         {"BeekeepingService", &Register<BeekeepingService>},
         {"PettingService", &Register<PettingService>},
         {"GameClashService", &Register<GameClashService>}, // also under ClashService

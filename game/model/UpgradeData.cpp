@@ -2,7 +2,6 @@
 
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
-#include "framework/util/StringFormat.h"
 
 namespace Murro
 {
@@ -16,7 +15,9 @@ namespace Murro
 
     std::string UpgradeData::GetUnlockableID(const std::string& upgradeID, int32_t level)
     {
-        return StringFormat::Format(k_unlockableFormat, upgradeID, level);
+        // The same text as k_unlockableFormat gives, without parsing it: the
+        // park map asks for these ids many times a frame.
+        return upgradeID + std::to_string(level);
     }
 
     std::string UpgradeData::GetBaseID(const std::string& upgradeID)

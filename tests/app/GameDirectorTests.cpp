@@ -14,6 +14,7 @@
 #include "game/model/BannerData.h"
 #include "game/model/CategoryData.h"
 #include "game/model/GameGlobalDirector.h"
+#include "game/model/GameUnlockableService.h"
 #include "game/model/PettingData.h"
 #include "game/model/VehicleData.h"
 #include "overlay/core/LocalisationService.h"
@@ -68,17 +69,22 @@ namespace
                                           "DazudodarUvevoro.InventoryService",
                                           "Murro.GameTransactionService",
                                           "Murro.GameSettingsService",
+                                          "Murro.GameUnlockableService",
                                           "Murro.GameLegalService",
                                           "Murro.GameAdminFlagService",
                                           "Murro.AnimalService",
                                           "Murro.CategoryService",
                                           "DazudodarUvevoro.EnergyService",
+                                          "Murro.VehicleService",
+                                          "Murro.CeremonyService",
+                                          "Murro.UpgradeService",
                                           "Murro.RequestsService",
                                           "Murro.TutorialService",
                                           "DazudodarUvevoro.FirstEncounterService",
                                           "Murro.RewardService",
                                           "DazudodarUvevoro.PlayerSettingsService",
                                           "Murro.ChallengeService",
+                                          "Murro.PackService",
                                           "Murro.BeekeepingService",
                                           "Murro.PettingService",
                                           "Murro.GameClashService"};
@@ -98,6 +104,7 @@ namespace
         EXPECT_NE(dynamic_cast<Murro::GameLegalService*>(GlobalDirector::Service<LegalService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameAdminFlagService*>(GlobalDirector::Service<AdminFlagService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameClashService*>(GlobalDirector::Service<ClashService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameUnlockableService*>(GlobalDirector::Service<Murro::UnlockableService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameTransactionService*>(GlobalDirector::Service<TransactionService>()), nullptr);
     }
 

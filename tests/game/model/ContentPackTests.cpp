@@ -248,3 +248,57 @@ TEST_F(ContentPackTest, EverySpeciesHasABabyPictureAndEveryStatusItsBadge)
     ASSERT_NE(entrance, nullptr);
     for (const Json::JsonValue& id : *entrance) EXPECT_NE(GameUtils::GetBabySprite(*id.TryString()), nullptr) << *id.TryString();
 }
+
+TEST_F(ContentPackTest, UnlocksUseEveryConditionTypeAndEveryTextTheyShowExists)
+{
+    auto categories = Load<CategoryDataLoader>();
+    auto vehicles = Load<VehicleDataLoader>();
+    const auto game = Texts("Game");
+    const auto names = Texts("Animals");
+
+    // The packs name these vehicles.
+    for (const char* id : {"Land", "Air", "Sea", "Stargate", "Tiny"})
+    {
+        auto vehicle = vehicles->GetVehicle(id);
+        ASSERT_TRUE(vehicle) << id;
+        EXPECT_GE(vehicle->m_upgrades.m_levels.size(), 2u) << id;
+        EXPECT_LE(vehicle->m_upgrades.m_levels.size(), 4u) << id;
+    }
+
+    std::vector<UnlockableData> unlocks;
+    for (const auto& category : categories->GetAllItems())
+    {
+        // Trip prices divide by it.
+        EXPECT_GE(category->m_maxPopulation, 1) << category->m_id;
+        unlocks.push_back(category->m_unlockData);
+    }
+    for (const auto& vehicle : vehicles->GetAllItems())
+        for (const UnlockableData& level : vehicle->m_upgrades.m_levels) unlocks.push_back(level);
+
+    std::set<std::string> types;
+    for (const UnlockableData& unlock : unlocks)
+    {
+        types.insert(unlock.m_type);
+        EXPECT_TRUE(game.contains(unlock.m_displayID)) << unlock.m_id << " shows " << unlock.m_displayID;
+        if (unlock.m_target.empty()) continue;
+        EXPECT_TRUE(game.contains(unlock.m_target) || names.contains(unlock.m_target)) << unlock.m_id << " names " << unlock.m_target;
+        if (unlock.m_type == "Vehicle")
+        {
+            auto vehicle = vehicles->GetVehicle(UpgradeData::GetBaseID(unlock.m_target));
+            ASSERT_TRUE(vehicle) << unlock.m_id << " needs " << unlock.m_target;
+            EXPECT_LT(UpgradeData::GetLevel(unlock.m_target), static_cast<int32_t>(vehicle->m_upgrades.m_levels.size())) << unlock.m_id;
+        }
+    }
+    for (const char* type : {"Vehicle", "Special", "Release", "Capture", "Born", "Social"})
+    {
+        EXPECT_TRUE(types.contains(type)) << type;
+        EXPECT_TRUE(game.contains(std::string("Unlock") + type)) << type;
+        EXPECT_TRUE(game.contains(std::string("Unlock") + type + "NoTarget")) << type;
+    }
+    EXPECT_TRUE(std::any_of(unlocks.begin(), unlocks.end(), [](const UnlockableData& u) { return u.m_type == "Vehicle" && u.m_target == "Sea2"; }));
+
+    for (const char* key : {"PurchaseHeader", "PurchaseBody", "LockedHeader", "LockedBody", "UpgradeFirstHeader", "UpgradeHeader",
+                            "UpgradeFirstBody", "UpgradeBody", "VehicleUpgradeBody", "VehicleFirstUpgradeBody", "VehicleDNAPurchaseHeader",
+                            "VehicleDNAPurchaseBody", "TrevassHeader", "TrevassBody", "TrevassBodyNoFull", "EstimateHeader", "EstimateBody"})
+        EXPECT_TRUE(game.contains(key)) << key;
+}

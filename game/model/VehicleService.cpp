@@ -1,0 +1,310 @@
+#include "game/model/VehicleService.h"
+
+#include "framework/core/Director.h"
+#include "framework/data/MetadataService.h"
+#include "framework/ui/SceneService.h"
+#include "game/core/GameTextIdentifiers.h"
+#include "game/meta/PopupData.h"
+#include "framework/util/StringFormat.h"
+#include "game/activities/CeremonyService.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameUtils.h"
+#include "game/meta/PopupVehicle.h"
+#include "game/meta/TutorialService.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryService.h"
+#include "game/model/GameTransactionService.h"
+#include "game/model/GameUnlockableService.h"
+#include "game/model/TransactionData.h"
+#include "game/model/UpgradeService.h"
+#include "game/model/VehicleData.h"
+#include "game/model/VehicleDataLoader.h"
+#include "overlay/core/CostsContainer.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/social/MetricsIdentifiers.h"
+#include "overlay/social/MetricsService.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Murro
+{
+    using CoreFramework::CurrencyItem;
+    using CoreFramework::StringFormat;
+
+    namespace
+    {
+        template <class T>
+        T* Find(CoreFramework::ServiceSupplier* services)
+        {
+            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
+        }
+    }
+
+    void VehicleService::OnCompleteInitialisation()
+    {
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (auto* metadata = Find<CoreFramework::MetadataService>(services))
+            m_vehicleLoader = dynamic_cast<VehicleDataLoader*>(metadata->GetLoader<VehicleData>());
+        // The trip and purchase questions, one for each level of each vehicle.
+        if (m_vehicleLoader) PopupVehicle::RegisterTemplates(*m_vehicleLoader);
+        m_sceneService = Find<CoreFramework::SceneService>(services);
+        m_upgradeService = Find<UpgradeService>(services);
+        m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
+        m_ceremonyService = Find<CeremonyService>(services);
+        m_categoryService = Find<CategoryService>(services);
+        m_tutorialService = Find<TutorialService>(services);
+        m_unlockService = services && services->HasService<UnlockableService>()
+                              ? dynamic_cast<GameUnlockableService*>(services->GetService<UnlockableService>())
+                              : nullptr;
+        m_progressService = Find<GameProgressService>(services);
+        m_transactionService = Find<GameTransactionService>(services);
+    }
+
+    void VehicleService::OnUnregister()
+    {
+        m_vehicleLoader = nullptr;
+        m_sceneService = nullptr;
+        m_upgradeService = nullptr;
+        m_metricsService = nullptr;
+        m_ceremonyService = nullptr;
+        m_categoryService = nullptr;
+        m_tutorialService = nullptr;
+        m_unlockService = nullptr;
+        m_progressService = nullptr;
+        m_transactionService = nullptr;
+    }
+
+    bool VehicleService::IsUnlocked(const std::string& vehicleID) const { return GetVehicleLevel(vehicleID) >= 0; }
+
+    int32_t VehicleService::GetVehicleLevel(const std::string& vehicleID) const
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        if (!vehicle) return 0;
+        return m_upgradeService ? m_upgradeService->GetCurrentLevel(vehicle->m_upgrades) : -1;
+    }
+
+    std::shared_ptr<VehicleData> VehicleService::GetVehicleData(const std::string& vehicleID) const
+    {
+        return m_vehicleLoader ? m_vehicleLoader->GetVehicle(vehicleID) : nullptr;
+    }
+
+    std::vector<std::string> VehicleService::GetAvailableVehicles() const
+    {
+        std::vector<std::string> available;
+        if (!m_vehicleLoader) return available;
+        for (const auto& vehicle : m_vehicleLoader->GetAllItems())
+            if (IsUnlocked(vehicle->m_id)) available.push_back(vehicle->m_id);
+        return available;
+    }
+
+    std::vector<CurrencyItem> VehicleService::GetVehicleCosts(const std::string& upgradeID) const
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(UpgradeData::GetBaseID(upgradeID));
+        const int32_t index = UpgradeData::GetLevel(upgradeID);
+        if (!vehicle || index >= static_cast<int32_t>(vehicle->m_upgrades.m_levels.size())) return {};
+        return vehicle->m_upgrades.m_levels[static_cast<size_t>(index)].m_costs;
+    }
+
+    std::string VehicleService::GetVehiclePopupID(const std::string& vehicleID) const
+    {
+        return StringFormat::Format(k_popupFormat, vehicleID, std::max(0, GetVehicleLevel(vehicleID)));
+    }
+
+    std::string VehicleService::GetUpgradeVehiclePopupID(const std::string& vehicleID) const
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        int32_t next = 0;
+        if (vehicle)
+        {
+            const int32_t top = std::max(0, static_cast<int32_t>(vehicle->m_upgrades.m_levels.size()) - 1);
+            next = std::clamp(GetVehicleLevel(vehicleID) + 1, 0, top);
+        }
+        return StringFormat::Format(k_popupFormat, vehicleID, next);
+    }
+
+    std::shared_ptr<Platform::Sprite> VehicleService::GetVehicleSprite(const std::string& vehicleID) const
+    {
+        return GameUtils::GetVehicleSprite(vehicleID, std::max(0, GetVehicleLevel(vehicleID)));
+    }
+
+    void VehicleService::PurchaseVehicle(const std::string& vehicleID, Callback purchasedCallback)
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        if (!vehicle)
+        {
+            Platform::Log::Warning("No vehicle '" + vehicleID + "' to buy; nothing changes");
+            return;
+        }
+        std::weak_ptr<int> alive = m_alive;
+        UpgradeVehicle(*vehicle, [this, alive, vehicleID, purchasedCallback] {
+            if (alive.expired()) return;
+            OnVehiclePurchased.Invoke(vehicleID);
+            if (purchasedCallback) purchasedCallback();
+        });
+    }
+
+    void VehicleService::UpgradeVehicle(const VehicleData& vehicleData, Callback purchasedCallback)
+    {
+        using DazudodarUvevoro::LocalisationExtension;
+        const UpgradeData& upgrade = vehicleData.m_upgrades;
+        const int32_t current = GetVehicleLevel(vehicleData.m_id);
+        const int32_t next = current + 1;
+        if (next >= static_cast<int32_t>(upgrade.m_levels.size()))
+        {
+            Platform::Log::Warning("The vehicle '" + vehicleData.m_id + "' is at its top level; nothing is bought");
+            return;
+        }
+        if (!m_upgradeService) return;
+        const char* header = GameTextIdentifiers::k_upgradeHeader;
+        const char* body = GameTextIdentifiers::k_upgradeVehicleBody;
+        if (current < 0)
+        {
+            const bool dna = vehicleData.m_id == k_vehicleDNA;
+            header = dna ? GameTextIdentifiers::k_vehicleDNAPurchaseHeader : GameTextIdentifiers::k_upgradeFirstHeader;
+            body = dna ? GameTextIdentifiers::k_vehicleDNAPurchaseBody : GameTextIdentifiers::k_upgradeVehicleFirstBody;
+        }
+        PopupData popup;
+        popup.m_popupID = GetUpgradeVehiclePopupID(vehicleData.m_id);
+        popup.m_header = LocalisationExtension::LocaliseGame(header);
+        popup.m_body = LocalisationExtension::LocaliseGame(body, LocalisationExtension::LocaliseGame(upgrade.m_upgradeID),
+                                                           GameTextIdentifiers::LocaliseCosts(upgrade.m_levels[static_cast<size_t>(next)].m_costs));
+        std::weak_ptr<int> alive = m_alive;
+        const std::string vehicleID = vehicleData.m_id;
+        m_upgradeService->UnlockLevel(upgrade, next, popup, [this, alive, vehicleID, purchasedCallback] {
+            if (alive.expired()) return;
+            if (m_metricsService)
+                m_metricsService->LogEvent(k_eventVehicle, DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, vehicleID);
+            if (purchasedCallback) purchasedCallback();
+        });
+    }
+
+    void VehicleService::UnlockTopVehicle(const std::string& vehicleID)
+    {
+        std::shared_ptr<VehicleData> vehicle = GetVehicleData(vehicleID);
+        if (!vehicle || vehicle->m_upgrades.m_levels.empty())
+        {
+            Platform::Log::Warning("No vehicle '" + vehicleID + "' with levels to give its top level; nothing changes");
+            return;
+        }
+        if (!m_unlockService) return;
+        const UpgradeData& upgrade = vehicle->m_upgrades;
+        const int32_t count = static_cast<int32_t>(upgrade.m_levels.size());
+        for (int32_t index = 0; index < count; ++index) m_unlockService->RemoveUnlock(UpgradeData::GetUnlockableID(upgrade.m_upgradeID, index));
+        m_unlockService->SetUnlocked(upgrade.m_levels.back().m_id);
+        OnVehiclePurchased.Invoke(vehicleID);
+    }
+
+    int32_t VehicleService::ApplyLevelDiscount(int32_t amount, int32_t level)
+    {
+        for (int32_t step = 0; step < level; ++step) amount = static_cast<int32_t>(std::ceil(static_cast<float>(amount) * k_levelDiscount));
+        return amount;
+    }
+
+    int32_t VehicleService::GetEnclosureVehicleLevel(const CategoryData& categoryData) const { return GetVehicleLevel(categoryData.m_vehicle); }
+
+    CurrencyItem VehicleService::GetRescueCost(const CategoryData& categoryData) const
+    {
+        CurrencyItem price(categoryData.m_playCost.m_currencyID, categoryData.m_playCost.m_value);
+        const int32_t animals = m_categoryService ? m_categoryService->GetAnimalCount(categoryData.m_id) : 0;
+        // The packaged definitions hold at least 1 place; one that holds
+        // none counts as holding one rather than divide by 0.
+        const float capacity = static_cast<float>(std::max(1, categoryData.m_maxPopulation));
+        const float distance = static_cast<float>(std::abs(categoryData.m_estimateCost.m_value - categoryData.m_playCost.m_value));
+        price.m_value += static_cast<int32_t>(std::nearbyint(static_cast<float>(animals) / capacity * distance));
+        price.m_value = ApplyLevelDiscount(price.m_value, GetEnclosureVehicleLevel(categoryData));
+        return price;
+    }
+
+    CurrencyItem VehicleService::GetEstimateCost(const CategoryData& categoryData) const
+    {
+        CurrencyItem price(categoryData.m_estimateCost.m_currencyID, categoryData.m_estimateCost.m_value);
+        price.m_value = ApplyLevelDiscount(price.m_value, GetEnclosureVehicleLevel(categoryData));
+        return price;
+    }
+
+    void VehicleService::CountTrip(bool estimate)
+    {
+        if (!m_progressService) return;
+        StatsModel& stats = m_progressService->GetStatsModel();
+        (estimate ? stats.m_estimation : stats.m_fieldTrips) += 1;
+        m_progressService->RequestSave();
+    }
+
+    void VehicleService::ConfirmTrip(const CategoryData& categoryData, const CurrencyItem& price, const std::string& header,
+                                     const std::string& body, bool estimate)
+    {
+        if (!m_transactionService) return;
+        PopupData popup;
+        popup.m_popupID = GetVehiclePopupID(categoryData.m_vehicle);
+        popup.m_header = DazudodarUvevoro::LocalisationExtension::LocaliseGame(header);
+        popup.m_body = DazudodarUvevoro::LocalisationExtension::LocaliseGame(body, GameTextIdentifiers::LocaliseCost(price));
+        std::weak_ptr<int> alive = m_alive;
+        m_transactionService->TryToSpend(popup, TransactionData(price), [this, alive, categoryData, estimate](bool paid) {
+            if (alive.expired() || !paid) return;
+            CountTrip(estimate);
+            if (!m_ceremonyService) return;
+            if (estimate) m_ceremonyService->StartEstimateTrip(categoryData);
+            else m_ceremonyService->StartRescueTrip(categoryData);
+        });
+    }
+
+    void VehicleService::RequestFieldTrip(const CategoryData& categoryData)
+    {
+        if (!IsUnlocked(categoryData.m_vehicle))
+        {
+            PurchaseVehicle(categoryData.m_vehicle);
+            return;
+        }
+        const CurrencyItem price = GetRescueCost(categoryData);
+        const bool asked = !m_tutorialService || (m_tutorialService->IsTutorialComplete() || m_tutorialService->IsEncountered(k_tutorialTracking));
+        if (asked)
+        {
+            ConfirmTrip(categoryData, price, GameTextIdentifiers::k_trevassHeader,
+                        categoryData.m_canEstimate ? GameTextIdentifiers::k_trevassBody : GameTextIdentifiers::k_trevassBodyNoFull, false);
+            return;
+        }
+        // The tutorial's first trip goes whatever the balance: it pays all or nothing.
+        if (m_transactionService && price.m_value > 0)
+        {
+            DazudodarUvevoro::CostsContainer cost;
+            cost.m_currencies[price.m_currencyID] = price.m_value;
+            m_transactionService->Spend(cost);
+        }
+        CountTrip(false);
+        if (m_ceremonyService) m_ceremonyService->StartRescueTrip(categoryData);
+    }
+
+    void VehicleService::RequestFieldTripImmediate(const CategoryData& categoryData)
+    {
+        if (!m_transactionService) return;
+        const CurrencyItem price = GetRescueCost(categoryData);
+        std::weak_ptr<int> alive = m_alive;
+        m_transactionService->TryToSpend(TransactionData(price), [this, alive, categoryData, price](bool paid) {
+            if (alive.expired() || !paid) return;
+            CountTrip(false);
+            if (m_metricsService) m_metricsService->LogEvent(k_eventTrackRetry, price);
+            if (m_ceremonyService) m_ceremonyService->StartRescueTripImmediate(categoryData);
+        });
+    }
+
+    void VehicleService::RequestEstimate(const CategoryData& categoryData)
+    {
+        ConfirmTrip(categoryData, GetEstimateCost(categoryData), GameTextIdentifiers::k_estimateHeader, GameTextIdentifiers::k_estimateBody, true);
+    }
+
+    void VehicleService::RequestEstimateImmediate(const CategoryData& categoryData)
+    {
+        if (!m_transactionService) return;
+        const CurrencyItem price = GetEstimateCost(categoryData);
+        std::weak_ptr<int> alive = m_alive;
+        m_transactionService->TryToSpend(TransactionData(price), [this, alive, categoryData, price](bool paid) {
+            if (alive.expired() || !paid) return;
+            CountTrip(true);
+            if (m_metricsService) m_metricsService->LogEvent(k_eventCountRetry, price);
+            if (m_ceremonyService) m_ceremonyService->StartEstimateTripImmediate(categoryData);
+        });
+    }
+}
