@@ -49,6 +49,15 @@ namespace CoreFramework
             return typed;
         }
 
+        // The service, or null without a warning: for the services a caller
+        // can do without.
+        template <class T>
+        T* FindService() const
+        {
+            auto it = m_services.find(typeid(T));
+            return it == m_services.end() ? nullptr : dynamic_cast<T*>(it->second);
+        }
+
         template <class T>
         bool HasService() const
         {
@@ -73,4 +82,11 @@ namespace CoreFramework
         // references still held elsewhere never dangle.
         std::vector<std::unique_ptr<Service>> m_retired;
     };
+
+    // The same through a registry that may be missing.
+    template <class T>
+    T* FindService(const ServiceSupplier* services)
+    {
+        return services ? services->FindService<T>() : nullptr;
+    }
 }

@@ -18,21 +18,13 @@ namespace Murro
     using CoreFramework::StringFormat;
     using DazudodarUvevoro::SceneIdentifiers;
 
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
 
     void CeremonyService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_sceneService = Find<CoreFramework::SceneService>(services);
-        m_vehicleService = Find<VehicleService>(services);
-        m_categoryService = Find<CategoryService>(services);
+        m_sceneService = CoreFramework::FindService<CoreFramework::SceneService>(services);
+        m_vehicleService = CoreFramework::FindService<VehicleService>(services);
+        m_categoryService = CoreFramework::FindService<CategoryService>(services);
     }
 
     void CeremonyService::OnUnregister()

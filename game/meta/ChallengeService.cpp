@@ -25,12 +25,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         std::string TitleOf(const std::string& type)
         {
             return LocalisationExtension::LocaliseGame(CoreFramework::StringFormat::Format(GameTextIdentifiers::k_challengeTitleFormat, type));
@@ -40,11 +34,11 @@ namespace Murro
     void ChallengeService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_connectionService = Find<DazudodarUvevoro::ConnectionService>(services);
-        m_serverDataService = Find<DazudodarUvevoro::ServerDataService>(services);
-        m_localNotificationService = Find<DazudodarUvevoro::LocalNotificationService>(services);
-        m_gameProgressService = Find<GameProgressService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(services);
+        m_serverDataService = CoreFramework::FindService<DazudodarUvevoro::ServerDataService>(services);
+        m_localNotificationService = CoreFramework::FindService<DazudodarUvevoro::LocalNotificationService>(services);
+        m_gameProgressService = CoreFramework::FindService<GameProgressService>(services);
         if (m_connectionService)
         {
             std::weak_ptr<int> alive = m_alive;

@@ -13,15 +13,6 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     const std::map<std::string, std::vector<std::string>> RequestsService::k_exclusionRequests{
         {k_requestSell, {k_requestEscape, k_requestBabies}},
         {k_requestTourist, {k_requestEscape, k_requestBabies}},
@@ -32,9 +23,9 @@ namespace Murro
     void RequestsService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_animalService = Find<AnimalService>(services);
-        m_pettingService = Find<PettingService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_animalService = CoreFramework::FindService<AnimalService>(services);
+        m_pettingService = CoreFramework::FindService<PettingService>(services);
     }
 
     bool RequestsService::CanAddNewRequest(const std::string& requestType) const

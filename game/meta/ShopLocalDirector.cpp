@@ -4,6 +4,7 @@
 #include "framework/core/InputService.h"
 #include "framework/ui/SceneService.h"
 #include "framework/util/ISoundEffects.h"
+#include "game/meta/ui/PopupParts.h"
 #include "game/meta/ui/ShopView.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/SceneIdentifiers.h"
@@ -37,18 +38,13 @@ namespace Murro
             return s_view;
         }
 
+        // Light on the shop's dark ground.
         Platform::UI::Label* Text(Platform::GameObject& parent, const std::string& name, const std::string& text, Platform::Vector2 position,
                                   Platform::Vector2 size, float fontSize)
         {
-            Platform::GameObject* object = parent.CreateChild(name);
-            auto* rect = object->AddComponent<Platform::UI::RectTransform>();
-            rect->SetSizeDelta(size);
-            rect->SetAnchoredPosition(position);
-            auto* label = object->AddComponent<Platform::UI::Label>();
-            label->SetFontSize(fontSize);
+            Platform::UI::Label* label = PopupParts::Text(parent, name, position, size, fontSize);
+            label->SetColor(Platform::Color32{255, 255, 255, 255});
             label->SetText(text);
-            label->SetWordWrapping(true);
-            label->SetRaycastTarget(false);
             return label;
         }
 

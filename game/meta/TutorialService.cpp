@@ -9,21 +9,12 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     void TutorialService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_animalService = Find<AnimalService>(services);
-        m_gameProgressService = Find<GameProgressService>(services);
-        m_firstEncounterService = Find<DazudodarUvevoro::FirstEncounterService>(services);
+        m_animalService = CoreFramework::FindService<AnimalService>(services);
+        m_gameProgressService = CoreFramework::FindService<GameProgressService>(services);
+        m_firstEncounterService = CoreFramework::FindService<DazudodarUvevoro::FirstEncounterService>(services);
     }
 
     void TutorialService::OnUnregister()

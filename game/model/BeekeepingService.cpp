@@ -31,12 +31,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         // A hive that is never used still has a record to read and write.
         BeekeepingModel s_noHive;
     }
@@ -44,11 +38,11 @@ namespace Murro
     void BeekeepingService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_transactionService = Find<GameTransactionService>(services);
-        m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
-        m_progressService = Find<GameProgressService>(services);
-        m_settingsService = Find<GameSettingsService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_transactionService = CoreFramework::FindService<GameTransactionService>(services);
+        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
+        m_progressService = CoreFramework::FindService<GameProgressService>(services);
+        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
         // The record keeps this very object for the whole run, read or not.
         m_beekeepingModel = m_progressService ? &m_progressService->GetBeekeepingModel() : nullptr;
     }

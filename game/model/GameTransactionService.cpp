@@ -38,12 +38,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         // The buttons of the conversion and skip popups.
         constexpr const char* k_choicePremium = "premium";
         constexpr const char* k_choiceShop = "Shop";
@@ -73,12 +67,12 @@ namespace Murro
     {
         TransactionService::OnCompleteInitialisation();
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_adService = Find<DazudodarUvevoro::AdService>(services);
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_sceneService = Find<CoreFramework::SceneService>(services);
-        m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
-        m_categoryService = Find<CategoryService>(services);
-        m_settingsService = Find<GameSettingsService>(services);
+        m_adService = CoreFramework::FindService<DazudodarUvevoro::AdService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_sceneService = CoreFramework::FindService<CoreFramework::SceneService>(services);
+        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
+        m_categoryService = CoreFramework::FindService<CategoryService>(services);
+        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
     }
 
     void GameTransactionService::OnUnregister()

@@ -22,24 +22,15 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     void GameUnlockableService::OnCompleteInitialisation()
     {
         UnlockableService::OnCompleteInitialisation();
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_animalService = Find<AnimalService>(services);
-        m_vehicleService = Find<VehicleService>(services);
-        m_categoryService = Find<CategoryService>(services);
-        m_transactionService = Find<GameTransactionService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_animalService = CoreFramework::FindService<AnimalService>(services);
+        m_vehicleService = CoreFramework::FindService<VehicleService>(services);
+        m_categoryService = CoreFramework::FindService<CategoryService>(services);
+        m_transactionService = CoreFramework::FindService<GameTransactionService>(services);
     }
 
     void GameUnlockableService::OnUnregister()

@@ -12,23 +12,14 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     void PackService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_sceneService = Find<CoreFramework::SceneService>(services);
-        m_vehicleService = Find<VehicleService>(services);
-        m_categoryService = Find<CategoryService>(services);
-        m_progressService = Find<GameProgressService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_sceneService = CoreFramework::FindService<CoreFramework::SceneService>(services);
+        m_vehicleService = CoreFramework::FindService<VehicleService>(services);
+        m_categoryService = CoreFramework::FindService<CategoryService>(services);
+        m_progressService = CoreFramework::FindService<GameProgressService>(services);
     }
 
     void PackService::OnUnregister()

@@ -27,12 +27,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         PettingModel s_noRecord;
 
         bool Contains(const std::vector<int32_t>& list, int32_t value) { return std::find(list.begin(), list.end(), value) != list.end(); }
@@ -41,14 +35,14 @@ namespace Murro
     void PettingService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_sceneService = Find<CoreFramework::SceneService>(services);
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
-        m_gameProgressService = Find<GameProgressService>(services);
-        m_requestsService = Find<RequestsService>(services);
+        m_sceneService = CoreFramework::FindService<CoreFramework::SceneService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
+        m_gameProgressService = CoreFramework::FindService<GameProgressService>(services);
+        m_requestsService = CoreFramework::FindService<RequestsService>(services);
         // The record keeps this very object for the whole run, read or not.
         m_pettingModel = m_gameProgressService ? &m_gameProgressService->GetPettingModel() : nullptr;
-        if (auto* metadata = Find<CoreFramework::MetadataService>(services))
+        if (auto* metadata = CoreFramework::FindService<CoreFramework::MetadataService>(services))
             m_pettingLoader = dynamic_cast<PettingDataLoader*>(metadata->GetLoader<PettingData>());
     }
 

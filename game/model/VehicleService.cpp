@@ -34,33 +34,25 @@ namespace Murro
     using CoreFramework::CurrencyItem;
     using CoreFramework::StringFormat;
 
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
 
     void VehicleService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        if (auto* metadata = Find<CoreFramework::MetadataService>(services))
+        if (auto* metadata = CoreFramework::FindService<CoreFramework::MetadataService>(services))
             m_vehicleLoader = dynamic_cast<VehicleDataLoader*>(metadata->GetLoader<VehicleData>());
         // The trip and purchase questions, one for each level of each vehicle.
         if (m_vehicleLoader) PopupVehicle::RegisterTemplates(*m_vehicleLoader);
-        m_sceneService = Find<CoreFramework::SceneService>(services);
-        m_upgradeService = Find<UpgradeService>(services);
-        m_metricsService = Find<DazudodarUvevoro::MetricsService>(services);
-        m_ceremonyService = Find<CeremonyService>(services);
-        m_categoryService = Find<CategoryService>(services);
-        m_tutorialService = Find<TutorialService>(services);
+        m_sceneService = CoreFramework::FindService<CoreFramework::SceneService>(services);
+        m_upgradeService = CoreFramework::FindService<UpgradeService>(services);
+        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
+        m_ceremonyService = CoreFramework::FindService<CeremonyService>(services);
+        m_categoryService = CoreFramework::FindService<CategoryService>(services);
+        m_tutorialService = CoreFramework::FindService<TutorialService>(services);
         m_unlockService = services && services->HasService<UnlockableService>()
                               ? dynamic_cast<GameUnlockableService*>(services->GetService<UnlockableService>())
                               : nullptr;
-        m_progressService = Find<GameProgressService>(services);
-        m_transactionService = Find<GameTransactionService>(services);
+        m_progressService = CoreFramework::FindService<GameProgressService>(services);
+        m_transactionService = CoreFramework::FindService<GameTransactionService>(services);
     }
 
     void VehicleService::OnUnregister()

@@ -10,25 +10,16 @@
 
 namespace DazudodarUvevoro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     AdminFlagService::AdminFlagService() = default;
     AdminFlagService::~AdminFlagService() = default;
 
     void AdminFlagService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_loginService = Find<LoginService>(services);
-        m_profileService = Find<ProfileService>(services);
-        m_serverDataService = Find<ServerDataService>(services);
-        m_connectionService = Find<ConnectionService>(services);
+        m_loginService = CoreFramework::FindService<LoginService>(services);
+        m_profileService = CoreFramework::FindService<ProfileService>(services);
+        m_serverDataService = CoreFramework::FindService<ServerDataService>(services);
+        m_connectionService = CoreFramework::FindService<ConnectionService>(services);
         if (m_loginService) m_loginService->OnAvatarURLRetrieved.Add(this, &AdminFlagService::OnAvatarURLRetrieved);
     }
 

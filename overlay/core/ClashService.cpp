@@ -15,15 +15,6 @@
 
 namespace DazudodarUvevoro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     std::string_view ToString(ClashResult result)
     {
         switch (result)
@@ -42,11 +33,11 @@ namespace DazudodarUvevoro
     void ClashService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_saveService = Find<CoreFramework::SaveService>(services);
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_messageService = Find<CoreFramework::MessageService>(services);
-        m_serverDataService = Find<ServerDataService>(services);
-        m_playerProgressionService = Find<PlayerProgressionService>(services);
+        m_saveService = CoreFramework::FindService<CoreFramework::SaveService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_messageService = CoreFramework::FindService<CoreFramework::MessageService>(services);
+        m_serverDataService = CoreFramework::FindService<ServerDataService>(services);
+        m_playerProgressionService = CoreFramework::FindService<PlayerProgressionService>(services);
     }
 
     void ClashService::OnUnregister()

@@ -34,12 +34,6 @@ namespace DazudodarUvevoro
 
     namespace
     {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         std::string Framework(const char* key) { return LocalisationExtension::LocaliseFramework(key); }
     }
 
@@ -102,17 +96,17 @@ namespace DazudodarUvevoro
     void ConnectionService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_saveService = Find<CoreFramework::SaveService>(services);
-        m_clashService = Find<ClashService>(services);
-        m_loginService = Find<LoginService>(services);
-        m_popupService = Find<CoreFramework::PopupService>(services);
-        m_legalService = Find<LegalService>(services);
-        m_socialService = Find<SocialService>(services);
-        m_profileService = Find<ProfileService>(services);
-        m_serverDataService = Find<ServerDataService>(services);
-        m_versionControlService = Find<VersionControlService>(services);
-        m_resourceDownloaderService = Find<CoreFramework::ResourceDownloaderService>(services);
-        m_serverTimeService = Find<CoreFramework::ServerTimeService>(services);
+        m_saveService = CoreFramework::FindService<CoreFramework::SaveService>(services);
+        m_clashService = CoreFramework::FindService<ClashService>(services);
+        m_loginService = CoreFramework::FindService<LoginService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_legalService = CoreFramework::FindService<LegalService>(services);
+        m_socialService = CoreFramework::FindService<SocialService>(services);
+        m_profileService = CoreFramework::FindService<ProfileService>(services);
+        m_serverDataService = CoreFramework::FindService<ServerDataService>(services);
+        m_versionControlService = CoreFramework::FindService<VersionControlService>(services);
+        m_resourceDownloaderService = CoreFramework::FindService<CoreFramework::ResourceDownloaderService>(services);
+        m_serverTimeService = CoreFramework::FindService<CoreFramework::ServerTimeService>(services);
         if (m_serverTimeService) m_serverTimeService->OnConnectionChanged.Add(this, &ConnectionService::OnServerTimeConnectionChanged);
 
         m_fsm = std::make_unique<CoreFramework::FSM<ConnectionFSM>>();

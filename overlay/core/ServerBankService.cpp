@@ -9,23 +9,14 @@
 
 namespace DazudodarUvevoro
 {
-    namespace
-    {
-        template <class T>
-        T* Find(CoreFramework::ServiceSupplier* services)
-        {
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     void ServerBankService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        m_bankService = Find<CoreFramework::BankService>(services);
+        m_bankService = CoreFramework::FindService<CoreFramework::BankService>(services);
         for (const std::string& currencyID : m_currencies) Subscribe(currencyID);
-        m_metricsService = Find<MetricsService>(services);
-        m_serverDataService = Find<ServerDataService>(services);
-        m_connectionService = Find<ConnectionService>(services);
+        m_metricsService = CoreFramework::FindService<MetricsService>(services);
+        m_serverDataService = CoreFramework::FindService<ServerDataService>(services);
+        m_connectionService = CoreFramework::FindService<ConnectionService>(services);
         if (m_connectionService) m_connectionService->OnConnectionEstablished.Add(this, &ServerBankService::OnConnectionEstablished);
         m_initialised = true;
     }

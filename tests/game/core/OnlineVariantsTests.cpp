@@ -126,6 +126,34 @@ namespace
             ASSERT_TRUE(StepUntil([&] { return !handle.Get(); })) << "the popup stays after a tap on " << button;
         }
 
+        // A device with the ad network's stand-in filling a video unit of
+        // our own, the game's legal service and the given services after it.
+        template <class... Extra>
+        Platform::LocalAds& StartWithAds()
+        {
+            auto installed = std::make_unique<Platform::LocalAds>();
+            Platform::LocalAds* ads = installed.get();
+            Platform::Ads::Install(std::move(installed));
+            GameSettings::ResetInstance();
+            GameSettings::Instance()->m_adsEnabled = true;
+            GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
+            StartDeviceWith<GameProgressService, MetadataService, SceneService, InputService, PopupService, ProfileService, GameLegalService,
+                            AdService, Extra...>();
+            GamePopups::RegisterTemplates();
+            m_popups = GlobalDirector::Service<PopupService>();
+            return *ads;
+        }
+
+        // Lets the network's thread answer and the updates that follow run.
+        void Settle(Platform::LocalAds& ads)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                ads.WaitIdle();
+                Step();
+            }
+        }
+
         GameProgressService* m_park = nullptr;
         PopupService* m_popups = nullptr;
         LegalService* m_legal = nullptr;
@@ -243,25 +271,10 @@ namespace
 
     TEST_F(OnlineVariantsTest, APlayerNeverAskedAboutPersonalisedAdsIsAskedBeforeTheFirstVideo)
     {
-        auto installed = std::make_unique<Platform::LocalAds>();
-        Platform::LocalAds* ads = installed.get();
-        Platform::Ads::Install(std::move(installed));
-        GameSettings::ResetInstance();
-        GameSettings::Instance()->m_adsEnabled = true;
-        GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
-        StartDeviceWith<GameProgressService, MetadataService, SceneService, InputService, PopupService, ProfileService, GameLegalService,
-                        AdService>();
-        GamePopups::RegisterTemplates();
-        m_popups = GlobalDirector::Service<PopupService>();
+        Platform::LocalAds* ads = &StartWithAds();
         ASSERT_TRUE(Connect());
         auto* adService = GlobalDirector::Service<AdService>();
-        auto settle = [&] {
-            for (int i = 0; i < 3; ++i)
-            {
-                ads->WaitIdle();
-                Step();
-            }
-        };
+        auto settle = [&] { Settle(*ads); };
         settle();
         ASSERT_TRUE(adService->AreRewardedAdsReady());
         EXPECT_EQ(ads->RequestsStartingWith("LoadRewardedAd video-unit npa=1").size(), 1u) << "not agreed: non-personalised";
@@ -347,26 +360,10 @@ namespace
 {
     TEST_F(OnlineVariantsTest, AWatchedAdSkipsAnHourOfALongTimerOrTenMinutesOfAShortOneAndAnUnwatchedOneNothing)
     {
-        auto installed = std::make_unique<Platform::LocalAds>();
-        Platform::LocalAds* ads = installed.get();
-        Platform::Ads::Install(std::move(installed));
-        GameSettings::ResetInstance();
-        GameSettings::Instance()->m_adsEnabled = true;
-        GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
-        StartDeviceWith<GameProgressService, MetadataService, SceneService, InputService, PopupService, ProfileService, GameLegalService,
-                        AdService, GameTransactionService>();
-        GamePopups::RegisterTemplates();
-        m_popups = GlobalDirector::Service<PopupService>();
+        Platform::LocalAds* ads = &StartWithAds<GameTransactionService>();
         Platform::DeviceStore::SetInt(LegalService::k_keyAdOptIn, 1);
         ASSERT_TRUE(Connect());
         auto* spending = GlobalDirector::Service<GameTransactionService>();
-        auto settle = [&] {
-            for (int i = 0; i < 3; ++i)
-            {
-                ads->WaitIdle();
-                Step();
-            }
-        };
         struct Case
         {
             const char* name;
@@ -381,7 +378,7 @@ namespace
         };
         for (const Case& c : cases)
         {
-            settle();
+            Settle(*ads);
             ASSERT_TRUE(GlobalDirector::Service<AdService>()->AreRewardedAdsReady()) << c.name;
             ads->SetWatch(c.watch);
             std::optional<Platform::TimeSpan> skipped;
