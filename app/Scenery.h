@@ -18,7 +18,7 @@ namespace Murro
         static constexpr const char* k_parkMapTitle = "ParkMapTitle";
         // Says what the park map scene is, so far.
         static constexpr const char* k_parkMapNote =
-            "A placeholder of the park map: the enclosures, visitors and the park's rules are still to come.";
+            "A placeholder of the park map: its enclosures, buildings and visitors are still to come.";
         // The park map's button that opens the overlay.
         static constexpr const char* k_overlayButton = "OverlayButton";
 

@@ -219,6 +219,7 @@ namespace Murro
             CoreFramework::PopupView* popup = m_popupService ? m_popupService->QueuePopup(PopupIdentifiers::k_gameInfo, true) : nullptr;
             if (!popup)
             {
+                Platform::Log::Error("GameTransactionService: no information popup \"" + std::string(PopupIdentifiers::k_gameInfo) + "\"");
                 if (callback) callback(false);
                 return;
             }
@@ -416,6 +417,7 @@ namespace Murro
             auto* popup = m_popupService ? m_popupService->QueuePopup<CoreFramework::PopupYesNoView>(PopupIdentifiers::k_gameQuestion, true) : nullptr;
             if (!popup)
             {
+                Platform::Log::Error("GameTransactionService: no question popup \"" + std::string(PopupIdentifiers::k_gameQuestion) + "\"");
                 if (callback) callback(Platform::TimeSpan::Zero());
                 return;
             }

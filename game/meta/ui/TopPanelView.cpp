@@ -61,7 +61,7 @@ namespace Murro
         constexpr int k_punchVibrato = 10;
         constexpr Platform::Color k_white{1, 1, 1, 1};
         constexpr Platform::Color k_counterColour{0.1f, 0.25f, 0.15f, 0.85f};
-        constexpr Platform::Vector2 k_counterSize{300, 96};
+        constexpr Platform::Vector2 k_counterSize{280, 96};
 
         // "TopPanelCredits" for "credits": the counter's caption, {0} the amount.
         std::string CounterKey(const std::string& currencyID)
@@ -395,7 +395,7 @@ namespace Murro
         rect->SetAnchoredPosition({0, -230});
         auto* view = strip->AddComponent<TopPanelView>();
         std::vector<TopPanelHolder*> holders;
-        const float spacing = k_counterSize.x + 30;
+        const float spacing = k_counterSize.x + 20;
         const float first = -spacing * static_cast<float>(currencies.size() - 1) / 2 - 60;
         Platform::Handle<TopPanelView> target(view);
         for (size_t i = 0; i < currencies.size(); ++i)
@@ -439,7 +439,7 @@ namespace Murro
         Platform::GameObject* settings = strip->CreateChild("SettingsButton");
         auto* settingsRect = settings->AddComponent<Platform::UI::RectTransform>();
         settingsRect->SetSizeDelta({96, 96});
-        settingsRect->SetAnchoredPosition({first + spacing * static_cast<float>(currencies.size() - 1) + k_counterSize.x / 2 + 90, 0});
+        settingsRect->SetAnchoredPosition({first + spacing * static_cast<float>(currencies.size() - 1) + k_counterSize.x / 2 + 70, 0});
         settings->AddComponent<Platform::UI::Image>()->SetColor(k_counterColour);
         auto* settingsButton = settings->AddComponent<Platform::UI::Button>();
         settingsButton->OnClick.Add([target] {
