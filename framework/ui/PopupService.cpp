@@ -185,6 +185,14 @@ namespace CoreFramework
         if (Remove(queue, popupView)) UpdatePopupVisiblities();
     }
 
+    void PopupService::DiscardPopup(PopupView* popupView, const std::string& popupID)
+    {
+        if (!popupView) return;
+        Platform::Log::Error("PopupService: the template \"" + popupID + "\" makes a popup of another kind; it is not shown");
+        RemovePopup(popupView);
+        Platform::Object::Destroy(&popupView->GetGameObject());
+    }
+
     bool PopupService::HasPopupDisplayed() const { return !Live(m_popupQueue).empty() || !Live(m_priorityPopupQueue).empty(); }
 
     bool PopupService::HasToastDisplayed() const { return !Live(m_toastsPopupQueue).empty(); }

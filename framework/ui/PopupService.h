@@ -61,10 +61,15 @@ namespace CoreFramework
         PopupView* QueuePopup(const std::string& popupID, bool layerable = false);
         PopupView* QueuePriorityPopup(const std::string& popupID);
         PopupView* QueueToastPopup(const std::string& popupID);
+        // Null also when the template makes a popup of another kind, which
+        // is then taken away again unseen (a caller could not answer it).
         template <class T>
         T* QueuePopup(const std::string& popupID, bool layerable = false)
         {
-            return dynamic_cast<T*>(QueuePopup(popupID, layerable));
+            PopupView* popup = QueuePopup(popupID, layerable);
+            T* typed = dynamic_cast<T*>(popup);
+            if (popup && !typed) DiscardPopup(popup, popupID);
+            return typed;
         }
 
         // Starts the popup's dismissal and takes it out of the normal (else
@@ -77,6 +82,8 @@ namespace CoreFramework
         // Takes the view out of the queue its flags name (the view's dismiss
         // sequence does this at its end); nothing when it is not there.
         void RemovePopup(PopupView* popupView);
+        // Out of its queue and destroyed, with an error naming the template.
+        void DiscardPopup(PopupView* popupView, const std::string& popupID);
 
         // A popup waits or shows in the normal or the priority queue.
         bool HasPopupDisplayed() const;

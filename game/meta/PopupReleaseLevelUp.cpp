@@ -1,7 +1,6 @@
 #include "game/meta/PopupReleaseLevelUp.h"
 
 #include "framework/ui/PopupService.h"
-#include "game/core/DangerIdentifiers.h"
 #include "game/core/GameUtils.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -17,25 +16,25 @@ namespace Murro
         constexpr Platform::Vector2 k_size{900, 1200};
         constexpr Platform::Color k_confirmColour{0.27f, 0.63f, 0.31f, 1};
 
-        Platform::UI::Label* Badge(Platform::GameObject& panel, const std::string& name, Platform::Vector2 position)
+        Platform::UI::Image* Badge(Platform::GameObject& panel, const std::string& name, Platform::Vector2 position)
         {
             Platform::GameObject* object = panel.CreateChild(name);
             auto* rect = object->AddComponent<Platform::UI::RectTransform>();
-            rect->SetSizeDelta({220, 120});
+            rect->SetSizeDelta({200, 200});
             rect->SetAnchoredPosition(position);
-            auto* label = object->AddComponent<Platform::UI::Label>();
-            label->SetFontSize(72);
-            label->SetRaycastTarget(false);
-            return label;
+            auto* image = object->AddComponent<Platform::UI::Image>();
+            image->SetPreserveAspect(true);
+            image->SetRaycastTarget(false);
+            return image;
         }
 
-        void ShowStatus(Platform::UI::Label* badge, const std::string& status)
+        // The status's badge; hidden for a status without one.
+        void ShowStatus(Platform::UI::Image* badge, const std::string& status)
         {
             if (!badge) return;
-            badge->SetText("<b>" + status + "</b>");
-            const auto& colours = DangerIdentifiers::k_dangerColours();
-            auto colour = colours.find(status);
-            if (colour != colours.end()) badge->SetColor(colour->second);
+            std::shared_ptr<Platform::Sprite> sprite = GameUtils::GetEndangeredSprite(status);
+            badge->SetSprite(sprite);
+            badge->GetGameObject().SetActive(sprite != nullptr);
         }
     }
 
@@ -51,8 +50,8 @@ namespace Murro
                                                   auto* image = picture->AddComponent<Platform::UI::Image>();
                                                   image->SetPreserveAspect(true);
                                                   image->SetRaycastTarget(false);
-                                                  Platform::UI::Label* oldBadge = Badge(*frame.panel, "OldStatus", {-200, -220});
-                                                  Platform::UI::Label* newBadge = Badge(*frame.panel, "NewStatus", {200, -220});
+                                                  Platform::UI::Image* oldBadge = Badge(*frame.panel, "OldStatus", {-200, -220});
+                                                  Platform::UI::Image* newBadge = Badge(*frame.panel, "NewStatus", {200, -220});
                                                   Platform::UI::Label* caption = nullptr;
                                                   Platform::UI::Button* confirm =
                                                       BuildButton(*frame.panel, "ConfirmButton", {0, -k_size.y / 2 + 120}, k_confirmColour, &caption);
@@ -66,7 +65,7 @@ namespace Murro
                                               });
     }
 
-    void PopupReleaseLevelUp::SetParts(Platform::UI::Image* picture, Platform::UI::Label* oldBadge, Platform::UI::Label* newBadge)
+    void PopupReleaseLevelUp::SetParts(Platform::UI::Image* picture, Platform::UI::Image* oldBadge, Platform::UI::Image* newBadge)
     {
         m_picture = picture;
         m_oldBadge = oldBadge;

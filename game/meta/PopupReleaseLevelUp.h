@@ -28,15 +28,15 @@ namespace Murro
         void SetAnimal(const std::string& animalID);
         void InitialiseEndangerment(const std::string& oldStatus, const std::string& newStatus);
 
-        void SetParts(Platform::UI::Image* picture, Platform::UI::Label* oldBadge, Platform::UI::Label* newBadge);
+        void SetParts(Platform::UI::Image* picture, Platform::UI::Image* oldBadge, Platform::UI::Image* newBadge);
         const std::string& AnimalID() const { return m_animalID; }
         const std::string& OldStatus() const { return m_oldStatus; }
         const std::string& NewStatus() const { return m_newStatus; }
 
     private:
         Platform::Handle<Platform::UI::Image> m_picture;
-        Platform::Handle<Platform::UI::Label> m_oldBadge;
-        Platform::Handle<Platform::UI::Label> m_newBadge;
+        Platform::Handle<Platform::UI::Image> m_oldBadge;
+        Platform::Handle<Platform::UI::Image> m_newBadge;
         std::string m_animalID;
         std::string m_oldStatus;
         std::string m_newStatus;

@@ -69,7 +69,23 @@ namespace Murro
 
     void PopupRewardView::InitialiseInternal()
     {
-        if (WatchComponent* watch = m_watchComponent.Get()) watch->OnWatched.Add(this, &PopupRewardView::DoubleCurrency);
+        if (WatchComponent* watch = m_watchComponent.Get())
+        {
+            watch->OnWatched.Add(this, &PopupRewardView::DoubleCurrency);
+            watch->OnWatchingChanged.Add(this, &PopupRewardView::OnWatchingChanged);
+        }
+    }
+
+    void PopupRewardView::OnWatchingChanged(bool watching)
+    {
+        if (Platform::UI::Button* confirm = ConfirmButton()) confirm->SetInteractable(!watching);
+    }
+
+    void PopupRewardView::OnBackPressed()
+    {
+        WatchComponent* watch = m_watchComponent.Get();
+        if (watch && watch->IsWatching()) return;
+        PopupView::OnBackPressed();
     }
 
     void PopupRewardView::OnDestroy()

@@ -57,9 +57,12 @@ namespace Murro
     protected:
         void InitialiseInternal() override;
         void OnDestroy() override;
+        // Not while its ad plays: the reward would be banked undoubled.
+        void OnBackPressed() override;
 
     private:
         void ShowAmount(int32_t amount);
+        void OnWatchingChanged(bool watching);
 
         Platform::Handle<Platform::UI::Label> m_rewardText;
         Platform::Handle<CoreFramework::StateComponent> m_stateComponent;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Murro
 {
@@ -130,8 +131,9 @@ namespace Murro
             if (callback) callback(false);
             return nullptr;
         }
-        popup->SetHeaderText(popupData.m_header);
-        popup->SetBodyText(popupData.m_body);
+        // An empty text leaves the template's own caption.
+        if (!popupData.m_header.empty()) popup->SetHeaderText(popupData.m_header);
+        if (!popupData.m_body.empty()) popup->SetBodyText(popupData.m_body);
         if (!popupData.m_confirm.empty()) popup->SetConfirmButtonText(popupData.m_confirm);
         if (!popupData.m_cancel.empty()) popup->SetCancelButtonText(popupData.m_cancel);
         popup->OnPopupDecided.Add([callback](bool confirmed) {
@@ -144,11 +146,8 @@ namespace Murro
     {
         if (transactionData.m_cost)
             return transactionData.m_cost->m_value <= 0 || (m_bankService && m_bankService->CanAfford(*transactionData.m_cost));
-        if (transactionData.m_costs)
-            return std::all_of(transactionData.m_costs->begin(), transactionData.m_costs->end(), [this](const CurrencyItem& cost) {
-                return cost.m_value <= 0 || (m_bankService && m_bankService->CanAfford(cost));
-            });
-        return true;
+        // A list naming a currency twice needs the sum of both.
+        return !transactionData.m_costs || GetNeededCurrency(*transactionData.m_costs).empty();
     }
 
     void GameTransactionService::Spend(const TransactionData& transactionData)
@@ -173,11 +172,17 @@ namespace Murro
 
     std::vector<CurrencyItem> GameTransactionService::GetNeededCurrency(const std::vector<CurrencyItem>& costs) const
     {
+        // Each entry is paid from what the entries before it of its currency left.
+        std::map<std::string, int64_t> left;
         std::vector<CurrencyItem> needed;
         for (const CurrencyItem& cost : costs)
         {
-            CurrencyItem missing = GetNeededCurrency(cost);
-            if (missing.m_value > 0) needed.push_back(std::move(missing));
+            if (cost.m_value <= 0 || cost.m_currencyID.empty()) continue;
+            auto [balance, fresh] = left.try_emplace(cost.m_currencyID, 0);
+            if (fresh && m_bankService) balance->second = m_bankService->GetBalance(cost.m_currencyID);
+            const int64_t missing = std::max<int64_t>(0, static_cast<int64_t>(cost.m_value) - balance->second);
+            balance->second = std::max<int64_t>(0, balance->second - cost.m_value);
+            if (missing > 0) needed.emplace_back(cost.m_currencyID, static_cast<int32_t>(missing));
         }
         return needed;
     }
@@ -334,13 +339,16 @@ namespace Murro
 
     void GameTransactionService::OpenShopDetour()
     {
-        m_cantAffordScene = m_sceneService ? m_sceneService->GetActiveScene() : std::string();
+        const std::string scene = m_sceneService ? m_sceneService->GetActiveScene() : std::string();
+        // No shop to go to (no panel, the tutorial, or the shop already open):
+        // there is nothing to come back from, so the payment is answered now.
+        if (!TopPanelView::ShowShop("")) return;
+        m_cantAffordScene = scene;
         if (m_sceneService && !m_listening)
         {
             m_sceneService->OnSceneActive.Add(this, &GameTransactionService::OnSceneActive);
             m_listening = true;
         }
-        TopPanelView::ShowShop("");
     }
 
     void GameTransactionService::OnSceneActive(const std::string& sceneName)
@@ -408,7 +416,8 @@ namespace Murro
     {
         if (skipCost.m_value <= 0)
         {
-            if (callback) callback(timeLeft);
+            // Nothing is left to skip of a timer already past its end.
+            if (callback) callback(std::max(timeLeft, Platform::TimeSpan::Zero()));
             return;
         }
         std::weak_ptr<int> alive = m_alive;

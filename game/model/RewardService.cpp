@@ -6,26 +6,19 @@
 #include "game/meta/PopupRewardView.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "overlay/core/AudioService.h"
+#include "overlay/social/AdService.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Lookup(CoreFramework::Director* director)
-        {
-            CoreFramework::ServiceSupplier* services = director ? director->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     void RewardService::OnCompleteInitialisation()
     {
-        m_bankService = Lookup<CoreFramework::BankService>(m_ownerDirector);
-        m_audioService = Lookup<DazudodarUvevoro::AudioService>(m_ownerDirector);
-        m_popupService = Lookup<CoreFramework::PopupService>(m_ownerDirector);
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        m_bankService = CoreFramework::FindService<CoreFramework::BankService>(services);
+        m_audioService = CoreFramework::FindService<DazudodarUvevoro::AudioService>(services);
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_adService = CoreFramework::FindService<DazudodarUvevoro::AdService>(services);
     }
 
     void RewardService::OnUnregister()
@@ -34,6 +27,7 @@ namespace Murro
         m_bankService = nullptr;
         m_audioService = nullptr;
         m_popupService = nullptr;
+        m_adService = nullptr;
     }
 
     void RewardService::AddPendingReward(const RewardData& rewardData)
@@ -72,7 +66,8 @@ namespace Murro
         }
         m_showing = true;
         m_open = reward;
-        reward->EnableDouble(rewardData.m_allowDouble);
+        // Doubling is watching an ad: not offered in a build without ads.
+        reward->EnableDouble(rewardData.m_allowDouble && m_adService);
         reward->SetReward(rewardData.m_currency);
         reward->SetBodyText(rewardData.m_body);
         reward->OnPopupDismissed.Add([this, callback = std::move(callback)](CoreFramework::PopupView* view) {

@@ -15,6 +15,7 @@ namespace CoreFramework
 
 namespace DazudodarUvevoro
 {
+    class AdService;
     class AudioService;
 }
 
@@ -63,5 +64,6 @@ namespace Murro
         CoreFramework::BankService* m_bankService = nullptr;
         DazudodarUvevoro::AudioService* m_audioService = nullptr;
         CoreFramework::PopupService* m_popupService = nullptr;
+        DazudodarUvevoro::AdService* m_adService = nullptr;
     };
 }

@@ -15,7 +15,7 @@ namespace Murro
 
     bool TransactionData::IsFree() const
     {
-        if (m_costs) return GameUtils::IsFree(*m_costs);
+        if (m_costs && !m_costs->empty()) return GameUtils::IsFree(*m_costs);
         if (m_cost) return m_cost->IsFree();
         return true;
     }

@@ -25,6 +25,7 @@ namespace Murro
 
         // The list's text when it is not empty, else the cost's, else "Free".
         std::string GetDisplayCost() const;
+        // By the list when it is not empty, else by the cost; free without either.
         bool IsFree() const;
     };
 }

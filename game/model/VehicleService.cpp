@@ -2,13 +2,15 @@
 
 #include "framework/core/Director.h"
 #include "framework/data/MetadataService.h"
+#include "framework/ui/PopupIdentifiers.h"
+#include "framework/ui/PopupService.h"
 #include "framework/ui/SceneService.h"
-#include "game/core/GameTextIdentifiers.h"
-#include "game/meta/PopupData.h"
 #include "framework/util/StringFormat.h"
 #include "game/activities/CeremonyService.h"
 #include "game/core/GameProgressService.h"
+#include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/PopupData.h"
 #include "game/meta/PopupVehicle.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/CategoryData.h"
@@ -24,6 +26,7 @@
 #include "overlay/social/MetricsIdentifiers.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +234,10 @@ namespace Murro
         if (!m_transactionService) return;
         PopupData popup;
         popup.m_popupID = GetVehiclePopupID(categoryData.m_vehicle);
+        // A vehicle without a definition has no picture popup: the trip is
+        // asked in the plain question rather than never.
+        if (!Platform::Resources::HasTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popup.m_popupID))
+            popup.m_popupID = CoreFramework::PopupIdentifiers::k_gameQuestion;
         popup.m_header = DazudodarUvevoro::LocalisationExtension::LocaliseGame(header);
         popup.m_body = DazudodarUvevoro::LocalisationExtension::LocaliseGame(body, GameTextIdentifiers::LocaliseCost(price));
         std::weak_ptr<int> alive = m_alive;

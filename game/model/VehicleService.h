@@ -75,7 +75,9 @@ namespace Murro
         static constexpr const char* k_eventTrackRetry = "track_retry";
         static constexpr const char* k_eventCountRetry = "count_retry";
 
-        // (vehicle id) once a vehicle or one of its levels was bought or given.
+        // (vehicle id) once a vehicle was bought through PurchaseVehicle or
+        // given its top level; a level bought through UpgradeVehicle raises
+        // nothing here.
         Platform::Event<const std::string&> OnVehiclePurchased;
 
         void OnCompleteInitialisation() override;

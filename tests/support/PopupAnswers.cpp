@@ -82,6 +82,26 @@ namespace Testing
         });
     }
 
+    bool PopupAnswers::WatchDouble()
+    {
+        PopupView* popup = Front();
+        if (!popup)
+        {
+            ADD_FAILURE() << "no popup to watch an ad from";
+            return false;
+        }
+        Platform::GameObject* object = popup->GetGameObject().FindDeep("WatchButton");
+        if (!object)
+        {
+            ADD_FAILURE() << popup->GetGameObject().GetName() << " has no WatchButton";
+            return false;
+        }
+        Note(*popup);
+        const bool tapped = Platform::EventSystem::Tap(*object);
+        EXPECT_TRUE(tapped) << "WatchButton";
+        return tapped;
+    }
+
     bool PopupAnswers::Back()
     {
         return AnswerFront([&](PopupView&) {

@@ -38,11 +38,13 @@ namespace Testing
         bool Tap(const std::string& buttonName);
         bool Back();
         bool Dismiss();
-        // The reward popup's watch-to-double button.
-        bool WatchDouble() { return Tap("WatchButton"); }
+        // Taps the reward popup's watch-to-double button; the popup stays
+        // open (the ad plays over it), to be closed afterwards.
+        bool WatchDouble();
 
-        // Answers in turn: "confirm", "decline", "back", "dismiss", "watch",
-        // or a button id; stops at the first that finds no popup.
+        // Answers in turn: "confirm", "decline", "back", "dismiss", "watch"
+        // (the popup stays), or a button id; stops at the first that finds
+        // no popup.
         bool Answer(const std::vector<std::string>& answers);
 
         // Every popup answered, in order.

@@ -159,9 +159,10 @@ namespace Murro
         else Complete(reward, false, callback);
     }
 
-    void TopPanelView::ShowShop(const std::string& currencyID)
+    bool TopPanelView::ShowShop(const std::string& currencyID)
     {
-        if (TopPanelView* panel = Current()) panel->OnCurrencyTapped(currencyID);
+        TopPanelView* panel = Current();
+        return panel && panel->OpenShop(currencyID);
     }
 
     void TopPanelView::ShowShopPack(const std::string& packID)
@@ -336,24 +337,25 @@ namespace Murro
         sequence.Play();
     }
 
-    void TopPanelView::OnCurrencyTapped(const std::string& currencyID)
+    bool TopPanelView::OpenShop(const std::string& currencyID)
     {
         CoreFramework::ISoundEffects::Play(AudioIdentifiers::k_sfxButtonPositive);
-        if (m_loading) return;
+        if (m_loading) return false;
         // Without the tutorial service the progress record tells.
         bool tutorialDone = true;
         if (m_tutorialService) tutorialDone = m_tutorialService->IsTutorialComplete();
         else if (auto* progress = OptionalService<GameProgressService>()) tutorialDone = progress->TutorialDone();
-        if (!tutorialDone) return;
+        if (!tutorialDone) return false;
         ShopLocalDirector::s_currencyFocus = currencyID;
         if (m_inShop)
         {
             if (ShopView* shop = ShopLocalDirector::OpenShopView()) shop->OnFocusRequested.Invoke();
-            return;
+            return false;
         }
-        if (!m_sceneService) return;
+        if (!m_sceneService) return false;
         m_loading = true;
         m_sceneService->LoadSceneAdditively(DazudodarUvevoro::SceneIdentifiers::k_shop);
+        return true;
     }
 
     void TopPanelView::OnSettingsPressed()

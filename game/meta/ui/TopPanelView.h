@@ -90,7 +90,9 @@ namespace Murro
         static void BankRewardWorld(const CoreFramework::CurrencyItem& reward, Platform::Vector3 position, Platform::Action callback = nullptr);
         static void SpawnRewardWorld(const CoreFramework::CurrencyItem& reward, Platform::Vector3 position, Platform::Action callback = nullptr);
         // As a tap on that counter of the last panel; nothing without a panel.
-        static void ShowShop(const std::string& currencyID);
+        // True when it started loading the shop (not when it only refocused
+        // an open shop, or when no panel or the tutorial let it open).
+        static bool ShowShop(const std::string& currencyID);
         // Remembers the pack for the shop, then opens it on its packs.
         static void ShowShopPack(const std::string& packID);
         static void ShowCurrency(const std::string& currencyID);
@@ -104,7 +106,9 @@ namespace Murro
         // settings button.
         static TopPanelView* Build(Platform::GameObject& layer, const std::vector<std::string>& currencies);
 
-        void OnCurrencyTapped(const std::string& currencyID);
+        void OnCurrencyTapped(const std::string& currencyID) { OpenShop(currencyID); }
+        // The tap's work: true when the shop load started.
+        bool OpenShop(const std::string& currencyID);
         void OnSettingsPressed();
         // The instance forms behind the statics.
         void SpawnRewardScreen(const CoreFramework::CurrencyItem& reward, Platform::Vector3 position, bool bankReward, Platform::Action callback);

@@ -19,15 +19,21 @@ namespace Murro
         CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
         if (!services || !services->HasService<DazudodarUvevoro::AdService>()) return;
         m_watching = true;
+        OnWatchingChanged.Invoke(true);
         // The ad may end after the popup holding the button has gone.
         Platform::Handle<WatchComponent> self(this);
         services->GetService<DazudodarUvevoro::AdService>()->ShowRewardedAd([self](bool rewarded) {
             WatchComponent* watch = self.Get();
             if (!watch) return;
             watch->m_watching = false;
+            watch->OnWatchingChanged.Invoke(false);
             if (rewarded) watch->OnWatched.Invoke();
         });
     }
 
-    void WatchComponent::OnDestroy() { OnWatched.Clear(); }
+    void WatchComponent::OnDestroy()
+    {
+        OnWatched.Clear();
+        OnWatchingChanged.Clear();
+    }
 }

@@ -21,6 +21,8 @@ namespace Murro
         PLATFORM_TYPE(WatchComponent, "Murro.WatchComponent")
 
         Platform::Event<> OnWatched;
+        // The ad is on screen (true) or has ended (false), watched or not.
+        Platform::Event<bool> OnWatchingChanged;
 
         void OnWatchPressed();
         void SetButton(Platform::UI::Button* button);

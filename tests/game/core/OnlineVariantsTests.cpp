@@ -15,7 +15,9 @@
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePopups.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
+#include "game/meta/PopupRewardView.h"
 #include "game/model/GameTransactionService.h"
+#include "game/model/RewardService.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/CategoryData.h"
@@ -31,9 +33,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
+#include "support/PopupAnswers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Murro;
@@ -394,5 +398,43 @@ namespace
             EXPECT_EQ(*skipped, Platform::TimeSpan::FromMinutes(c.skipped)) << c.name;
         }
         EXPECT_EQ(m_bank->GetBalance("premium"), 10) << "the new player's premium untouched";
+    }
+}
+
+namespace
+{
+    TEST_F(OnlineVariantsTest, AWatchedAdDoublesARewardWhosePopupWaitsForTheAdBeforeItCloses)
+    {
+        Platform::LocalAds& ads = StartWithAds<RewardService>();
+        Platform::DeviceStore::SetInt(LegalService::k_keyAdOptIn, 1);
+        ASSERT_TRUE(Connect());
+        Settle(ads);
+        ASSERT_TRUE(GlobalDirector::Service<AdService>()->AreRewardedAdsReady());
+        Testing::PopupAnswers answers(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
+                                      [this](int frames) { Step(frames); });
+        const int32_t before = m_bank->GetBalance("credits");
+        ads.SetPlaySeconds(2);
+        RewardData reward;
+        reward.m_currency = CurrencyItem("credits", 50);
+        bool banked = false;
+        GlobalDirector::Service<RewardService>()->ShowReward(reward, [&] { banked = true; });
+        ASSERT_TRUE(answers.WatchDouble());
+        // The back key while the ad plays leaves the popup open.
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        Step(5);
+        ASSERT_EQ(m_popups->NormalQueue().size(), 1u);
+        EXPECT_FALSE(m_popups->NormalQueue().front()->IsDismissing());
+        ASSERT_TRUE(StepUntil([&] {
+            ads.WaitIdle();
+            return !ads.RequestsStartingWith("ShowRewardedAd").empty() && !dynamic_cast<PopupRewardView*>(m_popups->NormalQueue().front())
+                                                                             ->GetGameObject()
+                                                                             .FindDeep(PopupRewardView::k_watchButton)
+                                                                             ->IsActiveSelf();
+        })) << "the offer goes once the ad was watched";
+        ASSERT_TRUE(answers.Confirm());
+        EXPECT_TRUE(banked);
+        EXPECT_EQ(m_bank->GetBalance("credits"), before + 100);
+        const auto& events = GlobalDirector::Service<MetricsService>()->LoggedEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "watched_ad"), 1);
     }
 }

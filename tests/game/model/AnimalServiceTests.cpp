@@ -2,9 +2,13 @@
 
 #include "framework/util/StringFormat.h"
 #include "game/core/DangerIdentifiers.h"
+#include "game/core/GameUtils.h"
 #include "game/model/AnimalSpeciesModel.h"
 #include "game/model/BabyModel.h"
 #include "overlay/core/InventoryItem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +293,12 @@ TEST_F(AnimalServiceTest, ReleasesRaiseTheStatusOneStepPerCallWithItsPopup)
     EXPECT_EQ(popup->OldStatus(), "EN");
     EXPECT_EQ(popup->NewStatus(), "VU");
     EXPECT_EQ(popup->AnimalID(), "Elephant");
+    for (const auto& [badge, status] : {std::pair<const char*, const char*>{"OldStatus", "EN"}, {"NewStatus", "VU"}})
+    {
+        const auto& shown = popup->GetGameObject().FindDeep(badge)->GetComponent<Platform::UI::Image>()->GetSprite();
+        ASSERT_NE(shown, nullptr) << badge;
+        EXPECT_EQ(shown->Name(), GameUtils::GetEndangeredSprite(status)->Name()) << badge << " shows its status's badge";
+    }
     EXPECT_EQ(m_animals->GetSpeciesEndangerment("Elephant"), "VU");
     EXPECT_EQ(m_animals->GetReleaseRequired(elephant), 15);
     EXPECT_EQ(m_animals->GetReleaseLeftNeeded(elephant), 10);

@@ -106,26 +106,14 @@ namespace
         EXPECT_EQ(dropped, 0) << "a queued request's own callback is not kept";
     }
 
-    TEST_F(RewardServiceTest, AWatchedAdBanksTwiceTheReward)
+    TEST_F(RewardServiceTest, WithoutAdsNoDoublingIsOffered)
     {
         PopupRewardView* popup = m_rewards->ShowReward(Coins(50), nullptr);
         ASSERT_NE(popup, nullptr);
-        Platform::GameObject* watch = popup->GetGameObject().FindDeep(PopupRewardView::k_watchButton);
-        ASSERT_NE(watch, nullptr);
         Step();
-        EXPECT_TRUE(watch->IsActiveSelf());
-        watch->GetComponent<WatchComponent>()->OnWatched.Invoke();
+        EXPECT_FALSE(popup->GetGameObject().FindDeep(PopupRewardView::k_watchButton)->IsActiveSelf()) << "no ad service, no offer";
         Close(popup);
-        EXPECT_EQ(m_bank->GetBalance("credits"), 100);
-        const auto& events = GlobalDirector::Service<DazudodarUvevoro::MetricsService>()->LoggedEvents();
-        EXPECT_EQ(std::count(events.begin(), events.end(), "watched_ad"), 1);
-
-        PopupRewardView* plain = m_rewards->ShowReward(Coins(5, false), nullptr);
-        ASSERT_NE(plain, nullptr);
-        Step();
-        EXPECT_FALSE(plain->GetGameObject().FindDeep(PopupRewardView::k_watchButton)->IsActiveSelf()) << "no offer";
-        Close(plain);
-        EXPECT_EQ(m_bank->GetBalance("credits"), 105);
+        EXPECT_EQ(m_bank->GetBalance("credits"), 50);
     }
 
     TEST_F(RewardServiceTest, APopupIdThatNamesNoRewardPopupIsBankedAtOnce)

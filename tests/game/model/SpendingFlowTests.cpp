@@ -135,9 +135,18 @@ namespace
              {"premium", "decline"}, {"PopupConversion", "PopupLowPremium"}, false, {{"premium", 0}, {"food", 0}}},
             {"a closed can't-afford popup asks for the confirmation again", {{"premium", 1}}, 1, TransactionData(CurrencyItem("premium", 5)),
              true, {"confirm", "back", "decline"}, {"GameQuestion", "PopupLowPremium", "GameQuestion"}, false, {{"premium", 1}}},
+            {"the shop chosen where none can open: asked again", {{"premium", 1}}, 1, TransactionData(CurrencyItem("premium", 5)), true,
+             {"confirm", "confirm", "decline"}, {"GameQuestion", "PopupLowPremium", "GameQuestion"}, false, {{"premium", 1}}},
+            {"a currency named twice needs both amounts", {{"premium", 0}, {"shard", 4}}, 1,
+             costs({CurrencyItem("shard", 3), CurrencyItem("shard", 3)}), false, {"decline"}, {"GameQuestion"}, false, {{"shard", 4}}},
+            {"both amounts of a currency named twice, paid", {{"shard", 6}}, 1, costs({CurrencyItem("shard", 3), CurrencyItem("shard", 3)}),
+             false, {}, {}, true, {{"shard", 0}}},
 
             {"300 coins short with two enclosures built: 1 premium", {{"credits", 700}, {"premium", 5}}, 2,
              TransactionData(CurrencyItem("credits", 1000)), false, {"premium"}, {"PopupConversion"}, true, {{"credits", 0}, {"premium", 4}}},
+            {"a currency named twice converts what both miss", {{"credits", 500}, {"premium", 5}}, 2,
+             costs({CurrencyItem("credits", 1000), CurrencyItem("credits", 1000)}), false, {"premium"}, {"PopupConversion"}, true,
+             {{"credits", 0}, {"premium", 3}}},
             {"the conversion spent premium the price needs: not paid, the coins stay", {{"premium", 3}}, 2,
              costs({CurrencyItem("premium", 3), CurrencyItem("credits", 1000)}), false, {"premium"}, {"PopupConversion"}, false,
              {{"premium", 2}, {"credits", 1000}}},        };
@@ -160,6 +169,18 @@ namespace
             EXPECT_EQ(Bank(c.after), c.after) << c.name;
             EXPECT_TRUE(m_spending->CantAffordScene().empty()) << c.name;
         }
+    }
+
+    TEST_F(SpendingFlowTest, AConversionAndASkipAreReported)
+    {
+        SetBalances({{"premium", 10}});
+        m_spending->TryToSpend(TransactionData(CurrencyItem("food", 150)), nullptr);
+        ASSERT_TRUE(m_answers->Answer({"premium"}));
+        m_spending->TrySkipTime(TimeSpan::FromMinutes(30), nullptr);
+        ASSERT_TRUE(m_answers->Answer({"premium"}));
+        EXPECT_EQ(EventCount("convert_food_popup"), 1);
+        EXPECT_EQ(EventCount("skipped_time"), 1);
+        EXPECT_EQ(m_bank->GetBalance("premium"), 10 - 2 - 4);
     }
 
     TEST_F(SpendingFlowTest, PopupsNameWhatIsMissingAndWhatItCosts)
@@ -298,6 +319,20 @@ namespace
         EXPECT_EQ(m_answers->SeenIDs(), (std::vector<std::string>{"GameQuestion"})) << "the confirmation again";
         EXPECT_EQ(paid, std::optional<bool>(true));
         EXPECT_EQ(m_bank->GetBalance("premium"), 15);
+        EXPECT_TRUE(m_spending->CantAffordScene().empty());
+
+        // Sent to the shop from a payment without confirmation: answered at
+        // once, and the return asks nothing.
+        paid.reset();
+        SetBalances({{"premium", 1}});
+        m_spending->TryToSpend(TransactionData(CurrencyItem("premium", 5)), [&](bool answer) { paid = answer; });
+        ASSERT_TRUE(m_answers->Answer({"confirm"}));
+        EXPECT_EQ(paid, std::optional<bool>(false));
+        ASSERT_TRUE(StepUntil([&] { return scenes->GetActiveScene() == "Shop"; }));
+        scenes->UnloadScene();
+        ASSERT_TRUE(StepUntil([&] { return scenes->GetActiveScene() == "ParkA"; }));
+        Step(30);
+        EXPECT_TRUE(m_answers->None());
         EXPECT_TRUE(m_spending->CantAffordScene().empty());
 
         // Closing the shop makes the scene below active again: asked again there.

@@ -203,6 +203,18 @@ TEST_F(UnlockPurchaseTest, TripsAreCountedOnceConfirmedAndPaid)
     EXPECT_EQ(EventCount("track_retry"), 1);
 }
 
+TEST_F(UnlockPurchaseTest, ATripOfAVehicleWithoutADefinitionIsAskedInThePlainQuestion)
+{
+    CeremonyLocalDirector::RegisterPlaceholderScene();
+    m_progress->SetTutorialCompleted();
+    CategoryData savanna = *Category("Savanna");
+    savanna.m_vehicle = "Balloon";
+    SetBalances({{"credits", 1000}});
+    m_vehicles->RequestFieldTrip(savanna);
+    Expect({"confirm"}, {"GameQuestion"});
+    EXPECT_EQ(Stats().m_fieldTrips, 1);
+}
+
 TEST_F(UnlockPurchaseTest, TheTutorialsTripSetsOutUnaskedAndPaysAllOrNothing)
 {
     CeremonyLocalDirector::RegisterPlaceholderScene();
