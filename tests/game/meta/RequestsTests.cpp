@@ -1,6 +1,13 @@
 #include "game/support/ParkFixture.h"
 
+#include "framework/ui/PopupService.h"
+#include "game/activities/PettingLocalDirector.h"
 #include "game/meta/RequestsService.h"
+#include "game/meta/ui/GamePopups.h"
+#include "game/model/PettingData.h"
+#include "game/model/PettingDataLoader.h"
+#include "game/model/PettingService.h"
+#include "support/PopupAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +22,11 @@ namespace
         void SetUp() override
         {
             ParkFixture::SetUp();
-            StartRules<RequestsService>();
+            PopupService::ResetStatics();
+            GamePopups::RegisterTemplates();
+            PettingLocalDirector::RegisterPlaceholderScene();
+            MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
+            StartRules<RequestsService, PettingService>();
             Read("{}");
             m_requests = GlobalDirector::Service<RequestsService>();
             m_requests->OnNewRequest.Add([this](const std::string& type) { m_events.push_back("+" + type); });
@@ -68,5 +79,34 @@ namespace
             ASSERT_TRUE(m_requests->AddRequest(c.open)) << c.open;
             for (const auto& [type, opens] : c.then) EXPECT_EQ(m_requests->AddRequest(type), opens) << c.open << " then " << type;
         }
+    }
+
+    TEST_F(RequestsTest, ThePettingInvitationOpensThePettingZooOnlyWhenAccepted)
+    {
+        Testing::PopupAnswers answers(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
+                                      [this](int frames) { Step(frames); });
+        auto* scenes = GlobalDirector::Service<SceneService>();
+        m_requests->ShowPettingRequest();
+        ASSERT_TRUE(answers.Decline());
+        Step(10);
+        EXPECT_NE(scenes->GetActiveScene(), PettingService::k_scenePetting);
+        m_requests->ShowPettingRequest();
+        ASSERT_TRUE(answers.Confirm());
+        EXPECT_EQ(answers.SeenIDs(), (std::vector<std::string>{"PettingRequest", "PettingRequest"}));
+        EXPECT_TRUE(StepUntil([&] { return scenes->GetActiveScene() == PettingService::k_scenePetting; }));
+    }
+
+    TEST_F(RequestsTest, ADueStickerOpensThePettingRequestAndPeelingItClosesIt)
+    {
+        FillPark(11);
+        m_progress->SetTutorialCompleted();
+        auto* petting = GlobalDirector::Service<PettingService>();
+        petting->ChooseNextAnimal();
+        petting->Initialise();
+        ASSERT_TRUE(petting->IsStickerReady());
+        EXPECT_EQ(m_requests->GetCurrentRequests(), std::vector<std::string>{"Petting"});
+        petting->ChooseSticker(0);
+        EXPECT_TRUE(m_requests->GetCurrentRequests().empty());
+        EXPECT_EQ(m_events, (std::vector<std::string>{"+Petting", "-Petting"}));
     }
 }
