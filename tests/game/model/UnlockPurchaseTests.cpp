@@ -1,8 +1,8 @@
 #include "game/support/UnlockFixture.h"
 
+#include "framework/util/TextUtils.h"
 #include "game/meta/PopupVehicle.h"
 #include "platform/analytics/LocalAnalytics.h"
-#include "framework/util/TextUtils.h"
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
