@@ -26,7 +26,28 @@ namespace
         void SetUp() override
         {
             ParkFixture::SetUp();
-            NewPark();
+            StartRules<DazudodarUvevoro::LocalisationService>();
+            Read("{}");
+            // Each text shows its arguments, so that a wrong count or a swapped text shows.
+            GameTexts({{"AnimalInZoo", "in zoo {0}"},
+                       {"AnimalRescued", "rescued {0}"},
+                       {"AnimalBorn", "born {0}"},
+                       {"AnimalReleased", "released {0}"},
+                       {"AnimalBabyReward", "baby {0}"},
+                       {"AnimalAdultReward", "adult {0}"},
+                       {"Reward", "{1} {0}"},
+                       {PopupAnimalInfo::k_releaseAdvice, "one more {0}"},
+                       {PopupAnimalInfo::k_releaseAdviceSeveral, "{0} more"},
+                       {PopupAnimalInfo::k_releaseMaxed, "at its best"},
+                       {PopupAnimalInfo::k_releaseNone, "no advice"},
+                       {StatsPanelView::k_keyScore, "score {0}"},
+                       {StatsPanelView::k_keyLevelUp, "next class at {0}"},
+                       {StatsPanelView::k_keyRanking, "ranked {0}"},
+                       {"Zoo0", "class 0"},
+                       {"Zoo1", "class 1"},
+                       {"Zoo5", "class 5"},
+                       {PopupRewardView::k_keyRewardPopup, "reward {0}"},
+                       {"Savanna", "the savanna"}});
             GamePopups::RegisterTemplates();
         }
 
@@ -51,14 +72,13 @@ namespace
         ASSERT_NE(elephant, nullptr);
         AnimalSpeciesModel& model = Species("Elephant");
         const int32_t required = m_animals->GetReleaseRequired(*elephant);
-        ASSERT_GE(required, 2);
+        ASSERT_GE(required, 3);
         struct Case
         {
             int32_t released;
             const char* advice;
-            int32_t left;
         };
-        for (const Case& c : {Case{required - 2, PopupAnimalInfo::k_releaseAdviceSeveral, 2}, Case{required - 1, PopupAnimalInfo::k_releaseAdvice, 1}})
+        for (const Case& c : {Case{required - 2, "2 more"}, Case{required - 1, "one more 1"}})
         {
             SCOPED_TRACE(c.released);
             model.m_released = c.released;
@@ -66,15 +86,28 @@ namespace
             ASSERT_NE(popup, nullptr);
             popup->InitialiseWithAnimal(*elephant, nullptr, nullptr);
             EXPECT_EQ(popup->AdviceText(), c.advice);
-            EXPECT_EQ(m_animals->GetReleaseLeftNeeded(*elephant), c.left);
             EXPECT_EQ(popup->ConservationText(), m_animals->GetSpeciesEndangerment("Elephant"));
         }
 
+        // The counters add the mythical form's enclosed adults to the
+        // regular's; a mythical form keeps no other counter through a save,
+        // so what it holds of them until then does not count.
+        model.SetEnclosed(2);
+        model.m_captured = 3;
+        model.m_born = 4;
+        model.m_released = 1;
+        AnimalSpeciesModel& mythical = Species("Elephant+");
+        mythical.SetEnclosed(5);
+        mythical.m_captured = 60;
+        mythical.m_born = 70;
+        mythical.m_released = 80;
         auto* counted = Queue<PopupAnimalInfo>(PopupAnimalInfo::k_popupID);
         ASSERT_NE(counted, nullptr);
         counted->InitialiseWithAnimal(*elephant, nullptr, nullptr);
-        EXPECT_EQ(counted->BabyRewardText(), "AnimalBabyReward");
-        EXPECT_EQ(counted->CountersText(), "AnimalInZoo | AnimalRescued | AnimalBorn | AnimalReleased");
+        EXPECT_EQ(counted->CountersText(), "in zoo 7 | rescued 3 | born 4 | released 1");
+        EXPECT_EQ(counted->AdviceText(), std::to_string(required - 1) + " more");
+        EXPECT_EQ(counted->BabyRewardText(), "baby 80 credits") << "a baby is worth the release reward";
+        EXPECT_EQ(counted->ReleaseRewardText(), "adult 30 credits") << "an adult is worth the return reward";
 
         // At the last status, and outside the list of statuses.
         std::shared_ptr<AnimalData> bunting = m_animals->GetAnimalData("Snowbunting");
@@ -83,14 +116,14 @@ namespace
         auto* maxed = Queue<PopupAnimalInfo>(PopupAnimalInfo::k_popupID);
         ASSERT_NE(maxed, nullptr);
         maxed->InitialiseWithAnimal(*bunting, nullptr, nullptr);
-        EXPECT_EQ(maxed->AdviceText(), PopupAnimalInfo::k_releaseMaxed);
+        EXPECT_EQ(maxed->AdviceText(), "at its best");
         const std::string start = bunting->m_endangeredStart;
         bunting->m_endangeredStart = "DD";
         auto* unknown = Queue<PopupAnimalInfo>(PopupAnimalInfo::k_popupID);
         ASSERT_NE(unknown, nullptr);
         unknown->InitialiseWithAnimal(*bunting, nullptr, nullptr);
         bunting->m_endangeredStart = start;
-        EXPECT_EQ(unknown->AdviceText(), PopupAnimalInfo::k_releaseNone);
+        EXPECT_EQ(unknown->AdviceText(), "no advice");
 
         unknown->HideCollectionButton();
         EXPECT_FALSE(unknown->GetGameObject().FindDeep(PopupAnimalInfo::k_collectionButton)->IsActiveSelf());
@@ -111,8 +144,10 @@ namespace
         Step(30);
         EXPECT_GT(popup->ShownAmount(), 0);
         EXPECT_LT(popup->ShownAmount(), 50);
+        EXPECT_EQ(popup->RewardText(), "reward " + std::to_string(popup->ShownAmount()) + " credits");
         Step(32);
         EXPECT_EQ(popup->ShownAmount(), 50);
+        EXPECT_EQ(popup->RewardText(), "reward 50 credits");
         EXPECT_FALSE(popup->IsCounting());
 
         // What a watched ad raises.
@@ -121,6 +156,7 @@ namespace
         EXPECT_EQ(popup->ShownAmount(), 50) << "from the old amount";
         Step(62);
         EXPECT_EQ(popup->ShownAmount(), 100);
+        EXPECT_EQ(popup->RewardText(), "reward 100 credits");
         EXPECT_FALSE(watch->IsActiveSelf()) << "no second offer";
         EXPECT_EQ(EventCount("watched_ad"), 1);
 
@@ -131,29 +167,39 @@ namespace
 
     TEST_F(GamePopupsTest, TheParkStatisticsShowOnePipPerRatingAndNoLevelUpAtTheTop)
     {
+        // The new park has one species rescued: 100 points; a release is
+        // worth 200, an enclosed mythical adult 500.
         struct Case
         {
             int32_t released;
+            int32_t mythicals;
             std::vector<bool> pips;
             const char* body;
-            bool levelUp;
+            const char* score;
+            const char* levelUp;
+            const char* ranking;
         };
         const Case cases[] = {
-            {0, {true, false, false, false, false, false}, "Zoo0", true},
-            {500, {true, true, true, true, true, true}, "Zoo5", false},
+            {0, 0, {true, false, false, false, false, false}, "class 0", "score 100", "next class at 4,000", "ranked 487"},
+            {15, 3, {true, true, false, false, false, false}, "class 1", "score 4,600", "next class at 10,000", "ranked 450"},
+            {500, 0, {true, true, true, true, true, true}, "class 5", "score 100,100", "", "ranked 99"},
         };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.released);
             Species("Elephant").m_released = c.released;
+            Species("Elephant+").SetEnclosed(c.mythicals);
             auto* panel = Queue<StatsPanelView>(StatsPanelView::k_statsPanel);
             ASSERT_NE(panel, nullptr);
             panel->InitialiseGlobalStats();
             EXPECT_EQ(panel->PipsShown(), c.pips);
             EXPECT_EQ(panel->BodyLabel()->GetText(), c.body);
-            EXPECT_EQ(panel->Text("levelUp").empty(), !c.levelUp);
+            EXPECT_EQ(panel->Text("discovered"), "1");
             EXPECT_EQ(panel->Text("released"), std::to_string(c.released));
-            EXPECT_EQ(panel->Text("score"), "StatsScore");
+            EXPECT_EQ(panel->Text("special"), std::to_string(c.mythicals));
+            EXPECT_EQ(panel->Text("score"), c.score);
+            EXPECT_EQ(panel->Text("levelUp"), c.levelUp);
+            EXPECT_EQ(panel->Text("ranking"), c.ranking);
         }
     }
 
@@ -161,12 +207,30 @@ namespace
     {
         std::shared_ptr<CategoryData> savanna = m_categories->GetCategoryData("Savanna");
         ASSERT_NE(savanna, nullptr);
+        // Enclosed adults count for every form; the other counters for the regular ones.
+        struct Counts
+        {
+            const char* animalID;
+            int32_t enclosed, captured, born, released;
+        };
+        for (const Counts& c : {Counts{"Giraffe", 1, 2, 3, 4}, Counts{"Elephant", 10, 20, 30, 40}, Counts{"Oryx", 0, 0, 0, 0},
+                                Counts{"Elephant+", 100, 200, 300, 400}})
+        {
+            AnimalSpeciesModel& model = Species(c.animalID);
+            model.SetEnclosed(c.enclosed);
+            model.m_captured = c.captured;
+            model.m_born = c.born;
+            model.m_released = c.released;
+        }
         auto* panel = Queue<StatsPanelView>(StatsPanelView::k_categoryInfoPanel);
         ASSERT_NE(panel, nullptr);
         panel->InitialiseStats(*savanna);
         EXPECT_EQ(panel->CategoryID(), "Savanna");
-        EXPECT_EQ(panel->HeaderLabel()->GetText(), "Savanna");
-        EXPECT_EQ(panel->Text("rescuedCurrent"), "AnimalInZoo");
+        EXPECT_EQ(panel->HeaderLabel()->GetText(), "the savanna");
+        EXPECT_EQ(panel->Text("rescuedCurrent"), "in zoo 111");
+        EXPECT_EQ(panel->Text("rescuedTotal"), "rescued 22");
+        EXPECT_EQ(panel->Text("born"), "born 33");
+        EXPECT_EQ(panel->Text("released"), "released 44");
         EXPECT_EQ(panel->PipsShown(), std::vector<bool>{});
 
         const size_t before = panel->OnPopupConfirmed.Count();

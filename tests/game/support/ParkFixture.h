@@ -27,13 +27,19 @@
 #include "overlay/core/EnergyService.h"
 #include "overlay/core/FirstEncounterService.h"
 #include "overlay/core/InventoryService.h"
+#include "overlay/core/LocalisationService.h"
+#include "overlay/core/LocalisedTextIdentifiers.h"
+#include "overlay/core/LocalisedTextLoader.h"
 #include "overlay/social/AchievementService.h"
 #include "overlay/social/LocalNotificationService.h"
 #include "overlay/social/MetricsService.h"
 #include "support/DirectorFixture.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Testing
 {
@@ -51,6 +57,7 @@ namespace Testing
             Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
             CoreFramework::MetadataService::SetDefaultLoader<Murro::AnimalData, Murro::AnimalDataLoader>();
             CoreFramework::MetadataService::SetDefaultLoader<Murro::CategoryData, Murro::CategoryDataLoader>();
+            CoreFramework::MetadataService::SetDefaultLoader<DazudodarUvevoro::LocalisedTextData, DazudodarUvevoro::LocalisedTextLoader>();
         }
 
         void TearDown() override
@@ -108,6 +115,23 @@ namespace Testing
         {
             m_categories->UnlockCategory(categoryID);
             m_categories->SetCategoryBuilt(categoryID);
+        }
+
+        // The "Game" texts of the test, in the text service as a downloaded
+        // file of that category would put them, so that a text shows its
+        // arguments; the rules must have been started with
+        // DazudodarUvevoro::LocalisationService among their services.
+        void GameTexts(const std::vector<std::pair<std::string, std::string>>& texts)
+        {
+            auto* metadata = CoreFramework::GlobalDirector::Service<CoreFramework::MetadataService>();
+            auto* loader = metadata ? metadata->GetLoader<DazudodarUvevoro::LocalisedTextData>() : nullptr;
+            ASSERT_NE(loader, nullptr) << "no text loader";
+            auto data = std::make_shared<DazudodarUvevoro::LocalisedTextData>();
+            const std::string category = DazudodarUvevoro::LocalisedTextIdentifiers::k_categoryGame;
+            data->SetId(category);
+            for (const auto& [key, text] : texts) data->m_text[key] = text;
+            if (loader->IsLoaded(category)) loader->RemoveItem(category);
+            loader->AddItem(std::move(data), "");
         }
 
         // The device clock moved on.

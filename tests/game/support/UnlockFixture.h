@@ -51,6 +51,9 @@ namespace Testing
             CoreFramework::PopupView::ResetStatics();
         }
 
+        // Extra services start before the unlock services (the text
+        // service, for a test that gives it texts with GameTexts).
+        template <class... Extra>
         void NewUnlockPark()
         {
             CoreFramework::PopupService::ResetStatics();
@@ -58,7 +61,7 @@ namespace Testing
             CoreFramework::PopupView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameInfo);
             CoreFramework::PopupYesNoView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameQuestion);
             Murro::GamePopups::RegisterTemplates();
-            StartRules<Murro::GameTransactionService, Murro::GameUnlockableService, Murro::VehicleService, Murro::CeremonyService,
+            StartRules<Extra..., Murro::GameTransactionService, Murro::GameUnlockableService, Murro::VehicleService, Murro::CeremonyService,
                        Murro::UpgradeService, Murro::PackService>();
             m_unlocks = CoreFramework::GlobalDirector::Service<Murro::GameUnlockableService>();
             m_upgrades = CoreFramework::GlobalDirector::Service<Murro::UpgradeService>();
