@@ -3,6 +3,7 @@
 // with its mythical form, and 66 enclosures), and one frame's worth of income
 // queries (the total and the shown rate) over 66 enclosures whose droppings
 // pile up.
+#include "BenchFiles.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/model/BannerDataLoader.h"
 #include "game/model/CategoryDataLoader.h"
@@ -39,11 +40,7 @@ namespace
         return text.str();
     }
 
-    void Write(const fs::path& path, const std::string& text)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    using Bench::Write;
 
     // The committed pack, with each species and enclosure file repeated
     // under new ids (and new codes) until the park has its full size.

@@ -4,6 +4,7 @@
 // rate, the coins accrued, the droppings, the next dropping and whether a
 // keeper works there), and the progress record of that park written to
 // text, as the progress service does at its next update after a change.
+#include "BenchFiles.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
@@ -26,7 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,13 +55,9 @@ namespace
         }
     };
 
-    void Write(const fs::path& path, const std::string& text)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    using Bench::Write;
 
-    std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+    using Bench::Quoted;
     std::string Species(int enclosure, int slot) { return "Species" + std::to_string(enclosure) + "x" + std::to_string(slot); }
 
     // The definitions, the rules on a director of their own, and the park's

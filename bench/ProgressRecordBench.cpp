@@ -3,6 +3,7 @@
 // drilling sites, keepers and income, and every other key of the record,
 // written to text and read back, as the progress service does on the main
 // thread once per save and once per run.
+#include "BenchFiles.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace Murro;
@@ -46,13 +46,9 @@ namespace
         }
     };
 
-    void Write(const fs::path& path, const std::string& text)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    using Bench::Write;
 
-    std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+    using Bench::Quoted;
 
     // Definitions of the park's size (only what the record's keys need), the
     // progress service on a director of its own, and the record read once.

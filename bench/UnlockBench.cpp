@@ -3,6 +3,7 @@
 // for each of 66 enclosures whether it is owned and whether its condition
 // holds (every condition type, with and without a target), against a
 // record that owns 500 unlock ids.
+#include "BenchFiles.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
@@ -29,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,13 +64,9 @@ namespace
         }
     };
 
-    void Write(const fs::path& path, const std::string& text)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    using Bench::Write;
 
-    std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+    using Bench::Quoted;
     std::string VehicleID(int v) { return "Vehicle" + std::string(1, static_cast<char>('A' + v)); }
 
     struct GeneratedUnlocks

@@ -14,7 +14,6 @@ namespace Murro
         return IsMythical(animalID) ? animalID.substr(0, animalID.size() - 1) : animalID;
     }
 
-    bool AnimalData::IsMythical(const std::string& animalID) { return animalID.find(k_mythical) != std::string::npos; }
 
     std::string AnimalData::GetMythicalID(const std::string& animalID)
     {

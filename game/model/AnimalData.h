@@ -52,7 +52,9 @@ namespace Murro
 
         // A mythical id (one holding "+") without its last character; any other id as it is.
         static std::string GetRegularID(const std::string& animalID);
-        static bool IsMythical(const std::string& animalID);
+        // The mythical form's id is the regular id with the mark at its end;
+        // the whole-park totals ask this of every species, so it looks only there.
+        static bool IsMythical(const std::string& animalID) { return !animalID.empty() && animalID.back() == k_mythical[0]; }
         // The id followed by "+", unless it already holds one.
         static std::string GetMythicalID(const std::string& animalID);
 

@@ -21,7 +21,6 @@
 #include "game/model/CategoryDataLoader.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/core/Time.h"
-#include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Label.h"
 
@@ -76,44 +75,16 @@ namespace
             Hive().m_date = date;
         }
 
-        // The front popup once shown and presented, or null.
-        PopupView* FrontPopup()
-        {
-            PopupView* popup = nullptr;
-            StepUntil([&] {
-                std::vector<PopupView*> queue = m_popups->NormalQueue();
-                popup = !queue.empty() && queue.front()->IsShown() ? queue.front() : nullptr;
-                return popup != nullptr;
-            }, 2.0);
-            if (!popup) return nullptr;
-            Platform::Handle<PopupView> handle(popup);
-            Step(60);
-            return handle.Get();
-        }
-
-        void Tap(PopupView* popup, const std::string& button)
-        {
-            ASSERT_NE(popup, nullptr);
-            Platform::GameObject* object = popup->GetGameObject().FindDeep(button);
-            ASSERT_NE(object, nullptr) << button;
-            Platform::Handle<PopupView> handle(popup);
-            ASSERT_TRUE(Platform::EventSystem::Tap(*object)) << button;
-            ASSERT_TRUE(StepUntil([&] { return !handle.Get(); }, 5.0));
-        }
-
-        // The day's visit of the park map, answering its popup (if any) with the button.
-        std::string Visit(const std::string& button = "ConfirmButton")
+        // The day's visit of the park map, answering its popup (if any) with its confirm.
+        std::string Visit()
         {
             bool done = false;
             m_hive->ShowHiveProgress([&] { done = true; });
             std::string shown;
             if (!done)
             {
-                PopupView* popup = FrontPopup();
-                EXPECT_NE(popup, nullptr);
-                if (!popup) return "";
-                shown = popup->GetGameObject().GetName() + ": " + popup->BodyLabel()->GetText();
-                Tap(popup, button);
+                m_answers->ClearSeen();
+                if (m_answers->Confirm()) shown = m_answers->Seen().front();
             }
             EXPECT_TRUE(done) << "the visit calls back";
             return shown;
@@ -199,11 +170,11 @@ namespace
     {
         SetHive(20, 90, DateTime(2024, 4, 30, 18, 0, 0));
         m_hive->ShowHiveProgress(nullptr);
-        PopupView* popup = FrontPopup();
+        PopupView* popup = m_answers->Front();
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->BodyLabel()->GetText(), "HiveMaxBeesBody");
         EXPECT_EQ(popup->HeaderLabel()->GetText(), "");
-        Tap(popup, "ConfirmButton");
+        ASSERT_TRUE(m_answers->Confirm());
+        EXPECT_EQ(m_answers->Seen().back(), "HiveNewBee: HiveMaxBeesBody");
         EXPECT_EQ(Hive().m_bees, BeekeepingService::k_maxBees);
         EXPECT_EQ(Hive().m_honey, BeekeepingService::k_maxHoney);
     }
@@ -220,10 +191,8 @@ namespace
         m_hive->OnCollected.Add([&] { ++collected; });
         m_hive->CollectHoney();
         EXPECT_EQ(collected, 1);
-        PopupView* popup = FrontPopup();
-        ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->GetGameObject().GetName(), PopupIdentifiers::k_hiveCollect);
-        Tap(popup, "ConfirmButton");
+        ASSERT_TRUE(m_answers->Confirm());
+        EXPECT_EQ(m_answers->SeenIDs().back(), PopupIdentifiers::k_hiveCollect);
         EXPECT_EQ(m_bank->GetBalance("premium"), 20);
         EXPECT_EQ(Hive().m_honey, 0);
         EXPECT_EQ(GlobalDirector::Service<DazudodarUvevoro::MetricsService>()->LoggedEvents().back(), "bees_claimed");
