@@ -20,6 +20,12 @@ namespace Murro
         {k_requestBabies, {k_requestTourist, k_requestSell, k_requestEscape}},
     };
 
+    void RequestsService::OnUnregister()
+    {
+        m_alive.reset();
+        m_pettingService = nullptr;
+    }
+
     void RequestsService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
@@ -65,8 +71,9 @@ namespace Murro
         // The template's captions, which the framework's layout does not hold.
         popup->SetHeaderText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_keyPettingRequestHeader));
         popup->SetBodyText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_keyPettingRequestBody));
-        popup->OnPopupConfirmed.Add([this] {
-            if (m_pettingService) m_pettingService->ShowPettingZoo();
+        std::weak_ptr<int> alive = m_alive;
+        popup->OnPopupConfirmed.Add([this, alive] {
+            if (!alive.expired() && m_pettingService) m_pettingService->ShowPettingZoo();
         });
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Event.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ namespace Murro
         Platform::Event<const std::string&> OnRemovedRequest;
 
         void OnCompleteInitialisation() override;
+        void OnUnregister() override;
 
         bool CanAddNewRequest(const std::string& requestType) const;
         // False when it is open, excluded by an open one, or the park is too small.
@@ -57,6 +59,8 @@ namespace Murro
         AnimalService* m_animalService = nullptr;
         PettingService* m_pettingService = nullptr;
         std::vector<std::string> m_currentRequests;
+        // An answer arriving after the service has gone does nothing.
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
         static const std::map<std::string, std::vector<std::string>> k_exclusionRequests;
     };
 }
