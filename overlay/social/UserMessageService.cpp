@@ -195,13 +195,13 @@ namespace DazudodarUvevoro
         }
         JsonDictionary parameter;
         parameter.Set(k_keyMessageID, messageID);
-        std::weak_ptr<int> alive = m_alive;
-        auto answered = [this, alive, callback](bool success) {
-            Platform::Log::Error(std::string("RemoveMessage = ") + (success ? "True" : "False"));
-            if (!alive.expired() && callback) callback(GetMessageAmount());
-        };
+        // Queued calls only run while logged in: waiting for the answer would
+        // leave an offline caller (the park map's message loop) without one.
+        // The removal is saved in the queue, so the caller hears back now.
+        auto answered = [](bool success) { Platform::Log::Error(std::string("RemoveMessage = ") + (success ? "True" : "False")); };
         m_cloudScriptService->QueueCloudScript(
             k_functionRemoveMessage, std::move(parameter), [answered](const JsonDictionary*) { answered(true); }, [answered] { answered(false); });
+        if (callback) callback(GetMessageAmount());
     }
 
     void UserMessageService::SendMessage(const std::string& playerID, const std::string& type, Message message, ResultCallback callback)

@@ -112,7 +112,7 @@ namespace Testing
         Dismiss(popup);
         ASSERT_TRUE(StepUntil([&] { return m_displayed.has_value(); }));
         EXPECT_EQ(*m_displayed, 1);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"));
+        EXPECT_TRUE(StepUntil([&] { return m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"); }));
 
         ASSERT_FALSE(Display().has_value());
         Dismiss(FrontPopup());
@@ -195,5 +195,31 @@ namespace Testing
         m_inbox->RemoveMessage("", [&](int n) { count = n; });
         EXPECT_EQ(count.value_or(-1), 1);
         EXPECT_TRUE(m_scripts->QueuedScripts().empty());
+    }
+
+    TEST_F(UserMessageServiceTest, OfflineAShownPlayerMessageCallsBackAndItsRemovalWaitsInTheQueue)
+    {
+        StartOnline();
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "first"})");
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "second"})");
+        ASSERT_EQ(Sync(), 2);
+        m_backend->SetOffline(true);
+
+        // The park map shows one message after the other and waits for each callback.
+        for (int left : {1, 0})
+        {
+            ASSERT_FALSE(Display().has_value());
+            Dismiss(FrontPopup());
+            ASSERT_TRUE(StepUntil([&] { return m_displayed.has_value(); })) << "no answer while the removal cannot reach the back-end";
+            EXPECT_EQ(*m_displayed, left);
+        }
+        ASSERT_EQ(m_scripts->QueuedScripts().size(), 2u);
+        EXPECT_FALSE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = "));
+
+        // Back online the queue sends both removals; the messages stay gone.
+        m_backend->SetOffline(false);
+        EXPECT_TRUE(StepUntil([&] { return m_scripts->QueuedScripts().empty(); }, 60.0));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"));
+        EXPECT_EQ(Sync(), 0);
     }
 }
