@@ -266,11 +266,22 @@ namespace DazudodarUvevoro
 
     void FriendsService::CallCloudScript(const std::string& functionName, const std::string& playerID, ResultCallback callback)
     {
-        if (!m_connectionService || !m_connectionService->IsOnline())
+        if (!m_connectionService)
         {
             if (callback) callback(false);
             return;
         }
+        // Offline the connection service first offers to try again.
+        std::weak_ptr<int> alive = m_alive;
+        m_connectionService->RequestConnect([this, alive, functionName, playerID, callback] {
+            if (alive.expired()) return;
+            if (m_connectionService && m_connectionService->IsOnline()) CallConnected(functionName, playerID, callback);
+            else if (callback) callback(false);
+        });
+    }
+
+    void FriendsService::CallConnected(const std::string& functionName, const std::string& playerID, ResultCallback callback)
+    {
         JsonDictionary argument;
         argument.Set(k_keyFriendID, playerID);
         std::weak_ptr<int> alive = m_alive;

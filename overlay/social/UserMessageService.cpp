@@ -67,8 +67,18 @@ namespace DazudodarUvevoro
 
     void UserMessageService::CheckNewMessages(CountCallback callback)
     {
-        if (m_connectionService && m_connectionService->IsOnline()) SyncMessages(std::move(callback));
-        else if (callback) callback(0);
+        if (!m_connectionService)
+        {
+            if (callback) callback(0);
+            return;
+        }
+        // Offline the connection service first offers to try again.
+        std::weak_ptr<int> alive = m_alive;
+        m_connectionService->RequestConnect([this, alive, callback] {
+            if (alive.expired()) return;
+            if (m_connectionService && m_connectionService->IsOnline()) SyncMessages(callback);
+            else if (callback) callback(0);
+        });
     }
 
     void UserMessageService::SyncMessages(CountCallback callback)
