@@ -110,7 +110,11 @@ namespace DazudodarUvevoro
                     for (const auto& [messageID, value] : *answer)
                     {
                         const JsonDictionary* message = value.TryObject();
-                        if (!message) continue;
+                        if (!message)
+                        {
+                            Platform::Log::Error("getMessages: the message " + messageID + " is no JSON object; skipped");
+                            continue;
+                        }
                         const std::string* game = message->Get(UserMessageIdentifiers::k_keyGame).TryString();
                         if ((game ? *game : gameID) != gameID) continue;
                         m_messages.insert_or_assign(messageID, *message);
@@ -144,7 +148,12 @@ namespace DazudodarUvevoro
                     for (const auto& [newsID, value] : *news)
                     {
                         const JsonDictionary* message = value.TryObject();
-                        if (!message || std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
+                        if (!message)
+                        {
+                            Platform::Log::Error("Messages: the news " + newsID + " is no JSON object; skipped");
+                            continue;
+                        }
+                        if (std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
                         m_messages.insert_or_assign(newsID, *message);
                         m_newsToRead.push_back(newsID);
                     }

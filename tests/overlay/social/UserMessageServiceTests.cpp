@@ -84,7 +84,7 @@ namespace Testing
 
     TEST_F(UserMessageServiceTest, TheInboxHoldsThisGamesMessagesThenTheUnreadNews)
     {
-        StartOnline(R"({"n1": {"Type": "News", "Header": "H", "Body": "B"}, "n2": {"Type": "News", "Header": "H", "Body": "B2"}})");
+        StartOnline(R"({"n1": {"Type": "News", "Header": "H", "Body": "B"}, "bad": "no message", "n2": {"Type": "News", "Header": "H", "Body": "B2"}})");
         const std::string mine = Send(R"({"Type": "Admin", "Header": "H", "Body": "B"})");
         const std::string ours = Send(R"({"Type": "Admin", "Header": "H", "Body": "B", "Game": "TestGame"})");
         Send(R"({"Type": "Admin", "Header": "H", "Body": "B", "Game": "Hive"})");
@@ -93,6 +93,7 @@ namespace Testing
 
         EXPECT_EQ(Sync(), 4);
         EXPECT_EQ(Ids(), (std::vector<std::string>{mine, ours, "n1", "n2"}));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Messages: the news bad is no JSON object; skipped"));
         EXPECT_EQ(changes, 1);
         EXPECT_TRUE(m_inbox->HasMessages());
         EXPECT_TRUE(m_inbox->HasNews());
