@@ -7,7 +7,6 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisationService.h"
-#include "framework/remote/ImageDownloadComponent.h"
 #include "overlay/core/ui/PopupGameInviteView.h"
 #include "overlay/social/GameDataLoader.h"
 #include "overlay/social/UserMessageIdentifiers.h"

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "framework/remote/ImageDownloadComponent.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "platform/engine/Object.h"
 
 #include <string>
-
-namespace CoreFramework
-{
-    class ImageDownloadComponent;
-}
 
 namespace DazudodarUvevoro
 {

@@ -96,6 +96,7 @@ namespace Testing
     TEST_F(InboxHandlerTest, AnInvitationShowsTheGameAndTheFriendsNameAsWrittenAndEitherAnswerCompletesOnce)
     {
         Connect();
+        m_backend->SetTitleData("Messages", "{}");
         const std::string me = m_login->GetPlayFabID();
         OtherPlayer eve([this](const std::function<bool()>& condition) { return StepUntil(condition); }, m_database, "eve");
         eve.PublishGlobalData(R"({"Profile": {"Name": "<b>Eve</b>"}})");

@@ -41,6 +41,8 @@ namespace Testing
         const std::string friendID = MakePlatformPlayer("friend");
         m_backend->SendPlayerMessage(m_login->GetPlayFabID(), R"({"Type": "Credit", "Header": "H", "Body": "B"})");
         StartFlowDevice();
+        // The player's message alone, without the packaged news.
+        m_backend->SetTitleData("Messages", "{}");
         m_backend->SetOffline(true);
         StartFlow();
         ASSERT_TRUE(StepUntilDone());

@@ -133,6 +133,7 @@ namespace Testing
 
     TEST_F(PhoneAdapterTest, WithDeepLinkingOffNothingReachesTheLinkPlatform)
     {
+        GameSettings::Instance()->m_deepLinkingEnabled = false;
         m_deepLinks->SetOpeningLink({{"Reward", R"({"ID": 1, "CurrencyID": "premium", "Value": 5})"}}, "YouTube");
         m_deepLinks->SetCredits(2);
         StartSocialDevice();
