@@ -171,8 +171,9 @@ namespace Murro
                 m_progressService->RequestSave();
             }
         }
+        // One animal per listed id: the one being earned, chosen first when the zoo has chosen none yet.
         if (const JsonValue* petting = message.Find(k_petting); petting && m_pettingService)
-            for (size_t i = 0; i < Texts(*petting).size(); ++i) m_pettingService->UnlockAnimal();
+            for (size_t i = 0; i < Texts(*petting).size() && m_pettingService->ChooseNextAnimal(); ++i) m_pettingService->UnlockAnimal();
         if (const JsonDictionary* currencies = message.Get(UserMessageIdentifiers::k_keyCurrencies).TryObject())
             if (auto* bank = FindService<BankService>(services))
                 for (const auto& [currencyID, amount] : *currencies) bank->SetBalance(currencyID, Amount(amount));
