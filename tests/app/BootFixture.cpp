@@ -7,6 +7,7 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "overlay/core/GameSettings.h"
+#include "overlay/social/RatingService.h"
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/attribution/DeepLinks.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/notifications/Notifications.h"
+#include "platform/push/PushMessages.h"
+#include "platform/review/InAppReview.h"
 #include "platform/social/PlatformSignIn.h"
 
 #include <chrono>
@@ -33,6 +36,9 @@ namespace Testing
             Platform::Ads::Install(nullptr);
             Platform::Notifications::Install(nullptr);
             Platform::DeepLinks::Install(nullptr);
+            Platform::PushMessages::Install(nullptr);
+            Platform::InAppReview::Install(nullptr);
+            DazudodarUvevoro::RatingService::ResetStatics();
             Platform::DeviceStore::Close();
             CoreFramework::GlobalDirector::ResetStatics();
             CoreFramework::MetadataService::ClearDefaultLoaders();
