@@ -155,7 +155,8 @@ namespace DazudodarUvevoro
                         }
                         if (std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
                         m_messages.insert_or_assign(newsID, *message);
-                        m_newsToRead.push_back(newsID);
+                        // Only tells news from player messages: once per id is enough.
+                        if (!IsNews(newsID)) m_newsToRead.push_back(newsID);
                     }
                 }
                 callback();
