@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -237,31 +238,41 @@ namespace
     };
 }
 
+namespace
+{
+    // Times the operation once per iteration: `start` begins it and calls
+    // its argument when the operation answers.
+    template <class Start>
+    void MeasureMainThread(benchmark::State& state, Start start)
+    {
+        World::Timing total;
+        for (auto _ : state)
+        {
+            bool done = false;
+            const World::Timing timing = World::MainThreadSeconds([&] { start([&] { done = true; }); }, done);
+            state.SetIterationTime(timing.call + timing.frames);
+            total.call += timing.call;
+            total.frames += timing.frames;
+        }
+        // Of the time: the local back-end's answer, and the client's own work.
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["backend_us"] = benchmark::Counter(total.call * 1e6 / iterations);
+        state.counters["client_us"] = benchmark::Counter(total.frames * 1e6 / iterations);
+    }
+}
+
 static void BM_FriendsRefreshOf200CachedFriends(benchmark::State& state)
 {
     World world;
     size_t listed = 0;
-    World::Timing total;
-    for (auto _ : state)
-    {
-        bool done = false;
-        const World::Timing timing = World::MainThreadSeconds(
-            [&] {
-                world.friends->RetrieveFriendsProfile(
-                    [&](const FriendsService::ProfileList& list, const FriendsService::ProfileList&) {
-                        listed = list.size();
-                        done = true;
-                    },
-                    true);
+    MeasureMainThread(state, [&](const std::function<void()>& answered) {
+        world.friends->RetrieveFriendsProfile(
+            [&, answered](const FriendsService::ProfileList& list, const FriendsService::ProfileList&) {
+                listed = list.size();
+                answered();
             },
-            done);
-        state.SetIterationTime(timing.call + timing.frames);
-        total.call += timing.call;
-        total.frames += timing.frames;
-    }
-    // Of the time: the local back-end's answer, and the client's own work.
-    state.counters["backend_us"] = benchmark::Counter(total.call * 1e6 / static_cast<double>(state.iterations()));
-    state.counters["client_us"] = benchmark::Counter(total.frames * 1e6 / static_cast<double>(state.iterations()));
+            true);
+    });
     state.counters["friends"] = static_cast<double>(listed);
     if (listed != static_cast<size_t>(k_friends)) state.SkipWithError("the refresh did not list every friend");
 }
@@ -271,25 +282,12 @@ static void BM_InboxRetrievalOf100MessagesAnd100News(benchmark::State& state)
 {
     World world;
     int held = 0;
-    World::Timing total;
-    for (auto _ : state)
-    {
-        bool done = false;
-        const World::Timing timing = World::MainThreadSeconds(
-            [&] {
-                world.inbox->RetrieveMessages([&](int count) {
-                    held = count;
-                    done = true;
-                });
-            },
-            done);
-        state.SetIterationTime(timing.call + timing.frames);
-        total.call += timing.call;
-        total.frames += timing.frames;
-    }
-    // Of the time: the local back-end's answer, and the client's own work.
-    state.counters["backend_us"] = benchmark::Counter(total.call * 1e6 / static_cast<double>(state.iterations()));
-    state.counters["client_us"] = benchmark::Counter(total.frames * 1e6 / static_cast<double>(state.iterations()));
+    MeasureMainThread(state, [&](const std::function<void()>& answered) {
+        world.inbox->RetrieveMessages([&, answered](int count) {
+            held = count;
+            answered();
+        });
+    });
     state.counters["messages"] = held;
     if (held != k_messages + k_news) state.SkipWithError("the inbox did not hold every message and news item");
 }

@@ -29,8 +29,6 @@ namespace Murro
 
     namespace
     {
-        ServiceSupplier* GlobalServices() { return GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr; }
-
         bool IsWholeAmount(const JsonValue& value)
         {
             const int64_t* number = value.TryLong();
@@ -71,6 +69,11 @@ namespace Murro
                 if (const JsonValue* amount = hive->Find(key); amount && !IsWholeAmount(*amount)) return false;
             return true;
         }
+    }
+
+    ServiceSupplier* MessageAdminHandler::GlobalServices()
+    {
+        return GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
     }
 
     bool MessageAdminHandler::HasBody(const JsonDictionary& message)

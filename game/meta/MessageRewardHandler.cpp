@@ -33,7 +33,7 @@ namespace Murro
 
     namespace
     {
-        ServiceSupplier* GlobalServices() { return GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr; }
+        ServiceSupplier* GlobalServices() { return MessageAdminHandler::GlobalServices(); }
 
         GameProgressService* Progress()
         {

@@ -5,16 +5,13 @@
 
 #include "framework/remote/ImageDownloadComponent.h"
 #include "framework/ui/StateComponent.h"
-#include "overlay/core/SceneIdentifiers.h"
 #include "overlay/core/ui/OverlayLocalDirector.h"
-#include "overlay/core/ui/OverlaySceneTemplate.h"
 #include "overlay/core/ui/PopupGameInviteView.h"
 #include "overlay/social/FriendsService.h"
 #include "overlay/social/GameData.h"
 #include "overlay/social/GameDetailPageController.h"
 #include "overlay/social/MessageButtonComponent.h"
 #include "overlay/social/SocialFixture.h"
-#include "overlay/social/SocialPages.h"
 #include "overlay/social/UserMessageService.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Label.h"
@@ -39,15 +36,9 @@ namespace Testing
         void Connect()
         {
             ASSERT_TRUE(StartAndConnect());
-            OverlayLocalDirector::ResetStatics();
-            Platform::Resources::RegisterTemplate(OverlaySceneTemplate::k_templatePath, &OverlaySceneTemplate::Build);
-            Platform::SceneManager::RegisterScene(SceneIdentifiers::k_overlay, &OverlaySceneTemplate::BuildScene);
-            Platform::SceneManager::RegisterScene("Park", [](Platform::Scene&) {});
-            SocialPages::Register();
             PopupGameInviteView::RegisterTemplate(PopupIdentifiers::k_popupGameInvite);
             PopupGameInviteView::RegisterTemplate(PopupIdentifiers::k_popupGameNews);
-            Platform::SceneManager::LoadSceneImmediate("Park");
-            Step(2);
+            LoadSceneUnderOverlay();
             m_inbox = GlobalDirector::Service<UserMessageService>();
         }
 
@@ -125,7 +116,10 @@ namespace Testing
             ASSERT_TRUE(StepUntil([&] { return m_done > 0; }));
             const bool confirmed = std::string(answer) == "ConfirmButton";
             EXPECT_EQ(OverlayLocalDirector::IsOverlayShowing(), confirmed);
-            if (confirmed) EXPECT_EQ(DetailPageGame(), "Murro");
+            if (confirmed)
+            {
+                EXPECT_EQ(DetailPageGame(), "Murro");
+            }
             Step(30);
             EXPECT_EQ(m_done, 1) << "completed once";
         }
