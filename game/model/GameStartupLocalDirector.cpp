@@ -218,7 +218,11 @@ namespace Murro
                 Platform::Log::Info("Start-up: the curtain has lifted over the park map");
                 // The map's welcome comes once nothing covers it.
                 if (MainLocalDirector* director = park.Get())
-                    if (MainSceneController* controller = director->GetMainSceneController()) controller->StartWelcome();
+                    if (MainSceneController* controller = director->GetMainSceneController())
+                    {
+                        controller->ListenForRewards();
+                        controller->StartWelcome();
+                    }
             };
             GlobalDirector::ExecuteRoutine(WhenReady(park, [curtain, lifting, lifted, end] {
                 if (PopupStartup* popup = curtain.Get()) popup->PlayIntroEnd(lifting, lifted, end);

@@ -22,7 +22,6 @@ namespace Murro
     void MainLocalDirector::StartInitialisedState()
     {
         Platform::Log::Info(std::string("Park map scene ready") + (s_playIntro ? "" : ", under the cover until the start-up lifts it"));
-        if (m_mainSceneController) m_mainSceneController->ListenForRewards();
         if (!s_playIntro) return;
         if (MainSceneView* view = m_mainSceneView.Get()) view->ShowCover(false);
         OnUncovered();
@@ -32,6 +31,7 @@ namespace Murro
     {
         if (!m_mainSceneController) return;
         m_mainSceneController->PlayIntro();
+        m_mainSceneController->ListenForRewards();
         m_mainSceneController->StartWelcome();
     }
 

@@ -14,8 +14,8 @@ namespace Murro
     // map's banner poles (BannerService) for the scene's lifetime. The map starts under its
     // cover; unless a scene that opens it lifts the cover itself (the
     // start-up does, under its curtain), the director uncovers the map and
-    // plays the entrance pan and the welcome as soon as the scene is ready.
-    // Link rewards are heard while the scene shows.
+    // plays the entrance pan and the welcome as soon as the scene is ready;
+    // from then on it hears link rewards until the scene ends.
     class MainLocalDirector : public CoreFramework::LocalDirector
     {
     public:
@@ -32,7 +32,7 @@ namespace Murro
         void SetMainSceneView(MainSceneView* view);
         MainSceneView* GetMainSceneView() const { return m_mainSceneView.Get(); }
         MainSceneController* GetMainSceneController() const { return m_mainSceneController.get(); }
-        // The map can be seen: the entrance pan, then the welcome.
+        // The map can be seen: the entrance pan, link rewards heard, the welcome.
         void OnUncovered();
 
     protected:
