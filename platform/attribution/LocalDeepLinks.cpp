@@ -42,15 +42,20 @@ namespace Platform
         }
         DeepLinkSession link;
         link.hasContent = true;
-        if (auto metadata = file.FindMember("Metadata"); metadata != file.MemberEnd() && metadata->value.IsObject())
-            for (auto member = metadata->value.MemberBegin(); member != metadata->value.MemberEnd(); ++member)
+        // Members by index: the library's iterator comparisons are ambiguous under C++20.
+        if (file.HasMember("Metadata") && file["Metadata"].IsObject())
+        {
+            const rapidjson::Value& metadata = file["Metadata"];
+            for (rapidjson::SizeType i = 0; i < metadata.MemberCount(); ++i)
             {
-                const std::string key(member->name.GetString(), member->name.GetStringLength());
-                if (member->value.IsString()) link.metadata[key] = std::string(member->value.GetString(), member->value.GetStringLength());
+                const auto& member = *(metadata.MemberBegin() + i);
+                const std::string key(member.name.GetString(), member.name.GetStringLength());
+                if (member.value.IsString()) link.metadata[key] = std::string(member.value.GetString(), member.value.GetStringLength());
                 else Log::Error("DeepLinks: the metadata " + key + " is no text; left out");
             }
-        if (auto channel = file.FindMember("Channel"); channel != file.MemberEnd() && channel->value.IsString())
-            link.channel = std::string(channel->value.GetString(), channel->value.GetStringLength());
+        }
+        if (file.HasMember("Channel") && file["Channel"].IsString())
+            link.channel = std::string(file["Channel"].GetString(), file["Channel"].GetStringLength());
         return link;
     }
 
