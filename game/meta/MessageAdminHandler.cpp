@@ -18,6 +18,7 @@
 #include "overlay/social/UserMessageIdentifiers.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -209,9 +210,14 @@ namespace Murro
         if (data.m_regulars.empty()) return;
         if (m_animalService)
         {
-            int32_t count = m_animalService->GetAnimalCount(data.m_animals);
-            for (size_t next = 0; count < data.m_maxPopulation; ++count, next = (next + 1) % data.m_regulars.size())
-                m_animalService->AddAnimal(data.m_regulars[next], 1);
+            // One animal at a time up to the population, the regular species
+            // in turn from the first: added as one amount per species, which
+            // leaves the same park for a fraction of the work.
+            const int32_t missing = std::max(0, data.m_maxPopulation - m_animalService->GetAnimalCount(data.m_animals));
+            const auto species = static_cast<int32_t>(data.m_regulars.size());
+            for (int32_t i = 0; i < species; ++i)
+                if (const int32_t amount = missing / species + (i < missing % species ? 1 : 0); amount > 0)
+                    m_animalService->AddAnimal(data.m_regulars[static_cast<size_t>(i)], amount);
         }
         if (!m_progressService) return;
         for (int draw = 0; draw < k_releaseDraws; ++draw)
