@@ -44,6 +44,13 @@ namespace Platform
             return {colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, colour.a * tint.a};
         }
 
+        // The graphic's colour under its control's press transition.
+        Color Pressed(const UI::Graphic& graphic)
+        {
+            const Color colour = graphic.GetColor(), tint = graphic.TransitionTint();
+            return {colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, colour.a * tint.a};
+        }
+
         Color32 Faded(Color32 c, float opacity) { return {c.r, c.g, c.b, Channel(c.a / 255.0f * opacity)}; }
 
         Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -480,14 +487,14 @@ namespace Platform
         {
             Quad quad;
             quad.corners = corners;
-            quad.colours.fill(ToColor32(Tinted(graphic->GetColor(), material.get()), item.opacity));
+            quad.colours.fill(ToColor32(Tinted(Pressed(*graphic), material.get()), item.opacity));
             DrawQuad(quad);
         }
     }
 
     void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material)
     {
-        Color tint = Tinted(image.GetColor(), material);
+        Color tint = Tinted(Pressed(image), material);
         if (material && material->Shader() == Material::k_shaderEffect)
         {
             // The effect as the renderer draws it: the picture darkened, up
