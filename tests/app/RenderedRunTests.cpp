@@ -83,11 +83,11 @@ namespace
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
         ASSERT_TRUE(shown && left);
-        // The panel's header, left of the title, and below it the first page
-        // there is (the profile page is not provided yet): the games, the
-        // first game's white card on the page's cream.
+        // The panel's header, left of the title, and below it the page it
+        // opens on, the player's profile: the white card beside the name
+        // field and the trophies, on the page's cream.
         EXPECT_GT(Picture::Count(*shown, 60, 240, 200, 100, {41, 84, 51}, 8), 200 * 100 * 9 / 10) << "the header";
-        EXPECT_GT(Picture::Count(*shown, 330, 420, 600, 180, {255, 255, 255}, 8), 600 * 180 * 8 / 10) << "the first game's card";
+        EXPECT_GT(Picture::Count(*shown, 600, 530, 400, 85, {255, 255, 255}, 8), 400 * 85 * 9 / 10) << "the player's card";
         EXPECT_GT(Picture::Count(*shown, 60, 1300, 960, 200, {252, 247, 230}, 8), 960 * 200 * 9 / 10) << "the page below the cards";
         // The scene's grass shows, dimmed by half, in the margin beside the panel.
         EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {55, 88, 40}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
