@@ -8,9 +8,9 @@
 namespace Platform
 {
     // The share-sheet stand-in: every share is logged and appended to
-    // k_recordFileName in the data folder (the subject, then the text, one
-    // line each after a header line), and, while a window is open, its text
-    // is put on the desktop's clipboard, where the player can paste it.
+    // k_recordFileName in the data folder as one line ("Share <subject> |
+    // <text>", control characters as blanks), and, while a window is open,
+    // its text is put on the desktop's clipboard, where the player can paste it.
     class LocalShareSheet : public ShareSheet
     {
     public:
