@@ -247,8 +247,9 @@ namespace DazudodarUvevoro
         view.SetGamesHolder(&GamesList(root, 640));
         view.SetGameItemTemplate(k_gameItemTemplate);
 
-        // Over the rows: the pictures to choose from, and the flags.
-        RectTransform* pictures = At(root, "ProfilePicturesPanel", {Parts::k_width, 400}, 270);
+        // Over the rows below the change-picture button, which closes them
+        // again: the pictures to choose from; and below the flag, the flags.
+        RectTransform* pictures = At(root, "ProfilePicturesPanel", {Parts::k_width, 400}, 395);
         pictures->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_panelColour);
         RectTransform* holder = Parts::Stretched(pictures->GetGameObject(), "ProfilePicturesHolder");
         auto* grid = holder->GetGameObject().AddComponent<Platform::UI::GridLayoutGroup>();
