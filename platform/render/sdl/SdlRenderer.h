@@ -17,6 +17,7 @@ struct SDL_Window;
 
 namespace Platform
 {
+    class Sprite;
     class Material;
     class SdlGlyphCache;
     struct WorldDrawItem;
@@ -69,6 +70,9 @@ namespace Platform
         void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material);
         void DrawGleam(const std::array<Vector2, 4>& area, const Material& material, float opacity);
         void DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity);
+        // A label's inline picture at the pen, on the baseline, in the label's frame.
+        void DrawInlineSprite(const std::string& sheetName, const std::string& spriteName, Vector2 origin, Vector2 ux, Vector2 uy, float x,
+                              float baseline, float pixels, uint8_t alpha);
         void DrawQuad(const Quad& quad);
         void FillRect(const SDL_FRect& area, Color32 colour);
         void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture);
@@ -87,6 +91,8 @@ namespace Platform
             SDL_Texture* texture = nullptr;
         };
         std::unordered_map<const Texture*, CachedTexture> m_textures;
+        // Inline pictures of labels by "sheet/name" (none when missing).
+        std::unordered_map<std::string, std::shared_ptr<Sprite>> m_inlineSprites;
         RenderStats m_stats;
     };
 }
