@@ -56,7 +56,9 @@ namespace Platform
             // Registration order: queries answer in it among equals.
             std::vector<BoxCollider2D*> order;
             std::vector<Handle<Rigidbody2D>> bodies;
-            std::set<std::pair<uint64_t, uint64_t>> contacts;
+            // Touching pairs (the mover's collider, the blocker's), by the
+            // axis the mover was held on: 0 for x, 1 for y.
+            std::map<std::pair<uint64_t, uint64_t>, int> contacts;
             std::set<std::pair<uint64_t, uint64_t>> triggers;
             std::vector<std::pair<Handle<Component>, IPhysicsStepHandler*>> stepHandlers;
             bool layers[Physics2D::k_layerCount][Physics2D::k_layerCount];
@@ -254,19 +256,28 @@ namespace Platform
             return first;
         }
 
-        void QueueCollision(std::vector<PendingEvent>& events, std::set<std::pair<uint64_t, uint64_t>>& touching,
-                            const std::set<std::pair<uint64_t, uint64_t>>& before, const Block& block, Vector2 normal)
+        using Contacts = std::map<std::pair<uint64_t, uint64_t>, int>;
+
+        void QueueCollision(std::vector<PendingEvent>& events, Contacts& touching, const Contacts& before, const Block& block, Vector2 normal,
+                            int axis)
         {
             auto pair = std::make_pair(block.own->GetInstanceID(), block.blocker->GetInstanceID());
-            touching.insert(pair);
+            touching[pair] = axis;
             if (before.count(pair)) return;
             Vector2 point = ContactPoint(block.tried, block.blockerBox);
             events.push_back({block.own, block.blocker, false, {point, normal}});
             events.push_back({block.blocker, block.own, false, {point, -normal}});
         }
 
-        void Sweep(World& w, Rigidbody2D& body, Vector2 target, std::vector<PendingEvent>& events,
-                   std::set<std::pair<uint64_t, uint64_t>>& touching)
+        // A move that does not try an axis keeps what it touched on that axis.
+        void KeepTouches(const World& w, const std::vector<BoxCollider2D*>& own, int axis, Contacts& touching)
+        {
+            for (BoxCollider2D* mine : own)
+                for (const auto& [pair, heldOn] : w.contacts)
+                    if (pair.first == mine->GetInstanceID() && heldOn == axis) touching[pair] = axis;
+        }
+
+        void Sweep(World& w, Rigidbody2D& body, Vector2 target, std::vector<PendingEvent>& events, Contacts& touching)
         {
             Transform& transform = body.GetGameObject().GetTransform();
             Vector3 position = transform.Position();
@@ -278,16 +289,18 @@ namespace Platform
             if (dx != 0)
             {
                 if (auto block = own.empty() ? std::nullopt : FirstBlock(w, own, at, {dx, 0}, true))
-                    QueueCollision(events, touching, w.contacts, *block, {dx > 0 ? -1.0f : 1.0f, 0});
+                    QueueCollision(events, touching, w.contacts, *block, {dx > 0 ? -1.0f : 1.0f, 0}, 0);
                 else at.x = target.x;
             }
+            else KeepTouches(w, own, 0, touching);
             float dy = target.y - at.y;
             if (dy != 0)
             {
                 if (auto block = own.empty() ? std::nullopt : FirstBlock(w, own, at, {0, dy}, false))
-                    QueueCollision(events, touching, w.contacts, *block, {0, dy > 0 ? -1.0f : 1.0f});
+                    QueueCollision(events, touching, w.contacts, *block, {0, dy > 0 ? -1.0f : 1.0f}, 1);
                 else at.y = target.y;
             }
+            else KeepTouches(w, own, 1, touching);
             if (at.x != position.x || at.y != position.y) transform.SetPosition({at.x, at.y, position.z});
         }
 
@@ -557,7 +570,7 @@ namespace Platform
         ++w.steps;
         SyncAll(w);
         std::vector<PendingEvent> events;
-        std::set<std::pair<uint64_t, uint64_t>> touching;
+        Contacts touching;
         std::set<uint64_t> moved;
         std::vector<Handle<Rigidbody2D>> bodies = w.bodies;
         for (const Handle<Rigidbody2D>& handle : bodies)
@@ -577,8 +590,8 @@ namespace Platform
             }
         }
         // A body that did not try to move this step still touches what it touched.
-        for (const auto& pair : w.contacts)
-            if (!moved.count(pair.first)) touching.insert(pair);
+        for (const auto& [pair, axis] : w.contacts)
+            if (!moved.count(pair.first)) touching[pair] = axis;
         w.contacts = std::move(touching);
         FindTriggers(w, events);
         // Nothing changes the world from inside its own queries: the
