@@ -1,25 +1,348 @@
 #include "game/world/MainSceneController.h"
 
-#include "framework/util/TweenUtils.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/LocalDirector.h"
+#include "framework/core/RoutineExtension.h"
+#include "framework/data/SaveService.h"
+#include "framework/ui/PopupService.h"
+#include "framework/ui/PopupYesNoView.h"
+#include "framework/ui/SceneService.h"
+#include "game/activities/FindLocalDirector.h"
+#include "game/core/GameIdentifiers.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameUtils.h"
+#include "game/meta/ChallengeService.h"
+#include "game/meta/StatsPanelView.h"
+#include "game/meta/TutorialService.h"
+#include "game/meta/ui/TopPanelView.h"
+#include "game/model/AnimalService.h"
+#include "game/model/BannerService.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryService.h"
+#include "game/model/PettingService.h"
+#include "game/model/VehicleService.h"
+#include "game/meta/BannerShopLocalDirector.h"
+#include "game/world/BiomeLocalDirector.h"
+#include "game/world/MainLocalDirector.h"
 #include "game/world/MainSceneView.h"
+#include "game/world/camera/CameraController.h"
+#include "game/world/characters/VisitorService.h"
+#include "game/world/park/EnvironmentView.h"
+#include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/AudioService.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/PlayerSettingsService.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/social/AchievementService.h"
+#include "overlay/social/AdService.h"
+#include "overlay/social/MetricsService.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/engine/Transform.h"
-#include "platform/ui/TweenShortcuts.h"
+#include "platform/core/Time.h"
+#include "platform/engine/GameObject.h"
 
 namespace Murro
 {
-    MainSceneController::MainSceneController(MainSceneView* view) : m_view(view) {}
+    using namespace DazudodarUvevoro;
+    using CoreFramework::GlobalDirector;
 
-    MainSceneController::~MainSceneController() { CoreFramework::TweenUtils::Stop(m_introTween, false); }
+    template <class T>
+    T* MainSceneController::Scene() const
+    {
+        CoreFramework::LocalDirector* director = m_localDirector.Get();
+        return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
+    }
+
+    MainSceneController::MainSceneController(CoreFramework::LocalDirector* localDirector, MainSceneView* view,
+                                             std::shared_ptr<CameraController> cameraController)
+        : SceneFSMController(localDirector, view, ""), m_view(view), m_cameraController(std::move(cameraController))
+    {
+        if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
+    }
+
+    void MainSceneController::OnConstructed()
+    {
+        MainSceneView* view = m_view.Get();
+        m_canContinue = true;
+        m_submenuScene.clear();
+        if (view) view->ShowCover(true);
+        if (auto* metrics = Global<MetricsService>()) metrics->ChangeScreen(k_screenName, k_screenName);
+
+        // Offers only once the tutorial is over; the invitation's holder stays hidden.
+        if (view) view->ShowNoOffer();
+        auto* tutorial = Global<TutorialService>();
+        auto* progress = Global<GameProgressService>();
+        if (tutorial && tutorial->IsTutorialComplete())
+        {
+            if (view && progress && !progress->m_starterPack && !progress->m_starterPackExpired) view->ShowStarterPack();
+            if (auto* petting = Global<PettingService>()) petting->Initialise();
+        }
+        if (auto* audio = Global<AudioService>()) audio->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);
+
+        EnvironmentView* environment = view ? view->GetEnvironmentView() : nullptr;
+        // Without a layer of camera bounds the camera has no limits.
+        Platform::Bounds bounds;
+        if (environment && m_cameraController && environment->TryGetCameraBounds(bounds)) m_cameraController->SetScreenBounds(bounds);
+        if (environment)
+            if (auto* settings = Global<PlayerSettingsService>()) environment->ShowDecorations(settings->GraphicsHigh());
+        if (auto* visitors = Scene<VisitorService>())
+            if (auto* categories = Global<CategoryService>())
+                visitors->SpawnVisitors(static_cast<int>(categories->GetBuiltCategories().size()), k_screenName, 1);
+
+        m_fsm.RegisterStateCallback(k_stateInit, [this] { EnterStateInit(); }, nullptr, nullptr);
+        m_fsm.RegisterStateCallback(k_stateIdle, [this] { EnterStateIdle(); }, nullptr, [this] { ExitStateIdle(); });
+        m_fsm.RegisterStateCallback(k_stateParade, [this] { EnterStateParade(); }, nullptr, [this] { ExitStateParade(); });
+        m_fsm.RegisterStateCallback(k_stateSubmenu, [this] { EnterStateSubmenu(); }, nullptr, [this] { ExitStateSubmenu(); });
+        m_fsm.ExecuteAction(k_actionNext);
+    }
+
+    void MainSceneController::OnDispose()
+    {
+        UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
+        StopChain();
+        if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+        if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
+            attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
+        m_listeningForRewards = false;
+        SubscribeRequests(false);
+        m_alive = std::make_shared<int>(0);
+        SceneFSMController::OnDispose();
+    }
 
     void MainSceneController::PlayIntro()
     {
         ++m_playedIntros;
         Platform::Log::Info("Park map: panning to the entrance");
         MainSceneView* view = m_view.Get();
-        Platform::Transform* camera = view ? view->CameraTransform() : nullptr;
-        if (!camera) return;
-        CoreFramework::TweenUtils::Stop(m_introTween, false);
-        m_introTween = Platform::TweenShortcuts::Move(*camera, view->EntrancePosition(), k_introDuration).SetEase(Platform::Ease::InOutSine);
+        if (Platform::Transform* entrance = view ? view->Entrance() : nullptr; entrance && m_cameraController)
+            m_cameraController->FocusOnTarget(entrance->Position(), k_introDuration);
+        m_fsm.ExecuteAction(k_actionIntro);
+    }
+
+    // --- Init ---
+
+    void MainSceneController::EnterStateInit()
+    {
+        MainSceneView* view = m_view.Get();
+        auto* categories = Global<CategoryService>();
+        const std::vector<std::string> unlocked = categories ? categories->GetUnlockedCategories() : std::vector<std::string>();
+        if (view)
+        {
+            for (const std::string& categoryID : unlocked) view->ShowFlag(categoryID);
+            view->ShowCashier(unlocked.size() > 1);
+            // The parade guy comes once a day to a park of three enclosures.
+            auto* progress = Global<GameProgressService>();
+            const Platform::DateTime lastParade = progress ? progress->m_lastParade : Platform::DateTime::MinValue();
+            view->ShowParadeGuy(lastParade + Platform::TimeSpan(1, 0, 0, 0) <= Platform::Time::Now() && unlocked.size() > 2);
+            // The challenge widget comes with the challenge banner.
+            view->ShowChallenge(false);
+            if (!FindLocalDirector::s_animalOfTheDay.empty()) view->SetHiddenAnimal(GameUtils::GetAnimalSprite(FindLocalDirector::s_animalOfTheDay));
+        }
+        if (auto* tutorial = Global<TutorialService>()) ChallengeService::s_canShowChallenge = tutorial->IsPlayerEngaged();
+        if (s_firstOpen)
+        {
+            s_firstOpen = false;
+            if (auto* achievements = Global<AchievementService>())
+            {
+                if (auto* animals = Global<AnimalService>())
+                    achievements->LogEventWithValue(AchievementIdentifiers::k_eventCollect, animals->GetTotalCollectedCount());
+                if (categories) achievements->LogEventWithValue(AchievementIdentifiers::k_eventFullHouse, categories->GetFullHouseCounts());
+            }
+        }
+        // The start-up may have played it already, when it had no curtain to lift first.
+        if (MainLocalDirector::s_playIntro && m_playedIntros == 0) PlayIntro();
+    }
+
+    // --- Idle ---
+
+    void MainSceneController::SubscribeRequests(bool subscribe)
+    {
+        MainSceneView* view = m_view.Get();
+        auto* banners = Scene<BannerService>();
+        if (view)
+        {
+            view->OnStatsRequested.Remove(this, &MainSceneController::OnStatsRequested);
+            view->OnBiomeRequested.Remove(this, &MainSceneController::OnBiomeRequested);
+            view->OnVehicleRequested.Remove(this, &MainSceneController::OnVehicleRequested);
+            view->OnWhatsNewRequested.Remove(this, &MainSceneController::OnWhatsNewRequested);
+            view->OnCollectionRequested.Remove(this, &MainSceneController::OnCollectionRequested);
+        }
+        if (banners) banners->OnBannerSelected.Remove(this, &MainSceneController::OnBannerSelected);
+        if (!subscribe) return;
+        if (view)
+        {
+            view->OnStatsRequested.Add(this, &MainSceneController::OnStatsRequested);
+            view->OnBiomeRequested.Add(this, &MainSceneController::OnBiomeRequested);
+            view->OnVehicleRequested.Add(this, &MainSceneController::OnVehicleRequested);
+            view->OnWhatsNewRequested.Add(this, &MainSceneController::OnWhatsNewRequested);
+            view->OnCollectionRequested.Add(this, &MainSceneController::OnCollectionRequested);
+        }
+        if (banners) banners->OnBannerSelected.Add(this, &MainSceneController::OnBannerSelected);
+    }
+
+    void MainSceneController::ExitStateIdle()
+    {
+        UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
+        SubscribeRequests(false);
+        if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
+            attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
+        m_listeningForRewards = false;
+        // The chain ends with the idle map that started it: the next idle
+        // starts a chain of its own, so no two share one latch.
+        StopChain();
+    }
+
+    // --- requests of the idle map ---
+
+    void MainSceneController::OnStatsRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
+        auto* popups = Global<CoreFramework::PopupService>();
+        if (auto* stats = popups ? popups->QueuePopup<StatsPanelView>(StatsPanelView::k_statsPanel) : nullptr) stats->InitialiseGlobalStats();
+    }
+
+    void MainSceneController::OnBiomeRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
+        if (m_jumpToEnclosure)
+        {
+            // A new player goes straight into the first enclosure.
+            auto* categories = Global<CategoryService>();
+            if (auto first = categories ? categories->GetCategory(0) : nullptr)
+            {
+                categories->VisitCategory(first->m_id);
+                return;
+            }
+        }
+        m_submenuScene = SceneIdentifiers::k_biome;
+        m_fsm.ExecuteAction(k_actionSubmenu);
+    }
+
+    void MainSceneController::OnVehicleRequested(const std::string& vehicleID)
+    {
+        auto* vehicles = Global<VehicleService>();
+        const bool locked = !vehicles || !vehicles->IsUnlocked(vehicleID);
+        auto* popups = Global<CoreFramework::PopupService>();
+        for (auto [vehicle, teaser, pack] : {std::tuple{"Stargate", k_teaserMythical, "Mythical"}, std::tuple{"Tiny", k_teaserTiny, "Tiny"}})
+        {
+            if (vehicleID != vehicle || !locked) continue;
+            auto* question = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(teaser) : nullptr;
+            std::string packID = pack;
+            if (question) question->OnPopupConfirmed.Add([packID] { TopPanelView::ShowShopPack(packID); });
+            return;
+        }
+        BiomeLocalDirector::s_vehicleID = vehicleID;
+        OnBiomeRequested();
+    }
+
+    void MainSceneController::OnWhatsNewRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
+        if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_whatsNewPopup);
+    }
+
+    void MainSceneController::OnCollectionRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
+        m_submenuScene = SceneIdentifiers::k_collection;
+        m_fsm.ExecuteAction(k_actionSubmenu);
+    }
+
+    void MainSceneController::OnBannerSelected(BannerView* bannerView, const std::string& bannerItemID)
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
+        if (bannerView && m_cameraController)
+            m_cameraController->FocusOnTarget(bannerView->GetGameObject().GetTransform().Position(), k_bannerFocusTime);
+        BannerShopLocalDirector::s_bannerID = bannerView ? bannerView->GetBannerID() : std::string();
+        BannerShopLocalDirector::s_bannerItemID = bannerItemID;
+        BannerShopLocalDirector::s_bannerService = Scene<BannerService>();
+        m_submenuScene = SceneIdentifiers::k_bannerShop;
+        m_fsm.ExecuteAction(k_actionSubmenu);
+    }
+
+    void MainSceneController::OnExitGameRequested()
+    {
+        if (m_applicationQuit) return;
+        auto* popups = Global<CoreFramework::PopupService>();
+        auto* question = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupService::QuestionID) : nullptr;
+        if (!question) return;
+        question->SetHeaderText("");
+        question->SetBodyText(LocalisationExtension::LocaliseGame(k_exitGameBody));
+        std::weak_ptr<int> alive = m_alive;
+        question->OnPopupConfirmed.Add([this, alive] {
+            if (alive.expired() || m_applicationQuit) return;
+            m_applicationQuit = true;
+            auto* save = Global<CoreFramework::SaveService>();
+            if (!save)
+            {
+                Platform::Application::Quit();
+                return;
+            }
+            save->RequestSaveImmediate([] { Platform::Application::Quit(); });
+        });
+    }
+
+    void MainSceneController::FocusCameraOnNewFeature()
+    {
+        auto* petting = Global<PettingService>();
+        MainSceneView* view = m_view.Get();
+        Platform::Transform* sign = view ? view->PettingSign() : nullptr;
+        if (petting && sign && m_cameraController && !petting->IsOpen() && petting->IsAccessible())
+            m_cameraController->FocusOnTarget(sign->Position(), k_featureFocusTime);
+    }
+
+    // --- Submenu and Parade ---
+
+    void MainSceneController::EnterStateSubmenu()
+    {
+        MainSceneView* view = m_view.Get();
+        if (Platform::GameObject* holder = view ? view->TutorialHolder() : nullptr) holder->SetActive(false);
+        auto* scenes = Global<CoreFramework::SceneService>();
+        if (!scenes) return;
+        scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+        scenes->OnSceneActive.Add(this, &MainSceneController::OnSceneActive);
+        scenes->LoadSceneAdditively(m_submenuScene);
+    }
+
+    void MainSceneController::ExitStateSubmenu()
+    {
+        MainSceneView* view = m_view.Get();
+        if (Platform::GameObject* holder = view ? view->TutorialHolder() : nullptr) holder->SetActive(true);
+        if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+    }
+
+    void MainSceneController::OnSceneActive(const std::string& sceneName)
+    {
+        if (sceneName == SceneIdentifiers::k_mainMenu) m_fsm.ExecuteAction(k_actionIdle);
+    }
+
+    void MainSceneController::OnParadeStarted()
+    {
+        if (auto* audio = Global<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicParade);
+        m_fsm.ExecuteAction(k_actionParade);
+    }
+
+    void MainSceneController::EnterStateParade()
+    {
+        if (auto* visitors = Scene<VisitorService>()) visitors->Celebrate(k_paradeCelebration);
+        if (auto* progress = Global<GameProgressService>())
+        {
+            progress->m_lastParade = Platform::Time::Now();
+            progress->RequestSave();
+        }
+    }
+
+    void MainSceneController::OnParadeFinished()
+    {
+        if (auto* audio = Global<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicMenu);
+        if (MainSceneView* view = m_view.Get()) view->ShowParadeGuy(false);
+        m_fsm.ExecuteAction(k_actionIdle);
+    }
+
+    void MainSceneController::ExitStateParade()
+    {
+        // A vehicle tapped during the parade asked for a submenu.
+        m_fsm.CancelAction(k_actionSubmenu);
+        if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_paradeDonePopup);
     }
 }

@@ -213,6 +213,19 @@ namespace Platform::UI
         }
     }
 
+    std::string Label::EscapeMarkup(std::string_view text)
+    {
+        // An invisible zero-width space after each "<": no tag starts there.
+        std::string out;
+        out.reserve(text.size());
+        for (char c : text)
+        {
+            out += c;
+            if (c == '<') out += "\xE2\x80\x8B";
+        }
+        return out;
+    }
+
     void Label::SetText(std::string text)
     {
         m_text = std::move(text);

@@ -52,6 +52,10 @@ namespace Platform::UI
 
         static constexpr char32_t k_spriteCharacter = 0xFFFC;
 
+        // The text with its angle brackets made inert, so that it shows as
+        // it is in a rich-text label (names and texts others typed).
+        static std::string EscapeMarkup(std::string_view text);
+
         const std::string& GetText() const { return m_text; }
         // Lays the text out again, every character in the label's colour.
         void SetText(std::string text);

@@ -22,12 +22,21 @@ namespace
 {
     namespace Picture = Testing::ScenePicture;
 
+    // Past the keeper's greeting of a new park, which comes once the curtain
+    // has lifted and the map has panned: taps show each page whole and turn it.
+    std::string AnswerTheGreeting()
+    {
+        std::string steps = "wait 200\n";
+        for (int tap = 0; tap < 8; ++tap) steps += "tap-if DialogueTap\nwait 10\n";
+        return steps + "wait 60\n";
+    }
+
     // Answers the terms of a first start, with a picture of them, and one
-    // of the park map once the curtain has lifted and the map has panned.
+    // of the park map once the greeting is answered.
     std::string TermsAndParkMap(const std::string& termsShot, const std::string& parkMapShot)
     {
-        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot +
-               "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\nscreenshot " + parkMapShot + "\nquit\n";
+        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot + "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
+               AnswerTheGreeting() + "screenshot " + parkMapShot + "\nquit\n";
     }
 
     class RenderedRunTest : public ::testing::Test
@@ -72,9 +81,9 @@ namespace
     TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheParkMapAndItsCloseButtonLeavesIt)
     {
         const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
-        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n"
-                                   "wait 240\ntap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " +
-                                   open + "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
+        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
+                                   AnswerTheGreeting() + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
+                                   "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
         ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
@@ -85,11 +94,11 @@ namespace
         EXPECT_GT(Picture::Count(*shown, 60, 240, 200, 100, {41, 84, 51}, 8), 200 * 100 * 9 / 10) << "the header";
         EXPECT_GT(Picture::Count(*shown, 330, 420, 600, 180, {255, 255, 255}, 8), 600 * 180 * 8 / 10) << "the first game's card";
         EXPECT_GT(Picture::Count(*shown, 60, 1300, 960, 200, {252, 247, 230}, 8), 960 * 200 * 9 / 10) << "the page below the cards";
-        // The scene's grass shows, dimmed by half, in the margin beside the panel.
-        EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {55, 88, 40}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
+        // The first enclosure's sand shows, dimmed by half, in the margin beside the panel.
+        EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {108, 95, 57}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
 
         Picture::ExpectParkMap(*left);
-        EXPECT_LT(Picture::Count(*left, 60, 240, 200, 100, {41, 84, 51}, 8), 100) << "no overlay";
+        EXPECT_LT(Picture::Count(*left, 60, 1300, 960, 200, {252, 247, 230}, 8), 100) << "no overlay";
     }
 
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)

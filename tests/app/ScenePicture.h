@@ -27,7 +27,8 @@ namespace Testing
         void ExpectConnecting(const Platform::Texture& picture);
         // A popup's panel over the middle of the screen, whatever its kind.
         void ExpectPopupPanel(const Platform::Texture& picture);
-        // The park map's placeholder, uncovered: sky, grass, the title banner and the note strip, undimmed.
+        // The park map at its entrance, uncovered and undimmed: the main path, a lawn, the title, the
+        // top panel's amounts and the buttons' labels, no popup or dialogue.
         void ExpectParkMap(const Platform::Texture& picture);
     }
 }

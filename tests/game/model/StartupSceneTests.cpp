@@ -20,7 +20,9 @@
 #include "game/model/PopupStartup.h"
 #include "game/world/MainLocalDirector.h"
 #include "game/world/MainSceneController.h"
+#include "game/world/MainMenuScenery.h"
 #include "game/world/MainSceneView.h"
+#include "platform/engine/Camera.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/GameSettings.h"
@@ -101,15 +103,8 @@ namespace
                 loading->SetActive(false);
                 Platform::GameObject::Create("StartupDirector")->AddComponent<GameStartupLocalDirector>()->SetLoadingObject(loading);
             });
-            Platform::SceneManager::RegisterScene(SceneIdentifiers::k_mainMenu, [](Platform::Scene&) {
-                Platform::GameObject* eye = Platform::GameObject::Create("Main Camera");
-                eye->GetTransform().SetPosition({0, 2, -10});
-                auto* view = Platform::GameObject::Create("ParkMap")->AddComponent<MainSceneView>();
-                view->SetCover(Platform::GameObject::Create("Cover"));
-                view->SetCamera(&eye->GetTransform());
-                view->SetEntrancePosition({0, 0, -10});
-                Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>()->SetMainSceneView(view);
-            });
+            // The park map as the game builds it, on the services of the test.
+            MainMenuScenery::RegisterScene();
         }
 
         void TearDown() override
@@ -371,15 +366,20 @@ TEST_F(StartupSceneTest, WithoutACurtainTheParkMapIsUncoveredAtOnceAndTheOtherPo
     EXPECT_EQ(m_popups->NormalQueue(), std::vector<PopupView*>{});
 }
 
-TEST_F(StartupSceneTest, TheParkMapOpenedByItselfUncoversAndPansAtOnce)
+TEST_F(StartupSceneTest, TheParkMapOpenedByItselfPansAtOnceAndUncoversWhenIdle)
 {
     StartServices(false);
+    // Back from another scene: connected since the start.
+    m_connection->OnConnected();
     MainLocalDirector::s_playIntro = true;
     Platform::SceneManager::LoadSceneImmediate(SceneIdentifiers::k_mainMenu);
     ASSERT_TRUE(StepUntil([] { return Park() && Park()->IsReady(); }, 3.0));
-    EXPECT_FALSE(Park()->GetMainSceneView()->IsCoverShown());
+    Step(2);
+    ASSERT_NE(Park()->GetMainSceneController(), nullptr);
     EXPECT_EQ(Park()->GetMainSceneController()->PlayedIntros(), 1);
+    EXPECT_TRUE(Park()->GetMainSceneView()->IsCoverShown());
     Seconds(MainSceneController::k_introDuration + 0.1f);
-    const Platform::Vector3 camera = Park()->GetMainSceneView()->CameraTransform()->Position();
-    EXPECT_NEAR(camera.y, 0, 1e-4f) << "at the entrance";
+    EXPECT_FALSE(Park()->GetMainSceneView()->IsCoverShown());
+    const Platform::Vector3 camera = Platform::Camera::Main()->GetGameObject().GetTransform().Position();
+    EXPECT_NEAR(camera.y, Park()->GetMainSceneView()->Entrance()->Position().y, 1e-4f) << "at the entrance";
 }
