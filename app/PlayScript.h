@@ -26,18 +26,25 @@ namespace Murro
     //                       button or object of that name
     //   tap-if NAME         the same when there is such an object, else
     //                       nothing (a popup that only some runs show)
+    //   drag NAME DX DY     press on the centre of the active object of that
+    //                       name, move the finger DX pixels right and DY
+    //                       pixels up the 1080 by 1920 screen over 6
+    //                       frames, and lift it there
     //   back                the back key
     //   key NAME            a key: Escape, Return, Space, Backspace or F1
     //   screenshot FILE     the present frame as a PNG file
     //   quit                end the program
     //
-    // A step that gives input (tap, a tap-if that tapped, back, key) lets one frame run, in which
+    // A step that gives input (tap, a tap-if that tapped, back, key, each
+    // press, move and lift of a drag) lets one frame run, in which
     // the input takes effect, before the next step. A step that cannot be
     // carried out stops the script with its line number.
     class PlayScript
     {
     public:
         static constexpr long k_defaultTimeOut = 600; // frames
+        static constexpr long k_dragMoves = 6;         // frames of a drag's move
+        static constexpr long k_maxDragPixels = 10000;
 
         struct Failure
         {
@@ -67,7 +74,7 @@ namespace Murro
         bool IsDone() const { return m_next >= m_steps.size(); }
 
     private:
-        enum class Kind { Wait, WaitFor, Tap, TapIf, Back, Key, Screenshot, Quit };
+        enum class Kind { Wait, WaitFor, Tap, TapIf, Drag, Back, Key, Screenshot, Quit };
 
         struct Step
         {
@@ -76,6 +83,7 @@ namespace Murro
             std::string argument;
             long frames = 0;
             Platform::KeyCode key = Platform::KeyCode::Escape;
+            Platform::Vector2 drag; // pixels, y up
         };
 
         static std::string Describe(const Step& step);
@@ -87,6 +95,8 @@ namespace Murro
         size_t m_next = 0;
         // Frames spent on the step in progress; nullopt before it began.
         std::optional<long> m_spent;
+        // Where the drag in progress pressed.
+        Platform::Vector2 m_dragFrom;
         Failure m_failure;
     };
 }
