@@ -4,6 +4,7 @@
 #include "framework/core/FactorySupplier.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/ServiceSupplier.h"
+#include "overlay/core/PlayerProgressionService.h"
 #include "game/model/BannerService.h"
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
@@ -41,6 +42,7 @@ namespace Murro
         m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);
         m_bannerService = m_serviceSupplier->RegisterService<BannerService>();
         m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_progressService = CoreFramework::FindService<DazudodarUvevoro::PlayerProgressionService>(global);
         auto* visitors = m_serviceSupplier->RegisterService<VisitorService>();
         if (MainSceneView* view = m_view.Get()) visitors->Initialise(view->GetEnvironmentView(), view->VisitorsHolder());
         visitors->EnableBubbles();
@@ -61,8 +63,16 @@ namespace Murro
             }
             texts->OnLanguageChanged.Add(director, &MainLocalDirector::OnSceneStarted);
         };
-        if (m_connectionService) m_connectionService->CallWhenConnected(start);
-        else start();
+        // The progress record is read once the connection is up, and the map
+        // is built from it: its crowd and flags wait for the read (or its failure).
+        auto afterConnection = [self, start] {
+            MainLocalDirector* director = self.Get();
+            if (!director) return;
+            if (DazudodarUvevoro::PlayerProgressionService* progress = director->m_progressService) progress->CallWhenConnected(start);
+            else start();
+        };
+        if (m_connectionService) m_connectionService->CallWhenConnected(afterConnection);
+        else afterConnection();
     }
 
     void MainLocalDirector::OnSceneStarted()

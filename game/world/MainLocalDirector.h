@@ -10,6 +10,7 @@ namespace DazudodarUvevoro
 {
     class ConnectionService;
     class LocalisationService;
+    class PlayerProgressionService;
 }
 
 namespace Murro
@@ -23,8 +24,9 @@ namespace Murro
 
     // The director of the park map ("MainMenu"). It registers the people's
     // and the animals' factories, the map's banner poles (BannerService) and
-    // its crowd (VisitorService); once the connection is up and the texts
-    // are loaded it builds the camera and the map's controller.
+    // its crowd (VisitorService); once the connection is up, the progress
+    // record read (or its read failed) and the texts loaded, it builds the
+    // camera and the map's controller.
     class MainLocalDirector : public CoreFramework::LocalDirector
     {
     public:
@@ -61,6 +63,7 @@ namespace Murro
         DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
         DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         BannerService* m_bannerService = nullptr;
+        DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
         bool m_started = false;
     };
 }

@@ -34,6 +34,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Murro
@@ -401,6 +402,18 @@ namespace Murro
             for (int x = k_left; x < k_left + k_width; ++x) bounds->SetTile({x, y, 0}, '#');
         BuildPlots(park);
         BuildPaths(park, visitorCells);
+        // The park's edge, unseen: walkers stay on the map.
+        const float right = k_left + k_width, top = k_bottom + k_height;
+        const float midX = k_left + k_width / 2.0f, midY = k_bottom + k_height / 2.0f;
+        for (auto [name, at, size] : {std::tuple{"EdgeLeft", Vector2{static_cast<float>(k_left) - 0.5f, midY}, Vector2{1, static_cast<float>(k_height) + 2}},
+                                      std::tuple{"EdgeRight", Vector2{right + 0.5f, midY}, Vector2{1, static_cast<float>(k_height) + 2}},
+                                      std::tuple{"EdgeBottom", Vector2{midX, static_cast<float>(k_bottom) - 0.5f}, Vector2{static_cast<float>(k_width) + 2, 1}},
+                                      std::tuple{"EdgeTop", Vector2{midX, top + 0.5f}, Vector2{static_cast<float>(k_width) + 2, 1}}})
+        {
+            Platform::GameObject* edge = park->CreateChild(name);
+            edge->GetTransform().SetLocalPosition({at.x, at.y, 0});
+            Obstacle(edge, size);
+        }
         Platform::GameObject* flags = park->CreateChild("Flags");
         for (const Pen& pen : k_pens) BuildPen(flags, pen);
         std::vector<BannerView*> banners;

@@ -46,13 +46,6 @@ namespace Murro
     using namespace DazudodarUvevoro;
     using CoreFramework::GlobalDirector;
 
-    template <class T>
-    T* MainSceneController::Scene() const
-    {
-        CoreFramework::LocalDirector* director = m_localDirector.Get();
-        return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
-    }
-
     MainSceneController::MainSceneController(CoreFramework::LocalDirector* localDirector, MainSceneView* view,
                                              std::shared_ptr<CameraController> cameraController)
         : SceneFSMController(localDirector, view, ""), m_view(view), m_cameraController(std::move(cameraController))
@@ -184,6 +177,7 @@ namespace Murro
     {
         UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
         SubscribeRequests(false);
+        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
         if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
             attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
         m_listeningForRewards = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/LocalDirector.h"
 #include "framework/core/ServiceSupplier.h"
 #include "overlay/core/ui/SceneFSMController.h"
 #include "overlay/social/AttributionService.h"
@@ -122,7 +123,11 @@ namespace Murro
             return CoreFramework::FindService<T>(m_globalServices);
         }
         template <class T>
-        T* Scene() const;
+        T* Scene() const
+        {
+            CoreFramework::LocalDirector* director = m_localDirector.Get();
+            return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
+        }
 
         Platform::Handle<MainSceneView> m_view;
         std::shared_ptr<CameraController> m_cameraController;

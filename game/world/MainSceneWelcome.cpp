@@ -12,6 +12,7 @@
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
 #include "game/world/camera/CameraController.h"
+#include "game/world/characters/VisitorService.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "framework/data/JsonWrapper.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
@@ -108,6 +109,8 @@ namespace Murro
         RegisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
         if (auto* ads = Global<AdService>()) ads->ShowBanner();
         if (MainSceneView* view = m_view.Get()) view->ShowCover(false);
+        // The crowd drops pickups while the map is idle, as in an enclosure.
+        if (auto* visitors = Scene<VisitorService>()) visitors->EnableCollectables();
         std::weak_ptr<int> visit = m_idleVisit;
         auto* tutorial = Global<TutorialService>();
         if (!tutorial)
@@ -136,8 +139,9 @@ namespace Murro
                         Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
                     m_listeningForRewards = true;
                 }
-                // A new player is led into the first enclosure: the map holds still.
-                if (displayed && m_cameraController) m_cameraController->SetDragEnabled(false);
+                // A new player is led into the first enclosure: the map holds
+                // still for this visit, and follows the finger on the next.
+                if (m_cameraController) m_cameraController->SetDragEnabled(!displayed);
                 ++m_chainsStarted;
                 m_chain = CoreFramework::GlobalDirector::ExecuteRoutine(MainSceneWelcome::ShowEntrancePopups(this, visit));
             };

@@ -286,10 +286,12 @@ TEST_F(StartupSceneTest, TheCurtainFallsThenTheConnectionHandsOverToTheParkMapUn
         MainLocalDirector* park = Park();
         ASSERT_NE(park, nullptr);
         EXPECT_TRUE(park->GetMainSceneView()->IsCoverShown());
-        EXPECT_EQ(park->GetMainSceneController()->PlayedIntros(), 0);
+        EXPECT_EQ(park->GetMainSceneController(), nullptr) << "the map's controller is built from the record, once read";
         EXPECT_TRUE(curtain->IsShown());
 
         m_progress->Read(Json::JsonDictionary{});
+        ASSERT_NE(park->GetMainSceneController(), nullptr);
+        EXPECT_EQ(park->GetMainSceneController()->PlayedIntros(), 0);
         EXPECT_EQ(Titles("App"), k_plainApp) << "the old reminder is replaced";
         EXPECT_EQ(DaysAhead("App"), (std::vector<double>{1, 3, 5}));
         EXPECT_EQ(Titles("Retention"), k_offers) << "the old offer is replaced";
@@ -358,6 +360,7 @@ TEST_F(StartupSceneTest, WithoutACurtainTheParkMapIsUncoveredAtOnceAndTheOtherPo
     EXPECT_EQ(director->GetPopupStartup(), nullptr);
     EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "is no curtain"));
     m_connection->EnterDone();
+    m_progress->Read(Json::JsonDictionary{});
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneIdentifiers::k_mainMenu && Park() && Park()->IsReady(); }, 3.0));
     Step(2);
     EXPECT_FALSE(Park()->GetMainSceneView()->IsCoverShown());
@@ -369,8 +372,9 @@ TEST_F(StartupSceneTest, WithoutACurtainTheParkMapIsUncoveredAtOnceAndTheOtherPo
 TEST_F(StartupSceneTest, TheParkMapOpenedByItselfPansAtOnceAndUncoversWhenIdle)
 {
     StartServices(false);
-    // Back from another scene: connected since the start.
+    // Back from another scene: connected and the record read since the start.
     m_connection->OnConnected();
+    m_progress->Read(Json::JsonDictionary{});
     MainLocalDirector::s_playIntro = true;
     Platform::SceneManager::LoadSceneImmediate(SceneIdentifiers::k_mainMenu);
     ASSERT_TRUE(StepUntil([] { return Park() && Park()->IsReady(); }, 3.0));

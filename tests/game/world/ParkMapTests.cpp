@@ -24,6 +24,9 @@
 #include "game/world/SubmenuPlaceholderDirector.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/VisitorService.h"
+#include "game/world/characters/CharacterView.h"
+#include "game/world/characters/VisitorController.h"
+#include "game/world/park/EnvironmentView.h"
 #include "game/activities/CollectionLocalDirector.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
@@ -95,6 +98,8 @@ namespace
                        {TutorialService::k_keyRankingTop, "{0} at the top"},
                        {"Zoo1", "class 1"}});
             Read(record);
+            // As after the record's read from the server data: the map waits for it.
+            m_progress->OnConnected();
             m_answers.emplace(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
                               [this](int frames) { Step(frames); });
         }
@@ -186,6 +191,18 @@ namespace
         EXPECT_TRUE(m_encounters->IsEncountered(TutorialIdentifiers::k_gameStarted));
         EXPECT_EQ(map->ChainsEnded(), 1);
         EXPECT_EQ(map->PlayedIntros(), 1);
+
+        // The greeted player's map holds still for that visit only.
+        EXPECT_FALSE(map->GetCameraController()->IsDragEnabled());
+        map->OnCollectionRequested();
+        Platform::GameObject* close = nullptr;
+        ASSERT_TRUE(StepUntil([&] { return (close = Platform::EventSystem::FindActiveObject(SubmenuPlaceholderDirector::k_closeButton)); }, 2.0));
+        ASSERT_TRUE(Platform::EventSystem::Tap(*close));
+        ASSERT_TRUE(StepUntil([] { return InState(MainSceneController::k_stateIdle); }, 3.0));
+        Step(2);
+        EXPECT_TRUE(map->GetCameraController()->IsDragEnabled());
+        EXPECT_EQ(AnswerAll(), std::vector<std::string>{}) << "greeted once";
+        EXPECT_EQ(map->PlayedIntros(), 1) << "no intro after a submenu";
     }
 
     TEST_F(ParkMapTest, AnAbsenceOfMoreThanAFortnightOrAWeekEarnsItsRetentionGiftOnce)
@@ -367,6 +384,40 @@ namespace
             << "the quest was had; the story once";
         EXPECT_EQ(map->ChainsStarted(), 2);
         EXPECT_EQ(map->ChainsEnded(), 1);
+    }
+
+    TEST_F(ParkMapTest, OneVisitorPerBuiltEnclosureWalksTheMapAndDropsPickupsOnlyWhileItIsIdle)
+    {
+        StartPark();
+        FinishTutorial();
+        Open("Arctic");
+        MainSceneController* map = OpenMap();
+        ASSERT_NE(map, nullptr);
+        VisitorService* crowd = Director()->GetService<VisitorService>();
+        ASSERT_NE(crowd, nullptr);
+        EXPECT_EQ(crowd->VisitorCount(), 2);
+        Step(100);
+        AnswerAll();
+        ASSERT_TRUE(InState(MainSceneController::k_stateIdle));
+        // The drop time is 5 to 15 s.
+        Step(15 * 60);
+        const int dropped = crowd->DroppedCount();
+        EXPECT_GE(dropped, 1);
+        // Wherever they wander, they stay on the map.
+        Step(60 * 60);
+        Platform::Bounds park;
+        ASSERT_TRUE(Director()->GetMainSceneView()->GetEnvironmentView()->TryGetCameraBounds(park));
+        for (const auto& visitor : crowd->Visitors())
+        {
+            const Platform::Vector3 at = visitor->GetCharacterView()->GetGameObject().GetTransform().Position();
+            EXPECT_TRUE(at.x > park.Min().x && at.x < park.Max().x && at.y > park.Min().y && at.y < park.Max().y) << at.x << ", " << at.y;
+        }
+
+        map->OnCollectionRequested();
+        ASSERT_TRUE(StepUntil([] { return InState(MainSceneController::k_stateSubmenu); }, 2.0));
+        const int before = crowd->DroppedCount();
+        Step(20 * 60);
+        EXPECT_EQ(crowd->DroppedCount(), before) << "nothing drops behind a submenu";
     }
 
     TEST_F(ParkMapTest, ALinkRewardGrantsOnlyTheGamesCurrenciesAndShowsItsSenderAsTyped)
