@@ -256,9 +256,10 @@ namespace
         const fs::path root = fs::temp_directory_path() / "murro-world-bench";
         fs::remove_all(root);
         // The welcome of a park past its tutorial: the hive's bee, the
-        // album's quest, the ranking story with the statistics.
+        // game's news (declined), the album's quest, the ranking story with
+        // the statistics.
         std::string answers;
-        for (int i = 0; i < 16; ++i) answers += "tap-if ConfirmButton\nwait 15\ntap-if DialogueTap\nwait 15\n";
+        for (int i = 0; i < 16; ++i) answers += "tap-if CancelButton\nwait 15\ntap-if ConfirmButton\nwait 15\ntap-if DialogueTap\nwait 15\n";
         Bench::Write(root / "play.txt", "wait-for GamePrivacyNotice|PopupPrivacyNotice 4000\ntap-if AgreeToggle\ntap ConfirmButton\n"
                                         "wait-for ParkMapTitle 4000\nwait 300\n" +
                                             answers + "tap AlbumButton\nwait-for PlaceholderClose\nwait 30\ntap PlaceholderClose\nwait 120\n" +

@@ -173,12 +173,13 @@ namespace Murro
         if (talking) talking->SetActive();
     }
 
-    bool TutorialPopup::IsRevealing() const { return m_tweenReveal && Platform::Routines::IsRunning(m_tweenReveal); }
+    bool TutorialPopup::IsRevealing() const { return m_tweenReveal.IsActive(); }
 
     void TutorialPopup::StopReveal(bool complete)
     {
         if (!IsRevealing()) return;
-        CoreFramework::GlobalDirector::CancelRoutine(m_tweenReveal);
+        // Killed without its end: its end would run the reveal's own restore.
+        m_tweenReveal.Kill(false);
         m_tweenReveal = {};
         // The reveal hides the text and uncovers it: completing shows it all.
         if (complete)

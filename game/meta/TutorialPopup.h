@@ -5,7 +5,7 @@
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/Tween.h"
 
 #include <string>
 #include <vector>
@@ -100,7 +100,7 @@ namespace Murro
         Platform::Handle<PopupSpeaker> m_speakerLeft;
         Platform::Handle<PopupSpeaker> m_speakerRight;
         std::vector<TutorialPanelData> m_panels;
-        Platform::RoutineHandle m_tweenReveal;
+        Platform::Tween m_tweenReveal;
         Platform::Color32 m_textColour{51, 51, 51, 255};
         std::string m_speakState;
         size_t m_index = 0;

@@ -10,6 +10,7 @@
 #include "game/activities/FindLocalDirector.h"
 #include "game/core/GameIdentifiers.h"
 #include "game/core/GameProgressService.h"
+#include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
 #include "game/meta/ChallengeService.h"
 #include "game/meta/StatsPanelView.h"
@@ -261,7 +262,7 @@ namespace Murro
         auto* question = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupService::QuestionID) : nullptr;
         if (!question) return;
         question->SetHeaderText("");
-        question->SetBodyText(LocalisationExtension::LocaliseGame(k_exitGameBody));
+        question->SetBodyText(LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_exitGame));
         std::weak_ptr<int> alive = m_alive;
         question->OnPopupConfirmed.Add([this, alive] {
             if (alive.expired() || m_applicationQuit) return;

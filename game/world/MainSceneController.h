@@ -47,14 +47,10 @@ namespace Murro
         static constexpr const char* k_actionIdle = "Idle";
         static constexpr const char* k_actionParade = "Parade";
         static constexpr const char* k_actionSubmenu = "Submenu";
-        static constexpr const char* k_keyFrom = "From";
-        static constexpr const char* k_keyAllowDouble = "AllowDouble";
         static constexpr const char* k_screenName = "MainMenu";
-        static constexpr const char* k_linkRewardBody = "LinkRewardBodyFormat";
         static constexpr const char* k_retentionRewardBody = "NotificationRetentionReward";
         static constexpr const char* k_eventRetentionOffer = "retentionOffer";
         static constexpr const char* k_paramDays = "days";
-        static constexpr const char* k_exitGameBody = "ExitGame";
         static constexpr const char* k_whatsNewPopup = "TeaserWhatsNew";
         static constexpr const char* k_paradeDonePopup = "ParadeDone";
         static constexpr const char* k_teaserMythical = "TeaserMythical";

@@ -23,7 +23,8 @@
 #include "overlay/social/UserMessageService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/ui/Label.h"
+#include "framework/util/RichText.h"
+#include "game/core/GameTextIdentifiers.h"
 
 #include <algorithm>
 #include <memory>
@@ -153,6 +154,7 @@ namespace Murro
     void MainSceneController::OnEntrancePopupsDone()
     {
         ++m_chainsEnded;
+        Platform::Log::Info("Park map: welcome done");
         FocusCameraOnNewFeature();
         auto* progress = Global<GameProgressService>();
         if (MainSceneView* view = m_view.Get(); view && progress) view->SetConservationRating(progress->GetStatsModel().m_rating);
@@ -182,7 +184,8 @@ namespace Murro
                 reward.m_body = LocalisationExtension::LocaliseGame(k_retentionRewardBody);
                 const int32_t days = static_cast<int32_t>(duration.TotalDays());
                 std::weak_ptr<int> alive = m_alive;
-                rewards->ShowReward(reward, [this, alive, days, callback] {
+                // In turn: a link's reward may be open already.
+                rewards->ShowRewardInTurn(reward, [this, alive, days, callback] {
                     if (alive.expired()) return;
                     if (auto* record = Global<GameProgressService>())
                     {
@@ -223,16 +226,17 @@ namespace Murro
             return;
         }
         std::string from;
-        if (const std::string* text = CoreFramework::Json::JsonWrapper::GetValue(data, k_keyFrom).TryString()) from = *text;
+        if (const std::string* text = CoreFramework::Json::JsonWrapper::GetValue(data, AttributionService::k_keyFrom).TryString()) from = *text;
         bool allowDouble = false;
-        if (const bool* flag = CoreFramework::Json::JsonWrapper::GetValue(data, k_keyAllowDouble).TryBool()) allowDouble = *flag;
+        if (const bool* flag = CoreFramework::Json::JsonWrapper::GetValue(data, AttributionService::k_keyAllowDouble).TryBool()) allowDouble = *flag;
         auto* rewards = Global<RewardService>();
         if (!rewards) return;
         RewardData reward;
         reward.m_currency = item;
         reward.m_allowDouble = allowDouble;
         // The sender's name is someone's typing: shown as it is, no markup.
-        reward.m_body = LocalisationExtension::LocaliseGame(k_linkRewardBody, Platform::UI::Label::EscapeMarkup(from));
-        rewards->ShowReward(reward, nullptr);
+        reward.m_body = LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_linkReward, CoreFramework::RichText::Escape(from));
+        // After a reward popup already open, not in place of it.
+        rewards->ShowRewardInTurn(reward, nullptr);
     }
 }

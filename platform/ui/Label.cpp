@@ -213,19 +213,6 @@ namespace Platform::UI
         }
     }
 
-    std::string Label::EscapeMarkup(std::string_view text)
-    {
-        // An invisible zero-width space after each "<": no tag starts there.
-        std::string out;
-        out.reserve(text.size());
-        for (char c : text)
-        {
-            out += c;
-            if (c == '<') out += "\xE2\x80\x8B";
-        }
-        return out;
-    }
-
     void Label::SetText(std::string text)
     {
         m_text = std::move(text);
@@ -313,6 +300,15 @@ namespace Platform::UI
         };
         while (i < text.size())
         {
+            if (m_richText && text.substr(i).starts_with(k_noParseOpen))
+            {
+                // Everything up to the closing tag is shown as written.
+                const size_t start = i + k_noParseOpen.size();
+                const size_t end = std::min(text.find(k_noParseClose, start), text.size());
+                for (size_t at = start; at < end;) emit(NextCodePoint(text.substr(0, end), at));
+                i = std::min(end + k_noParseClose.size(), text.size());
+                continue;
+            }
             if (m_richText && text[i] == '<')
             {
                 size_t close = text.find('>', i + 1);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform::UI
@@ -24,6 +25,7 @@ namespace Platform::UI
     // picture <sprite="Sheet" name="Name"/> (a sprite of the packaged sheet
     // "Atlases/Sheet") stands in the text as one character the size of the
     // text around it; any other text in angle brackets is shown as it is.
+    // Text between <noparse> and </noparse> is shown as written, tags included.
     //
     // The renderer draws the characters with their vertex colours, so
     // per-character effects change those colours and hand them over with
@@ -33,6 +35,9 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(Label, "Platform.UI.Label")
+
+        static constexpr std::string_view k_noParseOpen = "<noparse>";
+        static constexpr std::string_view k_noParseClose = "</noparse>";
 
         struct CharacterInfo
         {
@@ -51,10 +56,6 @@ namespace Platform::UI
         };
 
         static constexpr char32_t k_spriteCharacter = 0xFFFC;
-
-        // The text with its angle brackets made inert, so that it shows as
-        // it is in a rich-text label (names and texts others typed).
-        static std::string EscapeMarkup(std::string_view text);
 
         const std::string& GetText() const { return m_text; }
         // Lays the text out again, every character in the label's colour.

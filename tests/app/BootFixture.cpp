@@ -7,6 +7,7 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "overlay/core/GameSettings.h"
+#include "overlay/social/RatingService.h"
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/attribution/DeepLinks.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/notifications/Notifications.h"
+#include "platform/push/PushMessages.h"
+#include "platform/review/InAppReview.h"
 #include "platform/social/PlatformSignIn.h"
 
 #include <chrono>
@@ -33,6 +36,9 @@ namespace Testing
             Platform::Ads::Install(nullptr);
             Platform::Notifications::Install(nullptr);
             Platform::DeepLinks::Install(nullptr);
+            Platform::PushMessages::Install(nullptr);
+            Platform::InAppReview::Install(nullptr);
+            DazudodarUvevoro::RatingService::ResetStatics();
             Platform::DeviceStore::Close();
             CoreFramework::GlobalDirector::ResetStatics();
             CoreFramework::MetadataService::ClearDefaultLoaders();
@@ -63,10 +69,23 @@ namespace Testing
     void BootFixture::Frame()
     {
         Step();
-        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1'000'000 / 60);
-        while ((Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle()) &&
-               std::chrono::steady_clock::now() < until)
+        // The next frame starts only once the transfers and file tasks in
+        // flight have answered, so that a bound counted in frames holds on a
+        // slow or loaded machine as on a fast one. The cap is a hang's, not a
+        // slow machine's: it fails the test once, and later frames step on.
+        if (m_workHung) return;
+        const auto start = std::chrono::steady_clock::now();
+        while (Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle())
+        {
+            if (std::chrono::steady_clock::now() - start > k_workCap)
+            {
+                m_workHung = true;
+                ADD_FAILURE() << "transfers or file tasks still in flight after " << k_workCap.count()
+                              << " s of waiting at one frame: " << Platform::HttpRequest::InFlightCount() << " transfers";
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
     }
 
     bool BootFixture::Play(const std::string& path, int maxFrames)

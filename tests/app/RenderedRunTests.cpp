@@ -23,20 +23,22 @@ namespace
     namespace Picture = Testing::ScenePicture;
 
     // Past the keeper's greeting of a new park, which comes once the curtain
-    // has lifted and the map has panned: taps show each page whole and turn it.
-    std::string AnswerTheGreeting()
+    // has lifted and the map has panned (taps show each page whole and turn
+    // it), and the first start's news after it, closed and declined as
+    // scripts/play/first-start does.
+    std::string AnswerTheWelcome()
     {
         std::string steps = "wait 200\n";
         for (int tap = 0; tap < 8; ++tap) steps += "tap-if DialogueTap\nwait 10\n";
-        return steps + "wait 60\n";
+        return steps + "wait 60\ntap-if ConfirmButton\nwait 90\ntap-if CancelButton\nwait 90\n";
     }
 
     // Answers the terms of a first start, with a picture of them, and one
-    // of the park map once the greeting is answered.
+    // of the park map once its welcome is answered.
     std::string TermsAndParkMap(const std::string& termsShot, const std::string& parkMapShot)
     {
         return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot + "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
-               AnswerTheGreeting() + "screenshot " + parkMapShot + "\nquit\n";
+               AnswerTheWelcome() + "screenshot " + parkMapShot + "\nquit\n";
     }
 
     class RenderedRunTest : public ::testing::Test
@@ -74,7 +76,7 @@ namespace
         EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), shown = Picture::Load(parkMap);
         ASSERT_TRUE(asked && shown);
-        Picture::ExpectPopupPanel(*asked);
+        Picture::ExpectTermsPopup(*asked);
         Picture::ExpectParkMap(*shown);
     }
 
@@ -82,7 +84,7 @@ namespace
     {
         const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
         const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
-                                   AnswerTheGreeting() + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
+                                   AnswerTheWelcome() + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
                                    "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
         ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -156,7 +158,7 @@ namespace
         EXPECT_NE(log.find("Park map scene ready"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), answered = Picture::Load(shot);
         ASSERT_TRUE(asked && answered);
-        Picture::ExpectPopupPanel(*asked);
+        Picture::ExpectTermsPopup(*asked);
         Picture::ExpectParkMap(*answered);
     }
 }

@@ -88,6 +88,8 @@ namespace Murro
         PopupRewardView::RegisterTemplate();
         StatsPanelView::RegisterTemplates();
         PopupCustomQuestion::RegisterTemplate(PopupIdentifiers::k_bannerPurchase);
+        // A message with a picture: a banner granted by a reward message.
+        PopupCustomInfo::RegisterTemplate(PopupIdentifiers::k_gameInfoImage);
         // The tutorial's dialogue and step popups, the hint toasts, the park map's news.
         TutorialPopup::RegisterTemplate();
         RegisterInformation(TutorialIdentifiers::k_collection, "QuestCollectionHeader", "QuestCollectionBody");

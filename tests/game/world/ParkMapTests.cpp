@@ -7,7 +7,9 @@
 
 #include "framework/data/BankService.h"
 #include "framework/ui/SceneService.h"
+#include "framework/util/RichText.h"
 #include "game/core/GameProgressService.h"
+#include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/TutorialIdentifiers.h"
 #include "game/meta/TutorialPopup.h"
@@ -93,7 +95,7 @@ namespace
             auto* texts = GlobalDirector::Service<DazudodarUvevoro::LocalisationService>();
             texts->LoadCategories();
             ASSERT_TRUE(StepUntil([texts] { return texts->IsLoaded(); }, 5.0));
-            GameTexts({{MainSceneController::k_linkRewardBody, "a gift from {0}"},
+            GameTexts({{GameTextIdentifiers::k_linkReward, "a gift from {0}"},
                        {TutorialService::k_keyRankingLevelUp, "now a {0}"},
                        {TutorialService::k_keyRankingTop, "{0} at the top"},
                        {"Zoo1", "class 1"}});
@@ -436,7 +438,7 @@ namespace
             const char* logged;
         };
         const Case cases[] = {
-            {R"({"CurrencyID": "premium", "Value": 5, "From": "<b>Ann</b>"})", {"Reward: a gift from <\u200Bb>Ann<\u200B/b>"}, 5, nullptr},
+            {R"({"CurrencyID": "premium", "Value": 5, "From": "<b>Ann</b>"})", {"Reward: a gift from " + RichText::Escape("<b>Ann</b>")}, 5, nullptr},
             {R"({"CurrencyID": "gold", "Value": 5, "From": "Bo"})", {}, 0, "unknown currency 'gold'"},
             {R"({"Value": 5})", {}, 0, "no currency item"},
             {R"({"CurrencyID": "premium", "Value": 0})", {}, 0, nullptr},

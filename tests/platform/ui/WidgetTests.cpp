@@ -290,11 +290,3 @@ TEST_F(WidgetTest, LabelSizesCanBeRelativeAndPicturesStandInTheText)
     EXPECT_EQ(label->GetParsedText(), "<size=-50>x");
 }
 
-TEST_F(WidgetTest, EscapedMarkupShowsAsItIs)
-{
-    GameObject* object = GameObject::Create("Label");
-    auto* label = object->AddComponent<Label>();
-    label->SetText("From " + Label::EscapeMarkup("<b>Bo</b><sprite name=\"x\"/>"));
-    EXPECT_FALSE(label->Characters()[5].bold);
-    EXPECT_EQ(label->VisibleCharacterCount(), std::string("From<b>Bo</b><spritename=\"x\"/>").size());
-}
