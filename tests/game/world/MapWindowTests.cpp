@@ -109,7 +109,8 @@ namespace
         // A pickup in view, clicked.
         Platform::GameObject* object = Platform::Resources::Instantiate("Prefabs/Collectables/CreditsSmall");
         object->GetTransform().SetPosition({settled - 1.0f, 1.5f, 0});
-        CollectableView* pickup = object->GetComponent<CollectableView>();
+        Platform::Handle<CollectableView> pickup(object->GetComponent<CollectableView>());
+        ASSERT_TRUE(pickup);
         Step();
         const int32_t before = m_bank->GetBalance("credits");
         // The middle of its tap box, which stands on its feet.
@@ -119,7 +120,7 @@ namespace
         Send(SDL_MOUSEBUTTONDOWN, at);
         Send(SDL_MOUSEBUTTONUP, at);
         Seconds(1.2f);
-        EXPECT_TRUE(pickup->IsCollected());
+        EXPECT_FALSE(pickup) << "collected, it has gone";
         EXPECT_EQ(m_bank->GetBalance("credits"), before + 10) << "no top panel: banked at once";
         EXPECT_NEAR(camera->GetCameraPosition().x, settled, 1e-4f) << "a click does not move the map";
     }
