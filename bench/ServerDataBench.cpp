@@ -274,3 +274,90 @@ static void BM_PlayerFileDownload(benchmark::State& state)
     state.counters["frame_max_us"] = maxFrame;
 }
 BENCHMARK(BM_PlayerFileDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+namespace
+{
+    // Steps frames of `deltaSeconds` each until the flag is set, adding the
+    // main thread's time to `mainThreadMicros`; the writer thread and the
+    // thread pool get 200 µs between frames, as a fast loop leaves them.
+    void RunFramesOf(float deltaSeconds, const bool& done, double& mainThreadMicros, double& maxFrameMicros, long& frames)
+    {
+        while (!done)
+        {
+            auto start = std::chrono::steady_clock::now();
+            Platform::Engine::Instance().StepFrames(1, deltaSeconds);
+            double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            mainThreadMicros += micros;
+            maxFrameMicros = std::max(maxFrameMicros, micros);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+}
+
+// One write of a record of about 1 MB (beside the 1 MB the user record holds)
+// followed through to the end of the upload that carries it: the call, the
+// cache-file save it asks for, and every frame until the upload's answer.
+// Iteration time is the main thread's time in all of that; frames are a
+// second of game time each, so the 20 s batch delay passes in 20 frames.
+// The writer thread, the thread pool and the endpoint work beside it.
+static void BM_UpdateUserDataUntilUploaded(benchmark::State& state)
+{
+    World world;
+    const JsonDictionary record = MakeRecord(static_cast<size_t>(state.range(0)), "w");
+    double maxFrame = 0, wall = 0;
+    long frames = 0;
+    bool failed = false;
+    for (auto _ : state)
+    {
+        JsonDictionary value = record;
+        bool done = false;
+        double mainThread = 0;
+        auto begin = std::chrono::steady_clock::now();
+        world.data->UpdateUserData("Progression", std::move(value), [&](bool success) {
+            done = true;
+            failed = failed || !success;
+        });
+        mainThread += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        RunFramesOf(1.0f, done, mainThread, maxFrame, frames);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(mainThread / 1e6);
+    }
+    if (failed) state.SkipWithError("an upload failed");
+    state.counters["user_KB"] = static_cast<double>(world.UserBytes()) / 1e3;
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["frame_max_us"] = maxFrame;
+}
+BENCHMARK(BM_UpdateUserDataUntilUploaded)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One queued server call ("alterGlobalCurrency" of 1 point) followed to its
+// answer: the call, the queue-file save, and every frame (1/60 s each) until
+// the answer. Iteration time is the main thread's time; wall_ms shows how
+// long the call took to come back.
+static void BM_QueuedCallUntilAnswered(benchmark::State& state)
+{
+    World world;
+    auto* scripts = GlobalDirector::Service<CloudScriptService>();
+    double maxFrame = 0, wall = 0;
+    long frames = 0;
+    bool failed = false;
+    for (auto _ : state)
+    {
+        bool done = false;
+        double mainThread = 0;
+        auto begin = std::chrono::steady_clock::now();
+        scripts->QueueCloudScript(
+            "alterGlobalCurrency", JsonDictionary{{"currencyID", "AP"}, {"amount", 1}}, [&](const JsonDictionary*) { done = true; },
+            [&] { done = failed = true; });
+        mainThread += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        RunFramesOf(1.0f / 60.0f, done, mainThread, maxFrame, frames);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(mainThread / 1e6);
+    }
+    if (failed) state.SkipWithError("a call failed");
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["frame_max_us"] = maxFrame;
+}
+BENCHMARK(BM_QueuedCallUntilAnswered)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
