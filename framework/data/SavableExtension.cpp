@@ -110,8 +110,8 @@ namespace CoreFramework
                                  ", not an object");
             return false;
         }
-        service.AddSaveJob(file, std::move(data));
-        return true;
+        // Nothing is queued once saving is off (after a wipe).
+        return service.AddSaveJob(file, std::move(data)) != 0;
     }
 
     bool SavableExtension::Load(ISavable* savable)

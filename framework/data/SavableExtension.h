@@ -39,7 +39,7 @@ namespace CoreFramework
         // Copies the current save file to the backup, serialises the savable
         // and queues the write. False (logged) when the savable could not be
         // serialised, answered something but an object or null, or there is
-        // no save service.
+        // no save service; false also once saving is off for the run.
         template <class T>
         static bool Save(T* savable)
         {

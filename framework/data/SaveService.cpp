@@ -18,11 +18,12 @@ namespace CoreFramework
     namespace
     {
         // A job's failure loses that job only; whoever writes goes on with the next.
-        void RunJob(const SaveService::SaveData& job, const char* prefix)
+        bool RunJob(const SaveService::SaveData& job, const char* prefix)
         {
             try
             {
-                if (!job.ExecuteSave()) Platform::Log::Error(std::string(prefix) + "could not write " + job.m_fileName);
+                if (job.ExecuteSave()) return true;
+                Platform::Log::Error(std::string(prefix) + "could not write " + job.m_fileName);
             }
             catch (const std::exception& e)
             {
@@ -32,6 +33,7 @@ namespace CoreFramework
             {
                 Platform::Log::Error(std::string(prefix) + "unknown error writing " + job.m_fileName);
             }
+            return false;
         }
     }
 
@@ -89,15 +91,44 @@ namespace CoreFramework
         if (it != m_savables.end()) m_savables.erase(it);
     }
 
-    void SaveService::AddSaveJob(std::string fileName, Json::JsonValue data)
+    uint64_t SaveService::AddSaveJob(std::string fileName, Json::JsonValue data)
     {
-        if (!m_saveEnabled) return;
-        SaveData job(std::move(fileName), std::move(data));
+        if (!m_saveEnabled) return 0;
+        uint64_t sequence = 0;
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            sequence = ++m_lastSequence;
+            m_queuedSequences[fileName] = sequence;
+            // A job the writer has already taken is not in the queue: it is
+            // written before this one.
+            std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == fileName; });
+            m_saveQueue.emplace_back(std::move(fileName), std::move(data), sequence);
+        }
+        m_saveThreadWake.notify_all();
+        return sequence;
+    }
+
+    uint64_t SaveService::QueuedSequence(const std::string& fileName) const
+    {
         std::lock_guard lock(m_jobQueueMutex);
-        // A job the writer has already taken is not in the queue: it is written
-        // before this one.
-        std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == job.m_fileName; });
-        m_saveQueue.push_back(std::move(job));
+        auto found = m_queuedSequences.find(fileName);
+        return found == m_queuedSequences.end() ? 0 : found->second;
+    }
+
+    bool SaveService::IsWritten(const std::string& fileName, uint64_t sequence) const
+    {
+        if (sequence == 0) return true;
+        std::lock_guard lock(m_jobQueueMutex);
+        auto found = m_writtenSequences.find(fileName);
+        return found != m_writtenSequences.end() && found->second >= sequence;
+    }
+
+    void SaveService::Execute(const SaveData& job, const char* errorPrefix)
+    {
+        if (!RunJob(job, errorPrefix)) return;
+        std::lock_guard lock(m_jobQueueMutex);
+        uint64_t& written = m_writtenSequences[job.m_fileName];
+        if (job.m_sequence > written) written = job.m_sequence;
     }
 
     void SaveService::RequestSaveData() { m_saveRequested = true; }
@@ -179,11 +210,6 @@ namespace CoreFramework
 
     void SaveService::SaveThreadLoop()
     {
-        // A writer starts with a wait, as if it had just found the queue empty:
-        // it is started when the queue has just been written (after a flush)
-        // or before anything could be queued, and it keeps its cadence from
-        // then on, however late the thread itself gets going.
-        bool waitFirst = true;
         while (true)
         {
             std::optional<SaveData> job;
@@ -192,26 +218,23 @@ namespace CoreFramework
                 // Checked under the mutex, where the stop is signalled, so the
                 // writer cannot start a wait just after the stop went out.
                 if (!m_saveThreadActive) return;
-                if (waitFirst || m_saveQueue.empty())
+                if (m_writerHeld || m_saveQueue.empty())
                 {
-                    waitFirst = false;
-                    // The idle writer looks at the queue at a fixed cadence, not
-                    // on every new job: saves requested in a burst (a savable
-                    // that saves on every change) then coalesce into one write
-                    // per file. Only a stop cuts the wait short, so a flush or
-                    // the end of the run never waits for it; a new cadence
+                    // A new job wakes the writer: what the back-end is about
+                    // to act on waits for this file. Jobs that come while a
+                    // write runs still coalesce per file. Without a wake-up the
+                    // writer looks again after the idle wait; a new cadence
                     // starts the wait again with the new length.
                     const int32_t interval = m_noJobSleepTimeMS;
                     m_saveThreadWake.wait_for(lock, std::chrono::milliseconds(interval), [&]() {
-                        return !m_saveThreadActive || m_noJobSleepTimeMS != interval;
+                        return !m_saveThreadActive || m_noJobSleepTimeMS != interval || (!m_writerHeld && !m_saveQueue.empty());
                     });
-                    if (m_noJobSleepTimeMS != interval) waitFirst = true;
                     continue;
                 }
                 job = std::move(m_saveQueue.front());
                 m_saveQueue.pop_front();
             }
-            RunJob(*job, "Exception in save thread - ");
+            Execute(*job, "Exception in save thread - ");
         }
     }
 
@@ -220,6 +243,15 @@ namespace CoreFramework
         {
             std::lock_guard lock(m_jobQueueMutex);
             m_noJobSleepTimeMS = static_cast<int32_t>(interval.count());
+        }
+        m_saveThreadWake.notify_all();
+    }
+
+    void SaveService::HoldWriter(bool held)
+    {
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            m_writerHeld = held;
         }
         m_saveThreadWake.notify_all();
     }
@@ -237,7 +269,7 @@ namespace CoreFramework
                 job = std::move(m_saveQueue.front());
                 m_saveQueue.pop_front();
             }
-            RunJob(*job, "Failed to write a save file - ");
+            Execute(*job, "Failed to write a save file - ");
         }
     }
 
