@@ -247,6 +247,16 @@ namespace CoreFramework
         m_saveThreadWake.notify_all();
     }
 
+    void SaveService::Abandon()
+    {
+        m_saveEnabled = false;
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            m_saveQueue.clear();
+        }
+        EndSaveThread();
+    }
+
     void SaveService::HoldWriter(bool held)
     {
         {

@@ -125,6 +125,10 @@ namespace CoreFramework
         // While held, the writer takes no job, so that tests can look at the
         // queue; a flush still writes everything.
         void HoldWriter(bool held);
+        // What a process killed now leaves: the job being written ends, every
+        // other job is dropped and nothing more is written in this run.
+        // Tests of what the next start finds.
+        void Abandon();
 
     private:
         void StartSaveThread();
