@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 
 #include <exception>
+#include <filesystem>
 
 namespace CoreFramework
 {
@@ -49,6 +50,20 @@ namespace CoreFramework
     std::string SavableExtension::GetBackupFilePath(const ISavable& savable)
     {
         return FormatName(k_filePathBackupFormat, NameOf(savable));
+    }
+
+    bool SavableExtension::IsSavableFileName(std::string_view path)
+    {
+        std::string name = std::filesystem::path(std::string(path)).lexically_normal().generic_string();
+        if (name.find('/') != std::string::npos) return false;
+        constexpr std::string_view k_extension = ".json";
+        if (!name.ends_with(k_extension)) return false;
+        if (std::string_view(name).substr(0, name.size() - k_extension.size()).find('.') != std::string_view::npos) return true;
+        SaveService* service = GlobalDirector::HasInstance() ? GlobalDirector::Service<SaveService>() : nullptr;
+        if (!service) return false;
+        for (const ISavable* savable : service->GetSavables())
+            if (savable && GetFilePath(*savable) == name) return true;
+        return false;
     }
 
     void SavableExtension::RegisterCaching(ISavable* savable)

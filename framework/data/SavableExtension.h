@@ -24,6 +24,13 @@ namespace CoreFramework
         static std::string GetFilePath(const ISavable& savable);
         static std::string GetBackupFilePath(const ISavable& savable);
 
+        // Whether a path of the cache root is one that Load reads as a
+        // savable's file: directly in the root, named like a savable
+        // ("Namespace.Class.json": every savable's name is namespace-qualified)
+        // or like one registered with the save service. Nothing else may
+        // write such a file there (downloads above all).
+        static bool IsSavableFileName(std::string_view path);
+
         // Through the global director's save service. Called with the
         // savable's own class, the call insists that the class declares its
         // own name, which is its file's name; the ISavable overloads serve the
