@@ -55,6 +55,8 @@ namespace
     constexpr int k_startCredits = 250;
 
     std::string JournalPath(const std::string& folder) { return folder + "/journal.txt"; }
+    // Made by the parent once it has checked a round's start: the round plays on.
+    std::string GoPath(const std::string& folder) { return folder + "/go"; }
 
     int64_t IntegerOf(const JsonValue& value)
     {
@@ -122,6 +124,9 @@ namespace
             60.0, 0.25f));
         Journal("ready player=" + m_login->GetPlayFabID() + " title=" + m_login->GetTitleAccountID() + " device=" + std::to_string(found) +
                 " credits=" + std::to_string(m_bank->GetBalance(OverlayBankIdentifiers::k_currencyCredits)));
+        // Idle while the parent reads the back-end as this round found it.
+        while (!std::filesystem::exists(GoPath(m_root))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::filesystem::remove(GoPath(m_root));
 
         std::mt19937 random(static_cast<unsigned>(std::strtoul(std::getenv(k_childSeedVariable), nullptr, 10)));
         std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -297,6 +302,7 @@ namespace
                     grantedPoints += 100;
                 }
             }
+            std::filesystem::remove(GoPath(folder));
             const pid_t child = StartChild(folder, random(), round);
             ASSERT_GT(child, 0);
             const std::string log = folder + "/round-" + std::to_string(round) + ".log";
@@ -338,6 +344,7 @@ namespace
                 FAIL() << "the round's log ends:\n" << Tail(log);
             }
 
+            std::ofstream(GoPath(folder)).close();
             std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
             ::kill(child, SIGKILL);
             ASSERT_EQ(::waitpid(child, &status, 0), child);
