@@ -97,13 +97,6 @@ namespace CoreFramework
             return false;
         }
         const std::string file = GetFilePath(*savable);
-        // The backup is the last file completely written before this save. The
-        // writer may be replacing the same file right now; it does so by
-        // renaming a finished file over it, so the copy is one whole file or
-        // the other.
-        if (FileSystem::DoesFileExist(file, FileSystem::Location::Persistent))
-            FileSystem::CopyFile(file, GetBackupFilePath(*savable), FileSystem::Location::Persistent);
-
         Json::JsonValue data;
         try
         {
@@ -125,8 +118,10 @@ namespace CoreFramework
                                  ", not an object");
             return false;
         }
-        // Nothing is queued once saving is off (after a wipe).
-        return service.AddSaveJob(file, std::move(data)) != 0;
+        // The writer copies the file to the backup right before it writes the
+        // job: the backup is the last file completely written before this
+        // save. Nothing is queued once saving is off (after a wipe).
+        return service.AddSaveJob(file, std::move(data), GetBackupFilePath(*savable)) != 0;
     }
 
     bool SavableExtension::Load(ISavable* savable)

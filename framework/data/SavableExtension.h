@@ -43,8 +43,8 @@ namespace CoreFramework
         static void RegisterCaching(ISavable* savable);
         static void UnregisterCaching(ISavable* savable);
 
-        // Copies the current save file to the backup, serialises the savable
-        // and queues the write. False (logged) when the savable could not be
+        // Serialises the savable and queues the write, which first copies the
+        // save file as it stands to the backup. False (logged) when the savable could not be
         // serialised, answered something but an object or null, or there is
         // no save service; false also once saving is off for the run.
         template <class T>

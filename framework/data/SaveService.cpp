@@ -39,6 +39,9 @@ namespace CoreFramework
 
     bool SaveService::SaveData::ExecuteSave() const
     {
+        // The file is written by jobs only, one at a time: the copy is the last whole file.
+        if (!m_backupFileName.empty() && FileSystem::DoesFileExist(m_fileName, FileSystem::Location::Persistent))
+            FileSystem::CopyFile(m_fileName, m_backupFileName, FileSystem::Location::Persistent);
         // No overwrite check: a save always replaces its file.
         return Json::JsonFileUtils::SaveDataToJsonFile(m_fileName, m_data, FileSystem::Location::Persistent);
     }
@@ -91,7 +94,7 @@ namespace CoreFramework
         if (it != m_savables.end()) m_savables.erase(it);
     }
 
-    uint64_t SaveService::AddSaveJob(std::string fileName, Json::JsonValue data)
+    uint64_t SaveService::AddSaveJob(std::string fileName, Json::JsonValue data, std::string backupFileName)
     {
         if (!m_saveEnabled) return 0;
         uint64_t sequence = 0;
@@ -102,7 +105,7 @@ namespace CoreFramework
             // A job the writer has already taken is not in the queue: it is
             // written before this one.
             std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == fileName; });
-            m_saveQueue.emplace_back(std::move(fileName), std::move(data), sequence);
+            m_saveQueue.emplace_back(std::move(fileName), std::move(data), sequence, std::move(backupFileName));
         }
         m_saveThreadWake.notify_all();
         return sequence;

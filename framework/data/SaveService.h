@@ -31,9 +31,14 @@ namespace CoreFramework
     // whether the file has been written up to the number of its job
     // (IsWritten), since a later job of a file holds the earlier state too.
     //
-    // Threads: every public operation, the backup copies and all serialising
-    // run on the main thread; the writer thread only takes jobs from the queue
-    // (under m_jobQueueMutex) and writes them. It never touches a savable.
+    // A job may name a backup: the file as it stands is copied there right
+    // before the job writes it, by whoever writes the job, so the backup is
+    // the last file completely written and no copy waits on the main thread.
+    //
+    // Threads: every public operation and all serialising run on the main
+    // thread; the writer thread only takes jobs from the queue (under
+    // m_jobQueueMutex), copies their backups and writes them. It never
+    // touches a savable.
     class SaveService : public Service
     {
     public:
@@ -42,23 +47,26 @@ namespace CoreFramework
         static constexpr const char* k_saveThreadName = "SaveThread";
         static constexpr int32_t k_noJobSleepTimeMS = 2000;
 
-        // One queued write: a value and its file under the persistent root.
+        // One queued write: a value and its file under the persistent root,
+        // and the backup the file is copied to first (none when empty).
         class SaveData
         {
         public:
             SaveData() = default;
-            SaveData(std::string fileName, Json::JsonValue data, uint64_t sequence = 0)
-                : m_fileName(std::move(fileName)), m_data(std::move(data)), m_sequence(sequence)
+            SaveData(std::string fileName, Json::JsonValue data, uint64_t sequence = 0, std::string backupFileName = {})
+                : m_fileName(std::move(fileName)), m_data(std::move(data)), m_sequence(sequence), m_backupFileName(std::move(backupFileName))
             {
             }
 
-            // Replaces the file with the value's JSON text; false (logged by
-            // the file system) when it could not be written.
+            // Copies the file as it stands to the backup, then replaces it
+            // with the value's JSON text; false (logged by the file system)
+            // when it could not be written.
             bool ExecuteSave() const;
 
             std::string m_fileName;
             Json::JsonValue m_data;
             uint64_t m_sequence = 0;
+            std::string m_backupFileName;
         };
 
         SaveService();
@@ -86,7 +94,7 @@ namespace CoreFramework
         // Queues a write, replacing a queued (not yet taken) job of the same
         // file, and wakes the writer. Answers the job's number; 0 after Clear,
         // when nothing is queued.
-        uint64_t AddSaveJob(std::string fileName, Json::JsonValue data);
+        uint64_t AddSaveJob(std::string fileName, Json::JsonValue data, std::string backupFileName = {});
 
         // The number of the newest job queued for the file; 0 when none was.
         uint64_t QueuedSequence(const std::string& fileName) const;
