@@ -212,7 +212,7 @@ namespace
             mainThreadMicros += micros;
             maxFrameMicros = std::max(maxFrameMicros, micros);
             ++frames;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
         }
     }
 }
@@ -280,8 +280,9 @@ BENCHMARK(BM_PlayerFileDownload)->UseManualTime()->Unit(benchmark::kMillisecond)
 namespace
 {
     // Steps frames of `deltaSeconds` each until the flag is set, adding the
-    // main thread's time to `mainThreadMicros`; the writer thread and the
-    // thread pool get 200 µs between frames, as a fast loop leaves them.
+    // main thread's time to `mainThreadMicros`. Frames are paced at 60 a
+    // second of real time, as the program's loop runs them: the save writer,
+    // the thread pool and the endpoint work between them as they would.
     double ThreadCpuMicros()
     {
         timespec now{};
@@ -305,7 +306,7 @@ namespace
             mainThreadMicros += micros;
             maxFrameMicros = std::max(maxFrameMicros, micros);
             ++frames;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
         }
     }
 
@@ -314,19 +315,19 @@ namespace
     // world's set-up (its last cache-file save) are done first.
     double IdleFrameMicros(float deltaSeconds)
     {
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 60; ++i)
         {
             Platform::Engine::Instance().StepFrames(1, deltaSeconds);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
         }
         double total = 0;
-        constexpr int k_frames = 200;
+        constexpr int k_frames = 60;
         for (int i = 0; i < k_frames; ++i)
         {
             auto start = std::chrono::steady_clock::now();
             Platform::Engine::Instance().StepFrames(1, deltaSeconds);
             total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
         }
         return total / k_frames;
     }
@@ -337,8 +338,8 @@ namespace
 // cache-file save it asks for, and every frame until the upload's answer.
 // Iteration time is the main thread's time in all of that; main_net_ms takes
 // off what the same number of idle frames cost. Frames are a second of game
-// time each, so the 20 s batch delay passes in 20 frames. The writer thread,
-// the thread pool and the endpoint work beside it.
+// time each (paced at 60 a second), so the 20 s batch delay passes in 20
+// frames. The writer thread, the thread pool and the endpoint work beside it.
 static void BM_UpdateUserDataUntilUploaded(benchmark::State& state)
 {
     World world;
@@ -413,4 +414,4 @@ static void BM_QueuedCallUntilAnswered(benchmark::State& state)
     state.counters["frame_max_us"] = maxFrame;
     state.counters["frame_max_cpu_us"] = g_maxFrameCpuMicros;
 }
-BENCHMARK(BM_QueuedCallUntilAnswered)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_QueuedCallUntilAnswered)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);

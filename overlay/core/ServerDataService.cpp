@@ -203,8 +203,10 @@ namespace DazudodarUvevoro
             container.MarkCarried();
             return PlayfabFileUploader::WrittenTest();
         }
-        // The copy is taken right after this: the file saved now holds it.
-        if (!SaveCacheFile()) return std::nullopt;
+        // The copy is taken right after this. Every change of a cache asks
+        // for a save, so without one due the newest saved file holds it;
+        // otherwise the file saved now does.
+        if (m_saveRequested && !SaveCacheFile()) return std::nullopt;
         container.MarkCarried();
         return PlayfabFileUploader::WrittenTest(
             [saveService = m_saveService, file = CoreFramework::SavableExtension::GetFilePath(*this), job = m_cacheFileJob] {
