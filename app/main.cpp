@@ -69,7 +69,9 @@ namespace
                     "  --frames N         quit after exactly N frames (1 to %ld)\n"
                     "  --fast             step frames as fast as the machine allows, the clocks advancing\n"
                     "                     as if at the target frame rate (60 fps); while a transfer or a\n"
-                    "                     file task is in flight, no faster than real time\n"
+                    "                     file task is in flight, no faster than real time. The device\n"
+                    "                     clock starts at 2026-06-01 12:00 local time at every such start,\n"
+                    "                     so rules that count calendar days see no day pass between runs\n"
                     "  --offline          the local back-end answers nothing for the whole run, as a\n"
                     "                     device without a network (its content too)\n"
                     "  --latency S        every answer of the local back-end comes S seconds (0 to %g,\n"
@@ -309,7 +311,12 @@ int main(int argc, char** argv)
         session.window = Platform::Window::Open("Murro", error);
         if (!session.window)
         {
-            std::fprintf(stderr, "murro: cannot open a window: %s; --headless runs without one\n", error.c_str());
+            std::fprintf(stderr,
+                         "murro: cannot open a window: %s\n"
+                         "  To play without a window, add --headless; for example, a first start that writes its picture:\n"
+                         "    scripts/run --headless --fast --script scripts/play/first-start --screenshot park.png\n"
+                         "  Or open the window on a virtual display: xvfb-run scripts/run\n",
+                         error.c_str());
             Platform::Log::Error("No window: " + error);
             Platform::Log::SetFile("");
             return k_exitFailed;

@@ -48,6 +48,8 @@ namespace
     {
         fs::path root = fs::temp_directory_path() / "murro-game-data-bench";
         std::string previous;
+        // The packaged vehicles, banners and petting animals, copied as they are.
+        size_t copied = 0;
 
         FullPark()
         {
@@ -57,7 +59,10 @@ namespace
             fs::remove_all(root);
             fs::create_directories(root / "Metadata");
             for (const char* folder : {"Vehicles", "Banners", "Petting"})
+            {
                 fs::copy(metadata / folder, root / "Metadata" / folder, fs::copy_options::recursive);
+                for (const auto& entry : fs::directory_iterator(metadata / folder)) copied += entry.path().extension() == ".json";
+            }
 
             std::vector<fs::path> species, enclosures;
             for (const auto& entry : fs::directory_iterator(metadata / "Animals"))
@@ -118,7 +123,7 @@ static void BM_LoadDefinitionFolders(benchmark::State& state)
         benchmark::DoNotOptimize(items);
     }
     state.counters["definitions"] = static_cast<double>(items);
-    if (items != 2 * k_species + k_enclosures + 3 + 3 + 3) state.SkipWithError("the copied pack did not load whole");
+    if (items != 2 * k_species + k_enclosures + park.copied) state.SkipWithError("the copied pack did not load whole");
 }
 BENCHMARK(BM_LoadDefinitionFolders)->Unit(benchmark::kMillisecond);
 

@@ -57,10 +57,26 @@ namespace CoreFramework
         return CanAfford(currencyItem.m_currencyID, currencyItem.m_value);
     }
 
+    std::vector<CurrencyItem> BankService::SumPerCurrency(const std::vector<CurrencyItem>& items)
+    {
+        std::vector<std::pair<std::string, int64_t>> sums;
+        for (const CurrencyItem& item : items)
+        {
+            if (item.IsFree() || item.m_value < 0) continue;
+            auto found = std::find_if(sums.begin(), sums.end(), [&](const auto& sum) { return sum.first == item.m_currencyID; });
+            if (found == sums.end()) sums.emplace_back(item.m_currencyID, item.m_value);
+            else found->second += item.m_value;
+        }
+        std::vector<CurrencyItem> summed;
+        summed.reserve(sums.size());
+        for (const auto& [currencyID, sum] : sums) summed.emplace_back(currencyID, Saturate(sum));
+        return summed;
+    }
+
     bool BankService::CanAfford(const std::vector<CurrencyItem>& currencyItems) const
     {
-        return std::all_of(currencyItems.begin(), currencyItems.end(),
-                           [this](const CurrencyItem& item) { return CanAfford(item); });
+        const std::vector<CurrencyItem> sums = SumPerCurrency(currencyItems);
+        return std::all_of(sums.begin(), sums.end(), [this](const CurrencyItem& sum) { return CanAfford(sum); });
     }
 
     void BankService::Deposit(const std::string& currencyID, int32_t amount)
@@ -101,6 +117,13 @@ namespace CoreFramework
     void BankService::Withdraw(const CurrencyItem& item)
     {
         Withdraw(item.m_currencyID, item.m_value);
+    }
+
+    void BankService::Withdraw(const std::vector<CurrencyItem>& items)
+    {
+        for (const CurrencyItem& item : items)
+            if (item.m_value < 0) Withdraw(item);
+        for (const CurrencyItem& sum : SumPerCurrency(items)) Withdraw(sum);
     }
 
     void BankService::AddPending(const CurrencyItem& currency)

@@ -49,7 +49,8 @@ namespace CoreFramework
         // Pending amounts are not subtracted.
         bool CanAfford(const std::string& currencyID, int32_t amount) const;
         bool CanAfford(const CurrencyItem& currencyItem) const;
-        // Every item affordable on its own; items of one currency are not added up.
+        // The list's amounts summed per currency, each sum affordable: two
+        // items of 60 need 120. Free items (IsFree) and negative amounts ask for nothing.
         bool CanAfford(const std::vector<CurrencyItem>& currencyItems) const;
 
         // A negative amount is refused with a warning. A balance that would
@@ -59,6 +60,14 @@ namespace CoreFramework
         // A negative amount is refused with a warning; the balance never goes below 0.
         void Withdraw(const std::string& currencyID, int32_t amount);
         void Withdraw(const CurrencyItem& item);
+        // Withdraws the list's sum of each currency, in the order the
+        // currencies first appear; a negative item is refused with a warning.
+        void Withdraw(const std::vector<CurrencyItem>& items);
+
+        // The positive amounts of a list's items that are not free, summed per
+        // currency id in the order the ids first appear (beyond the 32-bit
+        // range: its top).
+        static std::vector<CurrencyItem> SumPerCurrency(const std::vector<CurrencyItem>& items);
 
         void AddPending(const CurrencyItem& currency);
         void AddPending(const std::string& currencyID, int32_t amount);

@@ -25,18 +25,30 @@ namespace CoreFramework
     PopupPrivacyNoticeView* PopupPrivacyNoticeView::BuildTemplate(Platform::GameObject& root,
                                                                   const std::function<PopupPrivacyNoticeView*(Platform::GameObject&)>& addView)
     {
-        constexpr Platform::Vector2 size{900, 1000};
+        // From the bottom up: the confirm button, the agree row, the terms
+        // button, and above them the body, whose area leaves room for a text
+        // about half again as long as the English one before it shrinks.
+        constexpr Platform::Vector2 size{900, 1150};
         Frame frame = BuildFrame(root, size);
         const float bottom = -size.y / 2;
+        if (auto* bodyRect = frame.body->GetRectTransform())
+        {
+            bodyRect->SetSizeDelta(k_bodyArea.size);
+            bodyRect->SetAnchoredPosition(k_bodyArea.position);
+        }
+        frame.body->SetAutoSizing(true);
+        frame.body->SetFontSizeLimits(28, frame.body->FontSize());
+
         Platform::UI::Label* termsCaption = nullptr;
         Platform::UI::Button* terms =
-            BuildButton(*frame.panel, "TermsButton", {0, bottom + 400}, {0.3f, 0.45f, 0.7f, 1}, &termsCaption);
+            BuildButton(*frame.panel, "TermsButton", {0, bottom + 420}, {0.3f, 0.45f, 0.7f, 1}, &termsCaption);
 
-        // The agree toggle: a box whose check mark shows while it is on.
+        // The agree toggle: a box whose check mark shows while it is on, its caption to its right.
+        const float rowY = bottom + 265;
         Platform::GameObject* box = frame.panel->CreateChild("AgreeToggle");
         auto* boxRect = box->AddComponent<Platform::UI::RectTransform>();
         boxRect->SetSizeDelta({100, 100});
-        boxRect->SetAnchoredPosition({0, bottom + 250});
+        boxRect->SetAnchoredPosition({-340, rowY});
         box->AddComponent<Platform::UI::Image>()->SetColor({0.85f, 0.85f, 0.8f, 1});
         Platform::GameObject* check = box->CreateChild("Checkmark");
         auto* checkRect = check->AddComponent<Platform::UI::RectTransform>();
@@ -46,6 +58,18 @@ namespace CoreFramework
         checkImage->SetRaycastTarget(false);
         auto* toggle = box->AddComponent<Platform::UI::Toggle>();
         toggle->SetGraphic(checkImage);
+
+        Platform::GameObject* agreeObject = frame.panel->CreateChild("AgreeLabel");
+        auto* agreeRect = agreeObject->AddComponent<Platform::UI::RectTransform>();
+        agreeRect->SetSizeDelta({620, 130});
+        agreeRect->SetAnchoredPosition({70, rowY});
+        auto* agreeCaption = agreeObject->AddComponent<Platform::UI::Label>();
+        agreeCaption->SetFontSize(36);
+        agreeCaption->SetAutoSizing(true);
+        agreeCaption->SetFontSizeLimits(22, 36);
+        agreeCaption->SetAlignment(Platform::UI::TextAlignment::Left);
+        agreeCaption->SetColor(frame.body->GetColor());
+        agreeCaption->SetRaycastTarget(false);
 
         Platform::UI::Label* confirmCaption = nullptr;
         Platform::UI::Button* confirm =
@@ -59,6 +83,7 @@ namespace CoreFramework
         view->SetTermsButton(terms);
         view->SetTermsButtonLabel(termsCaption);
         view->SetAgreeToggle(toggle);
+        view->SetAgreeToggleLabel(agreeCaption);
         return view;
     }
 
@@ -68,6 +93,8 @@ namespace CoreFramework
     }
 
     void PopupPrivacyNoticeView::SetTermsButtonLabel(Platform::UI::Label* label) { m_termsButtonText = label; }
+
+    void PopupPrivacyNoticeView::SetAgreeToggleLabel(Platform::UI::Label* label) { m_agreeToggleText = label; }
 
     void PopupPrivacyNoticeView::SetAgreeToggle(Platform::UI::Toggle* toggle)
     {
@@ -79,8 +106,29 @@ namespace CoreFramework
     void PopupPrivacyNoticeView::InitialiseInternal()
     {
         TextExtension::SafeText(m_termsButtonText.Get(), FrameworkText(k_keyTermsButton));
+        TextExtension::SafeText(m_agreeToggleText.Get(), FrameworkText(k_keyAgreeToggle));
         DisableBackButton();
         if (m_agreeToggle) Disable();
+    }
+
+    void PopupPrivacyNoticeView::DisableInternal()
+    {
+        Platform::UI::Button* button = m_confirmButton.Get();
+        auto* image = button ? button->GetComponent<Platform::UI::Image>() : nullptr;
+        if (!image || m_availableLook) return;
+        Platform::UI::Label* caption = m_confirmButtonText.Get();
+        m_availableLook = Look{image->GetColor(), caption ? caption->GetColor() : Platform::Color32{}};
+        image->SetColor(k_unavailableColour);
+        if (caption) caption->SetColor(k_unavailableCaptionColour);
+    }
+
+    void PopupPrivacyNoticeView::EnableInternal()
+    {
+        if (!m_availableLook) return;
+        Platform::UI::Button* button = m_confirmButton.Get();
+        if (auto* image = button ? button->GetComponent<Platform::UI::Image>() : nullptr) image->SetColor(m_availableLook->image);
+        if (Platform::UI::Label* caption = m_confirmButtonText.Get()) caption->SetColor(m_availableLook->caption);
+        m_availableLook.reset();
     }
 
     void PopupPrivacyNoticeView::OnAgreed(bool isOn)

@@ -2,7 +2,7 @@
 
 #include "framework/util/StringFormat.h"
 #include "platform/core/Event.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/Tween.h"
 #include "platform/ui/Label.h"
 
 #include <cstdint>
@@ -15,10 +15,10 @@ namespace CoreFramework
     // from one number to another, and a label whose characters fade in one
     // after another.
     //
-    // The counting and the reveal run as routines on the global director,
-    // stepped by scaled frame time; the handle they answer stops them
-    // (GlobalDirector::CancelRoutine) without their callback. A label
-    // destroyed meanwhile ends its routine quietly, also without the callback.
+    // The counting and the reveal are tweens of the engine's tween runner,
+    // aimed at the label: TweenUtils::Stop stops them (completing them when
+    // asked), and a label destroyed meanwhile ends them quietly, without
+    // their callback.
     class TextExtension
     {
     public:
@@ -41,25 +41,21 @@ namespace CoreFramework
         }
 
         // Counts from 0 to the amount.
-        static Platform::RoutineHandle DOCount(Platform::UI::Label* label, int32_t amount, float duration, Platform::Action callback = {});
-        static Platform::RoutineHandle DOCount(Platform::UI::Label* label, int32_t from, int32_t to, float duration,
-                                               Platform::Action callback = {});
-        static Platform::RoutineHandle DOCount(Platform::UI::Label* label, std::string_view format, int32_t amount, float duration,
-                                               Platform::Action callback = {});
-        // Counts from `from` to `to` over the duration, easing out, showing
-        // the pattern filled with TextUtils::GetNumberString of the count; at
-        // the end the label shows `to` and the callback runs. The null handle
-        // when the label is missing.
-        static Platform::RoutineHandle DOCount(Platform::UI::Label* label, std::string_view format, int32_t from, int32_t to,
-                                               float duration, Platform::Action callback = {});
+        static Platform::Tween DOCount(Platform::UI::Label* label, int32_t amount, float duration, Platform::Action callback = {});
+        static Platform::Tween DOCount(Platform::UI::Label* label, int32_t from, int32_t to, float duration, Platform::Action callback = {});
+        static Platform::Tween DOCount(Platform::UI::Label* label, std::string_view format, int32_t amount, float duration,
+                                       Platform::Action callback = {});
+        // Counts from `from` to `to` over the duration with the tween
+        // runner's default easing, showing the pattern filled with
+        // TextUtils::GetNumberString of the count; at the end the label shows
+        // `to` and the callback runs. The empty tween when the label is missing.
+        static Platform::Tween DOCount(Platform::UI::Label* label, std::string_view format, int32_t from, int32_t to, float duration,
+                                       Platform::Action callback = {});
 
         // Fades the characters in one after another over the duration, about
         // ten at a time, then restores the label's colour at full opacity and
-        // runs the callback. The null handle when the label is missing.
-        static Platform::RoutineHandle DORevealCharacters(Platform::UI::Label* label, float duration, Platform::Action callback = {});
-
-        // The easing of a counting label: fast at first, slowing to the end.
-        static float EaseOutQuad(float t) { return t * (2.0f - t); }
+        // runs the callback. The empty tween when the label is missing.
+        static Platform::Tween DORevealCharacters(Platform::UI::Label* label, float duration, Platform::Action callback = {});
 
     private:
         template <class T>

@@ -373,20 +373,23 @@ namespace Murro
         OnAnimalAdded.Invoke(animalID, amount);
     }
 
-    void AnimalService::RemoveAnimal(const std::shared_ptr<EnclosedModel>& model)
+    void AnimalService::RemoveAnimal(const std::shared_ptr<EnclosedModel>& entry)
     {
+        // The caller may hand over the list's own entry, which the erase
+        // below overwrites: hold the model itself.
+        const std::shared_ptr<EnclosedModel> model = entry;
         if (!model) return;
         AnimalSpeciesModel* species = GetSpeciesModel(model->m_animalID);
         if (!species || species->m_enclosed <= 0) return;
         species->m_enclosed -= 1;
         std::erase(species->m_enclosedModels, model);
         RequestSave();
-        const std::string animalID = model->m_animalID;
-        OnAnimalRemoved.Invoke(animalID, 1);
+        OnAnimalRemoved.Invoke(model->m_animalID, 1);
     }
 
-    void AnimalService::UpgradeAnimal(const std::shared_ptr<EnclosedModel>& model)
+    void AnimalService::UpgradeAnimal(const std::shared_ptr<EnclosedModel>& entry)
     {
+        const std::shared_ptr<EnclosedModel> model = entry;
         if (!model) return;
         const std::string animalID = model->m_animalID;
         if (AnimalData::IsMythical(animalID))
@@ -521,8 +524,9 @@ namespace Murro
         return CurrencyItem(k_currencyFood, static_cast<int32_t>(std::clamp<int64_t>(food, 0, INT32_MAX)));
     }
 
-    void AnimalService::ReleaseBaby(const std::shared_ptr<BabyModel>& model)
+    void AnimalService::ReleaseBaby(const std::shared_ptr<BabyModel>& entry)
     {
+        const std::shared_ptr<BabyModel> model = entry;
         if (!model || !m_gameProgressService) return;
         auto definition = RequireDefinition(model->m_animalID, "ReleaseBaby");
         if (!definition) return;
@@ -534,8 +538,9 @@ namespace Murro
         if (m_metricsService) m_metricsService->LogEvent(k_eventReleased, k_paramItemID, model->m_animalID);
     }
 
-    void AnimalService::TransferBaby(const std::shared_ptr<BabyModel>& model)
+    void AnimalService::TransferBaby(const std::shared_ptr<BabyModel>& entry)
     {
+        const std::shared_ptr<BabyModel> model = entry;
         if (!model) return;
         if (AnimalSpeciesModel* species = GetSpeciesModel(model->m_animalID)) std::erase(species->m_babies, model);
         AddAnimal(model->m_animalID, 1);

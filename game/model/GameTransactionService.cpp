@@ -146,8 +146,9 @@ namespace Murro
     {
         if (transactionData.m_cost)
             return transactionData.m_cost->m_value <= 0 || (m_bankService && m_bankService->CanAfford(*transactionData.m_cost));
-        // A list naming a currency twice needs the sum of both.
-        return !transactionData.m_costs || GetNeededCurrency(*transactionData.m_costs).empty();
+        // A list naming a currency twice needs the sum of both, as the bank counts it.
+        if (!transactionData.m_costs || CoreFramework::BankService::SumPerCurrency(*transactionData.m_costs).empty()) return true;
+        return m_bankService && m_bankService->CanAfford(*transactionData.m_costs);
     }
 
     void GameTransactionService::Spend(const TransactionData& transactionData)
@@ -158,9 +159,7 @@ namespace Murro
             if (!transactionData.m_cost->IsFree()) m_bankService->Withdraw(*transactionData.m_cost);
             return;
         }
-        if (transactionData.m_costs)
-            for (const CurrencyItem& cost : *transactionData.m_costs)
-                if (!cost.IsFree()) m_bankService->Withdraw(cost);
+        if (transactionData.m_costs) m_bankService->Withdraw(*transactionData.m_costs);
     }
 
     CurrencyItem GameTransactionService::GetNeededCurrency(const CurrencyItem& cost) const

@@ -52,10 +52,12 @@ namespace Murro
         m_gameProgressService->RequestSave();
     }
 
-    void UnlockableService::RemoveUnlock(const std::string& unlockableID)
+    void UnlockableService::RemoveUnlock(const std::string& entry)
     {
         if (!m_gameProgressService) return;
         auto& unlocks = m_gameProgressService->m_unlocks;
+        // A copy: the id may be the list's own entry, which the erase moves over.
+        const std::string unlockableID = entry;
         // Every copy goes: a record written by hand may hold one twice.
         if (std::erase(unlocks, unlockableID) == 0) return;
         m_gameProgressService->MarkUnlocksChanged();

@@ -1,8 +1,11 @@
 #include "overlay/core/GameSettings.h"
 
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
+#include "framework/data/MetadataService.h"
 #include "framework/util/DeviceUtils.h"
+#include "overlay/social/GameData.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Resources.h"
@@ -166,8 +169,16 @@ namespace DazudodarUvevoro
 
     const GameData* GameSettings::GetGameData()
     {
-        // Kept once found; a missing entry is looked up again next time.
-        return m_gameData;
+        if (m_gameData) return m_gameData.get();
+        auto* metadata = CoreFramework::GlobalDirector::Service<CoreFramework::MetadataService>();
+        CoreFramework::MetadataLoader<GameData>* loader = metadata ? metadata->GetLoader<GameData>() : nullptr;
+        if (!loader || !loader->IsLoaded(m_gameID))
+        {
+            Platform::Log::Warning("The games catalogue holds no entry for the game '" + m_gameID + "' yet");
+            return nullptr;
+        }
+        m_gameData = loader->GetItem(m_gameID);
+        return m_gameData.get();
     }
 
     const std::map<PageType, bool>& GameSettings::GetPagesVisibility()

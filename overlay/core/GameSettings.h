@@ -113,8 +113,9 @@ namespace DazudodarUvevoro
         const CoreFramework::CurrencyItem& ReferralReward() const { return m_referralReward; }
         bool AdsEnabled() const { return m_adsEnabled; }
 
-        // This game's entry of the games catalogue. Its loader arrives with
-        // the social layer; until then there is none, and every call looks again.
+        // This game's entry (m_gameID) of the games catalogue, from the
+        // metadata service's GameData loader, kept once found. Null, logged,
+        // while the catalogue does not hold it; every such call looks again.
         const GameData* GetGameData();
         // Built once from the five page flags; later changes of the flags do not show.
         const std::map<PageType, bool>& GetPagesVisibility();
@@ -133,7 +134,7 @@ namespace DazudodarUvevoro
 
         std::map<PageType, bool> m_visiblePages;
         std::optional<Version> m_currentVersion;
-        const GameData* m_gameData = nullptr;
+        std::shared_ptr<GameData> m_gameData;
 
         static std::unique_ptr<GameSettings> s_instance;
     };

@@ -113,9 +113,13 @@ namespace DazudodarUvevoro
         static constexpr const char* k_rewardsHeader = "RewardsHeader";
         static constexpr const char* k_rewardsBodyFormat = "RewardsBodyFormat";
         static constexpr const char* k_energyFull = "EnergyFull";
+        // The texts of two templates: the achievements page's information
+        // button while conversion is on, and the terms popup's agree box.
+        static constexpr const char* k_frameworkTutorialAP = "FrameworkTutorialAP";
+        static constexpr const char* k_termsAgreeToggle = "TermsAgreeToggle";
 
         // Every framework text key above, durations included, in the order given.
-        static constexpr std::array<std::string_view, 93> k_frameworkKeys = {
+        static constexpr std::array<std::string_view, 95> k_frameworkKeys = {
             "TimeFormatDays", "TimeFormatHours", "TimeFormatMinutes", "TimeFormatSeconds", "TimeFormatDH", "TimeFormatHM",
             "TimeFormatMS", "EnterName", "TrophiesAmount", "InviteHeader", "InviteBody", "OfflineHeader", "OfflineCancel",
             "OfflineBody", "OfflineBodyRetry", "FBDisconnected", "FBLogin", "FBLogoutButton", "FBFailed", "ErrorHeader",
@@ -134,7 +138,7 @@ namespace DazudodarUvevoro
             "TermsBody", "TermsBodyUpdate", "AcceptTermsButton", "OptInHeader", "OptInBody", "OptInButton", "OptOutButton",
             "PushChallengeHeader", "PushChallengeBodyFormat", "MillionFormat", "BillionFormat", "RetentionTitle",
             "RetentionBody", "YearBCFormat", "TonFormat", "TonsFormat", "ChallengeHeader", "ChallengeBodyFormat",
-            "RewardsHeader", "RewardsBodyFormat", "EnergyFull"
+            "RewardsHeader", "RewardsBodyFormat", "EnergyFull", "FrameworkTutorialAP", "TermsAgreeToggle"
         };
     };
 }

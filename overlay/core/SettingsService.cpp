@@ -103,6 +103,10 @@ namespace DazudodarUvevoro
         ReadSetting(jsonData, k_keyFacebookInvitesEnabled, m_facebookInvitesEnabled, [](const JsonValue& v) { return JsonWrapper::AsBool(v); });
         ReadSetting(jsonData, k_keyFriendCachingHours, m_friendCachingHours, [](const JsonValue& v) { return JsonWrapper::AsInt(v); });
         ReadSetting(jsonData, k_keyVideoAdSpacing, m_videoAdSpacing, [](const JsonValue& v) { return JsonWrapper::AsInt(v); });
+        // A boolean, or its text: "true" or "false" in any letter case.
+        ReadSetting(jsonData, k_keyDisableAdAfterPurchase, m_disableAdsAfterPurchase, [&jsonData](const JsonValue& v) {
+            return v.IsString() ? JsonWrapper::GetValueOrAssert<bool>(jsonData, k_keyDisableAdAfterPurchase) : JsonWrapper::AsBool(v);
+        });
         if (m_adService) m_adService->SetAdSpacing(m_videoAdSpacing);
     }
 }

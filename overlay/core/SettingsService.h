@@ -35,6 +35,7 @@ namespace DazudodarUvevoro
         static constexpr const char* k_keyFacebookInvitesEnabled = "FacebookInvitesEnabled";
         static constexpr const char* k_keyFriendCachingHours = "FriendCachingHours";
         static constexpr const char* k_keyVideoAdSpacing = "VideoAdSpacing";
+        static constexpr const char* k_keyDisableAdAfterPurchase = "DisableAdAfterPurchase";
 
         // After every read of the file, whether an object arrived or not; never cleared.
         Platform::Event<> OnSettingsLoaded;
@@ -58,6 +59,9 @@ namespace DazudodarUvevoro
         // Copied into the ad service after every read.
         int VideoAdSpacing() const { return m_videoAdSpacing; }
         void SetVideoAdSpacing(int spacing) { m_videoAdSpacing = spacing; }
+        // Whether a purchase turns the ads off; a boolean, or its text ("true", "false").
+        bool DisableAdsAfterPurchase() const { return m_disableAdsAfterPurchase; }
+        void SetDisableAdsAfterPurchase(bool disable) { m_disableAdsAfterPurchase = disable; }
 
         // "GameSettingsData/<game id>.json", once the service has started.
         const std::string& GetSettingsFileID() const { return m_settingsFileID; }
@@ -75,6 +79,7 @@ namespace DazudodarUvevoro
         bool m_facebookInvitesEnabled = true;
         int m_friendCachingHours = 48;
         int m_videoAdSpacing = 0;
+        bool m_disableAdsAfterPurchase = false;
         AdService* m_adService = nullptr;
         CoreFramework::ResourceDownloaderService* m_resourceDownloaderService = nullptr;
 

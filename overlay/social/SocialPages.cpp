@@ -305,6 +305,8 @@ namespace DazudodarUvevoro
         auto* infoButton = infoImage->GetGameObject().AddComponent<Platform::UI::Button>();
         Line(infoImage->GetGameObject(), "Label", {90, 90}, {}, 56, k_white, TextAlignment::Center)->SetText("i");
         auto* info = infoImage->GetGameObject().AddComponent<InfoButtonComponent>();
+        // What the points are and how they convert; the page says less where conversion is off.
+        info->m_infoBodies = {LocalisedTextIdentifiers::k_frameworkTutorialAP};
         Platform::Handle<InfoButtonComponent> infoHandle(info);
         infoButton->OnClick.Add([infoHandle] {
             if (InfoButtonComponent* target = infoHandle.Get()) target->OnPressed();

@@ -17,6 +17,11 @@ namespace Platform
         int glyphs = 0;
         // Graphics drawn with a shader of their material's (the gleam).
         int materialEffects = 0;
+        // What the renderer keeps after the Draw for the next ones: textures
+        // (pictures, and pictures stretched to the size they are drawn at)
+        // and glyphs. Both follow what is on the screen.
+        int keptTextures = 0;
+        int keptGlyphs = 0;
     };
 
     // Draws the engine's state: the world sprites seen by the main camera,

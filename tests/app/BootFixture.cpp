@@ -63,10 +63,23 @@ namespace Testing
     void BootFixture::Frame()
     {
         Step();
-        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1'000'000 / 60);
-        while ((Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle()) &&
-               std::chrono::steady_clock::now() < until)
+        // The next frame starts only once the transfers and file tasks in
+        // flight have answered, so that a bound counted in frames holds on a
+        // slow or loaded machine as on a fast one. The cap is a hang's, not a
+        // slow machine's: it fails the test once, and later frames step on.
+        if (m_workHung) return;
+        const auto start = std::chrono::steady_clock::now();
+        while (Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle())
+        {
+            if (std::chrono::steady_clock::now() - start > k_workCap)
+            {
+                m_workHung = true;
+                ADD_FAILURE() << "transfers or file tasks still in flight after " << k_workCap.count()
+                              << " s of waiting at one frame: " << Platform::HttpRequest::InFlightCount() << " transfers";
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
     }
 
     bool BootFixture::Play(const std::string& path, int maxFrames)

@@ -2,6 +2,7 @@
 
 #include "support/EngineFixture.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@ namespace Testing
 {
     // The real program in-process: its templates and scenes, the packaged
     // build settings, and fresh platform stand-ins (the local back-end among
-    // them) on the test's data folder. Frames wait for the work in flight as
-    // the program's --fast does, so the connection flow runs as it does there.
+    // them) on the test's data folder. Frames wait for the work in flight, as
+    // the program's --fast does for at most a real frame and here until it
+    // has answered (see Frame), so the connection flow runs as it does there,
+    // in the same frames on every machine.
     class BootFixture : public EngineFixture
     {
     public:
@@ -28,8 +31,10 @@ namespace Testing
         // Plays the script to its end or its quit, a frame after each step
         // that asks for one; false (with the failure) otherwise.
         bool Play(const std::string& path, int maxFrames = 20000);
-        // One frame, then up to a real frame's wait for transfers and file tasks.
+        // One frame, then a wait until the transfers and file tasks in flight
+        // have answered (at most k_workCap, which fails the test).
         void Frame();
+        static constexpr std::chrono::seconds k_workCap{60};
         // Frames until the active scene is the named one; false after the frames.
         bool FramesUntilScene(const std::string& scene, int maxFrames = 20000);
 
@@ -39,5 +44,7 @@ namespace Testing
         // The first-start script of the repository.
         static std::string FirstStartScript();
 
+    private:
+        bool m_workHung = false;
     };
 }

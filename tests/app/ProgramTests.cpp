@@ -80,6 +80,7 @@ namespace
                  for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--screenshot FILE", "--script FILE",
                                           "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
+                 EXPECT_NE(run.out.find("clock starts at 2026-06-01 12:00 local time"), std::string::npos) << "--fast says where its clock starts";
              }},
             {"short help", {"-h", "--frames", "x"}, 0, "", false, "usage: murro"},
             {"trailing characters", {"--frames", "12x"}, 2, k_framesError + "'12x'\n"},
@@ -102,7 +103,14 @@ namespace
             {"unreadable script", {"--headless", "--script", "{data}/none.txt"}, 2,
              "murro: --script: cannot read {data}/none.txt: No such file or directory\n"},
             {"no display for a window", {"--data", "{data}/data", "--frames", "1"}, 1,
-             "murro: cannot open a window: ", true, "", {"DISPLAY=", "WAYLAND_DISPLAY="}},
+             "murro: cannot open a window: ", true, "", {"DISPLAY=", "WAYLAND_DISPLAY="}, {},
+             [](const std::string&, const ProgramRun& run) {
+                 // It says what to do: play headless, or give the window a virtual display.
+                 EXPECT_NE(run.err.find("add --headless"), std::string::npos) << run.err;
+                 EXPECT_NE(run.err.find("scripts/run --headless --fast --script scripts/play/first-start --screenshot park.png"),
+                           std::string::npos) << run.err;
+                 EXPECT_NE(run.err.find("xvfb-run scripts/run"), std::string::npos) << run.err;
+             }},
             {"unknown flag", {"--window"}, 2, "murro: unknown flag '--window' (murro --help lists them)\n"},
             {"data folder under a file", {"--data", "{data}/file/data", "--headless", "--fast", "--frames", "1"}, 1,
              "murro: cannot create the data folder ", true, "", {},

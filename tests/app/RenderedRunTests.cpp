@@ -65,7 +65,7 @@ namespace
         EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), shown = Picture::Load(parkMap);
         ASSERT_TRUE(asked && shown);
-        Picture::ExpectPopupPanel(*asked);
+        Picture::ExpectTermsPopup(*asked);
         Picture::ExpectParkMap(*shown);
     }
 
@@ -147,7 +147,7 @@ namespace
         EXPECT_NE(log.find("Park map scene ready"), std::string::npos) << log;
         std::shared_ptr<Platform::Texture> asked = Picture::Load(terms), answered = Picture::Load(shot);
         ASSERT_TRUE(asked && answered);
-        Picture::ExpectPopupPanel(*asked);
+        Picture::ExpectTermsPopup(*asked);
         Picture::ExpectParkMap(*answered);
     }
 }

@@ -1,5 +1,6 @@
 #include "ScenePicture.h"
 
+#include "framework/ui/PopupPrivacyNoticeView.h"
 #include "platform/image/Texture.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,32 @@ namespace Testing::ScenePicture
         ASSERT_EQ(picture.Width(), 1080);
         // Along the left margin of a panel at least 900 wide.
         EXPECT_GT(Count(picture, 100, 700, 30, 600, k_panel, 4), 30 * 600 * 9 / 10) << "a panel in the middle";
+    }
+
+    void ExpectTermsPopup(const Platform::Texture& picture)
+    {
+        ExpectPopupPanel(picture);
+        // The panel (900 by 1150) is centred on the screen; rows count from the top.
+        constexpr int centreX = 540, centreY = 960;
+        const auto area = CoreFramework::PopupPrivacyNoticeView::k_bodyArea;
+        const int left = centreX - static_cast<int>(area.size.x / 2), width = static_cast<int>(area.size.x);
+        const int top = centreY - static_cast<int>(area.position.y + area.size.y / 2);
+        const int bottom = centreY - static_cast<int>(area.position.y - area.size.y / 2);
+        // The terms button's top edge, 420 above the panel's bottom, less half its height.
+        const int buttonTop = centreY + 575 - 420 - 70;
+        ASSERT_LT(bottom, buttonTop) << "the body's area lies above the terms button";
+        EXPECT_GT(Count(picture, left, top, width, bottom - top, k_body, 20), 2000) << "the body's letters";
+        EXPECT_EQ(Count(picture, 90, bottom, 900, buttonTop - bottom, k_body, 20), 0) << "no letter of the body below its area";
+        EXPECT_EQ(Count(picture, 90, centreY - 575, 900, top - (centreY - 575), k_body, 20), 0) << "nor above it";
+        // The agree row, 265 above the panel's bottom: the box and its caption to its right.
+        const int rowY = centreY + 575 - 265;
+        EXPECT_GT(Count(picture, centreX - 390, rowY - 50, 100, 100, {217, 217, 204}, 8), 100 * 100 * 6 / 10) << "the agree box";
+        EXPECT_GT(Count(picture, centreX - 240, rowY - 65, 620, 130, k_body, 20), 500) << "the agree box's caption";
+        // Unticked, the confirm button (110 above the panel's bottom) shows greyed.
+        const Platform::Color unavailable = CoreFramework::PopupPrivacyNoticeView::k_unavailableColour;
+        const Color32 grey{static_cast<uint8_t>(unavailable.r * 255 + 0.5f), static_cast<uint8_t>(unavailable.g * 255 + 0.5f),
+                           static_cast<uint8_t>(unavailable.b * 255 + 0.5f)};
+        EXPECT_GT(Count(picture, centreX - 180, centreY + 575 - 110 - 60, 360, 120, grey, 4), 360 * 120 / 2) << "the confirm button, unavailable";
     }
 
     void ExpectParkMap(const Platform::Texture& picture)

@@ -27,6 +27,10 @@ namespace Testing
         void ExpectConnecting(const Platform::Texture& picture);
         // A popup's panel over the middle of the screen, whatever its kind.
         void ExpectPopupPanel(const Platform::Texture& picture);
+        // The terms popup: the whole body inside its area above the terms
+        // button (no letter of it below, between the area and the button, or
+        // above, in the header), and the agree box with its caption.
+        void ExpectTermsPopup(const Platform::Texture& picture);
         // The park map's placeholder, uncovered: sky, grass, the title banner and the note strip, undimmed.
         void ExpectParkMap(const Platform::Texture& picture);
     }

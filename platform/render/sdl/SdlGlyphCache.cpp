@@ -71,8 +71,8 @@ namespace Platform
     {
         for (auto& [key, glyph] : m_glyphs)
             if (glyph.texture) SDL_DestroyTexture(glyph.texture);
-        for (auto& [key, font] : m_fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [key, sized] : m_fonts)
+            if (sized.font) TTF_CloseFont(sized.font);
         // TTF_Init and TTF_Quit count, so each cache ends only its own start.
         if (m_ttfStarted) TTF_Quit();
     }
@@ -93,7 +93,11 @@ namespace Platform
         if (!m_ttfStarted) return nullptr;
         uint32_t key = static_cast<uint32_t>(size) << 2 | style;
         auto found = m_fonts.find(key);
-        if (found != m_fonts.end()) return found->second;
+        if (found != m_fonts.end())
+        {
+            found->second.lastFrame = m_frame;
+            return found->second.font;
+        }
         if (m_fonts.size() >= k_maxFonts) Trim();
         const std::vector<uint8_t>* data = FontData();
         TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, size);
@@ -109,7 +113,7 @@ namespace Platform
             TTF_SetFontStyle(font, ttfStyle);
             TTF_SetFontKerning(font, 1);
         }
-        m_fonts[key] = font;
+        m_fonts[key] = SizedFont{font, m_frame};
         return font;
     }
 
@@ -125,9 +129,34 @@ namespace Platform
         for (auto& [key, glyph] : m_glyphs)
             if (glyph.texture) SDL_DestroyTexture(glyph.texture);
         m_glyphs.clear();
-        for (auto& [key, font] : m_fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [key, sized] : m_fonts)
+            if (sized.font) TTF_CloseFont(sized.font);
         m_fonts.clear();
+    }
+
+    void SdlGlyphCache::EndFrame()
+    {
+        ++m_frame;
+        for (auto it = m_glyphs.begin(); it != m_glyphs.end();)
+        {
+            if (m_frame - it->second.lastFrame <= k_keepFrames)
+            {
+                ++it;
+                continue;
+            }
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_glyphs.erase(it);
+        }
+        for (auto it = m_fonts.begin(); it != m_fonts.end();)
+        {
+            if (m_frame - it->second.lastFrame <= k_keepFrames)
+            {
+                ++it;
+                continue;
+            }
+            if (it->second.font) TTF_CloseFont(it->second.font);
+            it = m_fonts.erase(it);
+        }
     }
 
     SdlGlyphCache::Metrics SdlGlyphCache::FontMetrics(float pixels, uint8_t style)
@@ -164,12 +193,17 @@ namespace Platform
         int size = LadderSize(pixels);
         uint64_t key = GlyphKey(character, size, style);
         auto found = m_glyphs.find(key);
-        if (found != m_glyphs.end()) return &found->second;
+        if (found != m_glyphs.end())
+        {
+            found->second.lastFrame = m_frame;
+            return &found->second;
+        }
         if (m_glyphs.size() >= k_maxGlyphs) Trim();
         TTF_Font* font = Font(size, style);
         if (!font) return nullptr;
         char32_t shown = Shown(font, character);
         Glyph glyph;
+        glyph.lastFrame = m_frame;
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, static_cast<Uint32>(shown), &minX, &maxX, &minY, &maxY, &advance) == 0)
         {

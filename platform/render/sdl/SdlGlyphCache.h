@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -16,7 +17,8 @@ namespace Platform
     // steps of 4%) and drawn scaled to the exact size, so that a label whose
     // scale is being tweened does not make a new font and new glyphs in
     // every frame. The font is the packaged "Fonts/DejaVuSans.ttf", else
-    // Debian's copy of it.
+    // Debian's copy of it. Glyphs and font sizes not used for k_keepFrames
+    // frames go, so the cache holds what is on the screen.
     class SdlGlyphCache
     {
     public:
@@ -35,7 +37,10 @@ namespace Platform
             int left = 0;                   // the texture's left edge from the pen
             int advance = 0;
             int ascent = 0;                 // the texture's top above the baseline
+            uint64_t lastFrame = 0;         // the frame that last drew it
         };
+
+        static constexpr uint64_t k_keepFrames = 60;
 
         explicit SdlGlyphCache(SDL_Renderer* renderer);
         ~SdlGlyphCache();
@@ -54,6 +59,11 @@ namespace Platform
         // pixels / LadderSize(pixels)); null without a font.
         const Glyph* GetGlyph(char32_t character, float pixels, uint8_t style);
 
+        // After each frame: what it did not use ages, and goes once unused
+        // for k_keepFrames frames.
+        void EndFrame();
+        size_t Count() const { return m_glyphs.size(); }
+
     private:
         TTF_Font* Font(int size, uint8_t style);
         char32_t Shown(TTF_Font* font, char32_t character) const;
@@ -61,7 +71,13 @@ namespace Platform
 
         SDL_Renderer* m_renderer;
         bool m_ttfStarted = false;
-        std::unordered_map<uint32_t, TTF_Font*> m_fonts;
+        struct SizedFont
+        {
+            TTF_Font* font = nullptr;
+            uint64_t lastFrame = 0;
+        };
+        std::unordered_map<uint32_t, SizedFont> m_fonts;
         std::unordered_map<uint64_t, Glyph> m_glyphs;
+        uint64_t m_frame = 0;
     };
 }

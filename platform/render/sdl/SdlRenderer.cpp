@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/WorldDrawList.h"
 #include "platform/render/sdl/SdlGlyphCache.h"
+#include "platform/render/sdl/SdlScaledCopies.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -247,7 +248,8 @@ namespace Platform
     }
 
     SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
-        : m_renderer(renderer), m_surface(surface), m_glyphs(std::make_unique<SdlGlyphCache>(renderer))
+        : m_renderer(renderer), m_surface(surface), m_glyphs(std::make_unique<SdlGlyphCache>(renderer)),
+          m_scaled(std::make_unique<SdlScaledCopies>())
     {
     }
 
@@ -255,6 +257,7 @@ namespace Platform
     {
         DetachFromEngine();
         m_glyphs.reset();
+        m_scaled.reset();
         for (auto& [key, cached] : m_textures) SDL_DestroyTexture(cached.texture);
         SDL_DestroyRenderer(m_renderer);
         if (m_surface) SDL_FreeSurface(m_surface);
@@ -283,7 +286,13 @@ namespace Platform
         if (found != m_textures.end())
         {
             // The same address may be a new texture once the old one is gone.
-            if (found->second.source.lock() == texture) return found->second.texture;
+            if (found->second.source.lock() == texture)
+            {
+                found->second.lastFrame = m_frame;
+                return found->second.texture;
+            }
+            m_scaled->Forget(found->second.texture);
+            m_sources.erase(found->second.texture);
             SDL_DestroyTexture(found->second.texture);
             m_textures.erase(found);
         }
@@ -295,8 +304,48 @@ namespace Platform
         SDL_UpdateTexture(made, nullptr, argb.data(), texture->Width() * 4);
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-        m_textures[texture.get()] = {texture, made};
+        m_textures[texture.get()] = {texture, made, m_frame};
+        m_sources[made] = texture.get();
         return made;
+    }
+
+    void SdlRenderer::SweepTextures()
+    {
+        for (auto it = m_textures.begin(); it != m_textures.end();)
+        {
+            if (!it->second.source.expired() && m_frame - it->second.lastFrame <= SdlScaledCopies::k_keepFrames)
+            {
+                ++it;
+                continue;
+            }
+            m_scaled->Forget(it->second.texture);
+            m_sources.erase(it->second.texture);
+            SDL_DestroyTexture(it->second.texture);
+            it = m_textures.erase(it);
+        }
+    }
+
+    bool SdlRenderer::CopyStretched(const Quad& q, const SDL_Rect& from, const SDL_FRect& to)
+    {
+        // SDL's software renderer draws at whole pixels, its corner and sizes cut as here.
+        const int x = static_cast<int>(to.x), y = static_cast<int>(to.y);
+        const int width = static_cast<int>(to.w), height = static_cast<int>(to.h);
+        if (width == from.w && height == from.h) return false;
+        SDL_Surface* surface = m_surface ? m_surface : SDL_GetWindowSurface(m_window);
+        if (!surface || (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888)) return false;
+        auto source = m_sources.find(q.texture);
+        if (source == m_sources.end()) return false;
+        auto cached = m_textures.find(source->second);
+        std::shared_ptr<Texture> pixels = cached == m_textures.end() ? nullptr : cached->second.source.lock();
+        if (!pixels) return false;
+        const SdlScaledCopies::Copy* copy = m_scaled->Get(q.texture, *pixels, from.x, from.y, from.w, from.h, width, height, q.colours[0]);
+        if (!copy) return false;
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        // What SDL has queued lands first.
+        SDL_RenderFlush(m_renderer);
+        SdlScaledCopies::Blend(*copy, *surface, x, y, clip.x, clip.y, clip.w, clip.h);
+        return true;
     }
 
     Rect SdlRenderer::ToTargetRect(const Rect& screen) const
@@ -327,19 +376,8 @@ namespace Platform
     void SdlRenderer::RenderFrame()
     {
         m_stats = RenderStats();
-        // Textures of sprites that are gone.
-        for (auto it = m_textures.begin(); it != m_textures.end();)
-        {
-            if (it->second.source.expired())
-            {
-                SDL_DestroyTexture(it->second.texture);
-                it = m_textures.erase(it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
+        // Textures of sprites that are gone, or no longer drawn.
+        SweepTextures();
         Color background = Color::Black();
         if (Camera* camera = Camera::Main()) background = camera->BackgroundColor();
         Color32 bg = ToColor32(background, 1);
@@ -362,6 +400,12 @@ namespace Platform
         for (const WorldDrawItem& item : WorldDrawList::Collect()) DrawWorld(item);
         for (const UI::DrawItem& item : UI::Canvas::DrawList()) DrawGraphic(item);
         SDL_RenderSetClipRect(m_renderer, nullptr);
+        // What this frame did not draw ages towards going.
+        m_scaled->EndFrame();
+        m_glyphs->EndFrame();
+        ++m_frame;
+        m_stats.keptTextures = static_cast<int>(m_textures.size() + m_scaled->Count());
+        m_stats.keptGlyphs = static_cast<int>(m_glyphs->Count());
     }
 
     void SdlRenderer::Draw()
@@ -675,7 +719,7 @@ namespace Platform
             SDL_SetTextureAlphaMod(q.texture, colour.a);
             int flip = (mirroredX ? SDL_FLIP_HORIZONTAL : 0) | (mirroredY ? SDL_FLIP_VERTICAL : 0);
             if (flip) SDL_RenderCopyExF(m_renderer, q.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-            else SDL_RenderCopyF(m_renderer, q.texture, &src, &dst);
+            else if (!CopyStretched(q, src, dst)) SDL_RenderCopyF(m_renderer, q.texture, &src, &dst);
             return;
         }
         if (q.texture)

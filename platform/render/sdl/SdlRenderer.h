@@ -4,12 +4,14 @@
 #include "platform/render/Renderer.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -19,6 +21,7 @@ namespace Platform
 {
     class Material;
     class SdlGlyphCache;
+    class SdlScaledCopies;
     struct WorldDrawItem;
 
     namespace UI
@@ -80,13 +83,24 @@ namespace Platform
         SDL_Renderer* m_renderer = nullptr;
         SDL_Surface* m_surface = nullptr; // offscreen only
         SDL_Window* m_window = nullptr;   // a window's only
+        // The frame's stretched pictures through their copies at the drawn
+        // size; false when the quad is left to SDL's own stretching.
+        bool CopyStretched(const Quad& quad, const SDL_Rect& from, const SDL_FRect& to);
+        // Textures not drawn for a while go, with their stretched copies.
+        void SweepTextures();
+
         std::unique_ptr<SdlGlyphCache> m_glyphs;
+        std::unique_ptr<SdlScaledCopies> m_scaled;
         struct CachedTexture
         {
             std::weak_ptr<Texture> source;
             SDL_Texture* texture = nullptr;
+            uint64_t lastFrame = 0;
         };
         std::unordered_map<const Texture*, CachedTexture> m_textures;
+        // The picture each texture was made from, by texture.
+        std::unordered_map<SDL_Texture*, const Texture*> m_sources;
+        uint64_t m_frame = 0;
         RenderStats m_stats;
     };
 }

@@ -53,6 +53,13 @@ namespace Platform
     {
         // The program handles SIGINT and SIGTERM itself (pause, then quit).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The picture is drawn in memory at the window's size and handed to
+        // the display as it is (shared memory on X11). By default SDL hands
+        // it over through an OpenGL texture, which on a machine without a
+        // graphics driver means a software OpenGL: 90 MB more and most of a
+        // core for every frame. The variable SDL_FRAMEBUFFER_ACCELERATION
+        // still chooses otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             error = SDL_GetError();

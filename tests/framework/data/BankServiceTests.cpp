@@ -158,27 +158,36 @@ TEST_F(BankServiceTest, FlushClearsOnlyPositivePendingAmountsInTheirOrder)
     EXPECT_EQ(m_bank.GetVirtualBalance("shard"), 3);
 }
 
-TEST_F(BankServiceTest, ListAffordabilityChecksEachItemOnItsOwn)
+TEST_F(BankServiceTest, AListIsAffordedAndSpentBySumsPerCurrency)
 {
-    m_bank.SetBalance("credits", 100);
-    m_bank.SetBalance("premium", 5);
     struct Case
     {
         const char* name;
         std::vector<CurrencyItem> items;
-        bool expected;
+        bool affordable;
+        int32_t creditsAfter; // of 100, when the list is withdrawn
+        int32_t premiumAfter; // of 5
     };
     const Case cases[] = {
-        {"no items", {}, true},
-        {"two of one currency, not added up", {{"credits", 60}, {"credits", 60}}, true},
-        {"one too dear", {{"credits", 60}, {"premium", 6}}, false},
-        {"unknown currency for free", {{"energy", 0}}, true},
+        {"no items", {}, true, 100, 5},
+        {"two of one currency add up past the balance", {{"credits", 60}, {"credits", 60}}, false, 0, 5},
+        {"two of one currency within it", {{"credits", 60}, {"premium", 2}, {"credits", 40}}, true, 0, 3},
+        {"one too dear", {{"credits", 60}, {"premium", 6}}, false, 40, 0},
+        {"free items ask for nothing", {{"energy", 0}, {"", 10}, {"credits", 100}}, true, 0, 5},
+        {"a negative item takes nothing off the sum", {{"credits", 120}, {"credits", -30}}, false, 0, 5},
+        {"sums past the 32-bit range", {{"premium", std::numeric_limits<int32_t>::max()}, {"premium", 1}}, false, 100, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(m_bank.CanAfford(c.items), c.expected);
+        m_bank.SetBalance("credits", 100);
+        m_bank.SetBalance("premium", 5);
+        EXPECT_EQ(m_bank.CanAfford(c.items), c.affordable);
+        m_bank.Withdraw(c.items);
+        EXPECT_EQ(m_bank.GetBalance("credits"), c.creditsAfter);
+        EXPECT_EQ(m_bank.GetBalance("premium"), c.premiumAfter);
     }
+    EXPECT_TRUE(m_log.Contains("Can't withdraw the negative value -30")) << "a negative item is refused, not netted";
 }
 
 TEST_F(BankServiceTest, ListenersRunInOrderAndRemovalTakesTheLastMatch)

@@ -55,7 +55,7 @@ namespace
         {
             if (category != "Framework") return key;
             static const std::map<std::string, std::string> k_texts = {
-                {"ConfirmButton", "OK"}, {"CancelButton", "Cancel"}, {"TermsOfServiceButton", "Terms"}};
+                {"ConfirmButton", "OK"}, {"CancelButton", "Cancel"}, {"TermsOfServiceButton", "Terms"}, {"TermsAgreeToggle", "I agree"}};
             auto found = k_texts.find(key);
             return found == k_texts.end() ? key : found->second;
         }
@@ -432,6 +432,19 @@ TEST_F(PopupTest, TermsPopupNeedsTheToggleAndOpensThePrivacyPage)
     Platform::Handle<PopupView> handle(view);
     Step(30);
     EXPECT_EQ(view->TermsButtonLabel()->GetText(), "Terms");
+    EXPECT_EQ(view->AgreeToggleLabel()->GetText(), "I agree") << "the box has its caption";
+    // Unticked, the confirm button looks unavailable; ticked, it has its own colours again.
+    auto* confirmImage = view->ConfirmButton()->GetComponent<Platform::UI::Image>();
+    ASSERT_NE(confirmImage, nullptr);
+    const Platform::Color32 captionColour = view->ConfirmButtonLabel()->GetColor();
+    EXPECT_EQ(confirmImage->GetColor(), PopupPrivacyNoticeView::k_unavailableColour);
+    EXPECT_FALSE(view->ConfirmButton()->Interactable());
+    view->AgreeToggle()->SetIsOn(true);
+    EXPECT_NE(confirmImage->GetColor(), PopupPrivacyNoticeView::k_unavailableColour);
+    EXPECT_NE(view->ConfirmButtonLabel()->GetColor(), captionColour);
+    view->AgreeToggle()->SetIsOn(false);
+    EXPECT_EQ(confirmImage->GetColor(), PopupPrivacyNoticeView::k_unavailableColour);
+    EXPECT_EQ(view->ConfirmButtonLabel()->GetColor(), captionColour);
 
     Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
     Step(5);

@@ -2,6 +2,7 @@
 #include "framework/util/ILocalisedTexts.h"
 #include "framework/util/TextExtension.h"
 #include "framework/util/TextUtils.h"
+#include "framework/util/TweenUtils.h"
 #include "platform/core/Culture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Label.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,8 +183,8 @@ TEST_F(TextExtensionTest, CountingEndsOnTheTargetThenCallsBack)
         Label* label = MakeLabel("start");
         int calls = 0;
         std::vector<std::string> shown;
-        Platform::RoutineHandle handle = TextExtension::DOCount(label, c.format, c.from, c.to, 0.5f, [&] { ++calls; });
-        ASSERT_TRUE(handle);
+        Platform::Tween tween = TextExtension::DOCount(label, c.format, c.from, c.to, 0.5f, [&] { ++calls; });
+        ASSERT_TRUE(tween);
         for (int frame = 0; frame < 40; ++frame)
         {
             Step();
@@ -201,6 +203,67 @@ TEST_F(TextExtensionTest, CountingEndsOnTheTargetThenCallsBack)
     Step(60);
     EXPECT_EQ(calls, 0) << "a destroyed label ends the count quietly";
     EXPECT_FALSE(TextExtension::DOCount(nullptr, 100, 0.5f));
+}
+
+TEST_F(TextExtensionTest, CountingFollowsTheTweenRunnersDefaultEasing)
+{
+    // Over one second of 60 frames, half-way: linear shows the middle, the
+    // runner's own default (out-quad) is past it.
+    struct EaseCase
+    {
+        const char* name;
+        std::optional<Platform::Ease> defaultEase;
+        const char* halfWay;
+    };
+    const EaseCase cases[] = {{"the runner's default", std::nullopt, "750"}, {"linear as the default", Platform::Ease::Linear, "500"}};
+    for (const EaseCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.defaultEase) Platform::Tweens::SetDefaultEase(*c.defaultEase);
+        Label* label = MakeLabel();
+        Platform::Tween tween = TextExtension::DOCount(label, 1000, 1.0f);
+        Step(30);
+        EXPECT_EQ(label->GetText(), c.halfWay);
+        Platform::Tweens::SetDefaultEase(Platform::Ease::OutQuad);
+        TweenUtils::Stop(tween, false);
+    }
+}
+
+TEST_F(TextExtensionTest, TheCountAndTheRevealStopThroughTheirTweens)
+{
+    struct StopCase
+    {
+        const char* name;
+        bool complete;
+        int calls;
+    };
+    const StopCase cases[] = {{"cut short", false, 0}, {"completed", true, 1}};
+    for (const StopCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Label* counted = MakeLabel();
+        int counts = 0;
+        Platform::Tween count = TextExtension::DOCount(counted, "{0} coins", 0, 2000, 1.0f, [&] { ++counts; });
+        Label* revealed = MakeLabel("Hello wildlife park");
+        revealed->SetColor({10, 20, 30, 200});
+        int reveals = 0;
+        Platform::Tween reveal = TextExtension::DORevealCharacters(revealed, 1.0f, [&] { ++reveals; });
+        Step(10);
+        const std::string shown = counted->GetText();
+        const size_t visible = revealed->VisibleCharacterCount();
+        ASSERT_LT(visible, 17u);
+
+        TweenUtils::Stop(count, c.complete);
+        TweenUtils::Stop(reveal, c.complete);
+        EXPECT_FALSE(count.IsActive());
+        EXPECT_FALSE(reveal.IsActive());
+        Step(90);
+        EXPECT_EQ(counts, c.calls);
+        EXPECT_EQ(reveals, c.calls);
+        EXPECT_EQ(counted->GetText(), c.complete ? "2,000 coins" : shown) << "a stopped count moves no further";
+        EXPECT_EQ(revealed->VisibleCharacterCount(), c.complete ? 17u : visible);
+        EXPECT_EQ(revealed->GetColor().a, c.complete ? 255 : 0);
+    }
 }
 
 TEST_F(TextExtensionTest, CharactersFadeInOneAfterAnotherAndTheColourComesBack)

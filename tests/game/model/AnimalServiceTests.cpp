@@ -389,3 +389,52 @@ TEST_F(AnimalServiceTest, AFullHouseHasAnAdultAMythicalAdultAndABabyOfEveryRegul
     EXPECT_FALSE(m_categories->IsFullHouse(savanna)) << "no mythical oryx";
     EXPECT_EQ(m_categories->GetFullHouseCounts(), 0);
 }
+
+// A caller may hand over the record's own entry (the list the scenes walk),
+// which the operation erases from that list: what it reports and adds must
+// still be the animal handed over, whichever place it held.
+TEST_F(AnimalServiceTest, EachOperationTakesTheRecordsOwnEntryAtAnyPlace)
+{
+    enum class Operation { Remove, Upgrade, Release, Transfer };
+    const std::pair<Operation, const char*> operations[] = {
+        {Operation::Remove, "remove"}, {Operation::Upgrade, "upgrade"}, {Operation::Release, "release"}, {Operation::Transfer, "transfer"}};
+    std::vector<std::string> removed;
+    m_animals->OnAnimalRemoved.Add([&](const std::string& id, int32_t) { removed.push_back(id); });
+    for (const auto& [operation, name] : operations)
+        for (size_t place : {size_t{0}, size_t{1}, size_t{2}})
+        {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(place));
+            Read("{}");
+            removed.clear();
+            AnimalSpeciesModel& giraffes = *m_animals->GetSpeciesModel("Giraffe");
+            m_animals->AddAnimal("Giraffe", 2);
+            m_animals->AddAnimalTokens("Giraffe", 100);
+            for (int i = 0; i < 3; ++i) m_animals->AddBaby("Giraffe");
+            ASSERT_EQ(giraffes.m_enclosedModels.size(), 3u);
+            ASSERT_EQ(giraffes.m_babies.size(), 3u);
+            const bool adult = operation == Operation::Remove || operation == Operation::Upgrade;
+            std::vector<const void*> others;
+            for (size_t i = 0; i < 3; ++i)
+                if (i != place) others.push_back(adult ? static_cast<const void*>(giraffes.m_enclosedModels[i].get()) : giraffes.m_babies[i].get());
+            const int32_t released = m_animals->GetAnimalReleased("Giraffe");
+
+            switch (operation)
+            {
+            case Operation::Remove: m_animals->RemoveAnimal(giraffes.m_enclosedModels[place]); break;
+            case Operation::Upgrade: m_animals->UpgradeAnimal(giraffes.m_enclosedModels[place]); break;
+            case Operation::Release: m_animals->ReleaseBaby(giraffes.m_babies[place]); break;
+            case Operation::Transfer: m_animals->TransferBaby(giraffes.m_babies[place]); break;
+            }
+
+            std::vector<const void*> left;
+            if (adult)
+                for (const auto& model : giraffes.m_enclosedModels) left.push_back(model.get());
+            else
+                for (const auto& model : giraffes.m_babies) left.push_back(model.get());
+            EXPECT_EQ(left, others) << "exactly the entry handed over has gone";
+            EXPECT_EQ(removed, adult ? std::vector<std::string>{"Giraffe"} : std::vector<std::string>{});
+            EXPECT_EQ(m_animals->GetAnimalCount("Giraffe"), operation == Operation::Transfer ? 4 : adult ? 2 : 3);
+            EXPECT_EQ(m_animals->GetAnimalCount("Giraffe+"), operation == Operation::Upgrade ? 1 : 0);
+            EXPECT_EQ(m_animals->GetAnimalReleased("Giraffe"), released + (operation == Operation::Release ? 1 : 0));
+        }
+}

@@ -206,7 +206,10 @@ TEST_F(UnlockPurchaseTest, UpgradeLevelsAreBoughtOneAfterTheOtherUpToTheTop)
         m_upgrades->UnlockLevel(land, c.level, count);
         ExpectAsked("confirm", c.header, c.seen);
         EXPECT_EQ(m_upgrades->GetCurrentLevel(land), c.current);
-        if (c.level == 1) EXPECT_EQ(Owned(), (std::vector<std::string>{"Savanna", "Land1"}));
+        if (c.level == 1)
+        {
+            EXPECT_EQ(Owned(), (std::vector<std::string>{"Savanna", "Land1"}));
+        }
     }
     EXPECT_EQ(Owned(), (std::vector<std::string>{"Savanna", "Land4", "Land3"}));
     EXPECT_EQ(bought, 4);

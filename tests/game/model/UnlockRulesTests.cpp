@@ -229,3 +229,23 @@ TEST_F(UnlockRulesTest, OwnedIdsFollowTheRecordWhenItIsReadAgainOrChangedDirectl
     EXPECT_TRUE(m_unlocks->IsUnlocked("Stand"));
     EXPECT_FALSE(m_unlocks->IsUnlocked("Gate"));
 }
+
+// The id handed over may be the record's own entry, which the removal moves
+// over: every copy of that id still goes, and only those.
+TEST_F(UnlockRulesTest, RemovingAnUnlockByTheRecordsOwnEntryRemovesEveryCopyOfItsId)
+{
+    for (size_t position : {size_t{0}, size_t{2}, size_t{4}})
+    {
+        SCOPED_TRACE(position);
+        auto& record = m_progress->m_unlocks;
+        record = {"Gate", "Stand", "Gate", "Pond", "Gate"};
+        record[position] = "Bridge";
+        std::vector<std::string> expected = record;
+        std::erase(expected, std::string("Bridge"));
+        record.push_back("Bridge");
+        m_progress->MarkUnlocksChanged();
+        m_unlocks->RemoveUnlock(record[position]);
+        EXPECT_EQ(Owned(), expected);
+        EXPECT_FALSE(m_unlocks->IsUnlocked("Bridge"));
+    }
+}

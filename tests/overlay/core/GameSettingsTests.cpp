@@ -60,7 +60,6 @@ TEST_F(GameSettingsTest, PackagedDefaultsHoldEveryFieldAndTheGameRecordIsRead)
     EXPECT_EQ(settings->GetTitleManifestKey(), "GameManifest") << "the local back-end publishes the live lists";
     EXPECT_EQ(settings->GetPublisherManifestKey(), "MasterManifest");
     EXPECT_EQ(settings->ReferralReward(), CoreFramework::CurrencyItem("premium", 10));
-    EXPECT_EQ(settings->GetGameData(), nullptr) << "no games catalogue yet";
     EXPECT_EQ(GameSettings::Instance(), settings) << "loaded once";
 }
 

@@ -81,7 +81,8 @@ namespace
         {
             return std::string(m_settings->FacebookInvitesEnabled() ? "invites" : "no invites") + ", " +
                    std::to_string(m_settings->FriendCachingHours()) + " h, spacing " + std::to_string(m_settings->VideoAdSpacing()) +
-                   ", tuning " + std::to_string(m_settings->m_tuning);
+                   (m_settings->DisableAdsAfterPurchase() ? ", no ads after a purchase" : "") + ", tuning " +
+                   std::to_string(m_settings->m_tuning);
         }
 
         // Warnings of settings that kept their values.
@@ -139,11 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
                            R"({"FacebookInvitesEnabled": false, "FriendCachingHours": 12, "VideoAdSpacing": 4, "Tuning": 9})",
                            "no invites, 12 h, spacing 4, tuning 9", 1, 0},
                       Case{"NumbersAsTexts", R"({"FriendCachingHours": "36", "VideoAdSpacing": "2"})", "invites, 36 h, spacing 2, tuning 7", 1, 0},
+                      Case{"NoAdsAfterAPurchase", R"({"DisableAdAfterPurchase": true})",
+                           "invites, 48 h, spacing 0, no ads after a purchase, tuning 7", 1, 0},
+                      Case{"NoAdsAfterAPurchaseAsText", R"({"DisableAdAfterPurchase": " True "})",
+                           "invites, 48 h, spacing 0, no ads after a purchase, tuning 7", 1, 0},
                       Case{"NullsCountAsAbsent", R"({"FacebookInvitesEnabled": null, "VideoAdSpacing": null})",
                            "invites, 48 h, spacing 0, tuning 7", 1, 0},
                       Case{"WrongKindsKeepTheirValues",
-                           R"({"FacebookInvitesEnabled": "no", "FriendCachingHours": "many", "VideoAdSpacing": 2.5, "Tuning": 3})",
-                           "invites, 48 h, spacing 0, tuning 3", 1, 3},
+                           R"({"FacebookInvitesEnabled": "no", "FriendCachingHours": "many", "VideoAdSpacing": 2.5, "Tuning": 3,)"
+                           R"( "DisableAdAfterPurchase": 1})",
+                           "invites, 48 h, spacing 0, tuning 3", 1, 4},
+                      Case{"AnUnreadableTextKeepsTheValue", R"({"DisableAdAfterPurchase": "yes"})", "invites, 48 h, spacing 0, tuning 7", 1, 1},
                       Case{"NotAnObject", "[1, 2]", "invites, 48 h, spacing 0, tuning 7", 0, 0},
                       Case{"FailedDownload", nullptr, "invites, 48 h, spacing 0, tuning 7", 0, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -120,6 +120,27 @@ TEST_F(CatalogueTest, TheLoaderListsVisibleAndCrossPromotedGamesInFileOrder)
     EXPECT_EQ(loader->GetCrossPromoGames()[0]->m_id, "Hive");
 }
 
+TEST_F(CatalogueTest, TheBuildSettingsFindThisGamesEntryOnceTheCatalogueHoldsItAndKeepIt)
+{
+    Publish("Games.json", R"({"Hive": {"Name": "Hive"}})");
+    auto* loader = Load<GameDataLoader, GameData>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return loader->IsLoaded("Hive"); }));
+    GameSettings* settings = GameSettings::Instance();
+    EXPECT_EQ(settings->GetGameData(), nullptr) << "a catalogue without this game";
+    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "no entry for the game 'Murro'"));
+
+    // A missing entry is looked up again: a later catalogue lists the game.
+    Publish("Games.json", R"({"Hive": {"Name": "Hive"}, "Murro": {"Name": "Murro"}})", "02.01.2020 00:00:00");
+    ASSERT_TRUE(LoadMasterManifest());
+    ASSERT_TRUE(StepUntil([&] { return loader->IsLoaded("Murro"); }));
+    const GameData* entry = settings->GetGameData();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_id, "Murro");
+    EXPECT_EQ(entry, loader->GetItem("Murro").get());
+    EXPECT_EQ(settings->GetGameData(), entry) << "kept once found";
+}
+
 // The packaged copy is read like a download, so that a first start without
 // a connection still has the running game's achievements.
 TEST_F(CatalogueTest, AchievementsBelongToTheRunningGameWhetherDownloadedOrPackaged)

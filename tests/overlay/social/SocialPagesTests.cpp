@@ -10,6 +10,7 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/StateComponent.h"
 #include "overlay/core/GameSettings.h"
+#include "overlay/core/InfoButtonComponent.h"
 #include "overlay/core/GlobalBankService.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
@@ -34,6 +35,7 @@
 #include "overlay/social/GamesPageView.h"
 #include "overlay/social/ProfileService.h"
 #include "overlay/social/SocialPages.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/image/Sprite.h"
@@ -276,6 +278,39 @@ namespace Testing
         Step(10);
         EXPECT_TRUE(m_popups->NormalQueue().empty());
         EXPECT_FALSE(Overlay()->IsLoading());
+    }
+
+    TEST_F(SocialPagesTest, TheInformationButtonExplainsThePointsWithOrWithoutConversion)
+    {
+        struct Case
+        {
+            bool conversion;
+            const char* body;
+        };
+        const Case cases[] = {{true, LocalisedTextIdentifiers::k_frameworkTutorialAP},
+                              {false, LocalisedTextIdentifiers::k_frameworkTutorialAPNoConversion}};
+        Connect();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.conversion ? "conversion on" : "conversion off");
+            GameSettings::Instance()->m_apConversionEnabled = c.conversion;
+            auto* page = Open<AchievementsPageController>(PageType::Achievements);
+            ASSERT_NE(page, nullptr);
+            auto* view = ViewOf<AchievementsPageView>(page);
+            ASSERT_NE(view->InfoButton(), nullptr);
+            ASSERT_TRUE(Platform::EventSystem::Tap(view->InfoButton()->GetGameObject()));
+            PopupView* info = WaitForPopup();
+            ASSERT_NE(info, nullptr);
+            ExpectText(info->HeaderLabel(), LocalisedTextIdentifiers::k_frameworkTutorialHeader);
+            ASSERT_NE(info->BodyLabel(), nullptr);
+            EXPECT_EQ(info->BodyLabel()->GetText(), LocalisationExtension::LocaliseFramework(c.body));
+            EXPECT_NE(info->BodyLabel()->GetText(), c.body) << "the text itself, not its key";
+            Tap(info, "ConfirmButton");
+            ASSERT_TRUE(StepUntil([&] { return m_popups->NormalQueue().empty(); }));
+            // Closed, so that the next case builds the page anew.
+            Overlay()->OnExitOverlay();
+            ASSERT_TRUE(StepUntil([&] { return !OverlayLocalDirector::IsOverlayShowing() && Overlay() == nullptr; }));
+        }
     }
 
     // The refresh at start-up failed: nothing would ever raise the event the page waits for.

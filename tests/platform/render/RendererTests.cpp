@@ -189,6 +189,57 @@ namespace
         EXPECT_EQ(renderer->LastStats().uiGraphics, 4);
     }
 
+    // A stretched picture is blended from a copy at its drawn size and
+    // tint; what the renderer keeps for later frames (textures, their
+    // copies, glyphs) is what the screen still shows, a while after it goes.
+    TEST_F(RendererTest, StretchedPicturesBlendInTheirTintAndWhatIsKeptFollowsTheScreen)
+    {
+        auto white = std::make_shared<Texture>(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) white->SetPixel(x, y, {255, 255, 255, 255});
+        GameObject* picture = GameObject::Create("Picture");
+        auto* sprite = picture->AddComponent<SpriteRenderer>();
+        sprite->SetSprite(std::make_shared<Sprite>(white, Rect(0, 0, 4, 4), Sprite::k_pivotCentre));
+        sprite->SetSize({2, 2});
+        sprite->SetColor(Color(1, 0, 0, 0.5f));
+        UI::Label* label = Text(Layer("Hud"), "Park", {600, 200}, {0, -700});
+        Step();
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        const Color32 seen = At(*renderer, shot, {540, 960});
+        const Color32 expected{static_cast<uint8_t>((255 + k_sky.r) / 2), static_cast<uint8_t>(k_sky.g / 2), static_cast<uint8_t>(k_sky.b / 2)};
+        EXPECT_TRUE(Near(seen, expected, 2)) << "half red over the sky: " << Describe(seen) << ", not " << Describe(expected);
+        const bool font = renderer->HasFont();
+        const int glyphs = renderer->LastStats().keptGlyphs;
+        if (font)
+        {
+            EXPECT_EQ(glyphs, 4);
+        }
+        EXPECT_EQ(renderer->LastStats().keptTextures, 2) << "the picture and its copy at the drawn size";
+
+        // Drawn again and again at one size, nothing more is made.
+        for (int frame = 0; frame < 10; ++frame) renderer->Draw();
+        EXPECT_EQ(renderer->LastStats().keptTextures, 2);
+        EXPECT_EQ(renderer->LastStats().keptGlyphs, glyphs);
+
+        // A size that changes every frame makes a copy each, and they go once not drawn.
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            sprite->SetSize({2.0f + 0.1f * static_cast<float>(frame + 1), 2});
+            Step();
+            renderer->Draw();
+        }
+        EXPECT_EQ(renderer->LastStats().keptTextures, 7);
+        // The label and the picture leave the screen; the picture's texture stays alive here.
+        Object::Destroy(&label->GetGameObject());
+        Object::Destroy(picture);
+        Step();
+        for (int frame = 0; frame < 61; ++frame) renderer->Draw();
+        EXPECT_EQ(renderer->LastStats().keptTextures, 0);
+        EXPECT_EQ(renderer->LastStats().keptGlyphs, 0);
+    }
+
     TEST_F(RendererTest, ScalesTheScreenToFitAndLeavesTheBandsBlack)
     {
         Square("Red", {0, 0, 0}, {2, 2}, k_red);

@@ -118,6 +118,9 @@ namespace
         renderer.Draw();
         Texture shown = renderer.Capture();
         EXPECT_EQ(shown.Width(), renderer.Width());
+        // Drawn at the window's own pixels, not at the screen's and scaled down.
+        EXPECT_EQ(renderer.Width(), m_window->Width());
+        EXPECT_EQ(renderer.Height(), m_window->Height());
         EXPECT_EQ(shown.GetPixel(3, 3), Color32(10, 200, 30));
 
         // A click in the window's middle is a tap on the screen's middle.

@@ -1,0 +1,120 @@
+#include "platform/render/sdl/SdlScaledCopies.h"
+
+#include "platform/image/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace Platform
+{
+    size_t SdlScaledCopies::KeyHash::operator()(const Key& key) const
+    {
+        size_t hash = std::hash<const void*>()(key.source);
+        for (uint32_t part : {static_cast<uint32_t>(key.x), static_cast<uint32_t>(key.y), static_cast<uint32_t>(key.w), static_cast<uint32_t>(key.h),
+                              static_cast<uint32_t>(key.width), static_cast<uint32_t>(key.height), key.tint})
+            hash ^= std::hash<uint32_t>()(part) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+        return hash;
+    }
+
+    const SdlScaledCopies::Copy* SdlScaledCopies::Get(SDL_Texture* source, const Texture& pixels, int x, int y, int w, int h, int width, int height,
+                                                      Color32 tint)
+    {
+        if (!source || w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
+        if (static_cast<int64_t>(width) * height > k_maxPixels) return nullptr;
+        if (x < 0 || y < 0 || x + w > pixels.Width() || y + h > pixels.Height()) return nullptr;
+        const uint32_t packed = static_cast<uint32_t>(tint.a) << 24 | static_cast<uint32_t>(tint.r) << 16 | static_cast<uint32_t>(tint.g) << 8 | tint.b;
+        const Key key{source, x, y, w, h, width, height, packed};
+        auto found = m_copies.find(key);
+        if (found != m_copies.end())
+        {
+            found->second.lastFrame = m_frame;
+            return &found->second;
+        }
+
+        // The part in 32-bit ARGB, then stretched as SDL's own linear
+        // scaling would at every copy.
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(), 32,
+                                                               pixels.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool made = false;
+        Copy copy;
+        if (whole && part && stretched)
+        {
+            SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+            SDL_Rect from{x, y, w, h};
+            made = SDL_BlitSurface(whole, &from, part, nullptr) == 0 && SDL_SoftStretchLinear(part, nullptr, stretched, nullptr) == 0;
+        }
+        if (made)
+        {
+            copy.width = width;
+            copy.height = height;
+            copy.lastFrame = m_frame;
+            copy.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            // The tint, then every colour multiplied by the alpha (as 0 to 255 fractions, rounded).
+            auto scale = [](uint32_t value, uint32_t by) { return (value * by + 127) / 255; };
+            for (int row = 0; row < height; ++row)
+            {
+                const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stretched->pixels) +
+                                                                   static_cast<size_t>(row) * static_cast<size_t>(stretched->pitch));
+                uint32_t* out = copy.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+                for (int column = 0; column < width; ++column)
+                {
+                    const uint32_t p = in[column];
+                    const uint32_t a = scale(p >> 24, tint.a);
+                    const uint32_t r = scale(scale((p >> 16) & 0xFF, tint.r), a);
+                    const uint32_t g = scale(scale((p >> 8) & 0xFF, tint.g), a);
+                    const uint32_t b = scale(scale(p & 0xFF, tint.b), a);
+                    out[column] = a << 24 | r << 16 | g << 8 | b;
+                }
+            }
+        }
+        SDL_FreeSurface(stretched);
+        SDL_FreeSurface(part);
+        SDL_FreeSurface(whole);
+        if (!made) return nullptr;
+        return &m_copies.emplace(key, std::move(copy)).first->second;
+    }
+
+    void SdlScaledCopies::Blend(const Copy& copy, SDL_Surface& target, int x, int y, int clipX, int clipY, int clipW, int clipH)
+    {
+        const int x0 = std::max({x, clipX, 0}), y0 = std::max({y, clipY, 0});
+        const int x1 = std::min({x + copy.width, clipX + clipW, target.w}), y1 = std::min({y + copy.height, clipY + clipH, target.h});
+        for (int row = y0; row < y1; ++row)
+        {
+            const uint32_t* in = copy.pixels.data() + static_cast<size_t>(row - y) * static_cast<size_t>(copy.width) + static_cast<size_t>(x0 - x);
+            auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + static_cast<size_t>(row) * static_cast<size_t>(target.pitch));
+            for (int column = x0; column < x1; ++column, ++in)
+            {
+                const uint32_t s = *in;
+                const uint32_t a = s >> 24;
+                if (a == 0) continue;
+                if (a == 255)
+                {
+                    out[column] = s;
+                    continue;
+                }
+                // What shows through: 256 less the alpha taken as 0 to 256,
+                // which keeps each channel's sum within 255.
+                const uint32_t keep = 256 - (a + (a >> 7));
+                const uint32_t d = out[column];
+                const uint32_t rb = (((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu;
+                const uint32_t g = (((d & 0x00FF00u) * keep) >> 8) & 0x00FF00u;
+                out[column] = 0xFF000000u | ((s & 0xFFFFFFu) + rb + g);
+            }
+        }
+    }
+
+    void SdlScaledCopies::Forget(SDL_Texture* source)
+    {
+        std::erase_if(m_copies, [source](const auto& entry) { return entry.first.source == source; });
+    }
+
+    void SdlScaledCopies::EndFrame()
+    {
+        ++m_frame;
+        std::erase_if(m_copies, [this](const auto& entry) { return m_frame - entry.second.lastFrame > k_keepFrames; });
+    }
+}
