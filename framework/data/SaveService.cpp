@@ -104,8 +104,9 @@ namespace CoreFramework
             m_queuedSequences[fileName] = sequence;
             // A job the writer has already taken is not in the queue: it is
             // written before this one.
-            std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == fileName; });
+            const auto replaced = std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == fileName; });
             m_saveQueue.emplace_back(std::move(fileName), std::move(data), sequence, std::move(backupFileName));
+            s_jobsInFlight += 1 - static_cast<int>(replaced);
         }
         m_saveThreadWake.notify_all();
         return sequence;
@@ -128,10 +129,12 @@ namespace CoreFramework
 
     void SaveService::Execute(const SaveData& job, const char* errorPrefix)
     {
-        if (!RunJob(job, errorPrefix)) return;
+        const bool written = RunJob(job, errorPrefix);
         std::lock_guard lock(m_jobQueueMutex);
-        uint64_t& written = m_writtenSequences[job.m_fileName];
-        if (job.m_sequence > written) written = job.m_sequence;
+        --s_jobsInFlight;
+        if (!written) return;
+        uint64_t& sequence = m_writtenSequences[job.m_fileName];
+        if (job.m_sequence > sequence) sequence = job.m_sequence;
     }
 
     void SaveService::RequestSaveData() { m_saveRequested = true; }
@@ -165,6 +168,7 @@ namespace CoreFramework
         m_saveEnabled = false;
         {
             std::lock_guard lock(m_jobQueueMutex);
+            s_jobsInFlight -= static_cast<int>(m_saveQueue.size());
             m_saveQueue.clear();
         }
         m_savables.clear();
@@ -255,6 +259,7 @@ namespace CoreFramework
         m_saveEnabled = false;
         {
             std::lock_guard lock(m_jobQueueMutex);
+            s_jobsInFlight -= static_cast<int>(m_saveQueue.size());
             m_saveQueue.clear();
         }
         EndSaveThread();

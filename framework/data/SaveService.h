@@ -122,6 +122,10 @@ namespace CoreFramework
         void Clear(Platform::Action callback = {});
 
         bool AreSaveJobsWaiting() const;
+        // Whether any save service of the process has a job queued or being
+        // written: real-time work that a loop stepping frames faster than
+        // real time waits for, as it waits for transfers.
+        static bool IsAnyJobInFlight() { return s_jobsInFlight.load() > 0; }
         size_t SaveJobCount() const;
         bool IsSaveThreadRunning() const { return m_saveThread.joinable(); }
         const std::vector<ISavable*>& GetSavables() const { return m_savables; }
@@ -159,6 +163,8 @@ namespace CoreFramework
         std::condition_variable m_saveThreadWake;
         std::atomic<int32_t> m_noJobSleepTimeMS{k_noJobSleepTimeMS};
         bool m_writerHeld = false;
+        // Jobs queued or being written, over every save service.
+        static inline std::atomic<int> s_jobsInFlight{0};
         // Under m_jobQueueMutex: the last job number given, and per file the
         // newest queued and the newest written.
         uint64_t m_lastSequence = 0;
