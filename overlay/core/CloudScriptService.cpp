@@ -1,9 +1,9 @@
 #include "overlay/core/CloudScriptService.h"
 
 #include "framework/core/Director.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonReader.h"
 #include "framework/data/JsonWrapper.h"
-#include "framework/core/GlobalDirector.h"
 #include "framework/data/SavableExtension.h"
 #include "framework/data/SaveService.h"
 #include "overlay/core/ConnectionService.h"

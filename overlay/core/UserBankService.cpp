@@ -1,8 +1,8 @@
 #include "overlay/core/UserBankService.h"
 
+#include "framework/core/Director.h"
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
-#include "framework/core/Director.h"
 #include "overlay/core/CloudScriptService.h"
 #include "overlay/core/ServerDataService.h"
 #include "platform/core/Log.h"
@@ -139,7 +139,8 @@ namespace DazudodarUvevoro
             }
             else
             {
-                for (const auto& [currencyID, value] : *record) balances.emplace_back(currencyID, JsonWrapper::AsInt(value));
+                for (const auto& [currencyID, value] : *record)
+                    if (currencyID != k_keyAppliedCalls) balances.emplace_back(currencyID, JsonWrapper::AsInt(value));
             }
         }
         catch (const Json::JsonException& e)

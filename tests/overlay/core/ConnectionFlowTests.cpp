@@ -522,7 +522,8 @@ namespace Testing
                  // The queue file is saved at once, not at the writer's next round.
                  ASSERT_TRUE(t.StepUntil(
                      [&] {
-                         const Json::JsonArray* calls = t.SaveFile(k_queueFile)["CloudScripts"].TryArray();
+                         const JsonValue queue = t.SaveFile(k_queueFile);
+                         const Json::JsonArray* calls = queue["CloudScripts"].TryArray();
                          return calls && calls->size() == 1;
                      },
                      0.25));
