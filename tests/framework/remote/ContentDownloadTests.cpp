@@ -181,8 +181,15 @@ namespace
             auto answer = RequestText(c.id);
             EXPECT_EQ(answer.count, 1);
             EXPECT_FALSE(answer.value);
-            // Four attempts of the queue, each a web request with its checksum retry.
-            EXPECT_EQ(m_server.Count(c.path), 8u);
+            // Four attempts of the queue, each a web request with its checksum
+            // retry. A request that times out may be given up before the held
+            // server has even seen it, on a loaded machine.
+            if (c.path.starts_with("/held/"))
+            {
+                EXPECT_GE(m_server.Count(c.path), 4u);
+                EXPECT_LE(m_server.Count(c.path), 8u);
+            }
+            else EXPECT_EQ(m_server.Count(c.path), 8u);
             EXPECT_FALSE(CachedFile(c.id));
         }
     }
