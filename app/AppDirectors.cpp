@@ -39,6 +39,10 @@
 #include "overlay/core/ui/LoadingView.h"
 #include "overlay/core/ui/PopupAccountClashView.h"
 #include "overlay/core/ui/PopupConnecting.h"
+#include "overlay/core/ui/PopupGameInviteView.h"
+#include "overlay/core/ui/PopupChoiceButton.h"
+#include "overlay/core/ui/PopupMultiChoiceView.h"
+#include "overlay/social/RatingService.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
@@ -48,6 +52,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/HttpServer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 #include <functional>
@@ -59,6 +64,12 @@ namespace Murro
 
     namespace
     {
+        constexpr const char* k_textRateHeader = "RateHeader";
+        constexpr const char* k_textRateBody = "RateBody";
+        constexpr const char* k_textRateButton = "RateButton";
+        constexpr const char* k_textRateLaterButton = "RateLaterButton";
+        constexpr const char* k_textRateNeverButton = "RateNeverButton";
+
         // Requests the local back-end's content endpoint has answered; 0 for another back-end.
         size_t ContentRequests()
         {
@@ -213,7 +224,18 @@ namespace Murro
         PopupView::RegisterTemplate(PopupIdentifiers::k_gameUpdatedForced);
         PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameQuestion);
         PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameUpdateSuggested);
-        PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameRate);
+        // The rating prompt: rate, later, never.
+        Platform::Resources::RegisterTemplate(std::string(PopupService::k_popupTemplatesPath) + PopupIdentifiers::k_gameRate, [](Platform::GameObject& root) {
+            auto* view = PopupMultiChoiceView::BuildTemplate(root, {RatingService::k_choiceRate, RatingService::k_choiceLater, RatingService::k_choiceNever});
+            view->SetHeaderText(LocalisationExtension::LocaliseGame(k_textRateHeader));
+            view->SetBodyText(LocalisationExtension::LocaliseGame(k_textRateBody));
+            view->SetButtonText(RatingService::k_choiceRate, LocalisationExtension::LocaliseGame(k_textRateButton));
+            view->SetButtonText(RatingService::k_choiceLater, LocalisationExtension::LocaliseGame(k_textRateLaterButton));
+            view->SetButtonText(RatingService::k_choiceNever, LocalisationExtension::LocaliseGame(k_textRateNeverButton));
+        });
+        // The inbox's invitations and news of a game, with the game's icon.
+        PopupGameInviteView::RegisterTemplate(PopupIdentifiers::k_popupGameInvite);
+        PopupGameInviteView::RegisterTemplate(PopupIdentifiers::k_popupGameNews);
         Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath, [](Platform::GameObject& root) {
             root.AddComponent<GameGlobalDirector>();
             root.AddComponent<ProgramLog>();

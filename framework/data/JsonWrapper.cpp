@@ -284,7 +284,20 @@ namespace CoreFramework::Json
     {
         if (date == Platform::DateTime::MaxValue()) return std::string(k_dateMax);
         if (date == Platform::DateTime::MinValue()) return std::string(k_dateMin);
-        return date.ToString(k_dateFormat);
+        // k_dateFormat written out by hand: records write many dates (a
+        // friends file one per friend), and the general formatter parses its
+        // pattern every time.
+        std::string text = "0000/00/00-00:00:00";
+        auto put = [&text](size_t end, int value, size_t digits) {
+            for (size_t i = 0; i < digits; ++i, value /= 10) text[end - i] = static_cast<char>('0' + value % 10);
+        };
+        put(3, date.Year(), 4);
+        put(6, date.Month(), 2);
+        put(9, date.Day(), 2);
+        put(12, date.Hour(), 2);
+        put(15, date.Minute(), 2);
+        put(18, date.Second(), 2);
+        return text;
     }
 
     std::string JsonWrapper::DateToStringLocal(Platform::DateTime date)

@@ -7,12 +7,15 @@
 #include "framework/ui/PopupView.h"
 #include "game/activities/CeremonyService.h"
 #include "game/core/GameAdminFlagService.h"
+#include "game/core/GameAttributionService.h"
 #include "game/core/GameClashService.h"
 #include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/MessageAdminHandler.h"
+#include "game/meta/MessageRewardHandler.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/RequestsService.h"
 #include "game/meta/TutorialService.h"
@@ -42,7 +45,10 @@
 #include "overlay/core/PlayerSettingsService.h"
 #include "overlay/core/UserBankService.h"
 #include "overlay/social/AchievementService.h"
+#include "overlay/social/RatingService.h"
 #include "overlay/social/SocialPages.h"
+#include "overlay/social/UserMessageIdentifiers.h"
+#include "overlay/social/UserMessageService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
@@ -68,10 +74,10 @@ namespace Murro
         {"GameTransactionService", &Register<GameTransactionService>}, // also under TransactionService
         {"GameSettingsService", &Register<GameSettingsService>},
         {"GameUnlockableService", &Register<GameUnlockableService>}, // also under UnlockableService
-        {"GameAttributionService", nullptr}, // absent: the game's referrals, also under AttributionService
+        {"GameAttributionService", &Register<GameAttributionService>}, // also under AttributionService
         {"GameLegalService", &Register<GameLegalService>},         // also under LegalService
         {"GameAdminFlagService", &Register<GameAdminFlagService>}, // also under AdminFlagService
-        {"RatingService", nullptr},          // absent
+        {"RatingService", &Register<RatingService>},
         {"AnimalService", &Register<AnimalService>},
         {"CategoryService", &Register<CategoryService>},
         {"EnergyService", &Register<EnergyService>},
@@ -129,7 +135,11 @@ namespace Murro
         MetadataService::SetDefaultLoader<BannerData, BannerDataLoader>();
         MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
 
-        // Absent: the inbox's "Admin" and "Reward" message handlers.
+        if (auto* inbox = services.FindService<UserMessageService>())
+        {
+            inbox->RegisterHandler<MessageAdminHandler>(UserMessageIdentifiers::k_typeAdmin);
+            inbox->RegisterHandler<MessageRewardHandler>(UserMessageIdentifiers::k_typeReward);
+        }
 
         // The overlay's social pages and their templates, before the overlay first opens.
         SocialPages::Register();

@@ -1,6 +1,7 @@
 #include "game/model/RewardService.h"
 
 #include "framework/core/Director.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/BankService.h"
 #include "framework/ui/PopupService.h"
 #include "game/meta/PopupRewardView.h"
@@ -9,6 +10,7 @@
 #include "overlay/social/AdService.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
 
 namespace Murro
 {
@@ -23,6 +25,7 @@ namespace Murro
 
     void RewardService::OnUnregister()
     {
+        m_alive.reset();
         m_pendingRewards.clear();
         m_bankService = nullptr;
         m_audioService = nullptr;
@@ -74,6 +77,25 @@ namespace Murro
             OnRewardDismissed(dynamic_cast<PopupRewardView*>(view), callback);
         });
         return reward;
+    }
+
+    void RewardService::ShowRewardInTurn(const RewardData& rewardData, Platform::Action callback)
+    {
+        if (!IsShowing())
+        {
+            ShowReward(rewardData, std::move(callback));
+            return;
+        }
+        std::weak_ptr<int> alive = m_alive;
+        std::function<bool()> free = [this, alive] { return alive.expired() || !IsShowing(); };
+        auto showWhenFree = [](RewardService* service, std::weak_ptr<int> owner, std::function<bool()> until, RewardData data,
+                               Platform::Action then) -> Platform::Routine {
+            Platform::WaitUntil untilFree(until);
+            co_await untilFree;
+            if (owner.expired()) co_return;
+            service->ShowRewardInTurn(data, then);
+        };
+        CoreFramework::GlobalDirector::ExecuteRoutine(showWhenFree(this, alive, free, rewardData, std::move(callback)));
     }
 
     void RewardService::OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback)

@@ -6,6 +6,7 @@
 #include "platform/engine/Object.h"
 
 #include <deque>
+#include <memory>
 
 namespace CoreFramework
 {
@@ -49,6 +50,11 @@ namespace Murro
         // The popup, or null when the request was queued (its callback is
         // then dropped: ShowPendingReward brings its own) or banked at once.
         PopupRewardView* ShowReward(const RewardData& rewardData, Platform::Action callback);
+        // Shows the reward once no reward popup of this service is open (at
+        // once when none is); the callback runs once, after the reward was
+        // banked. For callers that must hear back: an inbox message, a
+        // referral, a link reward.
+        void ShowRewardInTurn(const RewardData& rewardData, Platform::Action callback);
 
         size_t PendingCount() const { return m_pendingRewards.size(); }
 
@@ -65,5 +71,6 @@ namespace Murro
         DazudodarUvevoro::AudioService* m_audioService = nullptr;
         CoreFramework::PopupService* m_popupService = nullptr;
         DazudodarUvevoro::AdService* m_adService = nullptr;
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -24,7 +24,15 @@ namespace Murro
         Platform::Log::Info(std::string("Park map scene ready") + (s_playIntro ? "" : ", under the cover until the start-up lifts it"));
         if (!s_playIntro) return;
         if (MainSceneView* view = m_mainSceneView.Get()) view->ShowCover(false);
-        if (m_mainSceneController) m_mainSceneController->PlayIntro();
+        OnUncovered();
+    }
+
+    void MainLocalDirector::OnUncovered()
+    {
+        if (!m_mainSceneController) return;
+        m_mainSceneController->PlayIntro();
+        m_mainSceneController->ListenForRewards();
+        m_mainSceneController->StartWelcome();
     }
 
     void MainLocalDirector::OnDirectorDispose() { m_mainSceneController.reset(); }

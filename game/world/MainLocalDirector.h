@@ -14,7 +14,8 @@ namespace Murro
     // map's banner poles (BannerService) for the scene's lifetime. The map starts under its
     // cover; unless a scene that opens it lifts the cover itself (the
     // start-up does, under its curtain), the director uncovers the map and
-    // plays the entrance pan as soon as the scene is ready.
+    // plays the entrance pan and the welcome as soon as the scene is ready;
+    // from then on it hears link rewards until the scene ends.
     class MainLocalDirector : public CoreFramework::LocalDirector
     {
     public:
@@ -31,6 +32,8 @@ namespace Murro
         void SetMainSceneView(MainSceneView* view);
         MainSceneView* GetMainSceneView() const { return m_mainSceneView.Get(); }
         MainSceneController* GetMainSceneController() const { return m_mainSceneController.get(); }
+        // The map can be seen: the entrance pan, link rewards heard, the welcome.
+        void OnUncovered();
 
     protected:
         void OnRegisteringLocalServices() override;

@@ -11,6 +11,7 @@
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/PlayFabExtension.h"
 #include "overlay/core/PlayerProgressionService.h"
+#include "overlay/core/ServerDataService.h"
 #include "overlay/social/MetricsIdentifiers.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/attribution/DeepLinks.h"
@@ -33,6 +34,7 @@ namespace DazudodarUvevoro
         if (services && services->HasService<MetricsService>()) m_metricsService = services->GetService<MetricsService>();
         if (services && services->HasService<PlayerProgressionService>())
             m_progressService = services->GetService<PlayerProgressionService>();
+        if (services && services->HasService<ServerDataService>()) m_serverDataService = services->GetService<ServerDataService>();
         const GameSettings* settings = GameSettings::Instance();
         m_attributionEnabled = settings && settings->m_deepLinkingEnabled;
     }
@@ -46,6 +48,8 @@ namespace DazudodarUvevoro
         m_popupService = nullptr;
         m_metricsService = nullptr;
         m_progressService = nullptr;
+        m_serverDataService = nullptr;
+        m_checkingOffers.clear();
     }
 
     void AttributionService::Initialise()
@@ -139,20 +143,78 @@ namespace DazudodarUvevoro
         const JsonDictionary* object = parsed.TryObject();
         if (!object || !object->ContainsKey(k_keyID)) return;
         const JsonValue& id = object->Get(k_keyID);
+        const std::optional<std::string> offerID = OfferID(id);
+        if (!offerID || IsClaimed(id)) return;
+        CheckOffer(*offerID, id);
+    }
+
+    std::optional<std::string> AttributionService::OfferID(const JsonValue& id)
+    {
+        if (const std::string* text = id.TryString())
+        {
+            if (text->empty()) return std::nullopt;
+            return *text;
+        }
+        if (id.IsLong() || id.IsInt())
+        {
+            const int64_t number = id.IsLong() ? *id.TryLong() : *id.TryInt();
+            if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) return std::nullopt;
+            return std::to_string(number);
+        }
+        return std::nullopt;
+    }
+
+    bool AttributionService::IsClaimed(const JsonValue& id) const
+    {
+        if (!m_progressService) return false;
         if (const std::string* text = id.TryString())
         {
             const auto& claimed = m_progressService->ClaimedRewards();
-            if (text->empty() || std::find(claimed.begin(), claimed.end(), *text) != claimed.end()) return;
+            return std::find(claimed.begin(), claimed.end(), *text) != claimed.end();
         }
-        else if (id.IsLong() || id.IsInt())
-        {
-            const int64_t number = id.IsLong() ? *id.TryLong() : *id.TryInt();
-            if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) return;
-            const auto& claimed = m_progressService->ClaimedRewardsInt();
-            if (std::find(claimed.begin(), claimed.end(), static_cast<int32_t>(number)) != claimed.end()) return;
-        }
-        else return;
-        Claim(*object, id);
+        const int64_t number = id.IsLong() ? *id.TryLong() : id.IsInt() ? *id.TryInt() : 0;
+        const auto& claimed = m_progressService->ClaimedRewardsInt();
+        return std::find(claimed.begin(), claimed.end(), static_cast<int32_t>(number)) != claimed.end();
+    }
+
+    void AttributionService::CheckOffer(const std::string& offerID, const JsonValue& id)
+    {
+        // A link states what it grants, but anyone can write a link: what is
+        // granted is the offer of the title data that the link's id names.
+        const std::string checkKey = (id.TryString() ? "text:" : "number:") + offerID;
+        if (!m_serverDataService || !m_checkingOffers.insert(checkKey).second) return;
+        std::weak_ptr<int> alive = m_alive;
+        const JsonValue claimedID = id;
+        m_serverDataService->RetrieveTitleData(
+            k_keyLinkRewards,
+            [this, alive, checkKey, offerID, claimedID](const JsonDictionary* offers) {
+                if (alive.expired()) return;
+                m_checkingOffers.erase(checkKey);
+                const JsonDictionary* offer = offers ? offers->Get(offerID).TryObject() : nullptr;
+                const std::string* currency = offer ? offer->Get(CoreFramework::CurrencyItem::k_keyCurrencyID).TryString() : nullptr;
+                const JsonValue& value = offer ? offer->Get(CoreFramework::CurrencyItem::k_keyValue) : JsonValue::Null();
+                if (!currency || !(value.IsInt() || value.IsLong()))
+                {
+                    Platform::Log::Error("Link reward " + offerID + ": no such offer in the title data; the link is ignored");
+                    return;
+                }
+                // Claimed meanwhile, or the service's popup came up: seen again at the next listen.
+                if (m_showingPopup || IsClaimed(claimedID)) return;
+                Dictionary reward;
+                reward.Set(k_keyID, claimedID);
+                reward.Set(std::string(CoreFramework::CurrencyItem::k_keyCurrencyID), *currency);
+                reward.Set(std::string(CoreFramework::CurrencyItem::k_keyValue), value);
+                const std::string* from = offer->Get(k_keyFrom).TryString();
+                reward.Set(k_keyFrom, from ? *from : std::string());
+                const bool* allowDouble = offer->Get(k_keyAllowDouble).TryBool();
+                reward.Set(k_keyAllowDouble, allowDouble && *allowDouble);
+                Claim(reward, claimedID);
+            },
+            [this, alive, checkKey, offerID] {
+                if (alive.expired()) return;
+                m_checkingOffers.erase(checkKey);
+                Platform::Log::Error("Link reward " + offerID + ": the offers cannot be read; the link is seen again at the next listen");
+            });
     }
 
     void AttributionService::Mark(const JsonValue& id)
@@ -221,15 +283,25 @@ namespace DazudodarUvevoro
                 if (callback) callback();
                 return;
             }
-            deepLinks.RedeemRewards(credits);
-            if (m_progressService)
-            {
-                m_progressService->m_referred += credits;
-                m_progressService->RequestSave();
-            }
-            if (m_metricsService)
-                for (int i = 0; i < credits; ++i) m_metricsService->LogEvent(MetricsIdentifiers::k_eventReferral);
-            OnReferralRewardRedeemed(credits, callback);
+            // Paid only once the platform has taken the credits: a failed
+            // redemption leaves them waiting for the next start.
+            std::function<void(const Platform::BackendReply<bool>&)> redeemed = [this, credits, callback](const Platform::BackendReply<bool>& done) {
+                if (done.IsError())
+                {
+                    Platform::Log::Error("referrals: " + std::to_string(credits) + " could not be redeemed - " + done.Error().message);
+                    if (callback) callback();
+                    return;
+                }
+                if (m_progressService)
+                {
+                    m_progressService->m_referred += credits;
+                    m_progressService->RequestSave();
+                }
+                if (m_metricsService)
+                    for (int i = 0; i < credits; ++i) m_metricsService->LogEvent(MetricsIdentifiers::k_eventReferral);
+                OnReferralRewardRedeemed(credits, callback);
+            };
+            if (!PlayFabExtension::WhenDone(deepLinks.RedeemRewards(credits), m_alive, redeemed) && callback) callback();
         };
         if (!PlayFabExtension::WhenDone(Platform::DeepLinks::Instance().LoadRewards(), m_alive, then) && callback) callback();
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace CoreFramework
@@ -20,6 +21,7 @@ namespace DazudodarUvevoro
 {
     class MetricsService;
     class PlayerProgressionService;
+    class ServerDataService;
 
     // The game's door to the deep-link and referral platform: it starts the
     // platform once the language is loaded, keeps the data of the link that
@@ -41,6 +43,9 @@ namespace DazudodarUvevoro
         static constexpr const char* k_keyID = "ID";
         static constexpr const char* k_keyReward = "Reward";
         static constexpr const char* k_keyFrom = "From";
+        static constexpr const char* k_keyAllowDouble = "AllowDouble";
+        // Title data: the offers links may grant, {id: {"CurrencyID", "Value", "From", "AllowDouble"}}.
+        static constexpr const char* k_keyLinkRewards = "LinkRewards";
         static constexpr const char* k_keySharedLink = "sharedLink";
         static constexpr const char* k_eventCompleteTutorial = "COMPLETE_TUTORIAL";
         static constexpr const char* k_textRewardsHeader = "RewardsHeader";
@@ -96,6 +101,7 @@ namespace DazudodarUvevoro
         CoreFramework::PopupService* m_popupService = nullptr;
         MetricsService* m_metricsService = nullptr;
         PlayerProgressionService* m_progressService = nullptr;
+        ServerDataService* m_serverDataService = nullptr;
         LinkData m_deepLinkParameters;
         bool m_attributionEnabled = false;
         bool m_showingPopup = false;
@@ -104,7 +110,14 @@ namespace DazudodarUvevoro
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     private:
+        // Ids whose offer is being looked up: one check per id at a time.
+        std::set<std::string> m_checkingOffers;
         void OnDeepLinkReward(const LinkData& linkData);
+        // The id's key among the offers; none for an id that is no text or whole number.
+        static std::optional<std::string> OfferID(const CoreFramework::Json::JsonValue& id);
+        bool IsClaimed(const CoreFramework::Json::JsonValue& id) const;
+        // Looks the offer up in the title data and claims what it grants.
+        void CheckOffer(const std::string& offerID, const CoreFramework::Json::JsonValue& id);
         void Claim(const Dictionary& reward, const CoreFramework::Json::JsonValue& id);
     };
 }

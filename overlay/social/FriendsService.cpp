@@ -19,6 +19,9 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <cctype>
 
 namespace DazudodarUvevoro
@@ -137,23 +140,37 @@ namespace DazudodarUvevoro
     void FriendsService::OnFriendsList(const std::shared_ptr<Refresh>& refresh, const std::vector<Platform::BackendFriend>& backendList)
     {
         refresh->backendCount = backendList.size();
-        std::vector<Platform::BackendFriend> toFetch = backendList;
         const Platform::DateTime now = Platform::Time::Now();
-        const ProfileList snapshot = refresh->workingList;
-        for (const ProfilePtr& profile : snapshot)
+        // The back-end's entries by player id, in list order, so that each
+        // held profile finds its entry without a walk of the whole list.
+        std::unordered_map<std::string_view, std::vector<size_t>> entriesOf;
+        entriesOf.reserve(backendList.size());
+        for (size_t i = 0; i < backendList.size(); ++i) entriesOf[backendList[i].playerId].push_back(i);
+        std::unordered_map<std::string_view, size_t> nextOf;
+        std::vector<bool> fetched(backendList.size(), true);
+        ProfileList kept;
+        kept.reserve(refresh->workingList.size());
+        for (const ProfilePtr& profile : refresh->workingList)
         {
-            auto entry = std::find_if(toFetch.begin(), toFetch.end(),
-                                      [&](const Platform::BackendFriend& listed) { return listed.playerId == profile->m_playfabID; });
-            const bool unconfirmed = HasTag(*profile, ProfileStates::k_pending) || HasTag(*profile, ProfileStates::k_request);
-            if (entry != toFetch.end() && !unconfirmed && profile->m_lastRetrieved + m_friendCachingPeriod > now)
+            std::optional<size_t> entry;
+            if (auto listed = entriesOf.find(profile->m_playfabID); listed != entriesOf.end())
             {
-                toFetch.erase(entry);
-                continue;
+                size_t& next = nextOf[listed->first];
+                if (next < listed->second.size()) entry = listed->second[next];
             }
-            // Fetched again, or no longer a friend.
-            auto kept = std::find(refresh->workingList.begin(), refresh->workingList.end(), profile);
-            if (kept != refresh->workingList.end()) refresh->workingList.erase(kept);
+            const bool unconfirmed = HasTag(*profile, ProfileStates::k_pending) || HasTag(*profile, ProfileStates::k_request);
+            if (entry && !unconfirmed && profile->m_lastRetrieved + m_friendCachingPeriod > now)
+            {
+                ++nextOf[profile->m_playfabID];
+                fetched[*entry] = false;
+                kept.push_back(profile);
+            }
+            // Otherwise fetched again, or no longer a friend.
         }
+        refresh->workingList = std::move(kept);
+        std::vector<Platform::BackendFriend> toFetch;
+        for (size_t i = 0; i < backendList.size(); ++i)
+            if (fetched[i]) toFetch.push_back(backendList[i]);
         if (toFetch.empty() || !m_profileService)
         {
             Complete(refresh);
@@ -266,11 +283,22 @@ namespace DazudodarUvevoro
 
     void FriendsService::CallCloudScript(const std::string& functionName, const std::string& playerID, ResultCallback callback)
     {
-        if (!m_connectionService || !m_connectionService->IsOnline())
+        if (!m_connectionService)
         {
             if (callback) callback(false);
             return;
         }
+        // Offline the connection service first offers to try again.
+        std::weak_ptr<int> alive = m_alive;
+        m_connectionService->RequestConnect([this, alive, functionName, playerID, callback] {
+            if (alive.expired()) return;
+            if (m_connectionService && m_connectionService->IsOnline()) CallConnected(functionName, playerID, callback);
+            else if (callback) callback(false);
+        });
+    }
+
+    void FriendsService::CallConnected(const std::string& functionName, const std::string& playerID, ResultCallback callback)
+    {
         JsonDictionary argument;
         argument.Set(k_keyFriendID, playerID);
         std::weak_ptr<int> alive = m_alive;

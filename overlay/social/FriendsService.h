@@ -113,7 +113,9 @@ namespace DazudodarUvevoro
         void OnProfileFetched(const std::shared_ptr<Refresh>& refresh, const Platform::BackendFriend& entry, const ProfilePtr& profile);
         void Complete(const std::shared_ptr<Refresh>& refresh);
         void RefreshProfiles(const ProfileList& workingList);
+        // Asks for a connection first; false when still offline.
         void CallCloudScript(const std::string& functionName, const std::string& playerID, ResultCallback callback);
+        void CallConnected(const std::string& functionName, const std::string& playerID, ResultCallback callback);
         void Save();
 
         LoginService* m_loginService = nullptr;

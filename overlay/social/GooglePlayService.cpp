@@ -104,7 +104,9 @@ namespace DazudodarUvevoro
         });
     }
 
-    void GooglePlayService::ForceLinkAccountInternal(BoolCallback callback)
+    void GooglePlayService::ForceLinkAccountInternal(BoolCallback callback) { ForceLink(std::move(callback), false); }
+
+    void GooglePlayService::ForceLink(BoolCallback callback, bool retried)
     {
         std::weak_ptr<int> alive = m_alive;
         RequestServerAuthCode(true, [=, this](const std::optional<std::string>& code) {
@@ -117,14 +119,14 @@ namespace DazudodarUvevoro
             }
             auto reply = Platform::Backend::Instance().Link(BackendCredential::PlatformAccount, *code, true);
             std::function<void(const Platform::BackendReply<Platform::BackendEmpty>&)> then =
-                [this, callback](const Platform::BackendReply<Platform::BackendEmpty>& done) {
+                [this, callback, retried](const Platform::BackendReply<Platform::BackendEmpty>& done) {
                     if (!done.IsError())
                     {
                         if (callback) callback(true);
                         return;
                     }
                     const Platform::BackendError linkError = done.Error();
-                    if (linkError.code != Platform::BackendErrorCode::k_accountAlreadyLinked)
+                    if (linkError.code != Platform::BackendErrorCode::k_accountAlreadyLinked || retried)
                     {
                         Platform::Log::Error("LinkGoogleAccount failed - " + linkError.message);
                         if (callback) callback(false);
@@ -132,7 +134,7 @@ namespace DazudodarUvevoro
                     }
                     // This account holds another platform account: free it, then link again.
                     UnlinkAccountInternal([this, callback, linkError](bool unlinked) {
-                        if (unlinked) return ForceLinkAccountInternal(callback);
+                        if (unlinked) return ForceLink(callback, true);
                         Platform::Log::Error("UnlinkGoogleAccount failed - " + linkError.message);
                         if (callback) callback(false);
                     });

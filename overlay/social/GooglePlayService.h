@@ -38,6 +38,10 @@ namespace DazudodarUvevoro
         void UnlinkAccountInternal(BoolCallback callback) override;
 
     private:
+        // A link that meets an account already linked elsewhere unlinks it
+        // and tries once more; a second such answer ends the link as failed.
+        void ForceLink(BoolCallback callback, bool retried);
+
         bool m_serverAuthConsumed = false;
     };
 }

@@ -2,8 +2,10 @@
 
 #include "framework/core/GlobalDirector.h"
 #include "framework/ui/PopupYesNoView.h"
+#include "framework/util/RichText.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisedTextIdentifiers.h"
+#include "overlay/core/ui/OverlayLocalDirector.h"
 #include "overlay/social/FriendsService.h"
 #include "overlay/social/GameDataLoader.h"
 #include "overlay/social/UserMessageIdentifiers.h"
@@ -44,7 +46,7 @@ namespace DazudodarUvevoro
                 return;
             }
             ProfilePtr inviter = m_friendsService ? m_friendsService->GetFriendProfile(friendID) : nullptr;
-            const std::string name = inviter ? inviter->GetDisplayName() : friendID;
+            const std::string name = inviter && !inviter->GetDisplayName().empty() ? inviter->GetDisplayName() : friendID;
             PopupYesNoView* popup = QueueQuestion(k_popupID);
             if (!popup)
             {
@@ -52,8 +54,15 @@ namespace DazudodarUvevoro
                 return;
             }
             popup->SetHeaderText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_inviteHeader));
-            popup->SetBodyText(LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_inviteBody, name, game->m_name));
-            popup->OnPopupDecided.Add([callback](bool) { callback(); });
+            // The name is another player's: shown as written.
+            popup->SetBodyText(
+                LocalisationExtension::LocaliseFramework(LocalisedTextIdentifiers::k_inviteBody, RichText::Escape(name), game->m_name));
+            SetGameIcon(*popup, game->m_pictureID);
+            std::shared_ptr<const GameData> shown = game;
+            popup->OnPopupDecided.Add([callback, shown](bool confirmed) {
+                if (confirmed) OverlayLocalDirector::ShowOverlay(PageType::GameDetail, shown);
+                callback();
+            });
         });
     }
 }

@@ -7,6 +7,7 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisationService.h"
+#include "overlay/core/ui/PopupGameInviteView.h"
 #include "overlay/social/GameDataLoader.h"
 #include "overlay/social/UserMessageIdentifiers.h"
 #include "platform/core/Log.h"
@@ -77,6 +78,11 @@ namespace DazudodarUvevoro
         if (!popups) return nullptr;
         if (auto* question = popups->QueuePopup<PopupYesNoView>(popupID, true)) return question;
         return popups->QueuePopup<PopupYesNoView>(PopupService::QuestionID, true);
+    }
+
+    void MessageHandler::SetGameIcon(PopupYesNoView& popup, const std::string& pictureID)
+    {
+        if (auto* invite = dynamic_cast<PopupGameInviteView*>(&popup)) invite->SetGameIcon(pictureID);
     }
 
     GameDataLoader* MessageHandler::Catalogue()

@@ -45,6 +45,8 @@ namespace DazudodarUvevoro
         static void ShowInformation(const std::string& header, const std::string& body, Platform::Action dismissed);
         // The question popup of that id, else the framework's question popup; null when neither can be shown.
         static CoreFramework::PopupYesNoView* QueueQuestion(const std::string& popupID);
+        // Shows the game's icon when the popup has one.
+        static void SetGameIcon(CoreFramework::PopupYesNoView& popup, const std::string& pictureID);
         // The games catalogue; null when there is none.
         static GameDataLoader* Catalogue();
 

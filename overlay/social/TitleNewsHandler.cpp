@@ -2,6 +2,7 @@
 
 #include "framework/ui/PopupYesNoView.h"
 #include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/ui/OverlayLocalDirector.h"
 #include "overlay/social/GameDataLoader.h"
 #include "overlay/social/UserMessageIdentifiers.h"
 
@@ -38,7 +39,8 @@ namespace DazudodarUvevoro
         }
         catalogue->OnDataLoaded.CallWhenTriggered([catalogue, gameID, header, body, callback] {
             // A news item about a game the catalogue lacks counts as read.
-            if (!catalogue->IsLoaded(gameID))
+            std::shared_ptr<GameData> game = catalogue->IsLoaded(gameID) ? catalogue->GetItem(gameID) : nullptr;
+            if (!game)
             {
                 callback();
                 return;
@@ -51,7 +53,13 @@ namespace DazudodarUvevoro
             }
             popup->SetHeaderText(header);
             popup->SetBodyText(body);
-            popup->OnPopupDecided.Add([callback](bool) { callback(); });
+            SetGameIcon(*popup, game->m_pictureID);
+            std::shared_ptr<const GameData> shown = game;
+            popup->OnPopupDecided.Add([callback, shown](bool confirmed) {
+                // Read once the player has looked at the game's page.
+                if (confirmed) OverlayLocalDirector::ShowOverlay(callback, PageType::GameDetail, shown);
+                else callback();
+            });
         });
     }
 }

@@ -67,8 +67,18 @@ namespace DazudodarUvevoro
 
     void UserMessageService::CheckNewMessages(CountCallback callback)
     {
-        if (m_connectionService && m_connectionService->IsOnline()) SyncMessages(std::move(callback));
-        else if (callback) callback(0);
+        if (!m_connectionService)
+        {
+            if (callback) callback(0);
+            return;
+        }
+        // Offline the connection service first offers to try again.
+        std::weak_ptr<int> alive = m_alive;
+        m_connectionService->RequestConnect([this, alive, callback] {
+            if (alive.expired()) return;
+            if (m_connectionService && m_connectionService->IsOnline()) SyncMessages(callback);
+            else if (callback) callback(0);
+        });
     }
 
     void UserMessageService::SyncMessages(CountCallback callback)
@@ -100,7 +110,11 @@ namespace DazudodarUvevoro
                     for (const auto& [messageID, value] : *answer)
                     {
                         const JsonDictionary* message = value.TryObject();
-                        if (!message) continue;
+                        if (!message)
+                        {
+                            Platform::Log::Error("getMessages: the message " + messageID + " is no JSON object; skipped");
+                            continue;
+                        }
                         const std::string* game = message->Get(UserMessageIdentifiers::k_keyGame).TryString();
                         if ((game ? *game : gameID) != gameID) continue;
                         m_messages.insert_or_assign(messageID, *message);
@@ -134,9 +148,15 @@ namespace DazudodarUvevoro
                     for (const auto& [newsID, value] : *news)
                     {
                         const JsonDictionary* message = value.TryObject();
-                        if (!message || std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
+                        if (!message)
+                        {
+                            Platform::Log::Error("Messages: the news " + newsID + " is no JSON object; skipped");
+                            continue;
+                        }
+                        if (std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
                         m_messages.insert_or_assign(newsID, *message);
-                        m_newsToRead.push_back(newsID);
+                        // Only tells news from player messages: once per id is enough.
+                        if (!IsNews(newsID)) m_newsToRead.push_back(newsID);
                     }
                 }
                 callback();
@@ -195,13 +215,13 @@ namespace DazudodarUvevoro
         }
         JsonDictionary parameter;
         parameter.Set(k_keyMessageID, messageID);
-        std::weak_ptr<int> alive = m_alive;
-        auto answered = [this, alive, callback](bool success) {
-            Platform::Log::Error(std::string("RemoveMessage = ") + (success ? "True" : "False"));
-            if (!alive.expired() && callback) callback(GetMessageAmount());
-        };
+        // Queued calls only run while logged in: waiting for the answer would
+        // leave an offline caller (the park map's message loop) without one.
+        // The removal is saved in the queue, so the caller hears back now.
+        auto answered = [](bool success) { Platform::Log::Error(std::string("RemoveMessage = ") + (success ? "True" : "False")); };
         m_cloudScriptService->QueueCloudScript(
             k_functionRemoveMessage, std::move(parameter), [answered](const JsonDictionary*) { answered(true); }, [answered] { answered(false); });
+        if (callback) callback(GetMessageAmount());
     }
 
     void UserMessageService::SendMessage(const std::string& playerID, const std::string& type, Message message, ResultCallback callback)

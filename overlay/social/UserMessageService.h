@@ -93,6 +93,9 @@ namespace DazudodarUvevoro
         // Shows the first message and removes it once shown; the callback gets the number left.
         void DisplayFirstMessage(CountCallback callback);
         void SendMessage(const std::string& playerID, const std::string& type, Message message, ResultCallback callback);
+        // Takes one message out of the inbox. A player message's removal on
+        // the back-end is queued; the callback runs once it is queued, not
+        // when the back-end answers.
         void RemoveMessage(const std::string& messageID, CountCallback callback);
 
         // The handler shown for a type: its own, else the default one.

@@ -54,7 +54,8 @@ namespace Platform
         // is read with Credits, which answers what was loaded last).
         virtual std::shared_ptr<BackendReply<bool>> LoadRewards() = 0;
         virtual int Credits() const = 0;
-        virtual void RedeemRewards(int count) = 0;
+        // Redeems that many credits; answers whether the platform did.
+        virtual std::shared_ptr<BackendReply<bool>> RedeemRewards(int count) = 0;
         virtual std::shared_ptr<BackendReply<std::string>> GetShortUrl(const DeepLinkContent& content, const DeepLinkProperties& properties) = 0;
         // Opens the share sheet with the link; answers the sheet's result
         // ("sharedLink" and "sharedChannel" when the player shared it, nothing

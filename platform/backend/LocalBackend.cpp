@@ -88,8 +88,12 @@ namespace Platform
             "result TEXT NOT NULL, error TEXT, error_message TEXT, created INTEGER NOT NULL, PRIMARY KEY (player_id, call_id));",
             "CREATE TABLE IF NOT EXISTS push_tokens (player_id TEXT NOT NULL, token TEXT NOT NULL, registered INTEGER NOT NULL, "
             "PRIMARY KEY (player_id, token));",
-            "CREATE TABLE IF NOT EXISTS push_messages (id INTEGER PRIMARY KEY AUTOINCREMENT, target_id TEXT NOT NULL, sender_id TEXT NOT NULL, "
-            "title TEXT NOT NULL, text TEXT NOT NULL, data TEXT NOT NULL);",
+            // Pushes wait per device token until the device holding it takes them.
+            "CREATE TABLE IF NOT EXISTS push_deliveries (id INTEGER PRIMARY KEY AUTOINCREMENT, token TEXT NOT NULL, sender_id TEXT NOT NULL, "
+            "title TEXT NOT NULL, text TEXT NOT NULL, data TEXT NOT NULL, sent INTEGER NOT NULL);",
+            "CREATE INDEX IF NOT EXISTS push_deliveries_of_token ON push_deliveries (token);",
+            // The last minute's sends, for the bound on pushes per sender.
+            "CREATE TABLE IF NOT EXISTS push_sends (sender_id TEXT NOT NULL, sent INTEGER NOT NULL);",
             "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL, name TEXT NOT NULL, time INTEGER NOT NULL);",
         };
 
@@ -1211,17 +1215,19 @@ namespace Platform
         return StoredFile{query.TextAt(0), query.TextAt(1)};
     }
 
-    std::vector<LocalBackend::PushMessage> LocalBackend::TakePushMessages(const std::string& playerId)
+    std::vector<PushMessage> LocalBackend::TakePushes(const std::string& token)
     {
         std::lock_guard lock(m_impl->mutex);
         std::vector<PushMessage> pushes;
-        BackendDatabase::Statement query(m_impl->db, "SELECT sender_id, title, text, data FROM push_messages WHERE target_id = ?1 ORDER BY id;");
-        query.Text(1, playerId);
+        // A device without a connection receives nothing.
+        if (m_impl->offline.load()) return pushes;
+        BackendDatabase::Statement query(m_impl->db, "SELECT title, text, data FROM push_deliveries WHERE token = ?1 ORDER BY id;");
+        query.Text(1, token);
         while (query.Next())
         {
-            PushMessage push{query.TextAt(0), query.TextAt(1), query.TextAt(2), {}};
+            PushMessage push{{}, query.TextAt(0), query.TextAt(1)};
             rapidjson::Document data;
-            std::string text = query.TextAt(3);
+            std::string text = query.TextAt(2);
             data.Parse(text.data(), text.size());
             if (!data.HasParseError() && data.IsObject())
                 for (rapidjson::SizeType i = 0; i < data.MemberCount(); ++i)
@@ -1233,7 +1239,7 @@ namespace Platform
                 }
             pushes.push_back(std::move(push));
         }
-        BackendDatabase::Statement(m_impl->db, "DELETE FROM push_messages WHERE target_id = ?1;").Text(1, playerId).Run();
+        if (!pushes.empty()) BackendDatabase::Statement(m_impl->db, "DELETE FROM push_deliveries WHERE token = ?1;").Text(1, token).Run();
         return pushes;
     }
 

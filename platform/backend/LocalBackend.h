@@ -2,6 +2,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/core/DateTime.h"
+#include "platform/push/PushRelay.h"
 #include "platform/social/ServerAuthCodeIssuer.h"
 
 #include <map>
@@ -72,9 +73,14 @@ namespace Platform
     //    caller); other types come only from the operators
     //    (SendPlayerMessage); "removeMessage" {"messageID"}: from the
     //    caller's own inbox.
-    //  - "registerDevicePushToken" {"token"}; "messagePlayer" {"targetId",
-    //    "messageTitle", "messageText", "messageData"}: a push to a confirmed
-    //    friend, kept for the push stand-in (TakePushMessages).
+    //  - "registerDevicePushToken" {"token"}: the token (one device) reaches
+    //    the caller from now on, and no longer whoever registered it before;
+    //    "messagePlayer" {"targetId", "messageTitle", "messageText",
+    //    "messageData"}: a push to a confirmed friend, at most
+    //    k_maxPushesPerMinute a minute per sender, with texts of at most 256
+    //    bytes; of the data only a text "Type" goes on, and "Sender" is set to
+    //    the caller's display name. It waits for each device of the target
+    //    until the push stand-in takes it (PushRelay::TakePushes).
     // A text member "callID" (1 to 64 characters) in the argument of any
     // function makes the call happen once per player: a call with an id seen
     // before runs nothing and answers the first call's answer again, so that a
@@ -83,7 +89,7 @@ namespace Platform
     //
     // Replies are computed when asked and handed out no earlier than the next
     // frame, after the latency switch's seconds of unscaled time.
-    class LocalBackend : public Backend, public ServerAuthCodeIssuer
+    class LocalBackend : public Backend, public ServerAuthCodeIssuer, public PushRelay
     {
     public:
         static constexpr const char* k_contentUrlPlaceholder = "{ContentURL}";
@@ -97,6 +103,7 @@ namespace Platform
         // times the achievement points this game's whole catalogue gives
         // (255), room for the maker's other games.
         static constexpr int64_t k_maxDailyCurrencyGain = 1000;
+        static constexpr int k_maxPushesPerMinute = 5;
         // The cross-game currencies the bank functions know.
         static const std::vector<std::string>& GlobalCurrencies();
 
@@ -164,6 +171,10 @@ namespace Platform
         // database so that any instance sharing it redeems it.
         std::string IssueServerAuthCode(const std::string& platformAccountId) override;
 
+        // --- PushRelay (the push stand-in asks) ---
+        // Nothing while offline: the device has no connection.
+        std::vector<PushMessage> TakePushes(const std::string& token) override;
+
         // --- endpoint ---
         static constexpr const char* k_contentPath = "/Content";
         static constexpr const char* k_uploadPath = "/Files/Upload/";
@@ -206,15 +217,7 @@ namespace Platform
             std::string content;
         };
         std::optional<StoredFile> FileOf(const BackendEntityKey& entity) const;
-        // Pushes sent to a player and not yet taken; taking them removes them.
-        struct PushMessage
-        {
-            std::string senderId;
-            std::string title;
-            std::string text;
-            std::map<std::string, std::string> data;
-        };
-        std::vector<PushMessage> TakePushMessages(const std::string& playerId);
+        // The device tokens that reach a player, oldest registration first.
         std::vector<std::string> PushTokens(const std::string& playerId) const;
         // Events recorded for a player's server-function calls, oldest first.
         std::vector<std::string> RecordedEvents(const std::string& playerId) const;

@@ -28,7 +28,6 @@ namespace Platform
         constexpr int k_maxInboxMessages = 100;
         constexpr size_t k_maxMessageBytes = 4096;
         constexpr size_t k_maxPushTextBytes = 256;
-        constexpr int k_maxPushDataEntries = 20;
         constexpr size_t k_maxPushTokenLength = 512;
         constexpr int k_maxPushTokens = 10;
         // Message types a player may send to another: none of them grants
@@ -405,6 +404,11 @@ namespace Platform
         {
             std::optional<std::string> token = Text(context.args, "token", k_maxPushTokenLength);
             if (!token) return InvalidArguments("\"token\" must be a push token");
+            // A token is one device: it reaches the player who registered it last.
+            BackendDatabase::Statement(context.db, "DELETE FROM push_tokens WHERE token = ?1 AND player_id <> ?2;")
+                .Text(1, *token)
+                .Text(2, context.caller.playerId)
+                .Run();
             BackendDatabase::Statement(context.db, "INSERT INTO push_tokens (player_id, token, registered) VALUES (?1, ?2, ?3) "
                                                    "ON CONFLICT (player_id, token) DO UPDATE SET registered = excluded.registered;")
                 .Text(1, context.caller.playerId)
@@ -428,6 +432,17 @@ namespace Platform
             return TextOf(*value);
         }
 
+        // The name other players see: the caller's display name in the
+        // caller's game, without the player id the client appends to it.
+        std::string ShownName(BackendDatabase& db, const LocalBackendFunctions::Caller& caller)
+        {
+            BackendDatabase::Statement query(db, "SELECT display_name FROM title_players WHERE player_id = ?1 AND title_id = ?2;");
+            std::string name = query.Text(1, caller.playerId).Text(2, caller.titleId).Next() ? query.TextAt(0) : std::string();
+            for (size_t at = name.find(caller.playerId); !caller.playerId.empty() && at != std::string::npos; at = name.find(caller.playerId))
+                name.erase(at, caller.playerId.size());
+            return name;
+        }
+
         Outcome MessagePlayer(Context& context)
         {
             std::optional<std::string> target = Text(context.args, "targetId");
@@ -436,26 +451,38 @@ namespace Platform
             std::optional<std::string> title = ShortText(context.args, "messageTitle");
             std::optional<std::string> text = ShortText(context.args, "messageText");
             if (!title || !text) return InvalidArguments("\"messageTitle\" and \"messageText\" must be texts of at most 256 bytes");
-            rapidjson::Document data;
-            data.SetObject();
+            // Of the data only the kind goes on; the sender is the caller, whatever the caller wrote.
+            std::optional<std::string> type;
             if (const Value* given = Member(context.args, "messageData"); given && !given->IsNull())
             {
-                if (!given->IsObject() || given->MemberCount() > static_cast<rapidjson::SizeType>(k_maxPushDataEntries))
-                    return InvalidArguments("\"messageData\" must be an object of at most 20 texts");
-                for (rapidjson::SizeType i = 0; i < given->MemberCount(); ++i)
-                {
-                    const auto& member = *(given->MemberBegin() + i);
-                    if (!member.value.IsString() || member.value.GetStringLength() > k_maxPushTextBytes)
-                        return InvalidArguments("\"messageData\" must be an object of at most 20 texts");
-                }
-                data.CopyFrom(*given, data.GetAllocator());
+                if (!given->IsObject()) return InvalidArguments("\"messageData\" must be an object of texts");
+                type = ShortText(*given, "Type");
+                if (!type || type->size() > k_maxIdLength) return InvalidArguments("\"messageData\" \"Type\" must be a short text");
             }
-            BackendDatabase::Statement(context.db, "INSERT INTO push_messages (target_id, sender_id, title, text, data) VALUES (?1, ?2, ?3, ?4, ?5);")
+            const int64_t minuteAgo = (context.now - TimeSpan::FromMinutes(1)).Ticks();
+            BackendDatabase::Statement(context.db, "DELETE FROM push_sends WHERE sent < ?1;").Int(1, minuteAgo).Run();
+            if (Count(context.db, "SELECT count(*) FROM push_sends WHERE sender_id = ?1;", context.caller.playerId) >= LocalBackend::k_maxPushesPerMinute)
+                return Refuse("TooManyPushes", "At most " + std::to_string(LocalBackend::k_maxPushesPerMinute) + " pushes a minute");
+            BackendDatabase::Statement(context.db, "INSERT INTO push_sends (sender_id, sent) VALUES (?1, ?2);")
+                .Text(1, context.caller.playerId)
+                .Int(2, context.now.Ticks())
+                .Run();
+
+            rapidjson::Document data;
+            data.SetObject();
+            auto& allocator = data.GetAllocator();
+            if (type && !type->empty()) data.AddMember("Type", Value(type->c_str(), allocator), allocator);
+            const std::string sender = ShownName(context.db, context.caller);
+            data.AddMember("Sender", Value(sender.c_str(), allocator), allocator);
+            // One delivery per device of the target; a device without a token gets none.
+            BackendDatabase::Statement(context.db, "INSERT INTO push_deliveries (token, sender_id, title, text, data, sent) "
+                                                   "SELECT token, ?2, ?3, ?4, ?5, ?6 FROM push_tokens WHERE player_id = ?1;")
                 .Text(1, *target)
                 .Text(2, context.caller.playerId)
                 .Text(3, *title)
                 .Text(4, *text)
                 .Text(5, ToJson(data))
+                .Int(6, context.now.Ticks())
                 .Run();
             return Success();
         }

@@ -235,6 +235,15 @@ namespace Platform::UI
         };
         while (i < text.size())
         {
+            if (m_richText && text.substr(i).starts_with(k_noParseOpen))
+            {
+                // Everything up to the closing tag is shown as written.
+                const size_t start = i + k_noParseOpen.size();
+                const size_t end = std::min(text.find(k_noParseClose, start), text.size());
+                for (size_t at = start; at < end;) emit(NextCodePoint(text.substr(0, end), at));
+                i = std::min(end + k_noParseClose.size(), text.size());
+                continue;
+            }
             if (m_richText && text[i] == '<')
             {
                 size_t close = text.find('>', i + 1);

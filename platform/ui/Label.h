@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform::UI
@@ -20,7 +21,8 @@ namespace Platform::UI
     // With rich text on, the tags <b>, <i>, <u>, <color=...> (an HTML colour
     // or a colour name, also written <#rrggbb>), <alpha=#aa>, <size=N>
     // (pixels, or N%), <br> and their closing forms style the text and are
-    // not shown; any other text in angle brackets is shown as it is.
+    // not shown; any other text in angle brackets is shown as it is. Text
+    // between <noparse> and </noparse> is shown as written, tags included.
     //
     // The renderer draws the characters with their vertex colours, so
     // per-character effects change those colours and hand them over with
@@ -30,6 +32,9 @@ namespace Platform::UI
     {
     public:
         PLATFORM_TYPE(Label, "Platform.UI.Label")
+
+        static constexpr std::string_view k_noParseOpen = "<noparse>";
+        static constexpr std::string_view k_noParseClose = "</noparse>";
 
         struct CharacterInfo
         {

@@ -8,6 +8,7 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "overlay/core/GameSettings.h"
+#include "overlay/social/RatingService.h"
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/attribution/DeepLinks.h"
@@ -17,6 +18,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/notifications/Notifications.h"
+#include "platform/push/PushMessages.h"
+#include "platform/review/InAppReview.h"
 #include "platform/social/PlatformSignIn.h"
 
 #include <chrono>
@@ -34,6 +37,9 @@ namespace Testing
             Platform::Ads::Install(nullptr);
             Platform::Notifications::Install(nullptr);
             Platform::DeepLinks::Install(nullptr);
+            Platform::PushMessages::Install(nullptr);
+            Platform::InAppReview::Install(nullptr);
+            DazudodarUvevoro::RatingService::ResetStatics();
             Platform::DeviceStore::Close();
             CoreFramework::GlobalDirector::ResetStatics();
             CoreFramework::MetadataService::ClearDefaultLoaders();

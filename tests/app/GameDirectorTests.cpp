@@ -21,6 +21,8 @@
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/UserBankService.h"
 #include "game/core/GameAdminFlagService.h"
+#include "game/core/GameAttributionService.h"
+#include "game/core/GameAttributionService.h"
 #include "game/core/GameClashService.h"
 #include "game/core/GameLegalService.h"
 #include "game/core/GameProgressService.h"
@@ -70,8 +72,10 @@ namespace
                                           "Murro.GameTransactionService",
                                           "Murro.GameSettingsService",
                                           "Murro.GameUnlockableService",
+                                          "Murro.GameAttributionService",
                                           "Murro.GameLegalService",
                                           "Murro.GameAdminFlagService",
+                                          "DazudodarUvevoro.RatingService",
                                           "Murro.AnimalService",
                                           "Murro.CategoryService",
                                           "DazudodarUvevoro.EnergyService",
@@ -91,7 +95,8 @@ namespace
         EXPECT_EQ(present, expected.size());
         // The overlay's own kinds of the services the game replaced are found as the game's.
         for (const std::string& name : OverlayServiceNames())
-            if (name != "DazudodarUvevoro.LegalService" && name != "DazudodarUvevoro.AdminFlagService" && name != "DazudodarUvevoro.ClashService")
+            if (name != "DazudodarUvevoro.LegalService" && name != "DazudodarUvevoro.AdminFlagService" && name != "DazudodarUvevoro.ClashService" &&
+                name != "DazudodarUvevoro.AttributionService")
                 expected.push_back(name);
         expected.push_back("DazudodarUvevoro.UserBankService");
         expected.push_back("Murro.GameProgressService");
@@ -104,6 +109,7 @@ namespace
         EXPECT_NE(dynamic_cast<Murro::GameLegalService*>(GlobalDirector::Service<LegalService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameAdminFlagService*>(GlobalDirector::Service<AdminFlagService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameClashService*>(GlobalDirector::Service<ClashService>()), nullptr);
+        EXPECT_NE(dynamic_cast<Murro::GameAttributionService*>(GlobalDirector::Service<AttributionService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameUnlockableService*>(GlobalDirector::Service<Murro::UnlockableService>()), nullptr);
         EXPECT_NE(dynamic_cast<Murro::GameTransactionService*>(GlobalDirector::Service<TransactionService>()), nullptr);
     }

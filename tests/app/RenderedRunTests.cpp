@@ -22,12 +22,16 @@ namespace
 {
     namespace Picture = Testing::ScenePicture;
 
+    // A first start's news over the park map, closed and declined as scripts/play/first-start does.
+    constexpr const char* k_closeNews = "tap-if ConfirmButton\nwait 90\ntap-if CancelButton\nwait 90\n";
+
     // Answers the terms of a first start, with a picture of them, and one
-    // of the park map once the curtain has lifted and the map has panned.
+    // of the park map once the curtain has lifted, the map has panned and
+    // the news are closed.
     std::string TermsAndParkMap(const std::string& termsShot, const std::string& parkMapShot)
     {
-        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot +
-               "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\nscreenshot " + parkMapShot + "\nquit\n";
+        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot + "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\n" +
+               k_closeNews + "screenshot " + parkMapShot + "\nquit\n";
     }
 
     class RenderedRunTest : public ::testing::Test
@@ -72,9 +76,9 @@ namespace
     TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheParkMapAndItsCloseButtonLeavesIt)
     {
         const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
-        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n"
-                                   "wait 240\ntap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " +
-                                   open + "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
+        const std::string script = std::string("wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\n") +
+                                   k_closeNews + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
+                                   "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
         ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);

@@ -66,5 +66,7 @@ namespace Murro
         PopupRewardView::RegisterTemplate();
         StatsPanelView::RegisterTemplates();
         PopupCustomQuestion::RegisterTemplate(PopupIdentifiers::k_bannerPurchase);
+        // A message with a picture: a banner granted by a reward message.
+        PopupCustomInfo::RegisterTemplate(PopupIdentifiers::k_gameInfoImage);
     }
 }

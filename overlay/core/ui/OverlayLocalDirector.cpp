@@ -71,7 +71,10 @@ namespace DazudodarUvevoro
     void OverlayLocalDirector::ShowOverlay(Platform::Action callback, PageType pageType, const PageData& data)
     {
         ShowOverlay(pageType, data);
-        if (callback) OnOverlayClosed.Add(std::move(callback));
+        if (!callback) return;
+        // An overlay that could not open never closes: its caller must not wait for it.
+        if (s_overlayShowing) OnOverlayClosed.Add(std::move(callback));
+        else callback();
     }
 
     void OverlayLocalDirector::SetNavigationBar(NavigationBar* navigationBar) { m_navigationBar = navigationBar; }

@@ -68,7 +68,8 @@ namespace DazudodarUvevoro
         // open overlay (a request while its scene still loads is dropped).
         static void ShowOverlay(PageType pageType, const PageData& data = {});
         // The same; the callback runs once when the overlay has been left
-        // through OnExitOverlay and its scene unloaded.
+        // through OnExitOverlay and its scene unloaded, or at once when the
+        // overlay could not be opened.
         static void ShowOverlay(Platform::Action callback, PageType pageType, const PageData& data = {});
         // The overlay was requested and not closed since.
         static bool IsOverlayShowing() { return s_overlayShowing; }

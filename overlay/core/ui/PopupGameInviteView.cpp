@@ -17,10 +17,10 @@ namespace DazudodarUvevoro
         if (CoreFramework::ImageDownloadComponent* downloader = m_iconDownloader.Get()) downloader->Initialise(pictureID);
     }
 
-    void PopupGameInviteView::RegisterTemplate()
+    void PopupGameInviteView::RegisterTemplate(const std::string& popupID)
     {
         Platform::Resources::RegisterTemplate(
-            std::string(CoreFramework::PopupService::k_popupTemplatesPath) + CoreFramework::PopupIdentifiers::k_popupGameInvite,
+            std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
             [](Platform::GameObject& root) {
                 constexpr Platform::Vector2 size{900, 960};
                 Frame frame = BuildFrame(root, size);

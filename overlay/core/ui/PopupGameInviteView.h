@@ -1,14 +1,11 @@
 #pragma once
 
+#include "framework/remote/ImageDownloadComponent.h"
+#include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "platform/engine/Object.h"
 
 #include <string>
-
-namespace CoreFramework
-{
-    class ImageDownloadComponent;
-}
 
 namespace DazudodarUvevoro
 {
@@ -26,9 +23,10 @@ namespace DazudodarUvevoro
         // What the template sets.
         void SetIconDownloader(CoreFramework::ImageDownloadComponent* downloader) { m_iconDownloader = downloader; }
 
-        // The invitation popup ("Prefabs/Popups/PopupGameInvite"): the
-        // question's frame with the icon above its body.
-        static void RegisterTemplate();
+        // The invitation popup ("Prefabs/Popups/PopupGameInvite", or the
+        // id given: the news of a game, "PopupGameNews", has the same
+        // layout): the question's frame with the icon above its body.
+        static void RegisterTemplate(const std::string& popupID = CoreFramework::PopupIdentifiers::k_popupGameInvite);
 
     private:
         Platform::Handle<CoreFramework::ImageDownloadComponent> m_iconDownloader;

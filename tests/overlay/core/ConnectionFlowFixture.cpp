@@ -4,11 +4,16 @@
 #include "framework/ui/PopupPrivacyNoticeView.h"
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/core/ui/OverlayLocalDirector.h"
+#include "overlay/core/ui/OverlaySceneTemplate.h"
+#include "overlay/social/SocialPages.h"
 #include "overlay/support/OverlayServices.h"
 #include "platform/ads/LocalAds.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/attribution/LocalDeepLinks.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/notifications/LocalNotifications.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
@@ -210,6 +215,17 @@ namespace Testing
         const Json::JsonValue* english = EnglishFrameworkTexts().Find(key);
         const std::string text = english && english->TryString() ? *english->TryString() : key;
         EXPECT_TRUE(label->GetText() == text || label->GetText() == key) << "'" << label->GetText() << "' for " << key;
+    }
+
+    void ConnectionFlowFixture::LoadSceneUnderOverlay()
+    {
+        OverlayLocalDirector::ResetStatics();
+        Platform::Resources::RegisterTemplate(OverlaySceneTemplate::k_templatePath, &OverlaySceneTemplate::Build);
+        Platform::SceneManager::RegisterScene(SceneIdentifiers::k_overlay, &OverlaySceneTemplate::BuildScene);
+        Platform::SceneManager::RegisterScene("Park", [](Platform::Scene&) {});
+        SocialPages::Register();
+        Platform::SceneManager::LoadSceneImmediate("Park");
+        Step(2);
     }
 
     std::string ConnectionFlowFixture::MakePlatformPlayer(const std::string& platformAccount)

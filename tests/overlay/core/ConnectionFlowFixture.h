@@ -63,6 +63,9 @@ namespace Testing
         // when the texts came later than the popup).
         static void ExpectText(const Platform::UI::Label* label, const std::string& key);
 
+        // A scene loaded for the overlay to open on, with the overlay's scene and social pages registered.
+        void LoadSceneUnderOverlay();
+
         // A player of the shared back-end behind a platform account, made by another client.
         std::string MakePlatformPlayer(const std::string& platformAccount);
 

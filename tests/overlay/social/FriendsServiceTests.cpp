@@ -135,7 +135,6 @@ namespace Testing
         m_connection->OnServerTimeConnectionChanged(false);
         EXPECT_EQ(Names(Retrieve(true).first), (std::vector<std::string>{"Carla:pending"})) << "offline: the held lists";
         EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_getFriendsList), afterFriend);
-        EXPECT_FALSE(Change("Remove", m_carla->m_playerID)) << "no change offline";
     }
 
     TEST_F(FriendsServiceTest, AFriendWhoLeftTheListLeavesBothListsButNotTheInvites)

@@ -2,6 +2,7 @@
 
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/SavableExtension.h"
+#include "overlay/core/DataContainer.h"
 #include "overlay/social/MetricsIdentifiers.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceStore.h"
@@ -132,6 +133,7 @@ namespace Testing
 
     TEST_F(PhoneAdapterTest, WithDeepLinkingOffNothingReachesTheLinkPlatform)
     {
+        GameSettings::Instance()->m_deepLinkingEnabled = false;
         m_deepLinks->SetOpeningLink({{"Reward", R"({"ID": 1, "CurrencyID": "premium", "Value": 5})"}}, "YouTube");
         m_deepLinks->SetCredits(2);
         StartSocialDevice();
@@ -150,12 +152,15 @@ namespace Testing
         EXPECT_EQ(m_deepLinks->WaitingCredits(), 2);
     }
 
-    TEST_F(PhoneAdapterTest, ALinkRewardIsGrantedOncePerIdAndIdKinds)
+    TEST_F(PhoneAdapterTest, ALinkGrantsTheOfferItsIdNamesOncePerIdAndIdKind)
     {
         GameSettings::Instance()->m_deepLinkingEnabled = true;
-        m_deepLinks->SetOpeningLink({{"Reward", R"({"ID": 7, "CurrencyID": "premium", "Value": 5, "From": "Ana"})"}}, "YouTube");
+        // The link says 500; the offer it names says 5.
+        m_deepLinks->SetOpeningLink({{"Reward", R"({"ID": 7, "CurrencyID": "premium", "Value": 500, "From": "Mallory"})"}}, "YouTube");
         StartSocialDevice();
         LoadCatalogue({});
+        m_backend->SetTitleData(AttributionService::k_keyLinkRewards, R"({"7": {"CurrencyID": "premium", "Value": 5, "From": "Ana"},)"
+                                                                      R"( "spring": {"CurrencyID": "food", "Value": 3, "AllowDouble": true}})");
         ASSERT_TRUE(ConnectDevice());
         ASSERT_TRUE(StepUntil([&] { return m_progress->IsLoaded(); }));
         EXPECT_EQ(m_deepLinks->Identity(), std::optional<std::string>(m_login->GetPlayFabID())) << "the login names the player";
@@ -171,20 +176,43 @@ namespace Testing
         }
         EXPECT_EQ(m_bank->GetBalance("premium"), 5);
         EXPECT_EQ(m_progress->ClaimedRewardsInt(), (std::vector<int>{7}));
-
-        // A listener grants the reward itself; the id is marked at once, in its own list.
-        std::vector<std::string> heard;
         m_attribution->StopListeningForRewards();
-        m_deepLinks->SetOpeningLink({{"Reward", R"({"ID": "7", "CurrencyID": "premium", "Value": 5})"}});
-        m_attribution->Initialise();
-        Step(2);
-        m_attribution->ListenForRewards([&](const Json::JsonDictionary& reward) {
-            heard.push_back(Json::JsonWrapper::Serialize(reward.Get("ID")));
-            EXPECT_EQ(m_progress->ClaimedRewards(), std::vector<std::string>{}) << "marked after the listener heard it";
-        });
-        Step(3);
-        EXPECT_EQ(heard, (std::vector<std::string>{R"("7")"}));
+
+        // A listener grants the reward itself: it hears the offer, and the id is marked at once, in its own list.
+        std::vector<std::string> heard;
+        const Platform::Delegate<const Json::JsonDictionary&> hear = [&](const Json::JsonDictionary& offer) {
+            heard.push_back(Json::JsonWrapper::Serialize(offer));
+        };
+        auto listen = [&](const std::string& reward, const std::function<void()>& beforeListening = {}) {
+            m_deepLinks->SetOpeningLink({{"Reward", reward}});
+            m_attribution->Initialise();
+            Step(2);
+            if (beforeListening) beforeListening();
+            heard.clear();
+            m_attribution->ListenForRewards(hear);
+            Step(5);
+            m_attribution->StopListeningForRewards(hear);
+        };
+        listen(R"({"ID": "7", "CurrencyID": "premium", "Value": 999})");
+        EXPECT_EQ(heard, (std::vector<std::string>{R"({"ID":"7","CurrencyID":"premium","Value":5,"From":"Ana","AllowDouble":false})"}));
         EXPECT_EQ(m_progress->ClaimedRewards(), (std::vector<std::string>{"7"}));
+
+        listen(R"({"ID": "ghost", "CurrencyID": "premium", "Value": 999})");
+        EXPECT_TRUE(heard.empty());
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Link reward ghost: no such offer in the title data; the link is ignored"));
+
+        // Offers that cannot be read grant nothing; the link is checked again at the next listen.
+        auto laterFetch = [] { Platform::Time::SetNow(Platform::Time::Now() + Platform::TimeSpan::FromSeconds(DataContainer::k_tryIntervalSeconds + 1)); };
+        listen(R"({"ID": "spring"})", [&] {
+            m_data->SetTitleCacheDirty();
+            m_backend->InjectError(Platform::BackendCallName::k_getTitleData, {Platform::BackendErrorCode::k_serviceUnavailable, "down"});
+        });
+        EXPECT_TRUE(heard.empty());
+        EXPECT_EQ(m_progress->ClaimedRewards(), (std::vector<std::string>{"7"}));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Link reward spring: the offers cannot be read"));
+        listen(R"({"ID": "spring"})", laterFetch);
+        EXPECT_EQ(heard, (std::vector<std::string>{R"({"ID":"spring","CurrencyID":"food","Value":3,"From":"","AllowDouble":true})"}));
+        EXPECT_EQ(m_progress->ClaimedRewards(), (std::vector<std::string>{"7", "spring"}));
         EXPECT_EQ(m_bank->GetBalance("premium"), 5);
     }
 
@@ -203,6 +231,18 @@ namespace Testing
         EXPECT_EQ(m_bank->GetBalance("premium"), 30);
         EXPECT_EQ(m_progress->m_referred, 3);
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "referrals: 3"));
+
+        // A redemption the platform refuses pays nothing; the credits wait for the next start.
+        m_deepLinks->SetCredits(2);
+        m_deepLinks->SetRedeemError("Referral service unavailable");
+        done = false;
+        m_attribution->TryRedeemReferralRewards([&] { done = true; });
+        ASSERT_TRUE(StepUntil([&] { return done; }));
+        EXPECT_EQ(m_bank->GetBalance("premium"), 30);
+        EXPECT_EQ(m_progress->m_referred, 3);
+        EXPECT_EQ(m_analytics->EventsNamed(MetricsIdentifiers::k_eventReferral).size(), 3u);
+        EXPECT_EQ(m_deepLinks->WaitingCredits(), 2);
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "referrals: 2 could not be redeemed - Referral service unavailable"));
 
         struct Case
         {

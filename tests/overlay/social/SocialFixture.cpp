@@ -47,6 +47,12 @@ namespace Testing
         return Wait(reply) && !reply->Result().error;
     }
 
+    void OtherPlayer::SetDisplayName(const std::string& name)
+    {
+        // Stored as the game stores it: the name followed by the player id.
+        Wait(m_backend->UpdateTitleDisplayName(name + m_playerID));
+    }
+
     void OtherPlayer::PublishGlobalData(const std::string& json)
     {
         const Platform::BackendEntityKey entity{m_playerID, Platform::BackendEntityType::k_masterPlayerAccount};
@@ -95,6 +101,7 @@ namespace Testing
         Platform::Ads::Install(nullptr);
         Platform::Notifications::Install(nullptr);
         Platform::DeepLinks::Install(nullptr);
+        Platform::PushMessages::Install(nullptr);
     }
 
     void SocialFixture::StartSocialDevice()
@@ -109,9 +116,13 @@ namespace Testing
         ToastAchievement::RegisterTemplate(AchievementService::k_defaultToastID);
         InstallBackend();
         SignIn();
+        auto push = std::make_unique<Platform::LocalPushMessages>();
+        m_push = push.get();
+        Platform::PushMessages::Install(std::move(push));
         const bool withAds = m_withAds;
         const bool withScenes = m_withScenes;
-        TestGlobalDirector::s_register = [withAds, withScenes](ServiceSupplier& services, FactorySupplier& factories) {
+        const bool withMultiplayer = m_withMultiplayer;
+        TestGlobalDirector::s_register = [withAds, withScenes, withMultiplayer](ServiceSupplier& services, FactorySupplier& factories) {
             if (withScenes) services.RegisterService<SceneService>();
             services.RegisterService<SaveService>();
             services.RegisterService<TaskSchedulerService>();
@@ -129,6 +140,7 @@ namespace Testing
             services.RegisterService<PushService>();
             services.RegisterService<LocalNotificationService>();
             services.RegisterService<GooglePlayService>();
+            if (withMultiplayer) services.RegisterService<MultiplayerService>();
             if (withAds) services.RegisterService<AdService>();
             factories.RegisterFactory<UserMessageFactory>();
             auto* inbox = services.RegisterService<UserMessageService>();
@@ -161,6 +173,8 @@ namespace Testing
         m_localNotifications = GlobalDirector::Service<LocalNotificationService>();
         m_adService = withAds ? GlobalDirector::Service<AdService>() : nullptr;
         m_inbox = GlobalDirector::Service<UserMessageService>();
+        m_pushService = GlobalDirector::Service<PushService>();
+        m_multiplayer = withMultiplayer ? GlobalDirector::Service<MultiplayerService>() : nullptr;
         m_catalogue = dynamic_cast<TestGameDataLoader*>(GlobalDirector::Service<MetadataService>()->GetLoader<GameData>());
         m_definitions = dynamic_cast<TestAchievementDataLoader*>(GlobalDirector::Service<MetadataService>()->GetLoader<AchievementData>());
         m_achievements = GlobalDirector::Service<AchievementService>();

@@ -15,6 +15,7 @@
 #include "overlay/social/InviteHandler.h"
 #include "overlay/social/LocalNotificationService.h"
 #include "overlay/social/MetricsService.h"
+#include "overlay/social/MultiplayerService.h"
 #include "overlay/social/ProfileService.h"
 #include "overlay/social/PushService.h"
 #include "overlay/social/TitleNewsHandler.h"
@@ -25,6 +26,7 @@
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/attribution/LocalDeepLinks.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "platform/push/LocalPushMessages.h"
 
 #include <functional>
 #include <memory>
@@ -83,6 +85,8 @@ namespace Testing
 
         // False when the call failed or the function refused it.
         bool Call(const std::string& function, const std::string& argumentJson);
+        // The name other players see.
+        void SetDisplayName(const std::string& name);
         void PublishGlobalData(const std::string& json);
 
         std::string m_playerID;
@@ -132,6 +136,8 @@ namespace Testing
         Platform::LocalAds* m_ads = nullptr;
         Platform::LocalNotifications* m_notifications = nullptr;
         Platform::LocalDeepLinks* m_deepLinks = nullptr;
+        // The current device's push stand-in, new at every start.
+        Platform::LocalPushMessages* m_push = nullptr;
         TestGameDataLoader* m_catalogue = nullptr;
         TestAchievementDataLoader* m_definitions = nullptr;
         DazudodarUvevoro::AchievementService* m_achievements = nullptr;
@@ -143,9 +149,12 @@ namespace Testing
         DazudodarUvevoro::LocalNotificationService* m_localNotifications = nullptr;
         DazudodarUvevoro::AdService* m_adService = nullptr;
         DazudodarUvevoro::UserMessageService* m_inbox = nullptr;
+        DazudodarUvevoro::PushService* m_pushService = nullptr;
+        DazudodarUvevoro::MultiplayerService* m_multiplayer = nullptr;
         // Registered only when set before StartSocialDevice.
         bool m_withAds = false;
         // The scene, back-key and audio services, for devices that show scenes.
         bool m_withScenes = false;
+        bool m_withMultiplayer = false;
     };
 }

@@ -84,13 +84,7 @@ namespace Testing
         void Connect()
         {
             ASSERT_TRUE(StartAndConnect());
-            OverlayLocalDirector::ResetStatics();
-            Platform::Resources::RegisterTemplate(OverlaySceneTemplate::k_templatePath, &OverlaySceneTemplate::Build);
-            Platform::SceneManager::RegisterScene(SceneIdentifiers::k_overlay, &OverlaySceneTemplate::BuildScene);
-            Platform::SceneManager::RegisterScene("Park", [](Platform::Scene&) {});
-            SocialPages::Register();
-            Platform::SceneManager::LoadSceneImmediate("Park");
-            Step(2);
+            LoadSceneUnderOverlay();
             ASSERT_TRUE(StepUntil([&] { return Achievements()->IsAchievementsUpdated(); }));
         }
 

@@ -108,6 +108,15 @@ namespace
         EXPECT_TRUE(ForceLink());
         EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::PlatformAccount, "platform-new"), mine);
         EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::PlatformAccount, "platform-old"), "");
+
+        // A back-end that keeps answering "linked elsewhere" gets one unlink and one retry, not a loop.
+        const int unlinks = m_backend->CallCount("UnlinkPlatformAccount");
+        const int links = m_backend->CallCount("LinkPlatformAccount");
+        m_backend->InjectError("LinkPlatformAccount", {Platform::BackendErrorCode::k_accountAlreadyLinked, "still linked"}, 3);
+        EXPECT_FALSE(ForceLink());
+        EXPECT_EQ(m_backend->CallCount("UnlinkPlatformAccount"), unlinks + 1);
+        EXPECT_EQ(m_backend->CallCount("LinkPlatformAccount"), links + 2);
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "LinkGoogleAccount failed - still linked"));
     }
 
     TEST_F(SocialServiceTest, UnlinkingRemembersThatThePlayerLeftThePlatformSignIn)

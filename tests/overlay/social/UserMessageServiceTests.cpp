@@ -86,7 +86,7 @@ namespace Testing
 
     TEST_F(UserMessageServiceTest, TheInboxHoldsThisGamesMessagesThenTheUnreadNews)
     {
-        StartOnline(R"({"n1": {"Type": "News", "Header": "H", "Body": "B"}, "n2": {"Type": "News", "Header": "H", "Body": "B2"}})");
+        StartOnline(R"({"n1": {"Type": "News", "Header": "H", "Body": "B"}, "bad": "no message", "n2": {"Type": "News", "Header": "H", "Body": "B2"}})");
         const std::string mine = Send(R"({"Type": "Admin", "Header": "H", "Body": "B"})");
         const std::string ours = Send(R"({"Type": "Admin", "Header": "H", "Body": "B", "Game": "TestGame"})");
         Send(R"({"Type": "Admin", "Header": "H", "Body": "B", "Game": "Hive"})");
@@ -95,6 +95,7 @@ namespace Testing
 
         EXPECT_EQ(Sync(), 4);
         EXPECT_EQ(Ids(), (std::vector<std::string>{mine, ours, "n1", "n2"}));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Messages: the news bad is no JSON object; skipped"));
         EXPECT_EQ(changes, 1);
         EXPECT_TRUE(m_inbox->HasMessages());
         EXPECT_TRUE(m_inbox->HasNews());
@@ -114,7 +115,7 @@ namespace Testing
         Dismiss(popup);
         ASSERT_TRUE(StepUntil([&] { return m_displayed.has_value(); }));
         EXPECT_EQ(*m_displayed, 1);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"));
+        EXPECT_TRUE(StepUntil([&] { return m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"); }));
 
         ASSERT_FALSE(Display().has_value());
         Dismiss(FrontPopup());
@@ -197,5 +198,31 @@ namespace Testing
         m_inbox->RemoveMessage("", [&](int n) { count = n; });
         EXPECT_EQ(count.value_or(-1), 1);
         EXPECT_TRUE(m_scripts->QueuedScripts().empty());
+    }
+
+    TEST_F(UserMessageServiceTest, OfflineAShownPlayerMessageCallsBackAndItsRemovalWaitsInTheQueue)
+    {
+        StartOnline();
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "first"})");
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "second"})");
+        ASSERT_EQ(Sync(), 2);
+        m_backend->SetOffline(true);
+
+        // The park map shows one message after the other and waits for each callback.
+        for (int left : {1, 0})
+        {
+            ASSERT_FALSE(Display().has_value());
+            Dismiss(FrontPopup());
+            ASSERT_TRUE(StepUntil([&] { return m_displayed.has_value(); })) << "no answer while the removal cannot reach the back-end";
+            EXPECT_EQ(*m_displayed, left);
+        }
+        ASSERT_EQ(m_scripts->QueuedScripts().size(), 2u);
+        EXPECT_FALSE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = "));
+
+        // Back online the queue sends both removals; the messages stay gone.
+        m_backend->SetOffline(false);
+        EXPECT_TRUE(StepUntil([&] { return m_scripts->QueuedScripts().empty(); }, 60.0));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"));
+        EXPECT_EQ(Sync(), 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "BackendFixture.h"
 
 #include "platform/backend/LocalBackend.h"
+#include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -283,29 +284,61 @@ TEST_F(BackendFunctionTest, PlayersSendOnlyInvitesAndOnlyToFriends)
     EXPECT_EQ(Run(*m_backend, "getMessages").resultJson, "{\"" + reward + R"(":{"Type":"Reward","Header":"H","Body":"B"}})");
 }
 
-TEST_F(BackendFunctionTest, PushesGoToFriendsAndTokensToTheCaller)
+TEST_F(BackendFunctionTest, ATokenReachesItsLastPlayerAndAPushEveryDeviceOfItsTarget)
 {
     BefriendAAndB();
-    EXPECT_EQ(RefusalOf(*m_backend, "registerDevicePushToken", R"({"token":"token-1"})"), "");
-    EXPECT_EQ(RefusalOf(*m_backend, "registerDevicePushToken", R"({"token":"token-1"})"), "");
+    Await(m_backend->UpdateTitleDisplayName("Ann" + m_a.id));
+    // A registers the tablet, then B takes it over and registers a phone too.
+    EXPECT_EQ(RefusalOf(*m_backend, "registerDevicePushToken", R"({"token":"tablet"})"), "");
+    LogIn(*m_backend, "device-b");
+    for (const char* token : {"tablet", "phone", "phone"})
+        EXPECT_EQ(RefusalOf(*m_backend, "registerDevicePushToken", std::string(R"({"token":")") + token + "\"}"), "") << token;
     EXPECT_EQ(RefusalOf(*m_backend, "registerDevicePushToken", R"({"token":""})"), "InvalidArguments");
-    EXPECT_EQ(m_backend->PushTokens(m_a.id), (std::vector<std::string>{"token-1"}));
-    EXPECT_TRUE(m_backend->PushTokens(m_b.id).empty());
+    EXPECT_EQ(m_backend->PushTokens(m_b.id), (std::vector<std::string>{"tablet", "phone"}));
+    EXPECT_TRUE(m_backend->PushTokens(m_a.id).empty()) << "one device, one player";
 
-    const std::string push = R"({"targetId":")" + m_b.id + R"(","messageTitle":"Challenge!","messageText":"Ann challenges you",)"
-                                                             R"("messageData":{"Type":"Challenge","Sender":"Ann"}})";
-    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", push), "");
-    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", R"({"targetId":")" + m_c.id + R"(","messageTitle":"","messageText":""})"), "NotAFriend");
-    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", R"({"targetId":")" + m_b.id + R"(","messageData":{"Type":3}})"), "InvalidArguments");
-    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", R"({"targetId":")" + m_b.id + R"(","messageText":")" + std::string(300, 'x') + "\"}"),
-              "InvalidArguments");
-    std::vector<LocalBackend::PushMessage> pushes = m_backend->TakePushMessages(m_b.id);
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].senderId, m_a.id);
-    EXPECT_EQ(pushes[0].title, "Challenge!");
-    EXPECT_EQ(pushes[0].text, "Ann challenges you");
-    EXPECT_EQ(pushes[0].data, (std::map<std::string, std::string>{{"Type", "Challenge"}, {"Sender", "Ann"}}));
-    EXPECT_TRUE(m_backend->TakePushMessages(m_b.id).empty());
+    // Whatever A writes, the push names A by A's display name and carries only its kind.
+    LogIn(*m_backend, "device-a");
+    const std::string forged = R"({"targetId":")" + m_b.id + R"(","messageTitle":"Challenge!","messageText":"Ann challenges you",)"
+                                                               R"("messageData":{"Type":"Challenge","Sender":"<b>Mallory</b>","Reward":"9999"}})";
+    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", forged), "");
+    for (const char* token : {"tablet", "phone"})
+    {
+        std::vector<PushMessage> pushes = m_backend->TakePushes(token);
+        ASSERT_EQ(pushes.size(), 1u) << token;
+        EXPECT_EQ(pushes[0].title, "Challenge!");
+        EXPECT_EQ(pushes[0].body, "Ann challenges you");
+        EXPECT_EQ(pushes[0].data, (std::map<std::string, std::string>{{"Type", "Challenge"}, {"Sender", "Ann"}}));
+        EXPECT_TRUE(m_backend->TakePushes(token).empty()) << "taken once";
+    }
+
+    struct Case
+    {
+        std::string argument;
+        std::string refusal;
+    };
+    const Case refused[] = {
+        {R"({"targetId":")" + m_c.id + R"("})", "NotAFriend"},
+        {R"({"targetId":")" + m_b.id + R"(","messageData":{"Type":3}})", "InvalidArguments"},
+        {R"({"targetId":")" + m_b.id + R"(","messageData":"Challenge"})", "InvalidArguments"},
+        {R"({"targetId":")" + m_b.id + R"(","messageText":")" + std::string(300, 'x') + "\"}", "InvalidArguments"},
+    };
+    for (const Case& c : refused) EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", c.argument), c.refusal) << c.argument;
+    EXPECT_TRUE(m_backend->TakePushes("phone").empty());
+
+    // A few pushes a minute per sender.
+    const std::string plain = R"({"targetId":")" + m_b.id + R"("})";
+    for (int sent = 1; sent < LocalBackend::k_maxPushesPerMinute; ++sent) EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", plain), "") << sent;
+    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", plain), "TooManyPushes");
+    Time::SetNow(Time::Now() + TimeSpan::FromSeconds(61));
+    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", plain), "");
+    EXPECT_EQ(m_backend->TakePushes("phone").size(), static_cast<size_t>(LocalBackend::k_maxPushesPerMinute));
+
+    EXPECT_EQ(RefusalOf(*m_backend, "messagePlayer", plain), "");
+    m_backend->SetOffline(true);
+    EXPECT_TRUE(m_backend->TakePushes("phone").empty()) << "a device without a connection receives nothing";
+    m_backend->SetOffline(false);
+    EXPECT_EQ(m_backend->TakePushes("phone").size(), 1u) << "it waited";
 }
 
 TEST_F(BackendFunctionTest, FunctionsAreFoundByNameAndTakeAnObject)

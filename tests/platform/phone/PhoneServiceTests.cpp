@@ -142,7 +142,7 @@ TEST_F(PhoneServiceTest, BannersCountAsVisibleUntilHiddenOrDestroyed)
     EXPECT_EQ(ads.VisibleBanners(), 0);
 }
 
-TEST_F(PhoneServiceTest, DeepLinksAnswerInALaterFrameAndRedeemAtMostTheWaitingCredits)
+TEST_F(PhoneServiceTest, DeepLinksAnswerInALaterFrameAndRedeemOnlyTheWaitingCredits)
 {
     LocalDeepLinks links;
     links.SetOpeningLink({{"Reward", "{}"}}, "YouTube");
@@ -156,10 +156,45 @@ TEST_F(PhoneServiceTest, DeepLinksAnswerInALaterFrameAndRedeemAtMostTheWaitingCr
     links.SetCredits(2);
     auto load = links.LoadRewards();
     EXPECT_EQ(links.Credits(), 2);
-    links.RedeemRewards(5);
-    EXPECT_EQ(links.RedeemedCredits(), 2);
+    struct Case
+    {
+        const char* name;
+        int count;
+        std::string error;
+        bool redeemed;
+    };
+    const Case cases[] = {
+        {"more than wait", 5, "", false},
+        {"a failing platform", 2, "Referral service unavailable", false},
+        {"what waits", 2, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        links.SetRedeemError(c.error);
+        auto redeem = links.RedeemRewards(c.count);
+        Step();
+        ASSERT_TRUE(redeem->IsDone());
+        EXPECT_EQ(redeem->IsError(), !c.redeemed);
+        EXPECT_EQ(links.RedeemedCredits(), c.redeemed ? 2 : 0);
+        EXPECT_EQ(links.WaitingCredits(), c.redeemed ? 0 : 2);
+    }
     EXPECT_EQ(links.Credits(), 0);
-    EXPECT_EQ(links.WaitingCredits(), 0);
+
+    // Without a scripted link the data folder's file opens the game, read anew at each start.
+    LocalDeepLinks fromFile;
+    auto none = fromFile.Initialise();
+    Step();
+    EXPECT_FALSE(none->Result().hasContent);
+    std::ofstream(Application::DataFolder() + "/" + LocalDeepLinks::k_openingLinkFileName)
+        << R"({"Metadata": {"Reward": "{\"ID\": \"spring\"}", "Count": 3}, "Channel": "Mail"})";
+    auto opened = fromFile.Initialise();
+    Step();
+    EXPECT_TRUE(opened->Result().hasContent);
+    EXPECT_EQ(opened->Result().metadata, (std::map<std::string, std::string>{{"Reward", R"({"ID": "spring"})"}})) << "only texts";
+    EXPECT_EQ(opened->Result().channel, "Mail");
+    std::ofstream(Application::DataFolder() + "/" + LocalDeepLinks::k_openingLinkFileName) << "[1, 2";
+    EXPECT_FALSE(LocalDeepLinks().Initialise()->Result().hasContent) << "an unreadable file opens nothing";
 
     links.SetShare(LocalDeepLinks::Share::Cancelled);
     auto shared = links.ShareLink("https://link", "Come");
