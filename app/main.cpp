@@ -4,6 +4,7 @@
 #include "app/WindowLifecycle.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/core/GameProgressService.h"
+#include "framework/data/SaveService.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalBackend.h"
@@ -127,8 +128,13 @@ namespace
     }
 
     // Work the machine does in real time for the game: transfers over HTTP
-    // (the local back-end's content and files too) and tasks of the thread pool.
-    bool WorkInFlight() { return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle(); }
+    // (the local back-end's content and files too), tasks of the thread pool
+    // and the save writer's files, which an upload or a server call waits for.
+    bool WorkInFlight()
+    {
+        return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle() ||
+               CoreFramework::SaveService::IsAnyJobInFlight();
+    }
 
     // With --fast the clocks advance a whole frame per step, so a time-out
     // counted in frame time (a web request's, a login's) could run out long

@@ -163,6 +163,14 @@ namespace DazudodarUvevoro
         for (const auto& [resourceID, category] : resources) m_loader->LoadResource(resourceID, category, report, accept);
     }
 
+    void LocalisationService::LoadWithoutMasterManifest()
+    {
+        if (m_loaded || m_loadNumber > 0) return;
+        if (m_resourceDownloaderService && m_resourceDownloaderService->IsManifestDownloaded()) return;
+        Platform::Log::Warning("No master manifest could be read: the texts come from the copies on the device");
+        LoadCategories();
+    }
+
     void LocalisationService::CompleteLoad()
     {
         m_loaded = true;

@@ -96,6 +96,11 @@ namespace DazudodarUvevoro
 
         // The full load: every category is unloaded at once and requested anew.
         void LoadCategories();
+        // When no master manifest has been read and no load has started,
+        // loads the texts the cache holds: the packaged copies on a first
+        // start. The connection flow asks once it has stopped waiting for
+        // the manifests; a later master manifest replaces them.
+        void LoadWithoutMasterManifest();
 
         void OnCompleteInitialisation() override;
         void OnUnregister() override;

@@ -111,9 +111,9 @@ namespace Testing::ScenePicture
         ASSERT_EQ(picture.Width(), 1080);
         ASSERT_EQ(picture.Height(), 1920);
         // The camera at the entrance: the main path runs up the middle to the
-        // fountain, a lawn right of it.
-        EXPECT_GT(Count(picture, 450, 950, 180, 350, k_path), 180 * 350 * 9 / 10) << "the path";
-        EXPECT_GT(Count(picture, 800, 900, 250, 400, k_lawn), 250 * 400 * 8 / 10) << "a lawn";
+        // fountain, a lawn right of it (a visitor or a pickup may stand on either).
+        EXPECT_GT(Count(picture, 450, 950, 180, 350, k_path), 180 * 350 * 3 / 4) << "the path";
+        EXPECT_GT(Count(picture, 800, 900, 250, 400, k_lawn), 250 * 400 * 3 / 4) << "a lawn";
         EXPECT_GT(Count(picture, 0, 230, 1080, 120, k_white, 40), 500) << "the top panel's amounts";
         EXPECT_GT(Count(picture, 100, 40, 880, 140, k_white, 40), 2000) << "the title's letters";
         EXPECT_GT(Count(picture, 40, 1750, 1000, 120, k_white, 40), 2000) << "the buttons' labels";

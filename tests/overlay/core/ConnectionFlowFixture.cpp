@@ -101,8 +101,8 @@ namespace Testing
         };
         TestOverlayGlobalDirector::s_onRestart = [this] { ++m_restarts; };
         StartGlobalDirectorWithRegistration();
+        // The program's own writer cadence: jobs wake the writer.
         m_save = GlobalDirector::Service<SaveService>();
-        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
         m_data = GlobalDirector::Service<ServerDataService>();
         m_scripts = GlobalDirector::Service<CloudScriptService>();
         m_connection = GlobalDirector::Service<ConnectionService>();

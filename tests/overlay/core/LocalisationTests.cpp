@@ -138,6 +138,32 @@ TEST_F(LocalisationTest, BeforeTheContentIsReadEveryKeyAnswersItselfAndALanguage
     EXPECT_EQ(Platform::DeviceStore::GetString("Language"), "French");
 }
 
+TEST_F(LocalisationTest, WithoutAMasterManifestThePackagedTextsLoadUntilOneArrives)
+{
+    PackageCopy(LocalisedTextLoader::GetResourceID("Framework", "English"), Texts({{"Hello", "Packaged hello"}}));
+    StartContentServices<MetadataService, LocalisationService>();
+    m_texts = GlobalDirector::Service<LocalisationService>();
+    ASSERT_NE(m_texts, nullptr);
+    m_texts->AddCategoryToLoad("Framework", nullptr);
+    m_texts->OnLanguageChanged.Add([this] { ++m_loads; });
+    ASSERT_TRUE(InitialiseDownloader());
+    Step(10);
+    EXPECT_EQ(m_loads, 0) << "nothing loads before the flow gives up waiting for a master manifest";
+
+    m_texts->LoadWithoutMasterManifest();
+    ASSERT_TRUE(LoadsCompleted(1));
+    EXPECT_EQ(LocalisationExtension::LocaliseFramework("Hello"), "Packaged hello");
+    m_texts->LoadWithoutMasterManifest();
+    Step(10);
+    EXPECT_EQ(m_loads, 1) << "once only";
+
+    // A master manifest read later publishes newer texts, which replace them.
+    PublishTexts("English", "Framework", {{"Hello", "Downloaded hello"}});
+    ASSERT_TRUE(LoadMasterManifest());
+    ASSERT_TRUE(LoadsCompleted(2));
+    EXPECT_EQ(LocalisationExtension::LocaliseFramework("Hello"), "Downloaded hello");
+}
+
 TEST_F(LocalisationTest, ALanguageChangeDuringALoadEndsWithTheNewLanguage)
 {
     const std::string french = Texts({{"Hello", "Bonjour"}});
