@@ -83,7 +83,7 @@ namespace Murro
             std::string argument;
             long frames = 0;
             Platform::KeyCode key = Platform::KeyCode::Escape;
-            Platform::Vector2 drag; // pixels, y up
+            Platform::Vector2 drag{}; // pixels, y up
         };
 
         static std::string Describe(const Step& step);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/LocalDirector.h"
+#include "platform/engine/GameObject.h"
 
 #include <string>
 
