@@ -16,8 +16,11 @@
 #include "game/model/PettingData.h"
 #include "game/model/PopupStartup.h"
 #include "game/model/VehicleData.h"
-#include "game/world/MainLocalDirector.h"
-#include "game/world/MainSceneView.h"
+#include "game/activities/CollectionLocalDirector.h"
+#include "game/meta/BannerShopLocalDirector.h"
+#include "game/meta/SettingsLocalDirector.h"
+#include "game/world/BiomeLocalDirector.h"
+#include "game/world/MainMenuScenery.h"
 
 #include "framework/data/MetadataService.h"
 #include "framework/remote/ResourceDownloaderService.h"
@@ -249,10 +252,7 @@ namespace Murro
             cover->AddComponent<LoadingView>();
             Platform::GameObject::Create("StartupDirector")->AddComponent<GameStartupLocalDirector>()->SetLoadingObject(cover);
         });
-        Platform::SceneManager::RegisterScene(SceneIdentifiers::k_mainMenu, [](Platform::Scene&) {
-            MainSceneView* view = Scenery::BuildMainMenu();
-            Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>()->SetMainSceneView(view);
-        });
+        MainMenuScenery::RegisterScene();
         OverlayScene::Register();
         // Where the park's rules send the player, until those scenes exist.
         EnclosureLocalDirector::RegisterPlaceholderScene();
@@ -261,5 +261,10 @@ namespace Murro
         FindLocalDirector::RegisterPlaceholderScene();
         ShopLocalDirector::RegisterPlaceholderScene();
         PettingLocalDirector::RegisterPlaceholderScene();
+        // Opened on top of the park map, until those scenes exist.
+        BiomeLocalDirector::RegisterPlaceholderScene();
+        CollectionLocalDirector::RegisterPlaceholderScene();
+        BannerShopLocalDirector::RegisterPlaceholderScene();
+        SettingsLocalDirector::RegisterPlaceholderScene();
     }
 }

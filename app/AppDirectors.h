@@ -60,8 +60,8 @@ namespace Murro
     {
         static constexpr const char* k_splash = "Splash";
         // Registers the program's templates and scenes: the splash, the
-        // game's start-up ("Startup") and the park map ("MainMenu"), which
-        // is a placeholder of the program's own until the park map exists.
+        // game's start-up ("Startup"), the park map ("MainMenu") and the
+        // placeholders of the scenes still to come.
         static void Register();
     };
 }

@@ -36,6 +36,17 @@ namespace Murro
             return value;
         }
 
+        // Whole pixels, with a sign when negative.
+        std::optional<long> Pixels(std::string_view text)
+        {
+            long value = 0;
+            const char* end = text.data() + text.size();
+            auto [at, error] = std::from_chars(text.data(), end, value);
+            if (text.empty() || error != std::errc() || at != end || value < -PlayScript::k_maxDragPixels || value > PlayScript::k_maxDragPixels)
+                return std::nullopt;
+            return value;
+        }
+
         std::optional<Platform::KeyCode> Key(std::string_view name)
         {
             struct Named
@@ -103,6 +114,23 @@ namespace Murro
                 if (rest.empty()) return bad(std::string(word) + " needs the name of an object");
                 step.kind = word == "tap" ? Kind::Tap : Kind::TapIf;
             }
+            else if (word == "drag")
+            {
+                // The last two words are the move; the name before them may have spaces.
+                const std::string usage = "drag needs the name of an object and a move in whole pixels (-" + std::to_string(k_maxDragPixels) +
+                                          " to " + std::to_string(k_maxDragPixels) + "), got '" + std::string(rest) + "'";
+                size_t second = rest.find_last_of(" \t");
+                if (second == std::string_view::npos) return bad(usage);
+                std::string_view head = Trim(rest.substr(0, second));
+                size_t first = head.find_last_of(" \t");
+                if (first == std::string_view::npos) return bad(usage);
+                std::optional<long> dx = Pixels(head.substr(first + 1)), dy = Pixels(rest.substr(second + 1));
+                std::string_view name = Trim(head.substr(0, first));
+                if (!dx || !dy || name.empty()) return bad(usage);
+                step.kind = Kind::Drag;
+                step.argument = std::string(name);
+                step.drag = {static_cast<float>(*dx), static_cast<float>(*dy)};
+            }
             else if (word == "back" || word == "quit")
             {
                 if (!rest.empty()) return bad(std::string(word) + " takes nothing after it, got '" + std::string(rest) + "'");
@@ -158,6 +186,8 @@ namespace Murro
         case Kind::WaitFor: return "wait-for " + step.argument;
         case Kind::Tap: return "tap " + step.argument;
         case Kind::TapIf: return "tap-if " + step.argument;
+        case Kind::Drag:
+            return "drag " + step.argument + " " + std::to_string(static_cast<long>(step.drag.x)) + " " + std::to_string(static_cast<long>(step.drag.y));
         case Kind::Back: return "back";
         case Kind::Key: return "key " + step.argument;
         case Kind::Type: return "type " + step.argument + " " + step.text;
@@ -239,6 +269,33 @@ namespace Murro
                 done();
                 if (!target) break;
                 if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");
+                return Status::Running;
+            }
+            case Kind::Drag:
+            {
+                // Frame by frame: the press, the moves, the lift.
+                if (*m_spent == 0)
+                {
+                    Platform::GameObject* target = Platform::EventSystem::FindActiveObject(step.argument);
+                    if (!target) return Fail(step, "no active object named '" + step.argument + "' to drag");
+                    std::optional<Platform::Rect> rect = Platform::EventSystem::ScreenRectOf(*target);
+                    if (!rect || rect->width <= 0 || rect->height <= 0)
+                        return Fail(step, "'" + step.argument + "' covers nothing on the screen to drag");
+                    m_dragFrom = rect->Center();
+                    Platform::Input::InjectPointerDown(m_dragFrom);
+                }
+                else if (*m_spent <= k_dragMoves)
+                {
+                    const float share = static_cast<float>(*m_spent) / static_cast<float>(k_dragMoves);
+                    Platform::Input::InjectPointerMove(m_dragFrom + step.drag * share);
+                }
+                else
+                {
+                    Platform::Input::InjectPointerUp(m_dragFrom + step.drag);
+                    done();
+                    return Status::Running;
+                }
+                ++*m_spent;
                 return Status::Running;
             }
             case Kind::Back:

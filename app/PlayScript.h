@@ -26,6 +26,10 @@ namespace Murro
     //                       button or object of that name
     //   tap-if NAME         the same when there is such an object, else
     //                       nothing (a popup that only some runs show)
+    //   drag NAME DX DY     press on the centre of the active object of that
+    //                       name, move the finger DX pixels right and DY
+    //                       pixels up the 1080 by 1920 screen over 6
+    //                       frames, and lift it there
     //   back                the back key
     //   key NAME            a key: Escape, Return, Space, Backspace or F1
     //   type NAME TEXT      gives the text field of that name the focus and
@@ -34,13 +38,16 @@ namespace Murro
     //   screenshot FILE     the present frame as a PNG file
     //   quit                end the program
     //
-    // A step that gives input (tap, a tap-if that tapped, back, key, type) lets one frame run, in which
+    // A step that gives input (tap, a tap-if that tapped, back, key, type,
+    // each press, move and lift of a drag) lets one frame run, in which
     // the input takes effect, before the next step. A step that cannot be
     // carried out stops the script with its line number.
     class PlayScript
     {
     public:
         static constexpr long k_defaultTimeOut = 600; // frames
+        static constexpr long k_dragMoves = 6;         // frames of a drag's move
+        static constexpr long k_maxDragPixels = 10000;
 
         struct Failure
         {
@@ -70,7 +77,7 @@ namespace Murro
         bool IsDone() const { return m_next >= m_steps.size(); }
 
     private:
-        enum class Kind { Wait, WaitFor, Tap, TapIf, Back, Key, Type, Screenshot, Quit };
+        enum class Kind { Wait, WaitFor, Tap, TapIf, Drag, Back, Key, Type, Screenshot, Quit };
 
         struct Step
         {
@@ -81,6 +88,7 @@ namespace Murro
             Platform::KeyCode key = Platform::KeyCode::Escape;
             // What a type step types.
             std::string text;
+            Platform::Vector2 drag{}; // pixels, y up
         };
 
         static std::string Describe(const Step& step);
@@ -94,6 +102,8 @@ namespace Murro
         std::optional<long> m_spent;
         // How much of a type step's text has been typed.
         size_t m_typedBytes = 0;
+        // Where the drag in progress pressed.
+        Platform::Vector2 m_dragFrom;
         Failure m_failure;
     };
 }

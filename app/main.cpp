@@ -2,11 +2,15 @@
 #include "app/AppDirectors.h"
 #include "app/PlayScript.h"
 #include "app/WindowLifecycle.h"
+#include "framework/data/JsonWrapper.h"
+#include "game/core/GameProgressService.h"
+#include "framework/data/SaveService.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/core/Time.h"
@@ -24,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +43,7 @@ namespace
 {
     constexpr long k_maxFrames = 1'000'000'000;
     constexpr double k_maxLatency = 60;
+    constexpr uint64_t k_maxSeed = 4'294'967'295;
     constexpr int k_exitUsage = 2;
     constexpr int k_exitFailed = 1; // the program could not start or finish its work
     constexpr int k_exitScriptFailed = 3;
@@ -56,11 +63,14 @@ namespace
         long frames = -1; // no limit
         std::string screenshot;
         std::string script;
+        std::optional<uint32_t> seed;
+        std::string park;
     };
 
     void PrintHelp()
     {
-        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--screenshot FILE] [--script FILE]\n"
+        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--seed N] [--park FILE]\n"
+                    "             [--screenshot FILE] [--script FILE]\n"
                     "\n"
                     "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
                     "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
@@ -76,11 +86,17 @@ namespace
                     "                     device without a network (its content too)\n"
                     "  --latency S        every answer of the local back-end comes S seconds (0 to %g,\n"
                     "                     in the game's unscaled time) after the call\n"
+                    "  --seed N           seed the game's random source with N (0 to %llu): the same\n"
+                    "                     seed and script play the same way\n"
+                    "  --park FILE        a progress record (a JSON object, as the game saves it under\n"
+                    "                     \"Progression\") for a new player: needs an empty data folder;\n"
+                    "                     the first save writes it to the device and the back-end. A file\n"
+                    "                     that is no such record stops the program (exit code 2)\n"
                     "  --screenshot FILE  write the last frame as a PNG file of the whole screen, 1080 by\n"
                     "                     1920 pixels, also when headless\n"
                     "  --script FILE      play the steps of the file as the frames run, one a line:\n"
                     "                     wait N, wait-for NAME[|NAME...] [N], tap NAME, tap-if NAME,\n"
-                    "                     back, key NAME,\n"
+                    "                     drag NAME DX DY (pixels right and up, over 6 frames), back, key NAME,\n"
                     "                     screenshot FILE, quit; # starts a comment. A step that cannot\n"
                     "                     be carried out stops the program with exit code 3\n"
                     "  -h, --help         print this help and exit\n"
@@ -88,7 +104,7 @@ namespace
                     "In a window the left mouse button is the finger and Escape the back key;\n"
                     "minimising the window pauses the game, closing it pauses the game and quits.\n"
                     "SIGINT or SIGTERM pauses the game and quits cleanly.\n",
-                    k_maxFrames, k_maxLatency);
+                    k_maxFrames, k_maxLatency, static_cast<unsigned long long>(k_maxSeed));
     }
 
     // Whole decimal digits only: no sign, no spaces, nothing after them.
@@ -101,9 +117,24 @@ namespace
         return value;
     }
 
+    // Whole decimal digits from 0 to the largest 32-bit value.
+    std::optional<uint32_t> ParseSeed(std::string_view text)
+    {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        auto [at, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || at != end || value > k_maxSeed) return std::nullopt;
+        return static_cast<uint32_t>(value);
+    }
+
     // Work the machine does in real time for the game: transfers over HTTP
-    // (the local back-end's content and files too) and tasks of the thread pool.
-    bool WorkInFlight() { return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle(); }
+    // (the local back-end's content and files too), tasks of the thread pool
+    // and the save writer's files, which an upload or a server call waits for.
+    bool WorkInFlight()
+    {
+        return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle() ||
+               CoreFramework::SaveService::IsAnyJobInFlight();
+    }
 
     // With --fast the clocks advance a whole frame per step, so a time-out
     // counted in frame time (a web request's, a login's) could run out long
@@ -179,7 +210,19 @@ namespace
                 options.latency = *seconds;
                 ++i;
             }
-            else if (arg == "--data" || arg == "--screenshot" || arg == "--script")
+            else if (arg == "--seed")
+            {
+                std::optional<uint32_t> seed = value ? ParseSeed(value) : std::nullopt;
+                if (!seed)
+                {
+                    std::fprintf(stderr, "murro: --seed needs a whole number from 0 to %llu, got %s\n", static_cast<unsigned long long>(k_maxSeed),
+                                 Shown(value).c_str());
+                    return std::nullopt;
+                }
+                options.seed = *seed;
+                ++i;
+            }
+            else if (arg == "--data" || arg == "--screenshot" || arg == "--script" || arg == "--park")
             {
                 // "--data --fast" is a forgotten folder, not a folder named "--fast".
                 if (!value || !*value || *value == '-')
@@ -188,7 +231,7 @@ namespace
                                  Shown(value).c_str());
                     return std::nullopt;
                 }
-                (arg == "--data" ? options.dataFolder : arg == "--screenshot" ? options.screenshot : options.script) = value;
+                (arg == "--data" ? options.dataFolder : arg == "--screenshot" ? options.screenshot : arg == "--park" ? options.park : options.script) = value;
                 ++i;
             }
             else
@@ -214,6 +257,39 @@ namespace
         ::close(fd);
         ::unlink(probe.c_str());
         return std::nullopt;
+    }
+
+    // The record of a --park file, or nothing after saying why it is none.
+    std::optional<CoreFramework::Json::JsonDictionary> ReadPark(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            std::fprintf(stderr, "murro: --park: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+            return std::nullopt;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        const CoreFramework::Json::JsonValue value = CoreFramework::Json::JsonWrapper::Deserialize(text.str());
+        const CoreFramework::Json::JsonDictionary* record = value.TryObject();
+        if (!record)
+        {
+            // The reader answers null for text that is no JSON.
+            const std::string kind = value.IsNull() ? std::string("no JSON object") : "a JSON " + std::string(value.TypeName()) + ", not an object";
+            std::fprintf(stderr, "murro: --park: %s is no progress record: %s\n", path.c_str(), kind.c_str());
+            return std::nullopt;
+        }
+        // Without the park's definitions the reader warns of every entry it
+        // cannot place: what matters here is only whether it can read them.
+        Platform::Log::SetConsole(false);
+        const std::string why = Murro::GameProgressService::WhyNotARecord(*record);
+        Platform::Log::SetConsole(true);
+        if (!why.empty())
+        {
+            std::fprintf(stderr, "murro: --park: %s is no progress record: %s\n", path.c_str(), why.c_str());
+            return std::nullopt;
+        }
+        return *record;
     }
 
     // One run of the program: its window (or none), its script and its screenshots.
@@ -271,6 +347,20 @@ int main(int argc, char** argv)
     }
 
     Platform::Application::SetDataFolder(options.dataFolder.empty() ? Platform::Application::DefaultDataFolder() : options.dataFolder);
+    // A given park is checked before anything is written, and never replaces a park the folder holds.
+    std::optional<CoreFramework::Json::JsonDictionary> park;
+    if (!options.park.empty())
+    {
+        park = ReadPark(options.park);
+        if (!park) return k_exitUsage;
+        std::error_code ec;
+        const std::string& folder = Platform::Application::DataFolder();
+        if (std::filesystem::exists(folder, ec) && !std::filesystem::is_empty(folder, ec))
+        {
+            std::fprintf(stderr, "murro: --park needs an empty data folder; %s holds a game already\n", folder.c_str());
+            return k_exitUsage;
+        }
+    }
     // A game that cannot save would lose the player's progress without a word.
     const std::string& data = Platform::Application::DataFolder();
     for (const std::string& folder : {data, Platform::Application::PersistentDataPath(), Platform::Application::TemporaryCachePath()})
@@ -334,6 +424,17 @@ int main(int argc, char** argv)
         if (options.offline) Platform::Log::Info("The local back-end is offline for this run");
         if (options.latency > 0) Platform::Log::Info("The local back-end answers after " + std::to_string(options.latency) + " s");
         Platform::Backend::Install(std::move(backend));
+    }
+
+    if (options.seed)
+    {
+        Platform::Random::InitState(*options.seed);
+        Platform::Log::Info("The game's random source is seeded with " + std::to_string(*options.seed));
+    }
+    if (park)
+    {
+        DazudodarUvevoro::PlayerProgressionService::SetNewPlayerRecord(std::move(*park));
+        Platform::Log::Info("A new player's park is given: " + options.park);
     }
 
     Murro::AppScenes::Register();

@@ -31,6 +31,8 @@
 #include <string>
 #include <thread>
 
+#include <time.h>
+
 using namespace CoreFramework;
 using namespace DazudodarUvevoro;
 using Json::JsonArray;
@@ -210,7 +212,7 @@ namespace
             mainThreadMicros += micros;
             maxFrameMicros = std::max(maxFrameMicros, micros);
             ++frames;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
         }
     }
 }
@@ -274,3 +276,142 @@ static void BM_PlayerFileDownload(benchmark::State& state)
     state.counters["frame_max_us"] = maxFrame;
 }
 BENCHMARK(BM_PlayerFileDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+namespace
+{
+    // Steps frames of `deltaSeconds` each until the flag is set, adding the
+    // main thread's time to `mainThreadMicros`. Frames are paced at 60 a
+    // second of real time, as the program's loop runs them: the save writer,
+    // the thread pool and the endpoint work between them as they would.
+    double ThreadCpuMicros()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    }
+
+    // The largest frame's main-thread CPU time: a loaded machine stretches
+    // the wall time of a frame with time the thread did not run.
+    double g_maxFrameCpuMicros = 0;
+
+    void RunFramesOf(float deltaSeconds, const bool& done, double& mainThreadMicros, double& maxFrameMicros, long& frames)
+    {
+        while (!done)
+        {
+            auto start = std::chrono::steady_clock::now();
+            const double cpu = ThreadCpuMicros();
+            Platform::Engine::Instance().StepFrames(1, deltaSeconds);
+            g_maxFrameCpuMicros = std::max(g_maxFrameCpuMicros, ThreadCpuMicros() - cpu);
+            double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            mainThreadMicros += micros;
+            maxFrameMicros = std::max(maxFrameMicros, micros);
+            ++frames;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
+        }
+    }
+
+    // The main thread's time of a frame in which nothing is asked of the
+    // store: what every frame costs the world anyway. The leftovers of the
+    // world's set-up (its last cache-file save) are done first.
+    double IdleFrameMicros(float deltaSeconds)
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            Platform::Engine::Instance().StepFrames(1, deltaSeconds);
+            std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
+        }
+        double total = 0;
+        constexpr int k_frames = 60;
+        for (int i = 0; i < k_frames; ++i)
+        {
+            auto start = std::chrono::steady_clock::now();
+            Platform::Engine::Instance().StepFrames(1, deltaSeconds);
+            total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
+        }
+        return total / k_frames;
+    }
+}
+
+// One write of a record of about 1 MB (beside the 1 MB the user record holds)
+// followed through to the end of the upload that carries it: the call, the
+// cache-file save it asks for, and every frame until the upload's answer.
+// Iteration time is the main thread's time in all of that; main_net_ms takes
+// off what the same number of idle frames cost. Frames are a second of game
+// time each (paced at 60 a second), so the 20 s batch delay passes in 20
+// frames. The writer thread, the thread pool and the endpoint work beside it.
+static void BM_UpdateUserDataUntilUploaded(benchmark::State& state)
+{
+    World world;
+    const double idle = IdleFrameMicros(1.0f);
+    g_maxFrameCpuMicros = 0;
+    const JsonDictionary record = MakeRecord(static_cast<size_t>(state.range(0)), "w");
+    double maxFrame = 0, wall = 0, net = 0;
+    long frames = 0;
+    bool failed = false;
+    for (auto _ : state)
+    {
+        JsonDictionary value = record;
+        bool done = false;
+        double mainThread = 0;
+        long before = frames;
+        auto begin = std::chrono::steady_clock::now();
+        world.data->UpdateUserData("Progression", std::move(value), [&](bool success) {
+            done = true;
+            failed = failed || !success;
+        });
+        mainThread += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        RunFramesOf(1.0f, done, mainThread, maxFrame, frames);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        net += mainThread - idle * static_cast<double>(frames - before);
+        state.SetIterationTime(mainThread / 1e6);
+    }
+    if (failed) state.SkipWithError("an upload failed");
+    state.counters["user_KB"] = static_cast<double>(world.UserBytes()) / 1e3;
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["main_net_ms"] = benchmark::Counter(net / 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["idle_frame_us"] = idle;
+    state.counters["frame_max_us"] = maxFrame;
+    state.counters["frame_max_cpu_us"] = g_maxFrameCpuMicros;
+}
+BENCHMARK(BM_UpdateUserDataUntilUploaded)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One queued server call ("alterGlobalCurrency" of 1 point) followed to its
+// answer: the call, the queue-file save, and every frame (1/60 s each) until
+// the answer. Iteration time is the main thread's time; main_net_us takes
+// off what as many idle frames cost, wall_ms shows how long the call took to
+// come back.
+static void BM_QueuedCallUntilAnswered(benchmark::State& state)
+{
+    World world;
+    auto* scripts = GlobalDirector::Service<CloudScriptService>();
+    const double idle = IdleFrameMicros(1.0f / 60.0f);
+    g_maxFrameCpuMicros = 0;
+    double maxFrame = 0, wall = 0, net = 0;
+    long frames = 0;
+    bool failed = false;
+    for (auto _ : state)
+    {
+        bool done = false;
+        double mainThread = 0;
+        long before = frames;
+        auto begin = std::chrono::steady_clock::now();
+        scripts->QueueCloudScript(
+            "alterGlobalCurrency", JsonDictionary{{"currencyID", "AP"}, {"amount", 1}}, [&](const JsonDictionary*) { done = true; },
+            [&] { done = failed = true; });
+        mainThread += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        RunFramesOf(1.0f / 60.0f, done, mainThread, maxFrame, frames);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        net += mainThread - idle * static_cast<double>(frames - before);
+        state.SetIterationTime(mainThread / 1e6);
+    }
+    if (failed) state.SkipWithError("a call failed");
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["main_net_us"] = benchmark::Counter(net, benchmark::Counter::kAvgIterations);
+    state.counters["idle_frame_us"] = idle;
+    state.counters["frame_max_us"] = maxFrame;
+    state.counters["frame_max_cpu_us"] = g_maxFrameCpuMicros;
+}
+BENCHMARK(BM_QueuedCallUntilAnswered)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);

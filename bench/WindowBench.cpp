@@ -1,9 +1,12 @@
 // The park map as the program shows it, drawn at a window's size and at the
 // screen's own 1080 by 1920 (what a screenshot holds), beside the same frame
-// headless: the scene is the program's own (app/Scenery), uncovered, the
-// camera at the entrance.
-#include "app/Scenery.h"
+// headless: the scene is the program's own (game/world/MainMenuScenery), its
+// objects without the rules' director, uncovered, the camera at the entrance.
+#include "game/world/MainLocalDirector.h"
+#include "game/world/MainMenuScenery.h"
 #include "game/world/MainSceneView.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -42,9 +45,12 @@ namespace
         Platform::Time::Reset(true);
         Platform::SceneManager::RegisterScene("ParkMapBench", [](Platform::Scene&) {});
         Platform::SceneManager::LoadSceneImmediate("ParkMapBench");
-        Murro::MainSceneView* view = Murro::Scenery::BuildMainMenu();
+        Murro::MainMenuScenery::RegisterScene();
+        Murro::MainSceneView* view = Murro::MainMenuScenery::Build()->GetMainSceneView();
         view->ShowCover(false);
-        if (Platform::Transform* camera = view->CameraTransform()) camera->SetPosition(view->EntrancePosition());
+        Platform::Transform& camera = Platform::Camera::Main()->GetGameObject().GetTransform();
+        const Platform::Vector3 entrance = view->Entrance()->Position();
+        camera.SetPosition({entrance.x, entrance.y, camera.Position().z});
         Platform::Engine::Instance().Step();
     }
 

@@ -35,6 +35,8 @@ namespace CoreFramework
         bool IsConfined(std::string_view relativePath)
         {
             if (relativePath.find('\0') != std::string_view::npos) return false;
+            // A folder separator elsewhere: the same name must mean the same file on every device.
+            if (relativePath.find('\\') != std::string_view::npos) return false;
             fs::path path{std::string(relativePath)};
             if (path.has_root_name() || path.has_root_directory()) return false;
             int depth = 0;

@@ -64,7 +64,8 @@ namespace CoreFramework
         static std::optional<std::string> GetAbsolutePath(std::string_view relativePath, Location location);
 
         // Whether a relative path stays inside its root (the rule every
-        // operation applies); asks nothing of the disk.
+        // operation applies); asks nothing of the disk. A path holding a
+        // backslash is refused: other systems take it as a separator.
         static bool IsConfinedPath(std::string_view relativePath);
 
         // Creates the folder part of the path (everything before its last

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 
 #include <exception>
+#include <filesystem>
 
 namespace CoreFramework
 {
@@ -51,6 +52,20 @@ namespace CoreFramework
         return FormatName(k_filePathBackupFormat, NameOf(savable));
     }
 
+    bool SavableExtension::IsSavableFileName(std::string_view path)
+    {
+        std::string name = std::filesystem::path(std::string(path)).lexically_normal().generic_string();
+        if (name.find('/') != std::string::npos) return false;
+        constexpr std::string_view k_extension = ".json";
+        if (!name.ends_with(k_extension)) return false;
+        if (std::string_view(name).substr(0, name.size() - k_extension.size()).find('.') != std::string_view::npos) return true;
+        SaveService* service = GlobalDirector::HasInstance() ? GlobalDirector::Service<SaveService>() : nullptr;
+        if (!service) return false;
+        for (const ISavable* savable : service->GetSavables())
+            if (savable && GetFilePath(*savable) == name) return true;
+        return false;
+    }
+
     void SavableExtension::RegisterCaching(ISavable* savable)
     {
         if (!savable) return;
@@ -82,13 +97,6 @@ namespace CoreFramework
             return false;
         }
         const std::string file = GetFilePath(*savable);
-        // The backup is the last file completely written before this save. The
-        // writer may be replacing the same file right now; it does so by
-        // renaming a finished file over it, so the copy is one whole file or
-        // the other.
-        if (FileSystem::DoesFileExist(file, FileSystem::Location::Persistent))
-            FileSystem::CopyFile(file, GetBackupFilePath(*savable), FileSystem::Location::Persistent);
-
         Json::JsonValue data;
         try
         {
@@ -110,8 +118,10 @@ namespace CoreFramework
                                  ", not an object");
             return false;
         }
-        service.AddSaveJob(file, std::move(data));
-        return true;
+        // The writer copies the file to the backup right before it writes the
+        // job: the backup is the last file completely written before this
+        // save. Nothing is queued once saving is off (after a wipe).
+        return service.AddSaveJob(file, std::move(data), GetBackupFilePath(*savable)) != 0;
     }
 
     bool SavableExtension::Load(ISavable* savable)

@@ -24,6 +24,13 @@ namespace CoreFramework
         static std::string GetFilePath(const ISavable& savable);
         static std::string GetBackupFilePath(const ISavable& savable);
 
+        // Whether a path of the cache root is one that Load reads as a
+        // savable's file: directly in the root, named like a savable
+        // ("Namespace.Class.json": every savable's name is namespace-qualified)
+        // or like one registered with the save service. Nothing else may
+        // write such a file there (downloads above all).
+        static bool IsSavableFileName(std::string_view path);
+
         // Through the global director's save service. Called with the
         // savable's own class, the call insists that the class declares its
         // own name, which is its file's name; the ISavable overloads serve the
@@ -36,10 +43,10 @@ namespace CoreFramework
         static void RegisterCaching(ISavable* savable);
         static void UnregisterCaching(ISavable* savable);
 
-        // Copies the current save file to the backup, serialises the savable
-        // and queues the write. False (logged) when the savable could not be
+        // Serialises the savable and queues the write, which first copies the
+        // save file as it stands to the backup. False (logged) when the savable could not be
         // serialised, answered something but an object or null, or there is
-        // no save service.
+        // no save service; false also once saving is off for the run.
         template <class T>
         static bool Save(T* savable)
         {

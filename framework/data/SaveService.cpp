@@ -18,11 +18,12 @@ namespace CoreFramework
     namespace
     {
         // A job's failure loses that job only; whoever writes goes on with the next.
-        void RunJob(const SaveService::SaveData& job, const char* prefix)
+        bool RunJob(const SaveService::SaveData& job, const char* prefix)
         {
             try
             {
-                if (!job.ExecuteSave()) Platform::Log::Error(std::string(prefix) + "could not write " + job.m_fileName);
+                if (job.ExecuteSave()) return true;
+                Platform::Log::Error(std::string(prefix) + "could not write " + job.m_fileName);
             }
             catch (const std::exception& e)
             {
@@ -32,11 +33,15 @@ namespace CoreFramework
             {
                 Platform::Log::Error(std::string(prefix) + "unknown error writing " + job.m_fileName);
             }
+            return false;
         }
     }
 
     bool SaveService::SaveData::ExecuteSave() const
     {
+        // The file is written by jobs only, one at a time: the copy is the last whole file.
+        if (!m_backupFileName.empty() && FileSystem::DoesFileExist(m_fileName, FileSystem::Location::Persistent))
+            FileSystem::CopyFile(m_fileName, m_backupFileName, FileSystem::Location::Persistent);
         // No overwrite check: a save always replaces its file.
         return Json::JsonFileUtils::SaveDataToJsonFile(m_fileName, m_data, FileSystem::Location::Persistent);
     }
@@ -89,15 +94,47 @@ namespace CoreFramework
         if (it != m_savables.end()) m_savables.erase(it);
     }
 
-    void SaveService::AddSaveJob(std::string fileName, Json::JsonValue data)
+    uint64_t SaveService::AddSaveJob(std::string fileName, Json::JsonValue data, std::string backupFileName)
     {
-        if (!m_saveEnabled) return;
-        SaveData job(std::move(fileName), std::move(data));
+        if (!m_saveEnabled) return 0;
+        uint64_t sequence = 0;
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            sequence = ++m_lastSequence;
+            m_queuedSequences[fileName] = sequence;
+            // A job the writer has already taken is not in the queue: it is
+            // written before this one.
+            const auto replaced = std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == fileName; });
+            m_saveQueue.emplace_back(std::move(fileName), std::move(data), sequence, std::move(backupFileName));
+            s_jobsInFlight += 1 - static_cast<int>(replaced);
+        }
+        m_saveThreadWake.notify_all();
+        return sequence;
+    }
+
+    uint64_t SaveService::QueuedSequence(const std::string& fileName) const
+    {
         std::lock_guard lock(m_jobQueueMutex);
-        // A job the writer has already taken is not in the queue: it is written
-        // before this one.
-        std::erase_if(m_saveQueue, [&](const SaveData& queued) { return queued.m_fileName == job.m_fileName; });
-        m_saveQueue.push_back(std::move(job));
+        auto found = m_queuedSequences.find(fileName);
+        return found == m_queuedSequences.end() ? 0 : found->second;
+    }
+
+    bool SaveService::IsWritten(const std::string& fileName, uint64_t sequence) const
+    {
+        if (sequence == 0) return true;
+        std::lock_guard lock(m_jobQueueMutex);
+        auto found = m_writtenSequences.find(fileName);
+        return found != m_writtenSequences.end() && found->second >= sequence;
+    }
+
+    void SaveService::Execute(const SaveData& job, const char* errorPrefix)
+    {
+        const bool written = RunJob(job, errorPrefix);
+        std::lock_guard lock(m_jobQueueMutex);
+        --s_jobsInFlight;
+        if (!written) return;
+        uint64_t& sequence = m_writtenSequences[job.m_fileName];
+        if (job.m_sequence > sequence) sequence = job.m_sequence;
     }
 
     void SaveService::RequestSaveData() { m_saveRequested = true; }
@@ -131,6 +168,7 @@ namespace CoreFramework
         m_saveEnabled = false;
         {
             std::lock_guard lock(m_jobQueueMutex);
+            s_jobsInFlight -= static_cast<int>(m_saveQueue.size());
             m_saveQueue.clear();
         }
         m_savables.clear();
@@ -179,11 +217,6 @@ namespace CoreFramework
 
     void SaveService::SaveThreadLoop()
     {
-        // A writer starts with a wait, as if it had just found the queue empty:
-        // it is started when the queue has just been written (after a flush)
-        // or before anything could be queued, and it keeps its cadence from
-        // then on, however late the thread itself gets going.
-        bool waitFirst = true;
         while (true)
         {
             std::optional<SaveData> job;
@@ -192,26 +225,23 @@ namespace CoreFramework
                 // Checked under the mutex, where the stop is signalled, so the
                 // writer cannot start a wait just after the stop went out.
                 if (!m_saveThreadActive) return;
-                if (waitFirst || m_saveQueue.empty())
+                if (m_writerHeld || m_saveQueue.empty())
                 {
-                    waitFirst = false;
-                    // The idle writer looks at the queue at a fixed cadence, not
-                    // on every new job: saves requested in a burst (a savable
-                    // that saves on every change) then coalesce into one write
-                    // per file. Only a stop cuts the wait short, so a flush or
-                    // the end of the run never waits for it; a new cadence
+                    // A new job wakes the writer: what the back-end is about
+                    // to act on waits for this file. Jobs that come while a
+                    // write runs still coalesce per file. Without a wake-up the
+                    // writer looks again after the idle wait; a new cadence
                     // starts the wait again with the new length.
                     const int32_t interval = m_noJobSleepTimeMS;
                     m_saveThreadWake.wait_for(lock, std::chrono::milliseconds(interval), [&]() {
-                        return !m_saveThreadActive || m_noJobSleepTimeMS != interval;
+                        return !m_saveThreadActive || m_noJobSleepTimeMS != interval || (!m_writerHeld && !m_saveQueue.empty());
                     });
-                    if (m_noJobSleepTimeMS != interval) waitFirst = true;
                     continue;
                 }
                 job = std::move(m_saveQueue.front());
                 m_saveQueue.pop_front();
             }
-            RunJob(*job, "Exception in save thread - ");
+            Execute(*job, "Exception in save thread - ");
         }
     }
 
@@ -220,6 +250,26 @@ namespace CoreFramework
         {
             std::lock_guard lock(m_jobQueueMutex);
             m_noJobSleepTimeMS = static_cast<int32_t>(interval.count());
+        }
+        m_saveThreadWake.notify_all();
+    }
+
+    void SaveService::Abandon()
+    {
+        m_saveEnabled = false;
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            s_jobsInFlight -= static_cast<int>(m_saveQueue.size());
+            m_saveQueue.clear();
+        }
+        EndSaveThread();
+    }
+
+    void SaveService::HoldWriter(bool held)
+    {
+        {
+            std::lock_guard lock(m_jobQueueMutex);
+            m_writerHeld = held;
         }
         m_saveThreadWake.notify_all();
     }
@@ -237,7 +287,7 @@ namespace CoreFramework
                 job = std::move(m_saveQueue.front());
                 m_saveQueue.pop_front();
             }
-            RunJob(*job, "Failed to write a save file - ");
+            Execute(*job, "Failed to write a save file - ");
         }
     }
 

@@ -5,6 +5,7 @@
 #include "framework/core/TaskSchedulerService.h"
 #include "framework/data/FileSystem.h"
 #include "framework/data/JsonWrapper.h"
+#include "framework/data/SavableExtension.h"
 #include "framework/remote/ServerTimeService.h"
 #include "framework/remote/WebRequestService.h"
 #include "framework/util/StringFormat.h"
@@ -44,14 +45,17 @@ namespace CoreFramework
         // refuses (absolute, climbing out) can never be cached and is dropped
         // where it enters: manifests, tables and packaged lists.
         // The cache folder also holds the downloader's own tables and the
-        // server clock's offset; a downloaded id naming one of them would
-        // replace it with whatever the server sends.
+        // server clock's offset, and a savable without a save file reads a
+        // file of its name there; a downloaded id naming one of them would
+        // replace it with whatever the server sends (a save file: the
+        // player's data, or the queue of server calls).
         bool IsReservedCacheFile(const std::string& resourceID)
         {
             const std::string normal = std::filesystem::path(resourceID).lexically_normal().generic_string();
             return normal == ResourceDownloaderService::k_downloadedManifestPath
                 || normal == ResourceDownloaderService::k_gameDownloadedManifestPath
-                || normal == ServerTimeService::k_timeFilename;
+                || normal == ServerTimeService::k_timeFilename
+                || SavableExtension::IsSavableFileName(normal);
         }
 
         bool IsCachePath(const std::string& resourceID)
@@ -64,7 +68,7 @@ namespace CoreFramework
             }
             if (IsReservedCacheFile(resourceID))
             {
-                Platform::Log::Warning("Ignored the resource id '" + resourceID + "': it names one of the downloader's own files");
+                Platform::Log::Warning("Ignored the resource id '" + resourceID + "': it names a file the game keeps itself");
                 return false;
             }
             return true;
@@ -521,6 +525,12 @@ namespace CoreFramework
         {
             for (auto& entry : ReadEntries(*list))
             {
+                // A download is stored only once its bytes match the manifest.
+                if (entry->m_checksum.empty())
+                {
+                    Platform::Log::Warning("Ignored the resource '" + entry->m_id + "': its manifest entry has no checksum");
+                    continue;
+                }
                 m_resourcesManifest.insert_or_assign(entry->m_id, entry);
                 if (entry->m_autoDownload) automatic.push_back(entry);
             }

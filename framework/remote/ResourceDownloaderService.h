@@ -42,7 +42,11 @@ namespace CoreFramework
     // A resource id is a relative path with extension
     // ("Localisation/English/Framework.json") and also the file's path under
     // "CacheData/"; ids come from downloaded manifests, so they reach the
-    // disk only through FileSystem, which refuses absolute and climbing paths.
+    // disk only through FileSystem, which refuses absolute and climbing paths
+    // and backslashes. An id naming a file the game keeps in that folder
+    // itself (the downloader's tables, the clock offset, a file a savable
+    // reads) is refused with a warning, and so is a manifest's resource
+    // without a checksum: nothing is stored unchecked.
     //
     // Main thread only. Cache reads and writes run on the thread pool and
     // answer in a later frame; a packaged image, and the answer of nothing

@@ -194,6 +194,26 @@ namespace Murro
 
     // ---------------------------------------------------------------- reading
 
+    std::string GameProgressService::WhyNotARecord(const JsonDictionary& record)
+    {
+        try
+        {
+            GameProgressService reader;
+            reader.Deserialize(record);
+            // Without the park's definitions the reader keeps every enclosure
+            // and species entry as it is: each is read as its model reads it.
+            if (const JsonDictionary* categories = ObjectMember(record, k_keyCategories))
+                for (const auto& [key, entry] : *categories) CategoryModel(key).Deserialize(entry);
+            if (const JsonDictionary* animals = ObjectMember(record, k_keyAnimals))
+                for (const auto& [key, entry] : *animals) AnimalSpeciesModel(key, key).Deserialize(entry);
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return {};
+    }
+
     void GameProgressService::DeserializeInternal(const Dictionary& jsonData)
     {
         ResetFields();

@@ -109,6 +109,11 @@ namespace Murro
         void MarkUnlocksChanged() { ++m_unlocksRevision; }
         uint64_t UnlocksRevision() const { return m_unlocksRevision; }
 
+        // Why the text's object is no progress record this reader can read
+        // (a member of the wrong kind, an enclosure or species entry its
+        // model cannot read); empty when it is one. Needs no director.
+        static std::string WhyNotARecord(const CoreFramework::Json::JsonDictionary& record);
+
         // The starter pack is owned, and its offer has no end any more.
         void SetStarterPackPurchased();
 

@@ -158,4 +158,9 @@ namespace Murro
         auto found = m_gameProgressService->m_challenges.find(id);
         return found == m_gameProgressService->m_challenges.end() ? nullptr : &found->second;
     }
+
+    void ChallengeService::RequestCurrentChallengePopup(Platform::Action callback)
+    {
+        if (callback) callback();
+    }
 }

@@ -45,8 +45,16 @@ namespace Murro
         static constexpr const char* k_typeSurvey = "Survey";
         static constexpr const char* k_typePrints = "Prints";
 
+        // Whether the park map may show the challenge widget (an engaged
+        // player); written by the park map.
+        static inline bool s_canShowChallenge = false;
+
         void OnCompleteInitialisation() override;
         void OnUnregister() override;
+
+        // The park map's welcome step of the current challenge. Its popup
+        // comes with the challenge banner; until then it calls back at once.
+        void RequestCurrentChallengePopup(Platform::Action callback);
 
         // Cancels the reminders and reads the definitions from the title data.
         void RetrieveChallenges();

@@ -6,6 +6,7 @@
 #include "game/core/DangerIdentifiers.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/ui/DangerView.h"
 #include "game/meta/ui/PopupParts.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalService.h"
@@ -89,6 +90,7 @@ namespace Murro
                 view->SetBackingImage(backing);
                 view->SetTexts(texts);
                 view->SetCollectionButton(&collection->GetGameObject());
+                view->SetDangerView(DangerView::Build(panel, "Danger", {0, -515}));
                 Platform::Handle<PopupAnimalInfo> target(view);
                 collection->OnClick.Add([target] {
                     if (PopupAnimalInfo* popup = target.Get()) popup->OnCollectionPressed();
@@ -99,6 +101,7 @@ namespace Murro
     void PopupAnimalInfo::SetPictureImage(Platform::UI::Image* image) { m_animalImage = image; }
     void PopupAnimalInfo::SetBackingImage(Platform::UI::Image* image) { m_backingImage = image; }
     void PopupAnimalInfo::SetCollectionButton(Platform::GameObject* button) { m_collectionButton = button; }
+    void PopupAnimalInfo::SetDangerView(DangerView* view) { m_dangerView = view; }
 
     void PopupAnimalInfo::SetTexts(const Texts& texts)
     {
@@ -163,6 +166,8 @@ namespace Murro
 
         const std::string status = m_animalService ? m_animalService->GetSpeciesEndangerment(animalData.m_id) : animalData.m_endangeredStart;
         SetText(m_conservationText, LocalisationExtension::LocaliseGame(status));
+        if (DangerView* danger = m_dangerView.Get())
+            danger->Initialise(status, m_animalService ? m_animalService->GetEndangermentProgress(animalData) : 0.0f);
         const auto& levels = DangerIdentifiers::k_dangerLevels;
         if (std::find(levels.begin(), levels.end(), status) == levels.end())
             SetText(m_adviceText, LocalisationExtension::LocaliseGame(k_releaseNone));

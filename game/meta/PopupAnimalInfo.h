@@ -24,12 +24,13 @@ namespace CoreFramework
 namespace Murro
 {
     class AnimalData;
+    class DangerView;
     class AnimalService;
     class CategoryData;
 
     // The information popup of one species ("AnimalInfo"): its name, its
     // picture on its enclosure's background, its information text, its
-    // conservation status with advice on releasing, the rewards of a baby
+    // conservation status (its badge and the way to the next) with advice on releasing, the rewards of a baby
     // and of an adult, and its counters summed over its regular and
     // mythical forms; a button opens the species album.
     class PopupAnimalInfo : public CoreFramework::PopupView
@@ -73,6 +74,8 @@ namespace Murro
         };
         void SetTexts(const Texts& texts);
         void SetBackingImage(Platform::UI::Image* image);
+        void SetDangerView(DangerView* view);
+        DangerView* GetDangerView() const { return m_dangerView.Get(); }
         void SetCollectionButton(Platform::GameObject* button);
         // What a label shows, empty without it.
         std::string ConservationText() const;
@@ -96,6 +99,7 @@ namespace Murro
         Platform::Handle<Platform::UI::Label> m_releasedText;
         Platform::Handle<Platform::UI::Label> m_rescuedText;
         Platform::Handle<Platform::GameObject> m_collectionButton;
+        Platform::Handle<DangerView> m_dangerView;
         CoreFramework::SceneService* m_sceneService = nullptr;
         AnimalService* m_animalService = nullptr;
         std::string m_animalID;

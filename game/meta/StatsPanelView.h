@@ -35,7 +35,7 @@ namespace Murro
         static constexpr const char* k_categoryInfoPanel = "CategoryInfoPanel";
         static constexpr const char* k_statsPanel = "StatsPanel";
         static constexpr const char* k_stateVisit = "visit";
-        static constexpr const char* k_locationPath = "Templates/UI/Locations/{0}";
+        static constexpr const char* k_locationPath = "Prefabs/UI/Locations/{0}";
         static constexpr const char* k_zooFormat = "Zoo{0}";
         static constexpr const char* k_keyScore = "StatsScore";
         static constexpr const char* k_keyLevelUp = "StatsLevelUp";

@@ -1,29 +1,46 @@
 #pragma once
 
 #include "framework/core/Service.h"
+#include "game/meta/TutorialIdentifiers.h"
+#include "platform/core/Event.h"
 
-#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace CoreFramework
+{
+    class BankService;
+    class ServiceSupplier;
+    class PopupService;
+    class PopupView;
+}
 
 namespace DazudodarUvevoro
 {
     class FirstEncounterService;
+    class MetricsService;
 }
 
 namespace Murro
 {
     class AnimalService;
     class GameProgressService;
+    class TutorialPopup;
 
-    // The onboarding questions the park's rules ask (is the tutorial over,
-    // has a step been seen, is the droppings step behind the player, is the
-    // player engaged) and the two story slots of the progress record. It
-    // keeps no state of its own: the tutorial flag and the stories live in
-    // the progress record, the steps seen in the first-encounter counts of
-    // the device. The dialogues of the tutorial steps come with the tutorial
-    // itself.
+    // Behind every tutorial step, quest hint and story dialogue: scenes call
+    // it at the moment a step belongs to, and it decides whether the step is
+    // still due, shows it (a script dialogue "Metadata/Tutorial/{id}" in
+    // "TutorialPopup", or the popup template of the step's id), records it,
+    // and calls back with whether anything showed. It also answers the
+    // onboarding questions of the park's rules, keeps the two story slots
+    // (main, ranking) and ends the tutorial.
+    //
+    // It keeps no state of its own: the tutorial flag, the stories and the
+    // quests live in the progress record (cloud), the steps seen in the
+    // first-encounter counts (device).
     //
     // Main thread only.
     class TutorialService : public CoreFramework::Service
@@ -31,22 +48,28 @@ namespace Murro
     public:
         PLATFORM_TYPE(TutorialService, "Murro.TutorialService")
 
-        static constexpr const char* k_tutorialDropping = "Tutorial_Dropping";
-        static constexpr const char* k_tutorialCleaned = "Tutorial_Cleaned";
-        static constexpr int32_t k_indexMain = 0;
-        static constexpr int32_t k_indexRanking = 1;
-        static constexpr int32_t k_progressNone = 0;
-        static constexpr int32_t k_progressReach40 = 1;
-        // The main story is reached once the park holds more than this many animals.
-        static constexpr int32_t k_mainThreshold = 40;
-        // The player counts as engaged after more than this many captures.
-        static constexpr int32_t k_engagedCaptures = 10;
-        static constexpr std::array<std::string_view, 4> k_tutorialQuests = {"Tutorial_Collection", "Tutorial_DNAEnclosure",
-                                                                             "Tutorial_DNAIncubator", "Tutorial_DNADrilling"};
+        using Callback = std::function<void()>;
+        using BoolCallback = std::function<void(bool)>;
+
+        static constexpr const char* k_filePathFormat = "Metadata/Tutorial/{0}";
+        static constexpr const char* k_keyPanels = "Panels";
+        // The end of the tutorial pays its credits, flying from the screen's centre.
+        static constexpr const char* k_tutorialEndCurrency = "credits";
+        static constexpr int32_t k_tutorialEndAmount = 3000;
+        static constexpr const char* k_newBabyCurrency = "food";
+        static constexpr int32_t k_newBabyAmount = 250;
+        static constexpr const char* k_keyRankingLevelUp = "RankingLevelUp";
+        static constexpr const char* k_keyRankingTop = "RankingTop";
+        static constexpr const char* k_speakerMayor = "Mayor";
+        static constexpr const char* k_speakerMayorHappy = "MayorHappy";
+
+        // Raised when the tutorial has just been completed here.
+        Platform::Event<> OnTutorialCompleted;
 
         void OnCompleteInitialisation() override;
         void OnUnregister() override;
 
+        // --- queries ---
         bool IsTutorialComplete() const;
         // Without the first-encounter counts nothing counts as seen.
         bool IsEncountered(const std::string& eventID) const;
@@ -58,15 +81,78 @@ namespace Murro
         // The slot's value; a slot not yet made reads 0.
         int32_t GetStoryProgress(int32_t storyIndex) const;
 
-        // Makes the two story slots.
+        // --- stories ---
         void InitialiseStories();
         // Slot 0 becomes 1 once the park holds more than 40 animals; a save
         // is requested unless the slot was set before.
         void UpdateMainStoryProgress();
+        // The ranking story once the park holds 5 animals, then the ranking-up
+        // dialogues whenever the zoo's rating rises; the callback after them.
+        void UpdateRankingStoryProgress(Callback callback);
+        TutorialPopup* ShowStory(const std::string& storyID, Callback callback);
+
+        // --- display primitives ---
+        // The script dialogue; the id is marked when it is dismissed. A
+        // missing or unreadable script calls back at once, marks nothing and answers none.
+        TutorialPopup* DisplayTutorialPopup(const std::string& eventID, Callback callback);
+        // The popup template of that id, marking nothing.
+        CoreFramework::PopupView* ShowTutorialPopup(const std::string& eventID, Callback callback);
+        // The script while the tutorial runs and the id is unseen (logged); false at once otherwise.
+        TutorialPopup* TryTutorialEncounter(const std::string& eventID, BoolCallback callback);
+        // The popup while the id is unseen (logged), marked on dismissal; false at once otherwise.
+        CoreFramework::PopupView* ShowFirstEncounterPopup(const std::string& eventID, BoolCallback callback);
+        // The same, only while the tutorial runs.
+        CoreFramework::PopupView* TryTutorialPopup(const std::string& eventID, BoolCallback callback);
+        CoreFramework::PopupView* TryTutorialPopup(const std::string& eventID, Callback callback);
+        // Once per player: the quest's place is saved in the progress record.
+        CoreFramework::PopupView* ShowQuestPopup(const std::string& eventID, Callback callback);
+        // An analytics event named by the id in lower case.
+        void LogMetricsEvent(const std::string& eventID);
+
+        // --- the steps (see TutorialSteps.cpp) ---
+        void ShowGameStarted(BoolCallback callback);
+        void ShowDropping(Callback callback);
+        void ShowCleaned(BoolCallback callback);
+        void ShowCategoryBank(Callback callback);
+        void ShowCategoryBanked(BoolCallback callback);
+        void ShowFieldTrip();
+        void ShowTracking(int32_t chances, Callback callback);
+        void ForceTracking(int32_t chances, Callback callback);
+        void ShowTrackingEnd(int32_t tracks, BoolCallback callback);
+        void ForceTrackingEnd();
+        void ShowTrackingFail(Callback callback);
+        void ShowTagging();
+        void ShowTaggingFailed(BoolCallback callback);
+        void ShowCounting();
+        void ShowProtecting(Callback callback);
+        TutorialPopup* ShowNewAnimal();
+        void ShowBreeding(BoolCallback callback);
+        TutorialPopup* ShowNewBaby();
+        // The last step: its dismissal ends the tutorial.
+        void ShowBabyFed();
+        void ShowFullPen();
+        void ShowCollection(Callback callback);
+        void ShowDnaEnclosure();
+        void ShowDnaIncubator();
+        void ShowDnaDrilling(Callback callback);
+        TutorialPopup* ShowVillainNewAnimal();
+        void ShowDailyReward(Callback callback);
 
     private:
-        GameProgressService* m_gameProgressService = nullptr;
+        // Flag, mark, credits, daily reward: the end of the tutorial.
+        void CompleteTutorial();
+        void ShowRankingUp(Callback callback);
+        // A dialogue of one panel built in code.
+        TutorialPopup* ShowSinglePanel(const std::string& leftSpeaker, const std::string& text, Callback callback);
+        void ShowStatsPanel(Callback callback);
+        CoreFramework::ServiceSupplier* Services() const;
+
+        CoreFramework::PopupService* m_popupService = nullptr;
         AnimalService* m_animalService = nullptr;
+        DazudodarUvevoro::MetricsService* m_metricsService = nullptr;
+        GameProgressService* m_gameProgressService = nullptr;
         DazudodarUvevoro::FirstEncounterService* m_firstEncounterService = nullptr;
+        CoreFramework::BankService* m_bankService = nullptr;
+        std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -211,18 +211,11 @@ namespace Murro
                     if (MainSceneController* controller = director->GetMainSceneController()) controller->PlayIntro();
                 MainLocalDirector::s_playIntro = true;
             };
-            auto end = [park, lifting, lifted, popups, curtainView] {
+            auto end = [lifting, lifted, popups, curtainView] {
                 lifting();
                 lifted();
                 if (popups && curtainView) popups->DismissPopup(curtainView.Get());
                 Platform::Log::Info("Start-up: the curtain has lifted over the park map");
-                // The map's welcome comes once nothing covers it.
-                if (MainLocalDirector* director = park.Get())
-                    if (MainSceneController* controller = director->GetMainSceneController())
-                    {
-                        controller->ListenForRewards();
-                        controller->StartWelcome();
-                    }
             };
             GlobalDirector::ExecuteRoutine(WhenReady(park, [curtain, lifting, lifted, end] {
                 if (PopupStartup* popup = curtain.Get()) popup->PlayIntroEnd(lifting, lifted, end);

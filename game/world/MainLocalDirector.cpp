@@ -1,39 +1,104 @@
 #include "game/world/MainLocalDirector.h"
 
+#include "framework/core/ControllerService.h"
+#include "framework/core/FactorySupplier.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/core/ServiceSupplier.h"
+#include "overlay/core/PlayerProgressionService.h"
 #include "game/model/BannerService.h"
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
+#include "game/world/camera/CameraController.h"
+#include "game/world/camera/CameraView.h"
+#include "game/world/characters/AnimalFactory.h"
+#include "game/world/characters/CharacterFactory.h"
+#include "game/world/characters/VisitorService.h"
+#include "game/world/ui/BannerView.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
 
 namespace Murro
 {
     MainLocalDirector::MainLocalDirector() = default;
     MainLocalDirector::~MainLocalDirector() = default;
 
-    void MainLocalDirector::SetMainSceneView(MainSceneView* view)
+    void MainLocalDirector::SetParts(MainSceneView* view, CameraView* cameraView, const std::vector<BannerView*>& banners)
     {
-        m_mainSceneView = view;
-        m_mainSceneController = std::make_unique<MainSceneController>(view);
+        m_view = view;
+        m_cameraView = cameraView;
+        m_banners.clear();
+        for (BannerView* banner : banners) m_banners.emplace_back(banner);
     }
 
-    void MainLocalDirector::OnRegisteringLocalServices() { m_serviceSupplier->RegisterService<BannerService>(); }
+    void MainLocalDirector::OnRegisteringLocalServices()
+    {
+        // The vehicles', buildings' and enclosure cards' factories come with the park's buildings.
+        m_factorySupplier->RegisterFactory<CharacterFactory>();
+        m_factorySupplier->RegisterFactory<AnimalFactory>();
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);
+        m_bannerService = m_serviceSupplier->RegisterService<BannerService>();
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_progressService = CoreFramework::FindService<DazudodarUvevoro::PlayerProgressionService>(global);
+        auto* visitors = m_serviceSupplier->RegisterService<VisitorService>();
+        if (MainSceneView* view = m_view.Get()) visitors->Initialise(view->GetEnvironmentView(), view->VisitorsHolder());
+        visitors->EnableBubbles();
+    }
 
     void MainLocalDirector::StartInitialisedState()
     {
         Platform::Log::Info(std::string("Park map scene ready") + (s_playIntro ? "" : ", under the cover until the start-up lifts it"));
-        if (!s_playIntro) return;
-        if (MainSceneView* view = m_mainSceneView.Get()) view->ShowCover(false);
-        OnUncovered();
+        Platform::Handle<MainLocalDirector> self(this);
+        auto start = [self] {
+            MainLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded())
+            {
+                director->OnSceneStarted();
+                return;
+            }
+            texts->OnLanguageChanged.Add(director, &MainLocalDirector::OnSceneStarted);
+        };
+        // The progress record is read once the connection is up, and the map
+        // is built from it: its crowd and flags wait for the read (or its failure).
+        auto afterConnection = [self, start] {
+            MainLocalDirector* director = self.Get();
+            if (!director) return;
+            if (DazudodarUvevoro::PlayerProgressionService* progress = director->m_progressService) progress->CallWhenConnected(start);
+            else start();
+        };
+        if (m_connectionService) m_connectionService->CallWhenConnected(afterConnection);
+        else afterConnection();
     }
 
-    void MainLocalDirector::OnUncovered()
+    void MainLocalDirector::OnSceneStarted()
     {
-        if (!m_mainSceneController) return;
-        m_mainSceneController->PlayIntro();
-        m_mainSceneController->ListenForRewards();
-        m_mainSceneController->StartWelcome();
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MainLocalDirector::OnSceneStarted);
+        if (m_started) return;
+        m_started = true;
+        if (m_bannerService)
+        {
+            std::vector<BannerView*> banners;
+            for (const auto& banner : m_banners)
+                if (BannerView* live = banner.Get()) banners.push_back(live);
+            m_bannerService->RegisterBanners(banners);
+        }
+        // The request bubbles come with the park's requests.
+        if (CameraView* camera = m_cameraView.Get()) m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
+        if (MainSceneView* view = m_view.Get())
+            m_mainSceneController = CoreFramework::Controller::Create<MainSceneController>(this, view, m_cameraController);
     }
 
-    void MainLocalDirector::OnDirectorDispose() { m_mainSceneController.reset(); }
+    void MainLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MainLocalDirector::OnSceneStarted);
+        if (m_mainSceneController) m_mainSceneController->Dispose();
+        if (m_cameraController) m_cameraController->Dispose();
+        m_mainSceneController.reset();
+        m_cameraController.reset();
+    }
 }

@@ -4,36 +4,48 @@
 #include "platform/engine/Object.h"
 
 #include <memory>
+#include <vector>
+
+namespace DazudodarUvevoro
+{
+    class ConnectionService;
+    class LocalisationService;
+    class PlayerProgressionService;
+}
 
 namespace Murro
 {
+    class BannerService;
+    class BannerView;
+    class CameraController;
+    class CameraView;
     class MainSceneController;
     class MainSceneView;
 
-    // The director of the park map ("MainMenu"), which registers the park
-    // map's banner poles (BannerService) for the scene's lifetime. The map starts under its
-    // cover; unless a scene that opens it lifts the cover itself (the
-    // start-up does, under its curtain), the director uncovers the map and
-    // plays the entrance pan and the welcome as soon as the scene is ready;
-    // from then on it hears link rewards until the scene ends.
+    // The director of the park map ("MainMenu"). It registers the people's
+    // and the animals' factories, the map's banner poles (BannerService) and
+    // its crowd (VisitorService); once the connection is up, the progress
+    // record read (or its read failed) and the texts loaded, it builds the
+    // camera and the map's controller.
     class MainLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(MainLocalDirector, "Murro.MainLocalDirector")
 
         // True: the park map pans to its entrance by itself when it starts.
-        // Written by the scene that opens the map, before the map starts.
+        // The start-up sets it false and plays the pan itself once its
+        // curtain has lifted, then sets it true again.
         static inline bool s_playIntro = true;
 
         MainLocalDirector();
         ~MainLocalDirector() override;
 
-        // The scene's view, set when the scene is built; the controller is made with it.
-        void SetMainSceneView(MainSceneView* view);
-        MainSceneView* GetMainSceneView() const { return m_mainSceneView.Get(); }
+        // The scene's parts, set when the scene is built.
+        void SetParts(MainSceneView* view, CameraView* cameraView, const std::vector<BannerView*>& banners);
+        MainSceneView* GetMainSceneView() const { return m_view.Get(); }
+        CameraView* GetCameraView() const { return m_cameraView.Get(); }
         MainSceneController* GetMainSceneController() const { return m_mainSceneController.get(); }
-        // The map can be seen: the entrance pan, link rewards heard, the welcome.
-        void OnUncovered();
+        CameraController* GetCameraController() const { return m_cameraController.get(); }
 
     protected:
         void OnRegisteringLocalServices() override;
@@ -41,7 +53,17 @@ namespace Murro
         void OnDirectorDispose() override;
 
     private:
-        Platform::Handle<MainSceneView> m_mainSceneView;
-        std::unique_ptr<MainSceneController> m_mainSceneController;
+        void OnSceneStarted();
+
+        Platform::Handle<MainSceneView> m_view;
+        Platform::Handle<CameraView> m_cameraView;
+        std::vector<Platform::Handle<BannerView>> m_banners;
+        std::shared_ptr<CameraController> m_cameraController;
+        std::shared_ptr<MainSceneController> m_mainSceneController;
+        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
+        BannerService* m_bannerService = nullptr;
+        DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
+        bool m_started = false;
     };
 }

@@ -1,48 +1,106 @@
 #include "game/world/MainSceneController.h"
 
 #include "framework/core/GlobalDirector.h"
-#include "framework/data/CurrencyItem.h"
-#include "framework/data/JsonException.h"
-#include "framework/util/TweenUtils.h"
+#include "framework/core/LocalDirector.h"
+#include "framework/core/RoutineExtension.h"
+#include "framework/data/SaveService.h"
+#include "framework/ui/PopupService.h"
+#include "framework/ui/PopupYesNoView.h"
+#include "framework/ui/SceneService.h"
+#include "game/activities/FindLocalDirector.h"
+#include "game/core/GameIdentifiers.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
-#include "game/model/RewardService.h"
+#include "game/core/GameUtils.h"
+#include "game/meta/ChallengeService.h"
+#include "game/meta/StatsPanelView.h"
+#include "game/meta/TutorialService.h"
+#include "game/meta/ui/TopPanelView.h"
+#include "game/model/AnimalService.h"
+#include "game/model/BannerService.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryService.h"
+#include "game/model/PettingService.h"
+#include "game/model/VehicleService.h"
+#include "game/meta/BannerShopLocalDirector.h"
+#include "game/world/BiomeLocalDirector.h"
+#include "game/world/MainLocalDirector.h"
 #include "game/world/MainSceneView.h"
+#include "game/world/camera/CameraController.h"
+#include "game/world/characters/VisitorService.h"
+#include "game/world/park/EnvironmentView.h"
+#include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
-#include "overlay/social/AttributionService.h"
-#include "overlay/social/UserMessageService.h"
+#include "overlay/core/PlayerSettingsService.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/social/AchievementService.h"
+#include "overlay/social/AdService.h"
+#include "overlay/social/MetricsService.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/engine/Transform.h"
-#include "platform/ui/TweenShortcuts.h"
+#include "platform/core/Time.h"
+#include "platform/engine/GameObject.h"
 
 namespace Murro
 {
-    using namespace CoreFramework;
+    using namespace DazudodarUvevoro;
+    using CoreFramework::GlobalDirector;
 
-    namespace
+    MainSceneController::MainSceneController(CoreFramework::LocalDirector* localDirector, MainSceneView* view,
+                                             std::shared_ptr<CameraController> cameraController)
+        : SceneFSMController(localDirector, view, ""), m_view(view), m_cameraController(std::move(cameraController))
     {
-        template <class T>
-        T* GlobalService()
-        {
-            ServiceSupplier* services = GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return FindService<T>(services);
-        }
-
-        // Waits a frame at a time until the step's callback has come; one that came at once costs no frame.
-        Platform::Routine UntilContinued(std::shared_ptr<MainSceneController::Welcome> welcome)
-        {
-            while (!welcome->m_canContinue) co_await Platform::WaitForNextFrame{};
-        }
+        if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
     }
 
-    MainSceneController::MainSceneController(MainSceneView* view) : m_view(view) {}
-
-    MainSceneController::~MainSceneController()
+    void MainSceneController::OnConstructed()
     {
-        CoreFramework::TweenUtils::Stop(m_introTween, false);
-        StopListeningForRewards();
-        if (m_welcomeRoutine) GlobalDirector::CancelRoutine(m_welcomeRoutine);
-        m_welcome->m_running = false;
+        MainSceneView* view = m_view.Get();
+        m_canContinue = true;
+        m_submenuScene.clear();
+        if (view) view->ShowCover(true);
+        if (auto* metrics = Global<MetricsService>()) metrics->ChangeScreen(k_screenName, k_screenName);
+
+        // Offers only once the tutorial is over; the invitation's holder stays hidden.
+        if (view) view->ShowNoOffer();
+        auto* tutorial = Global<TutorialService>();
+        auto* progress = Global<GameProgressService>();
+        if (tutorial && tutorial->IsTutorialComplete())
+        {
+            if (view && progress && !progress->m_starterPack && !progress->m_starterPackExpired) view->ShowStarterPack();
+            if (auto* petting = Global<PettingService>()) petting->Initialise();
+        }
+        if (auto* audio = Global<AudioService>()) audio->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);
+
+        EnvironmentView* environment = view ? view->GetEnvironmentView() : nullptr;
+        // Without a layer of camera bounds the camera has no limits.
+        Platform::Bounds bounds;
+        if (environment && m_cameraController && environment->TryGetCameraBounds(bounds)) m_cameraController->SetScreenBounds(bounds);
+        if (environment)
+            if (auto* settings = Global<PlayerSettingsService>()) environment->ShowDecorations(settings->GraphicsHigh());
+        if (auto* visitors = Scene<VisitorService>())
+            if (auto* categories = Global<CategoryService>())
+                visitors->SpawnVisitors(static_cast<int>(categories->GetBuiltCategories().size()), k_screenName, 1);
+
+        m_fsm.RegisterStateCallback(k_stateInit, [this] { EnterStateInit(); }, nullptr, nullptr);
+        m_fsm.RegisterStateCallback(k_stateIdle, [this] { EnterStateIdle(); }, nullptr, [this] { ExitStateIdle(); });
+        m_fsm.RegisterStateCallback(k_stateParade, [this] { EnterStateParade(); }, nullptr, [this] { ExitStateParade(); });
+        m_fsm.RegisterStateCallback(k_stateSubmenu, [this] { EnterStateSubmenu(); }, nullptr, [this] { ExitStateSubmenu(); });
+        m_fsm.ExecuteAction(k_actionNext);
+    }
+
+    void MainSceneController::OnDispose()
+    {
+        UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
+        StopChain();
+        if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+        if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
+            attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
+        m_listeningForRewards = false;
+        SubscribeRequests(false);
+        m_alive = std::make_shared<int>(0);
+        SceneFSMController::OnDispose();
     }
 
     void MainSceneController::PlayIntro()
@@ -50,94 +108,236 @@ namespace Murro
         ++m_playedIntros;
         Platform::Log::Info("Park map: panning to the entrance");
         MainSceneView* view = m_view.Get();
-        Platform::Transform* camera = view ? view->CameraTransform() : nullptr;
-        if (!camera) return;
-        CoreFramework::TweenUtils::Stop(m_introTween, false);
-        m_introTween = Platform::TweenShortcuts::Move(*camera, view->EntrancePosition(), k_introDuration).SetEase(Platform::Ease::InOutSine);
+        if (Platform::Transform* entrance = view ? view->Entrance() : nullptr; entrance && m_cameraController)
+            m_cameraController->FocusOnTarget(entrance->Position(), k_introDuration);
+        m_fsm.ExecuteAction(k_actionIntro);
     }
 
-    // ------------------------------------------------------------- welcome
+    // --- Init ---
 
-    bool MainSceneController::IsWelcoming() const { return m_welcome->m_running; }
-
-    void MainSceneController::StartWelcome()
+    void MainSceneController::EnterStateInit()
     {
-        if (m_welcome->m_running) return;
-        m_welcome->m_running = true;
-        m_welcome->m_canContinue = true;
-        m_welcomeRoutine = GlobalDirector::ExecuteRoutine(ShowEntrancePopups(m_welcome));
-    }
-
-    Platform::Routine MainSceneController::ShowEntrancePopups(std::shared_ptr<Welcome> welcome)
-    {
-        co_await ShowWaitingMessages(welcome);
-        auto* progress = GlobalService<DazudodarUvevoro::PlayerProgressionService>();
-        if (progress && progress->TutorialDone()) co_await RedeemReferralRewards(welcome);
-        welcome->m_running = false;
-        Platform::Log::Info("Park map: welcome done");
-    }
-
-    Platform::Routine MainSceneController::ShowWaitingMessages(std::shared_ptr<Welcome> welcome)
-    {
-        auto* inbox = GlobalService<DazudodarUvevoro::UserMessageService>();
-        welcome->m_messagesLeft = inbox ? inbox->GetMessageAmount() : 0;
-        while (welcome->m_messagesLeft > 0 && inbox)
+        MainSceneView* view = m_view.Get();
+        auto* categories = Global<CategoryService>();
+        const std::vector<std::string> unlocked = categories ? categories->GetUnlockedCategories() : std::vector<std::string>();
+        if (view)
         {
-            welcome->m_canContinue = false;
-            inbox->DisplayFirstMessage([welcome](int left) {
-                welcome->m_messagesLeft = left;
-                welcome->m_canContinue = true;
-            });
-            co_await UntilContinued(welcome);
+            for (const std::string& categoryID : unlocked) view->ShowFlag(categoryID);
+            view->ShowCashier(unlocked.size() > 1);
+            // The parade guy comes once a day to a park of three enclosures.
+            auto* progress = Global<GameProgressService>();
+            const Platform::DateTime lastParade = progress ? progress->m_lastParade : Platform::DateTime::MinValue();
+            view->ShowParadeGuy(lastParade + Platform::TimeSpan(1, 0, 0, 0) <= Platform::Time::Now() && unlocked.size() > 2);
+            // The challenge widget comes with the challenge banner.
+            view->ShowChallenge(false);
+            if (!FindLocalDirector::s_animalOfTheDay.empty()) view->SetHiddenAnimal(GameUtils::GetAnimalSprite(FindLocalDirector::s_animalOfTheDay));
         }
-    }
-
-    Platform::Routine MainSceneController::RedeemReferralRewards(std::shared_ptr<Welcome> welcome)
-    {
-        auto* attribution = GlobalService<DazudodarUvevoro::AttributionService>();
-        if (!attribution) co_return;
-        welcome->m_canContinue = false;
-        attribution->TryRedeemReferralRewards([welcome] { welcome->m_canContinue = true; });
-        co_await UntilContinued(welcome);
-    }
-
-    // --------------------------------------------------------- link rewards
-
-    void MainSceneController::ListenForRewards()
-    {
-        auto* attribution = GlobalService<DazudodarUvevoro::AttributionService>();
-        if (!attribution || m_listening) return;
-        m_listening = true;
-        attribution->ListenForRewards(Platform::Delegate<const Json::JsonDictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
-    }
-
-    void MainSceneController::StopListeningForRewards()
-    {
-        if (!m_listening) return;
-        m_listening = false;
-        if (auto* attribution = GlobalService<DazudodarUvevoro::AttributionService>())
-            attribution->StopListeningForRewards(Platform::Delegate<const Json::JsonDictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
-    }
-
-    void MainSceneController::OnRewardReceived(const Json::JsonDictionary& reward)
-    {
-        CurrencyItem item;
-        try
+        if (auto* tutorial = Global<TutorialService>()) ChallengeService::s_canShowChallenge = tutorial->IsPlayerEngaged();
+        if (s_firstOpen)
         {
-            item.Deserialize(reward);
+            s_firstOpen = false;
+            if (auto* achievements = Global<AchievementService>())
+            {
+                if (auto* animals = Global<AnimalService>())
+                    achievements->LogEventWithValue(AchievementIdentifiers::k_eventCollect, animals->GetTotalCollectedCount());
+                if (categories) achievements->LogEventWithValue(AchievementIdentifiers::k_eventFullHouse, categories->GetFullHouseCounts());
+            }
         }
-        catch (const Json::JsonException& e)
+        // The start-up may have played it already, when it had no curtain to lift first.
+        if (MainLocalDirector::s_playIntro && m_playedIntros == 0) PlayIntro();
+    }
+
+    // --- Idle ---
+
+    void MainSceneController::SubscribeRequests(bool subscribe)
+    {
+        MainSceneView* view = m_view.Get();
+        auto* banners = Scene<BannerService>();
+        if (view)
         {
-            Platform::Log::Error(std::string("Park map: a link reward that is no currency item: ") + e.what());
+            view->OnStatsRequested.Remove(this, &MainSceneController::OnStatsRequested);
+            view->OnBiomeRequested.Remove(this, &MainSceneController::OnBiomeRequested);
+            view->OnVehicleRequested.Remove(this, &MainSceneController::OnVehicleRequested);
+            view->OnWhatsNewRequested.Remove(this, &MainSceneController::OnWhatsNewRequested);
+            view->OnCollectionRequested.Remove(this, &MainSceneController::OnCollectionRequested);
+        }
+        if (banners) banners->OnBannerSelected.Remove(this, &MainSceneController::OnBannerSelected);
+        if (!subscribe) return;
+        if (view)
+        {
+            view->OnStatsRequested.Add(this, &MainSceneController::OnStatsRequested);
+            view->OnBiomeRequested.Add(this, &MainSceneController::OnBiomeRequested);
+            view->OnVehicleRequested.Add(this, &MainSceneController::OnVehicleRequested);
+            view->OnWhatsNewRequested.Add(this, &MainSceneController::OnWhatsNewRequested);
+            view->OnCollectionRequested.Add(this, &MainSceneController::OnCollectionRequested);
+        }
+        if (banners) banners->OnBannerSelected.Add(this, &MainSceneController::OnBannerSelected);
+    }
+
+    void MainSceneController::ExitStateIdle()
+    {
+        UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
+        SubscribeRequests(false);
+        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
+        if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
+            attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
+        m_listeningForRewards = false;
+        // The chain ends with the idle map that started it: the next idle
+        // starts a chain of its own, so no two share one latch.
+        StopChain();
+    }
+
+    // --- requests of the idle map ---
+
+    void MainSceneController::OnStatsRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
+        auto* popups = Global<CoreFramework::PopupService>();
+        if (auto* stats = popups ? popups->QueuePopup<StatsPanelView>(StatsPanelView::k_statsPanel) : nullptr) stats->InitialiseGlobalStats();
+    }
+
+    void MainSceneController::OnBiomeRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
+        if (m_jumpToEnclosure)
+        {
+            // A new player goes straight into the first enclosure.
+            auto* categories = Global<CategoryService>();
+            if (auto first = categories ? categories->GetCategory(0) : nullptr)
+            {
+                categories->VisitCategory(first->m_id);
+                return;
+            }
+        }
+        m_submenuScene = SceneIdentifiers::k_biome;
+        m_fsm.ExecuteAction(k_actionSubmenu);
+    }
+
+    void MainSceneController::OnVehicleRequested(const std::string& vehicleID)
+    {
+        auto* vehicles = Global<VehicleService>();
+        const bool locked = !vehicles || !vehicles->IsUnlocked(vehicleID);
+        auto* popups = Global<CoreFramework::PopupService>();
+        for (auto [vehicle, teaser, pack] : {std::tuple{"Stargate", k_teaserMythical, "Mythical"}, std::tuple{"Tiny", k_teaserTiny, "Tiny"}})
+        {
+            if (vehicleID != vehicle || !locked) continue;
+            auto* question = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(teaser) : nullptr;
+            std::string packID = pack;
+            if (question) question->OnPopupConfirmed.Add([packID] { TopPanelView::ShowShopPack(packID); });
             return;
         }
-        if (item.m_value <= 0 || item.m_currencyID.empty()) return;
-        const std::string* from = reward.Get(DazudodarUvevoro::AttributionService::k_keyFrom).TryString();
-        const bool* allowDouble = reward.Get(DazudodarUvevoro::AttributionService::k_keyAllowDouble).TryBool();
-        RewardData data;
-        data.m_currency = item;
-        data.m_allowDouble = allowDouble && *allowDouble;
-        data.m_body = DazudodarUvevoro::LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_linkReward, from ? *from : std::string());
-        if (auto* rewards = GlobalService<RewardService>()) rewards->ShowRewardInTurn(data, {});
+        BiomeLocalDirector::s_vehicleID = vehicleID;
+        OnBiomeRequested();
+    }
+
+    void MainSceneController::OnWhatsNewRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
+        if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_whatsNewPopup);
+    }
+
+    void MainSceneController::OnCollectionRequested()
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
+        m_submenuScene = SceneIdentifiers::k_collection;
+        m_fsm.ExecuteAction(k_actionSubmenu);
+    }
+
+    void MainSceneController::OnBannerSelected(BannerView* bannerView, const std::string& bannerItemID)
+    {
+        if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
+        if (bannerView && m_cameraController)
+            m_cameraController->FocusOnTarget(bannerView->GetGameObject().GetTransform().Position(), k_bannerFocusTime);
+        BannerShopLocalDirector::s_bannerID = bannerView ? bannerView->GetBannerID() : std::string();
+        BannerShopLocalDirector::s_bannerItemID = bannerItemID;
+        BannerShopLocalDirector::s_bannerService = Scene<BannerService>();
+        m_submenuScene = SceneIdentifiers::k_bannerShop;
+        m_fsm.ExecuteAction(k_actionSubmenu);
+    }
+
+    void MainSceneController::OnExitGameRequested()
+    {
+        if (m_applicationQuit) return;
+        auto* popups = Global<CoreFramework::PopupService>();
+        auto* question = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupService::QuestionID) : nullptr;
+        if (!question) return;
+        question->SetHeaderText("");
+        question->SetBodyText(LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_exitGame));
+        std::weak_ptr<int> alive = m_alive;
+        question->OnPopupConfirmed.Add([this, alive] {
+            if (alive.expired() || m_applicationQuit) return;
+            m_applicationQuit = true;
+            auto* save = Global<CoreFramework::SaveService>();
+            if (!save)
+            {
+                Platform::Application::Quit();
+                return;
+            }
+            save->RequestSaveImmediate([] { Platform::Application::Quit(); });
+        });
+    }
+
+    void MainSceneController::FocusCameraOnNewFeature()
+    {
+        auto* petting = Global<PettingService>();
+        MainSceneView* view = m_view.Get();
+        Platform::Transform* sign = view ? view->PettingSign() : nullptr;
+        if (petting && sign && m_cameraController && !petting->IsOpen() && petting->IsAccessible())
+            m_cameraController->FocusOnTarget(sign->Position(), k_featureFocusTime);
+    }
+
+    // --- Submenu and Parade ---
+
+    void MainSceneController::EnterStateSubmenu()
+    {
+        MainSceneView* view = m_view.Get();
+        if (Platform::GameObject* holder = view ? view->TutorialHolder() : nullptr) holder->SetActive(false);
+        auto* scenes = Global<CoreFramework::SceneService>();
+        if (!scenes) return;
+        scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+        scenes->OnSceneActive.Add(this, &MainSceneController::OnSceneActive);
+        scenes->LoadSceneAdditively(m_submenuScene);
+    }
+
+    void MainSceneController::ExitStateSubmenu()
+    {
+        MainSceneView* view = m_view.Get();
+        if (Platform::GameObject* holder = view ? view->TutorialHolder() : nullptr) holder->SetActive(true);
+        if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+    }
+
+    void MainSceneController::OnSceneActive(const std::string& sceneName)
+    {
+        if (sceneName == SceneIdentifiers::k_mainMenu) m_fsm.ExecuteAction(k_actionIdle);
+    }
+
+    void MainSceneController::OnParadeStarted()
+    {
+        if (auto* audio = Global<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicParade);
+        m_fsm.ExecuteAction(k_actionParade);
+    }
+
+    void MainSceneController::EnterStateParade()
+    {
+        if (auto* visitors = Scene<VisitorService>()) visitors->Celebrate(k_paradeCelebration);
+        if (auto* progress = Global<GameProgressService>())
+        {
+            progress->m_lastParade = Platform::Time::Now();
+            progress->RequestSave();
+        }
+    }
+
+    void MainSceneController::OnParadeFinished()
+    {
+        if (auto* audio = Global<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicMenu);
+        if (MainSceneView* view = m_view.Get()) view->ShowParadeGuy(false);
+        m_fsm.ExecuteAction(k_actionIdle);
+    }
+
+    void MainSceneController::ExitStateParade()
+    {
+        // A vehicle tapped during the parade asked for a submenu.
+        m_fsm.CancelAction(k_actionSubmenu);
+        if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_paradeDonePopup);
     }
 }

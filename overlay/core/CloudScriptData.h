@@ -3,6 +3,7 @@
 #include "framework/data/ISerializable.h"
 #include "framework/data/JsonValue.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,5 +43,13 @@ namespace CoreFramework
         // Read back from the saved queue: the callbacks of the run that queued
         // it are gone, so its result goes to the replay handler of its name.
         bool m_replayed = false;
+        // The save job of the queue file that first held the call: it is sent
+        // once that file is written. 0 for a call read back from the file;
+        // k_unsaved until a save of the queue has been queued.
+        static constexpr uint64_t k_unsaved = UINT64_MAX;
+        uint64_t m_savedJob = k_unsaved;
+        // Answered successfully; it leaves the queue once what its answer
+        // changed is on disk.
+        bool m_answered = false;
     };
 }

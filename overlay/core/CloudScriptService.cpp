@@ -1,9 +1,11 @@
 #include "overlay/core/CloudScriptService.h"
 
 #include "framework/core/Director.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonReader.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/SavableExtension.h"
+#include "framework/data/SaveService.h"
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/PlayFabExtension.h"
 #include "platform/core/Log.h"
@@ -30,6 +32,8 @@ namespace DazudodarUvevoro
     {
         if (m_ownerDirector && m_ownerDirector->GetServiceSupplier()->HasService<ConnectionService>())
             m_connectionService = m_ownerDirector->GetService<ConnectionService>();
+        if (m_ownerDirector && m_ownerDirector->GetServiceSupplier()->HasService<CoreFramework::SaveService>())
+            m_saveService = m_ownerDirector->GetService<CoreFramework::SaveService>();
         if (m_connectionService) m_connectionService->OnConnectionEstablished.Add(this, &CloudScriptService::OnConnectionEstablished);
         CoreFramework::SavableExtension::RegisterCaching(this);
     }
@@ -45,7 +49,17 @@ namespace DazudodarUvevoro
 
     void CloudScriptService::ServiceUpdate()
     {
-        if (!m_canExecuteScript || m_executingScript || m_queuedScripts.empty()) return;
+        if (m_queuedScripts.empty()) return;
+        const std::shared_ptr<CloudScriptData>& head = m_queuedScripts.front();
+        if (head->m_answered)
+        {
+            if (IsResultOnDisk(*head)) EndQueuedCall(head);
+            return;
+        }
+        if (!m_canExecuteScript || m_executingScript) return;
+        // Never before the file that holds the call is on disk: a call the
+        // back-end ran must be one the next start still knows.
+        if (!IsSaved(*head) || !IsReadyToSend(*head)) return;
         // A head that did not reach the back-end waits out its back-off, and
         // goes again only while the back-end answers.
         if (m_retryDelay > 0)
@@ -110,9 +124,13 @@ namespace DazudodarUvevoro
     void CloudScriptService::MarkAsExecuted()
     {
         if (m_queuedScripts.empty()) return;
+        std::shared_ptr<CloudScriptData> removed = m_queuedScripts.front();
         m_queuedScripts.pop_front();
         m_executingScript = false;
-        SaveQueue();
+        const uint64_t job = SaveQueue();
+        const Json::JsonValue* id = removed->m_parameter ? removed->m_parameter->Find(k_keyCallID) : nullptr;
+        // Until the file without it is written, a restart sends it again.
+        if (id && id->TryString()) m_removedCalls.emplace_back(*id->TryString(), job == 0 ? CloudScriptData::k_unsaved : job);
     }
 
     void CloudScriptService::RegisterReplayHandler(const std::string& functionName, ReplayHandler handler)
@@ -131,7 +149,57 @@ namespace DazudodarUvevoro
             auto handler = m_replayHandlers.find(call->m_name);
             if (handler != m_replayHandlers.end() && handler->second) handler->second(call->Parameter(), object);
         }
-        if (call->m_queued) EndQueuedCall(call);
+        if (!call->m_queued) return;
+        call->m_answered = true;
+        // Held at the head until its change is on disk (ServiceUpdate).
+        if (IsResultOnDisk(*call)) EndQueuedCall(call);
+    }
+
+    bool CloudScriptService::IsResultOnDisk(const CloudScriptData& call) const
+    {
+        auto durability = m_resultDurability.find(call.m_name);
+        return durability == m_resultDurability.end() || !durability->second || durability->second(call.Parameter());
+    }
+
+    bool CloudScriptService::IsReadyToSend(const CloudScriptData& call) const
+    {
+        auto ready = m_sendConditions.find(call.m_name);
+        return ready == m_sendConditions.end() || !ready->second || ready->second();
+    }
+
+    void CloudScriptService::RegisterSendCondition(const std::string& functionName, std::function<bool()> ready)
+    {
+        m_sendConditions[functionName] = std::move(ready);
+    }
+
+    void CloudScriptService::RegisterResultDurability(const std::string& functionName, ResultDurability durability)
+    {
+        m_resultDurability[functionName] = std::move(durability);
+    }
+
+    std::string CloudScriptService::QueueFile() const { return CoreFramework::SavableExtension::GetFilePath(*this); }
+
+    bool CloudScriptService::IsSaved(const CloudScriptData& call) const
+    {
+        // Without a save writer there is no file to wait for.
+        if (!m_saveService) return true;
+        return call.m_savedJob != CloudScriptData::k_unsaved && m_saveService->IsWritten(QueueFile(), call.m_savedJob);
+    }
+
+    bool CloudScriptService::MayBeReplayed(const std::string& callID)
+    {
+        for (const auto& call : m_queuedScripts)
+        {
+            const Json::JsonValue* id = call->m_parameter ? call->m_parameter->Find(k_keyCallID) : nullptr;
+            if (id && id->TryString() && *id->TryString() == callID) return true;
+        }
+        const std::string file = QueueFile();
+        std::erase_if(m_removedCalls, [&](const std::pair<std::string, uint64_t>& removed) {
+            return !m_saveService || m_saveService->IsWritten(file, removed.second);
+        });
+        for (const auto& removed : m_removedCalls)
+            if (removed.first == callID) return true;
+        return false;
     }
 
     void CloudScriptService::OnCallFailed(const std::shared_ptr<CloudScriptData>& call, const std::string& message, bool unreached)
@@ -162,10 +230,19 @@ namespace DazudodarUvevoro
         else m_executingScript = false;
     }
 
-    void CloudScriptService::SaveQueue()
+    uint64_t CloudScriptService::SaveQueue()
     {
         // Before the file has been read, a save would replace the calls it holds.
-        if (m_loaded) CoreFramework::SavableExtension::Save(this);
+        if (!m_loaded || !CoreFramework::SavableExtension::Save(this)) return 0;
+        CoreFramework::SaveService* saveService = m_saveService ? m_saveService : CoreFramework::GlobalDirector::Service<CoreFramework::SaveService>();
+        const uint64_t job = saveService ? saveService->QueuedSequence(QueueFile()) : 0;
+        // The job holds every call queued now.
+        for (const auto& call : m_queuedScripts)
+            if (call->m_savedJob == CloudScriptData::k_unsaved) call->m_savedJob = job;
+        // A removal whose file failed to save waits for this one.
+        for (auto& removed : m_removedCalls)
+            if (removed.second == CloudScriptData::k_unsaved) removed.second = job;
+        return job;
     }
 
     std::string CloudScriptService::NewCallID()
@@ -213,6 +290,8 @@ namespace DazudodarUvevoro
                     continue;
                 }
                 call->m_replayed = true;
+                // It comes from the file: on disk already.
+                call->m_savedJob = 0;
                 // A call saved before calls carried ids gets one now, before it is first sent again.
                 if (!call->m_parameter) call->m_parameter.emplace();
                 if (!call->m_parameter->ContainsKey(k_keyCallID))
@@ -233,6 +312,7 @@ namespace DazudodarUvevoro
     void CloudScriptService::Clear()
     {
         m_queuedScripts.clear();
+        m_removedCalls.clear();
         m_executingScript = false;
         m_retryDelay = 0;
     }

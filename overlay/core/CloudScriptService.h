@@ -5,6 +5,7 @@
 #include "overlay/core/CloudScriptData.h"
 #include "platform/backend/Backend.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -12,6 +13,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CoreFramework
+{
+    class SaveService;
+}
 
 namespace DazudodarUvevoro
 {
@@ -35,6 +41,14 @@ namespace DazudodarUvevoro
     // queued functions (k_queuedFunctions) are read back: the file is plain
     // text on the device.
     //
+    // What the back-end is to act on is on the device's disk first: a queued
+    // call is sent only once the queue file that holds it has been written.
+    // A call whose successful answer changes what another file keeps (a
+    // conversion's credits) leaves the queue only once that change is on disk
+    // (RegisterResultDurability); until then the queue waits, and a process
+    // killed meanwhile sends the call again, whose answer the back-end gives
+    // again and whose handler knows by the call id that it applied it.
+    //
     // Immediate calls run at once, outside the queue and unsaved, only while
     // the back-end client is logged in.
     //
@@ -51,6 +65,9 @@ namespace DazudodarUvevoro
         // when it returned no object).
         using ReplayHandler = std::function<void(const CoreFramework::Json::JsonDictionary* parameter,
                                                  const CoreFramework::Json::JsonDictionary* result)>;
+        // Whether what the successful answer of the call with these stored
+        // parameters changed is on disk.
+        using ResultDurability = std::function<bool(const CoreFramework::Json::JsonDictionary* parameter)>;
 
         static constexpr const char* k_keyScripts = "CloudScripts";
         // The member of a queued call's parameters that names the call once.
@@ -82,6 +99,21 @@ namespace DazudodarUvevoro
 
         // Replaces the handler of that function's replayed calls.
         void RegisterReplayHandler(const std::string& functionName, ReplayHandler handler);
+        // Replaces the test that holds that function's answered calls in the
+        // queue until what their answer changed is on disk.
+        void RegisterResultDurability(const std::string& functionName, ResultDurability durability);
+        // Replaces the test that holds that function's calls at the head of
+        // the queue until their answer can be applied.
+        void RegisterSendCondition(const std::string& functionName, std::function<bool()> ready);
+
+        // A new id for a queued call ("callID" of its parameters).
+        static std::string NewCallID();
+
+        // Whether the queue file holding the call has been written.
+        bool IsSaved(const CoreFramework::CloudScriptData& call) const;
+        // Whether a call of that id may still be sent again by this or a
+        // later run: it is queued, or its removal has not reached the disk.
+        bool MayBeReplayed(const std::string& callID);
 
         // --- ISavable ---
         CoreFramework::Json::JsonValue Serialize() const override;
@@ -103,14 +135,23 @@ namespace DazudodarUvevoro
         bool IsHead(const std::shared_ptr<CoreFramework::CloudScriptData>& call) const;
         // A queued call has ended for good (succeeded or refused).
         void EndQueuedCall(const std::shared_ptr<CoreFramework::CloudScriptData>& call);
-        void SaveQueue();
-        static std::string NewCallID();
+        // Queues a save of the queue file; the job's number, 0 when none was queued.
+        uint64_t SaveQueue();
+        std::string QueueFile() const;
+        bool IsResultOnDisk(const CoreFramework::CloudScriptData& call) const;
+        bool IsReadyToSend(const CoreFramework::CloudScriptData& call) const;
 
+        CoreFramework::SaveService* m_saveService = nullptr;
         ConnectionService* m_connectionService = nullptr;
         std::deque<std::shared_ptr<CoreFramework::CloudScriptData>> m_queuedScripts;
         bool m_executingScript = false;
         bool m_canExecuteScript = false;
         std::map<std::string, ReplayHandler> m_replayHandlers;
+        std::map<std::string, ResultDurability> m_resultDurability;
+        std::map<std::string, std::function<bool()>> m_sendConditions;
+        // Ids of calls removed from the queue, with the save job of the queue
+        // file without them, until that file is written.
+        std::vector<std::pair<std::string, uint64_t>> m_removedCalls;
         // Back-off of the head call that did not reach the back-end.
         double m_retryDelay = 0;
         double m_nextAttemptTime = 0;

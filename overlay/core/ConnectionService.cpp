@@ -12,6 +12,7 @@
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/LegalService.h"
 #include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/LoginService.h"
 #include "overlay/core/ServerDataService.h"
 #include "overlay/core/VersionControlService.h"
@@ -457,7 +458,16 @@ namespace DazudodarUvevoro
     void ConnectionService::OnManifestsRead()
     {
         m_manifestRetryDelay = 0;
+        LoadTextsWithoutMasterManifest();
         Fire(Action::Continue);
+    }
+
+    void ConnectionService::LoadTextsWithoutMasterManifest()
+    {
+        // The flow waits no longer for a master manifest: the player reads
+        // the texts the device has rather than their keys.
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (auto* localisation = CoreFramework::FindService<LocalisationService>(services)) localisation->LoadWithoutMasterManifest();
     }
 
     void ConnectionService::OnManifestReadFailed()
@@ -515,6 +525,8 @@ namespace DazudodarUvevoro
 
     void ConnectionService::EnterLoadingData()
     {
+        // Also reached past the manifests, by an offline start.
+        LoadTextsWithoutMasterManifest();
         auto dataReady = InState([this] { Fire(Action::Continue); });
         auto loaded = InState([this, dataReady](bool success) {
             if (!success) return Fire(Action::Restart);

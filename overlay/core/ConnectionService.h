@@ -203,6 +203,7 @@ namespace DazudodarUvevoro
         void ReadMasterManifest();
         void LoadManifestList(const CoreFramework::Json::JsonDictionary* manifest, std::function<void()> then);
         void OnManifestsRead();
+        void LoadTextsWithoutMasterManifest();
         void OnManifestReadFailed();
 
         // Account clash.

@@ -44,14 +44,22 @@ namespace DazudodarUvevoro
     {
         Validate();
         m_cachedData->Set(key, std::move(value));
+        ++m_lastWrite;
         m_updateRequested = true;
         if (SaveData) SaveData();
+    }
+
+    void DataContainer::AddUploadListener(ResultCallback callback)
+    {
+        if (callback) m_uploadListeners.emplace_back(m_lastWrite, std::move(callback));
     }
 
     void DataContainer::UpdateData()
     {
         m_updateRequested = false;
         m_updatingData = true;
+        // An owner that copies the data later says so again then.
+        MarkCarried();
         std::weak_ptr<int> alive = m_alive;
         UploadData([this, alive](bool success) {
             if (!alive.expired()) OnDataUploaded(success);
@@ -63,8 +71,14 @@ namespace DazudodarUvevoro
         m_updatingData = false;
         m_uploadFailed = !success;
         if (SaveData) SaveData();
-        auto listeners = OnDataUpdated.TakeAll();
-        for (auto& listener : listeners) listener(success);
+        // Writes this upload did not carry wait for the next one, which they asked for.
+        std::vector<ResultCallback> answered;
+        std::erase_if(m_uploadListeners, [&](std::pair<uint64_t, ResultCallback>& listener) {
+            if (listener.first > m_carriedWrite) return false;
+            answered.push_back(std::move(listener.second));
+            return true;
+        });
+        for (auto& listener : answered) listener(success);
     }
 
     void DataContainer::Validate()
@@ -113,7 +127,8 @@ namespace DazudodarUvevoro
         m_fetched = false;
         m_lastTry = Platform::DateTime::MinValue();
         m_playerID = std::string();
-        OnDataUpdated.Clear();
+        m_carriedWrite = m_lastWrite;
+        m_uploadListeners.clear();
         OnDataRetrievedSuccess.Clear();
         OnDataRetrievedError.Clear();
     }

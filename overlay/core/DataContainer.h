@@ -4,10 +4,13 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Event.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace DazudodarUvevoro
 {
@@ -15,6 +18,12 @@ namespace DazudodarUvevoro
     // publisher data) and the small state machine that decides when it is
     // fetched and uploaded, and which readers and writers wait for what. It
     // knows nothing of the back-end: its owner plugs in fetch, upload and save.
+    //
+    // Every write is numbered. A writer waiting for the result of its upload
+    // is answered by the first upload that carries its write: the owner tells
+    // the container which writes an upload carries at the moment the upload
+    // copies the data (MarkCarried); a write made after that waits for the
+    // next upload.
     //
     // A container that has no copy of the server's data in its cache (it was
     // loaded empty, or the device copy was set aside) waits with its uploads
@@ -33,8 +42,6 @@ namespace DazudodarUvevoro
         using RetrieveOperation = std::function<void(const std::optional<std::string>& playerID, SuccessCallback success, ErrorCallback failure)>;
         using SaveOperation = std::function<void()>;
 
-        // Listeners of the next upload's result; called once, then cleared.
-        Platform::Event<bool> OnDataUpdated;
         // Readers waiting for the next successful fetch or offline answer.
         Platform::Event<const Dictionary*> OnDataRetrievedSuccess;
         // Readers waiting for the next failed fetch.
@@ -53,6 +60,13 @@ namespace DazudodarUvevoro
         void Update();
         // Replaces the key's value in the cache, wants an upload and asks for a save.
         void AddPendingUpdates(const std::string& key, Dictionary value);
+        // The result of the first upload that carries the latest write goes
+        // to the callback, once.
+        void AddUploadListener(ResultCallback callback);
+        // The upload running now carries every write made so far.
+        void MarkCarried() { m_carriedWrite = m_lastWrite; }
+        // The number of the latest write; 0 before any.
+        uint64_t LastWrite() const { return m_lastWrite; }
         void UpdateData();
         void OnDataUploaded(bool success);
         // Creates an empty cache when there is none.
@@ -99,6 +113,10 @@ namespace DazudodarUvevoro
 
     private:
         std::optional<Dictionary> m_cachedData;
+        uint64_t m_lastWrite = 0;
+        uint64_t m_carriedWrite = 0;
+        // Writers waiting for an upload result, with the number of their write.
+        std::vector<std::pair<uint64_t, ResultCallback>> m_uploadListeners;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

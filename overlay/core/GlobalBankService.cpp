@@ -7,6 +7,7 @@
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/ServerDataService.h"
+#include "overlay/core/UserBankService.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/core/Log.h"
 
@@ -28,6 +29,19 @@ namespace DazudodarUvevoro
             if (const int32_t* number = value->TryInt()) return *number;
             return std::nullopt;
         }
+
+        std::string CallIDOf(const Json::JsonDictionary* parameter)
+        {
+            const Json::JsonValue* id = parameter ? parameter->Find(CloudScriptService::k_keyCallID) : nullptr;
+            const std::string* text = id ? id->TryString() : nullptr;
+            return text ? *text : std::string();
+        }
+    }
+
+    UserBankService* GlobalBankService::UserBank() const
+    {
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        return services && services->HasService<UserBankService>() ? services->GetService<UserBankService>() : nullptr;
     }
 
     GlobalBankService::GlobalBankService() = default;
@@ -45,6 +59,19 @@ namespace DazudodarUvevoro
                 [this, alive](const Json::JsonDictionary* parameter, const Json::JsonDictionary* result) {
                     if (!alive.expired()) OnConversionReplayed(parameter, result);
                 });
+            // An answer is applied against the stored record, never before it.
+            m_cloudScriptService->RegisterSendCondition(k_functionConvertGlobalToLocalCurrency, [this, alive] {
+                if (alive.expired()) return true;
+                UserBankService* bank = UserBank();
+                return !bank || bank->IsRecordRead();
+            });
+            m_cloudScriptService->RegisterResultDurability(k_functionConvertGlobalToLocalCurrency,
+                                                           [this, alive](const Json::JsonDictionary* parameter) {
+                                                               if (alive.expired()) return true;
+                                                               UserBankService* bank = UserBank();
+                                                               const std::string id = CallIDOf(parameter);
+                                                               return !bank || !bank->HasAppliedCall(id) || bank->IsAppliedCallOnDisk(id);
+                                                           });
         }
         ServerBankService::OnCompleteInitialisation();
     }
@@ -150,14 +177,19 @@ namespace DazudodarUvevoro
             if (callback) callback(false);
             return;
         }
-        Json::JsonDictionary parameter{{k_keyGlobalCurrency, globalCurrency}, {k_keyAmount, amount}, {k_keyAmountConverted, amountConverted}};
+        // The id is ours before the call is queued: the credits are recorded under it.
+        const std::string callID = CloudScriptService::NewCallID();
+        Json::JsonDictionary parameter{{k_keyGlobalCurrency, globalCurrency},
+                                       {k_keyAmount, amount},
+                                       {k_keyAmountConverted, amountConverted},
+                                       {CloudScriptService::k_keyCallID, callID}};
         std::weak_ptr<int> alive = m_alive;
         m_cloudScriptService->QueueCloudScript(
             k_functionConvertGlobalToLocalCurrency, std::move(parameter),
-            [this, alive, globalCurrency, amount, amountConverted, callback](const Json::JsonDictionary* result) {
+            [this, alive, callID, globalCurrency, amount, amountConverted, callback](const Json::JsonDictionary* result) {
                 if (alive.expired()) return;
                 const bool success = ReadSuccess(result);
-                if (success) ApplyConversion(globalCurrency, amount, amountConverted);
+                if (success) ApplyConversion(callID, globalCurrency, amount, amountConverted, true);
                 if (callback) callback(success);
             },
             [callback] {
@@ -177,13 +209,24 @@ namespace DazudodarUvevoro
             Platform::Log::Error("A replayed conversion carries no amounts it can grant");
             return;
         }
-        Platform::Log::Info("A conversion of an earlier run succeeded: granting its credits");
-        ApplyConversion(*globalCurrency, static_cast<int32_t>(*amount), static_cast<int32_t>(*converted));
+        ApplyConversion(CallIDOf(parameter), *globalCurrency, static_cast<int32_t>(*amount), static_cast<int32_t>(*converted), false);
     }
 
-    void GlobalBankService::ApplyConversion(const std::string& globalCurrency, int32_t amount, int32_t amountConverted)
+    void GlobalBankService::ApplyConversion(const std::string& callID, const std::string& globalCurrency, int32_t amount,
+                                            int32_t amountConverted, bool takePoints)
     {
         if (!m_bankService) return;
+        UserBankService* bank = UserBank();
+        if (bank && !callID.empty())
+        {
+            if (bank->HasAppliedCall(callID))
+            {
+                Platform::Log::Info("The conversion " + callID + " was granted before: nothing changes");
+                return;
+            }
+            bank->AddAppliedCall(callID);
+        }
+        if (!takePoints) Platform::Log::Info("A conversion of an earlier run succeeded: granting its credits");
         m_bankService->Deposit(OverlayBankIdentifiers::k_currencyCredits, amountConverted);
         if (m_metricsService) m_metricsService->LogSourceCreditsEvent(amountConverted, k_itemTypeConversion, OverlayBankIdentifiers::k_currencyAP);
         // The server function took the points off already: the local
@@ -191,7 +234,7 @@ namespace DazudodarUvevoro
         // first fetch, which is what lets changes through.
         const bool updateServer = m_updateServer;
         m_updateServer = false;
-        m_bankService->Withdraw(globalCurrency, amount);
+        if (takePoints) m_bankService->Withdraw(globalCurrency, amount);
         if (m_metricsService) m_metricsService->LogSinkAPEvent(amount, k_itemTypeConversion, OverlayBankIdentifiers::k_currencyCredits);
         m_updateServer = updateServer;
     }

@@ -10,6 +10,7 @@
 namespace DazudodarUvevoro
 {
     class CloudScriptService;
+    class UserBankService;
 
     // The cross-game mirror of the achievement points "AP": their balance
     // lives on the back-end and changes only through server functions; it
@@ -19,7 +20,11 @@ namespace DazudodarUvevoro
     // A conversion whose answer a run never saw (the process ended first) is
     // sent again from the saved queue at a later start; its replay handler
     // grants the credits from the call's stored parameters, and the call id
-    // makes the back-end take the points once.
+    // makes the back-end take the points once. The per-game bank's record
+    // keeps the ids of the conversions whose credits it holds: an answer for
+    // one of those changes nothing, and a conversion leaves the queue only
+    // once the record with its credits is on disk. Conversions wait in the
+    // queue until that record has been read.
     class GlobalBankService : public ServerBankService
     {
     public:
@@ -62,7 +67,11 @@ namespace DazudodarUvevoro
         static bool ReadSuccess(const CoreFramework::Json::JsonDictionary* result);
 
     private:
-        void ApplyConversion(const std::string& globalCurrency, int32_t amount, int32_t amountConverted);
+        // Grants the credits once per call id; `takePoints` also takes the
+        // points off the balance in memory (a replay finds them taken by the
+        // fetched balance).
+        void ApplyConversion(const std::string& callID, const std::string& globalCurrency, int32_t amount, int32_t amountConverted, bool takePoints);
+        UserBankService* UserBank() const;
         void OnConversionReplayed(const CoreFramework::Json::JsonDictionary* parameter, const CoreFramework::Json::JsonDictionary* result);
 
         CloudScriptService* m_cloudScriptService = nullptr;

@@ -141,7 +141,10 @@ namespace DazudodarUvevoro
             CompleteLoad();
             return;
         }
-        m_loader->Clear();
+        // Texts already shown stay until their new file replaces them: a
+        // label set meanwhile (a popup opened as a late master manifest
+        // arrives) would otherwise keep the bare key for good.
+        if (!m_loaded) m_loader->Clear();
         OrderedDictionary<std::string, std::string> resources = GetResourcesForLanguage(m_language);
         if (resources.empty())
         {
@@ -151,16 +154,29 @@ namespace DazudodarUvevoro
         const size_t expected = resources.size();
         auto reported = std::make_shared<size_t>(0);
         std::weak_ptr<bool> alive = m_alive;
-        auto accept = [this, alive, number] {
+        // A file of a superseded load is still put in where its category has
+        // no texts yet: the superseded load completes too, and what it
+        // announces must be readable (a packaged load overtaken by a late
+        // master manifest, say).
+        auto accept = [this, alive, number](const std::string& category) {
             auto living = alive.lock();
-            return living && *living && IsCurrentLoad(number);
+            return living && *living && (IsCurrentLoad(number) || !m_loader->IsLoaded(category));
         };
         auto report = [this, alive, reported, expected] {
             auto living = alive.lock();
             if (!living || !*living) return;
             if (++*reported == expected) CompleteLoad();
         };
-        for (const auto& [resourceID, category] : resources) m_loader->LoadResource(resourceID, category, report, accept);
+        for (const auto& [resourceID, category] : resources)
+            m_loader->LoadResource(resourceID, category, report, [accept, category] { return accept(category); });
+    }
+
+    void LocalisationService::LoadWithoutMasterManifest()
+    {
+        if (m_loaded || m_loadNumber > 0) return;
+        if (m_resourceDownloaderService && m_resourceDownloaderService->IsManifestDownloaded()) return;
+        Platform::Log::Warning("No master manifest could be read: the texts come from the copies on the device");
+        LoadCategories();
     }
 
     void LocalisationService::CompleteLoad()

@@ -32,8 +32,11 @@ namespace DazudodarUvevoro
     // completed full load remembers the language in the device key "Language"
     // and raises OnLanguageChanged. Full loads may overlap: each is numbered,
     // and a file that arrives for a load that a later one has superseded still
-    // counts for its own load but is not put into the texts, so the newest
-    // load decides what the player reads.
+    // counts for its own load but is put into the texts only where its
+    // category has none yet, so the newest load decides what the player
+    // reads and no completed load leaves a category empty. Once a load has
+    // completed, a reload keeps each category's texts until its new file
+    // has come.
     //
     // Main thread only.
     class LocalisationService : public CoreFramework::Service, public CoreFramework::ILocalisedTexts
@@ -94,8 +97,15 @@ namespace DazudodarUvevoro
         // Resource id -> category for every category to load.
         CoreFramework::OrderedDictionary<std::string, std::string> GetResourcesForLanguage(SystemLanguage language) const;
 
-        // The full load: every category is unloaded at once and requested anew.
+        // The full load: every category is requested anew. Before the first
+        // load completes the categories are unloaded at once; afterwards each
+        // keeps its texts until its new file arrives.
         void LoadCategories();
+        // When no master manifest has been read and no load has started,
+        // loads the texts the cache holds: the packaged copies on a first
+        // start. The connection flow asks once it has stopped waiting for
+        // the manifests; a later master manifest replaces them.
+        void LoadWithoutMasterManifest();
 
         void OnCompleteInitialisation() override;
         void OnUnregister() override;

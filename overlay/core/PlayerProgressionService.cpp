@@ -176,17 +176,32 @@ namespace DazudodarUvevoro
         if (m_serverDataService) m_serverDataService->UpdateUserData(k_keyProgression, Serialize());
     }
 
+    void PlayerProgressionService::SetNewPlayerRecord(std::optional<Dictionary> record) { s_newPlayerRecord = std::move(record); }
+
     void PlayerProgressionService::OnRecordRead(const Dictionary* record)
     {
+        // A player without a record yet, for whom one was given.
+        std::optional<Dictionary> given;
+        if ((!record || record->Count() == 0) && s_newPlayerRecord) given.swap(s_newPlayerRecord);
+        else if (s_newPlayerRecord)
+        {
+            Platform::Log::Warning("The player has a progression record already: the record given for a new player is not used");
+            s_newPlayerRecord.reset();
+        }
         try
         {
             // A record that is no object is as good as none.
-            Deserialize(record ? *record : Dictionary());
+            Deserialize(given ? *given : record ? *record : Dictionary());
         }
         catch (const Json::JsonException& e)
         {
             Platform::Log::Error(std::string("Cannot read the progression record: ") + e.what());
             return OnRecordReadFailed();
+        }
+        if (given)
+        {
+            Platform::Log::Info("A new player's progression record was given: it is the player's now");
+            m_requestSave = true;
         }
         InitialisePlayer();
         m_loaded = true;

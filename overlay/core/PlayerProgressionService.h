@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,11 @@ namespace DazudodarUvevoro
 
         // Referrals credited to the player; the game adds to it directly.
         int m_referred = 0;
+
+        // A record for a player who has none yet (a new account): read in
+        // place of the empty one and saved at once, so that the first save
+        // writes it wherever the record is kept. Used once; none by default.
+        static void SetNewPlayerRecord(std::optional<Dictionary> record);
 
         PlayerProgressionService();
         ~PlayerProgressionService() override;
@@ -126,5 +132,6 @@ namespace DazudodarUvevoro
         std::vector<std::string> m_claimedRewards;
         std::vector<int> m_claimedRewardsInt;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+        static inline std::optional<Dictionary> s_newPlayerRecord;
     };
 }

@@ -41,18 +41,45 @@ namespace DazudodarUvevoro
     void PlayfabFileUploader::ScheduleUpload()
     {
         m_queried = true;
-        if (m_uploadTimer <= 0) m_uploadTimer = k_uploadTimeDelay;
+        // The first upload of a run keeps its short delay also when it meets
+        // a pending one (1350) and is scheduled again.
+        if (m_uploadTimer <= 0) m_uploadTimer = m_uploadedOnce || m_busy ? k_uploadTimeDelay : k_firstUploadDelay;
     }
 
     void PlayfabFileUploader::Update()
     {
-        if (m_uploading || !m_queried || m_uploadTimer <= 0) return;
-        m_uploadTimer -= Platform::Time::DeltaTime();
-        if (m_uploadTimer <= 0) UploadData();
+        if (m_uploading || !m_queried) return;
+        if (m_uploadTimer > 0)
+        {
+            m_uploadTimer -= Platform::Time::DeltaTime();
+            if (m_uploadTimer > 0) return;
+        }
+        if (m_busy) return;
+        if (!m_snapshot && !TakeData()) return;
+        // The back-end gets only what a restart would upload again.
+        if (m_written && !m_written()) return;
+        UploadData();
+    }
+
+    bool PlayfabFileUploader::TakeData()
+    {
+        if (!m_dataToUpload) return false;
+        WrittenTest written;
+        if (m_dataTaken)
+        {
+            std::optional<WrittenTest> test = m_dataTaken();
+            if (!test) return false;
+            written = std::move(*test);
+        }
+        m_snapshot = std::make_shared<CoreFramework::Json::JsonValue>(*m_dataToUpload);
+        m_written = std::move(written);
+        return true;
     }
 
     void PlayfabFileUploader::UploadData()
     {
+        if (!m_snapshot && m_dataToUpload) m_snapshot = std::make_shared<CoreFramework::Json::JsonValue>(*m_dataToUpload);
+        m_written = nullptr;
         m_queried = false;
         m_busy = true;
         auto reply = Backend::Instance().InitiateFileUpload(m_entityKey, m_fileName);
@@ -74,20 +101,19 @@ namespace DazudodarUvevoro
             Platform::Log::Error("No upload address for " + m_fileName);
             return TriggerUploadError();
         }
-        if (!m_dataToUpload)
+        if (!m_snapshot)
         {
             Platform::Log::Error("Nothing to upload as " + m_fileName);
             return TriggerUploadError();
         }
         m_uploading = true;
-        // The data as it is now goes, so that every write made while the
-        // upload waited goes with it; its text is made on the thread pool,
-        // which a record of a megabyte would otherwise keep the frame waiting for.
-        auto text = PlayFabExtension::RunInBackground<Platform::HttpRequest::Bytes>(
-            [data = CoreFramework::Json::JsonValue(*m_dataToUpload)] {
-                std::string json = CoreFramework::Json::JsonWrapper::Serialize(data);
-                return Platform::HttpRequest::Bytes(json.begin(), json.end());
-            });
+        // The copy taken when the upload started goes; its text is made on
+        // the thread pool, which a record of a megabyte would otherwise keep
+        // the frame waiting for.
+        auto text = PlayFabExtension::RunInBackground<Platform::HttpRequest::Bytes>([data = m_snapshot] {
+            std::string json = CoreFramework::Json::JsonWrapper::Serialize(*data);
+            return Platform::HttpRequest::Bytes(json.begin(), json.end());
+        });
         const std::string url = reply.Result().uploadUrl;
         std::function<void(const PlayFabExtension::BackgroundResult<Platform::HttpRequest::Bytes>&)> send =
             [this, url](const PlayFabExtension::BackgroundResult<Platform::HttpRequest::Bytes>& done) { SendContent(url, done.value); };
@@ -136,26 +162,35 @@ namespace DazudodarUvevoro
                     return TriggerUploadError();
                 }
                 // The upload is no longer running: the delay must count down
-                // again, and the listeners wait for the rescheduled one.
+                // again, the listeners wait for the rescheduled one, and the
+                // data is copied again when it starts.
                 m_uploading = false;
                 m_busy = false;
+                m_snapshot.reset();
                 ScheduleUpload();
             };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then)) TriggerUploadError();
     }
 
-    void PlayfabFileUploader::TriggerUploadSuccess()
+    void PlayfabFileUploader::EndUpload()
     {
         m_uploading = false;
         m_busy = false;
+        m_uploadedOnce = true;
+        m_snapshot.reset();
+        m_written = nullptr;
+    }
+
+    void PlayfabFileUploader::TriggerUploadSuccess()
+    {
+        EndUpload();
         auto listeners = OnUploadSuccess.TakeAll();
         for (auto& listener : listeners) listener();
     }
 
     void PlayfabFileUploader::TriggerUploadError()
     {
-        m_uploading = false;
-        m_busy = false;
+        EndUpload();
         auto listeners = OnUploadError.TakeAll();
         for (auto& listener : listeners) listener();
     }

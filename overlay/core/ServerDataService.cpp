@@ -1,8 +1,10 @@
 #include "overlay/core/ServerDataService.h"
 
 #include "framework/core/Director.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/SavableExtension.h"
+#include "framework/data/SaveService.h"
 #include "framework/util/StringFormat.h"
 #include "overlay/core/CloudScriptService.h"
 #include "overlay/core/ConnectionService.h"
@@ -11,6 +13,8 @@
 #include "overlay/core/PlayFabExtension.h"
 #include "overlay/core/PlayfabFileDownloader.h"
 #include "platform/core/Log.h"
+
+#include <algorithm>
 
 namespace DazudodarUvevoro
 {
@@ -85,6 +89,8 @@ namespace DazudodarUvevoro
         // the first login also reach the cache file.
         for (DataContainer* container : {&m_publisherData, &m_titleData, &m_globalData, &m_userData})
             container->SaveData = [this] { SaveData(); };
+        m_titleFileUploader.SetDataTaken([this] { return TakeForUpload(m_userData); });
+        m_globalFileUploader.SetDataTaken([this] { return TakeForUpload(m_globalData); });
     }
 
     ServerDataService::~ServerDataService() = default;
@@ -92,6 +98,7 @@ namespace DazudodarUvevoro
     void ServerDataService::OnCompleteInitialisation()
     {
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (services && services->HasService<CoreFramework::SaveService>()) m_saveService = services->GetService<CoreFramework::SaveService>();
         if (services && services->HasService<ConnectionService>()) m_connectionService = services->GetService<ConnectionService>();
         if (services && services->HasService<CloudScriptService>()) m_cloudScriptService = services->GetService<CloudScriptService>();
         if (services && services->HasService<LoginService>()) m_loginService = services->GetService<LoginService>();
@@ -170,11 +177,53 @@ namespace DazudodarUvevoro
             auto listeners = OnDataReady.TakeAll();
             for (auto& listener : listeners) listener();
         }
-        if (m_saveRequested)
+        if (m_saveRequested) SaveCacheFile();
+    }
+
+    bool ServerDataService::SaveCacheFile()
+    {
+        m_saveRequested = false;
+        CoreFramework::SaveService* saveService = m_saveService ? m_saveService : CoreFramework::GlobalDirector::Service<CoreFramework::SaveService>();
+        if (!saveService || !CoreFramework::SavableExtension::Save(this, *saveService))
         {
-            m_saveRequested = false;
-            CoreFramework::SavableExtension::Save(this);
+            // Tried again at the next update; nothing waiting for it goes out meanwhile.
+            m_saveRequested = true;
+            return false;
         }
+        m_cacheFileJob = saveService->QueuedSequence(CoreFramework::SavableExtension::GetFilePath(*this));
+        m_unwrittenSaves.emplace_back(m_userData.LastWrite(), m_cacheFileJob);
+        return true;
+    }
+
+    std::optional<PlayfabFileUploader::WrittenTest> ServerDataService::TakeForUpload(DataContainer& container)
+    {
+        // Without a save writer there is no file to wait for.
+        if (!m_saveService)
+        {
+            container.MarkCarried();
+            return PlayfabFileUploader::WrittenTest();
+        }
+        // The copy is taken right after this. Every change of a cache asks
+        // for a save, so without one due the newest saved file holds it;
+        // otherwise the file saved now does.
+        if (m_saveRequested && !SaveCacheFile()) return std::nullopt;
+        container.MarkCarried();
+        return PlayfabFileUploader::WrittenTest(
+            [saveService = m_saveService, file = CoreFramework::SavableExtension::GetFilePath(*this), job = m_cacheFileJob] {
+                return saveService->IsWritten(file, job);
+            });
+    }
+
+    bool ServerDataService::IsUserWriteOnDisk(uint64_t write)
+    {
+        if (!m_saveService) return true;
+        const std::string file = CoreFramework::SavableExtension::GetFilePath(*this);
+        while (!m_unwrittenSaves.empty() && m_saveService->IsWritten(file, m_unwrittenSaves.front().second))
+        {
+            m_userWriteOnDisk = std::max(m_userWriteOnDisk, m_unwrittenSaves.front().first);
+            m_unwrittenSaves.pop_front();
+        }
+        return m_userWriteOnDisk >= write;
     }
 
     void ServerDataService::AnswerFromCache(DataContainer& container)
@@ -326,13 +375,13 @@ namespace DazudodarUvevoro
     void ServerDataService::UpdateUserData(const std::string& key, Dictionary value, ResultCallback callback)
     {
         m_userData.AddPendingUpdates(key, std::move(value));
-        if (callback) m_userData.OnDataUpdated.Add(std::move(callback));
+        m_userData.AddUploadListener(std::move(callback));
     }
 
     void ServerDataService::UpdateGlobalData(const std::string& key, Dictionary value, ResultCallback callback)
     {
         m_globalData.AddPendingUpdates(key, std::move(value));
-        if (callback) m_globalData.OnDataUpdated.Add(std::move(callback));
+        m_globalData.AddUploadListener(std::move(callback));
     }
 
     void ServerDataService::UpdateUserData(DataContainer::ResultCallback callback)
@@ -575,6 +624,7 @@ namespace DazudodarUvevoro
             container->m_cacheDirty = true;
         }
         m_saveRequested = false;
+        m_unwrittenSaves.clear();
         m_loaded = false;
     }
 }

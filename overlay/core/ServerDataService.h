@@ -7,10 +7,17 @@
 #include "overlay/core/PlayfabFileUploader.h"
 #include "platform/core/Event.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CoreFramework
+{
+    class SaveService;
+}
 
 namespace DazudodarUvevoro
 {
@@ -51,6 +58,13 @@ namespace DazudodarUvevoro
     // later ones. The device's copy wins over the server's, except that a
     // data set with no copy of the server's file yet uploads nothing until
     // it has been fetched once.
+    //
+    // An upload sends only what the cache file on the device holds: the data
+    // is copied when the upload starts, the cache file is saved with that
+    // state, and the upload waits until the save writer has written it. So a
+    // process killed at any moment restarts with a cache file at least as new
+    // as anything the back-end has, and its upload never takes the server's
+    // copy back. Each write is answered by the first upload that carries it.
     //
     // Main thread only; the cache record handed to the save writer is a copy.
     class ServerDataService : public ConnectedService, public CoreFramework::ISavable
@@ -136,6 +150,9 @@ namespace DazudodarUvevoro
         void UpdateTitleAvatarURL(const std::string& avatarURL, ResultCallback callback);
         // Writes the cache file at the next update (at most once per frame).
         void SaveData() { m_saveRequested = true; }
+        // Whether the user-data write of that number (DataContainer::LastWrite)
+        // is in a cache file the save writer has written; true without a save service.
+        bool IsUserWriteOnDisk(uint64_t write);
 
         // --- ISavable ---
         CoreFramework::Json::JsonValue Serialize() const override;
@@ -160,6 +177,11 @@ namespace DazudodarUvevoro
         void UpdateUserData(DataContainer::ResultCallback callback);
         void UpdateGlobalData(DataContainer::ResultCallback callback);
         void Upload(PlayfabFileUploader& uploader, DataContainer& container, const char* entityType, DataContainer::ResultCallback callback);
+        // The uploaders' hook: the container's data is being copied for an
+        // upload; saves the cache file with it and answers the test of its write.
+        std::optional<PlayfabFileUploader::WrittenTest> TakeForUpload(DataContainer& container);
+        // Queues the cache file now; false when it could not be.
+        bool SaveCacheFile();
         // Downloads by player id (also the containers' fetches).
         void RetrieveDataForUser(const std::optional<std::string>& playerID, DataContainer::SuccessCallback callback, ErrorCallback callbackError);
         void RetrieveGlobalDataForUser(const std::optional<std::string>& playerID, DataContainer::SuccessCallback callback,
@@ -170,6 +192,7 @@ namespace DazudodarUvevoro
         void AnswerFromCache(DataContainer& container);
         std::string Localise(const std::string& key) const;
 
+        CoreFramework::SaveService* m_saveService = nullptr;
         ConnectionService* m_connectionService = nullptr;
         CloudScriptService* m_cloudScriptService = nullptr;
         LoginService* m_loginService = nullptr;
@@ -181,6 +204,11 @@ namespace DazudodarUvevoro
         PlayfabFileUploader m_titleFileUploader;
         std::vector<std::string> m_publisherKeys;
         bool m_saveRequested = false;
+        // The job of the newest cache file this service queued, and the saves
+        // not yet known to be written: (user-data write, job).
+        uint64_t m_cacheFileJob = 0;
+        std::deque<std::pair<uint64_t, uint64_t>> m_unwrittenSaves;
+        uint64_t m_userWriteOnDisk = 0;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -1,9 +1,13 @@
 #include "overlay/core/UserBankService.h"
 
+#include "framework/core/Director.h"
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
+#include "overlay/core/CloudScriptService.h"
 #include "overlay/core/ServerDataService.h"
 #include "platform/core/Log.h"
+
+#include <algorithm>
 
 namespace DazudodarUvevoro
 {
@@ -13,9 +17,17 @@ namespace DazudodarUvevoro
     UserBankService::UserBankService() = default;
     UserBankService::~UserBankService() = default;
 
+    void UserBankService::OnCompleteInitialisation()
+    {
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (services && services->HasService<CloudScriptService>()) m_cloudScriptService = services->GetService<CloudScriptService>();
+        ServerBankService::OnCompleteInitialisation();
+    }
+
     void UserBankService::OnUnregister()
     {
         m_alive.reset();
+        m_cloudScriptService = nullptr;
         ServerBankService::OnUnregister();
     }
 
@@ -52,7 +64,56 @@ namespace DazudodarUvevoro
             for (const std::string& currencyID : m_currencies) balances.emplace_back(static_cast<int64_t>(m_bankService->GetBalance(currencyID)));
             record.Set(k_keyCurrencies, std::move(balances));
         }
+        ForgetFinishedCalls();
+        if (!m_appliedCalls.empty())
+        {
+            Json::JsonArray ids;
+            ids.reserve(m_appliedCalls.size());
+            for (const AppliedCall& call : m_appliedCalls) ids.emplace_back(call.m_id);
+            record.Set(k_keyAppliedCalls, std::move(ids));
+        }
         m_serverDataService->UpdateUserData(k_keyLocalBank, std::move(record));
+        const uint64_t write = m_serverDataService->UserContainer().LastWrite();
+        for (AppliedCall& call : m_appliedCalls)
+            if (call.m_write == k_notWritten) call.m_write = write;
+    }
+
+    bool UserBankService::HasAppliedCall(const std::string& callID) const
+    {
+        return std::any_of(m_appliedCalls.begin(), m_appliedCalls.end(), [&](const AppliedCall& call) { return call.m_id == callID; });
+    }
+
+    void UserBankService::AddAppliedCall(const std::string& callID)
+    {
+        if (callID.empty() || HasAppliedCall(callID)) return;
+        m_appliedCalls.push_back({callID, k_notWritten});
+        m_updateRequested = true;
+    }
+
+    bool UserBankService::IsAppliedCallOnDisk(const std::string& callID) const
+    {
+        for (const AppliedCall& call : m_appliedCalls)
+        {
+            if (call.m_id != callID) continue;
+            if (call.m_write == k_notWritten) return false;
+            return !m_serverDataService || m_serverDataService->IsUserWriteOnDisk(call.m_write);
+        }
+        return false;
+    }
+
+    std::vector<std::string> UserBankService::AppliedCalls() const
+    {
+        std::vector<std::string> ids;
+        for (const AppliedCall& call : m_appliedCalls) ids.push_back(call.m_id);
+        return ids;
+    }
+
+    bool UserBankService::ForgetFinishedCalls()
+    {
+        // An id not yet written is that of a call still being answered.
+        return std::erase_if(m_appliedCalls, [&](const AppliedCall& call) {
+                   return call.m_write != k_notWritten && (!m_cloudScriptService || !m_cloudScriptService->MayBeReplayed(call.m_id));
+               }) > 0;
     }
 
     void UserBankService::ApplyRecord(const Json::JsonDictionary* record)
@@ -67,8 +128,10 @@ namespace DazudodarUvevoro
         // Read completely before any balance changes, so that a record that
         // cannot be read changes nothing.
         std::vector<std::pair<std::string, int32_t>> balances;
+        std::vector<std::string> applied;
         try
         {
+            if (const Json::JsonValue* ids = record->Find(k_keyAppliedCalls)) applied = JsonWrapper::AsList<std::string>(*ids);
             if (const Json::JsonValue* list = record->Find(k_keyCurrencies))
             {
                 const std::vector<int32_t> values = JsonWrapper::AsList<int32_t>(*list);
@@ -76,7 +139,8 @@ namespace DazudodarUvevoro
             }
             else
             {
-                for (const auto& [currencyID, value] : *record) balances.emplace_back(currencyID, JsonWrapper::AsInt(value));
+                for (const auto& [currencyID, value] : *record)
+                    if (currencyID != k_keyAppliedCalls) balances.emplace_back(currencyID, JsonWrapper::AsInt(value));
             }
         }
         catch (const Json::JsonException& e)
@@ -85,8 +149,12 @@ namespace DazudodarUvevoro
             return;
         }
         for (const auto& [currencyID, balance] : balances) m_bankService->SetBalance(currencyID, balance);
-        // The balances just read are what is stored: nothing to write back.
+        // The balances just read are what is stored: nothing to write back,
+        // unless ids of calls that have ended can go.
         m_updateRequested = false;
+        for (const std::string& id : applied)
+            if (!HasAppliedCall(id)) m_appliedCalls.push_back({id, 0});
+        if (ForgetFinishedCalls()) m_updateRequested = true;
         m_recordRead = true;
     }
 }

@@ -27,10 +27,13 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 namespace Platform
 {
@@ -128,6 +131,102 @@ namespace Platform
         float playTime = 0;
         bool dispatching = false;
         std::vector<std::shared_ptr<Handler>> handlers;
+
+        // A property a curve has set, with the value it had before.
+        struct Posed
+        {
+            Handle<GameObject> object;
+            AnimationCurve::Property property;
+            std::array<float, AnimationCurve::k_maxValues> original;
+            bool touched = false;
+        };
+        std::vector<Posed> posed;
+        std::unordered_map<const AnimationCurve*, Handle<GameObject>> targets;
+
+        static std::array<float, AnimationCurve::k_maxValues> Read(GameObject& object, AnimationCurve::Property property)
+        {
+            using Property = AnimationCurve::Property;
+            const Transform& transform = object.GetTransform();
+            switch (property)
+            {
+            case Property::Position: return {transform.LocalPosition().x, transform.LocalPosition().y, 0, 0};
+            case Property::Scale: return {transform.LocalScale().x, transform.LocalScale().y, 0, 0};
+            case Property::Rotation: return {transform.LocalRotation(), 0, 0, 0};
+            case Property::Active: return {object.IsActiveSelf() ? 1.0f : 0.0f, 0, 0, 0};
+            case Property::Colour:
+            {
+                Color colour = Color::White();
+                if (auto* renderer = object.GetComponent<SpriteRenderer>()) colour = renderer->GetColor();
+                else if (auto* graphic = object.GetComponent<UI::Graphic>()) colour = graphic->GetColor();
+                return {colour.r, colour.g, colour.b, colour.a};
+            }
+            }
+            return {};
+        }
+
+        static void Write(GameObject& object, AnimationCurve::Property property, const std::array<float, AnimationCurve::k_maxValues>& v)
+        {
+            using Property = AnimationCurve::Property;
+            Transform& transform = object.GetTransform();
+            switch (property)
+            {
+            case Property::Position: transform.SetLocalPosition({v[0], v[1], transform.LocalPosition().z}); break;
+            case Property::Scale: transform.SetLocalScale({v[0], v[1], transform.LocalScale().z}); break;
+            case Property::Rotation: transform.SetLocalRotation(v[0]); break;
+            case Property::Active:
+                if (object.IsActiveSelf() != (v[0] >= 0.5f)) object.SetActive(v[0] >= 0.5f);
+                break;
+            case Property::Colour:
+                if (auto* renderer = object.GetComponent<SpriteRenderer>()) renderer->SetColor({v[0], v[1], v[2], v[3]});
+                else if (auto* graphic = object.GetComponent<UI::Graphic>()) graphic->SetColor({v[0], v[1], v[2], v[3]});
+                break;
+            }
+        }
+
+        // Poses the objects the current state's clip names, at its time.
+        void Pose(GameObject& root, const AnimatorController& graph)
+        {
+            const AnimationClip* clip = nullptr;
+            if (ValidState(graph, current))
+            {
+                int index = graph.states[current.state].clip;
+                if (index >= 0) clip = &graph.clips[index];
+            }
+            if ((!clip || clip->curves.empty()) && posed.empty()) return;
+            for (Posed& entry : posed) entry.touched = false;
+            if (clip && !clip->curves.empty())
+            {
+                double time = current.time * clip->length;
+                time = clip->loop ? std::fmod(std::max(time, 0.0), static_cast<double>(clip->length)) : std::min(std::max(time, 0.0), static_cast<double>(clip->length));
+                for (const AnimationCurve& curve : clip->curves)
+                {
+                    Handle<GameObject>& target = targets[&curve];
+                    if (!target) target = curve.path.empty() ? &root : root.Find(curve.path);
+                    GameObject* object = target.Get();
+                    if (!object) continue;
+                    auto found = std::find_if(posed.begin(), posed.end(),
+                                              [&](const Posed& p) { return p.object.Get() == object && p.property == curve.property; });
+                    if (found == posed.end())
+                    {
+                        posed.push_back({object, curve.property, Read(*object, curve.property), false});
+                        found = posed.end() - 1;
+                    }
+                    found->touched = true;
+                    Write(*object, curve.property, curve.Sample(static_cast<float>(time)));
+                }
+            }
+            // What this state leaves alone goes back to how it was.
+            for (auto it = posed.begin(); it != posed.end();)
+            {
+                if (it->touched)
+                {
+                    ++it;
+                    continue;
+                }
+                if (GameObject* object = it->object.Get()) Write(*object, it->property, it->original);
+                it = posed.erase(it);
+            }
+        }
 
         static AnimatorStateInfo Info(const AnimatorController& graph, const Playing& playing)
         {
@@ -275,6 +374,7 @@ namespace Platform
         s.fading = false;
         s.playPending = false;
         s.entryPending = m_controller != nullptr;
+        s.targets.clear();
         if (!m_controller) return;
         for (const AnimatorParameter& parameter : m_controller->parameters)
             s.values.push_back({parameter.defaultFloat, parameter.defaultInt, parameter.defaultBool});
@@ -488,6 +588,7 @@ namespace Platform
                 reports.push_back({Kind::Update, Impl::Info(graph, s.current)});
             }
         }
+        s.Pose(GetGameObject(), graph);
         if (reports.empty() && events.empty()) return;
 
         // Reports and handlers may destroy this animator (it then stops hearing

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,12 +25,34 @@ namespace Platform
         float floatParameter = 0;
     };
 
+    // A keyframed property of an object below the animator's (by its path
+    // of names, "" for the animator's own object), as local values: a
+    // position or scale (x, y; z kept), a rotation in degrees, a colour
+    // (r, g, b, a) of the object's sprite renderer or UI graphic, or the
+    // active flag (on at 0.5 and above, held from key to key). Between keys
+    // the values are linear; before the first and after the last they hold.
+    struct AnimationCurve
+    {
+        enum class Property { Position, Scale, Rotation, Colour, Active };
+        static constexpr int k_maxValues = 4;
+
+        std::string path;
+        Property property = Property::Position;
+        std::vector<float> times;
+        std::vector<std::array<float, k_maxValues>> values;
+
+        // The number of values a key of the property carries.
+        static int ValueCount(Property property);
+        std::array<float, k_maxValues> Sample(float time) const;
+    };
+
     struct AnimationClip
     {
         std::string name;
         float length = 1.0f;
         bool loop = false;
         std::vector<AnimationEvent> events;
+        std::vector<AnimationCurve> curves;
     };
 
     enum class AnimatorParameterType { Float, Int, Bool, Trigger };
@@ -126,6 +149,12 @@ namespace Platform
     // is seen at the next update. Timed events are dispatched after the state
     // reports. The update that enters a state (the first one after a controller
     // is set, or after Play) neither advances nor evaluates transitions.
+    //
+    // After the machine has moved, the curves of the state it is in are
+    // sampled at its time, also at speed 0 (an animator held at a time by
+    // Play): a state's clip poses the objects it names. A property a
+    // previous state animated and this one does not goes back to the value
+    // it had before any curve touched it.
     class Animator : public Component
     {
     public:

@@ -6,7 +6,10 @@
 //                   {"Name": "Speed", "Type": "Float", "Default": 1.5} ],
 //   "Clips": [ {"Name": "Show", "Length": 0.25, "Loop": false,       // seconds, > 0
 //               "Events": [ {"Time": 0.25, "Function": "OnShown",     // seconds, within the clip
-//                            "String": "x", "Int": 1, "Float": 0.5} ]} ],
+//                            "String": "x", "Int": 1, "Float": 0.5} ],
+//               "Curves": [ {"Path": "Body/Head",                    // below the animator; "" itself
+//                            "Property": "Position",                 // Position | Scale | Rotation | Colour | Active
+//                            "Keys": [[0, 0, 0], [0.25, 0, 0.3]]} ]} ],  // [time, values...]
 //   "States": [ {"Name": "Showing", "Clip": "Show", "Speed": 1} ],  // no clip: a state of 1 s
 //   "Default": "Hidden",                                             // else the first state
 //   "Transitions": [ {"From": "Hidden",                              // a state name, or "Any"
@@ -192,6 +195,52 @@ namespace Platform
             }
         }
 
+        AnimationCurve::Property ParseProperty(const std::string& text, const std::string& where)
+        {
+            using Property = AnimationCurve::Property;
+            static const std::map<std::string, Property> k_properties = {{"Position", Property::Position},
+                                                                         {"Scale", Property::Scale},
+                                                                         {"Rotation", Property::Rotation},
+                                                                         {"Colour", Property::Colour},
+                                                                         {"Active", Property::Active}};
+            auto it = k_properties.find(text);
+            if (it == k_properties.end()) Fail(where + " animates an unknown property \"" + text + "\"");
+            return it->second;
+        }
+
+        AnimationCurve ParseCurve(const Value& item, const AnimationClip& clip, const std::string& clipWhere)
+        {
+            std::string where = clipWhere + " curve #" + std::to_string(clip.curves.size() + 1);
+            RequireObject(item, where);
+            AnimationCurve curve;
+            curve.path = OptionalString(item, "Path", where);
+            curve.property = ParseProperty(RequireString(item, "Property", where), where);
+            const int count = AnimationCurve::ValueCount(curve.property);
+            const Value* keys = OptionalArray(item, "Keys", where);
+            if (!keys || keys->Empty()) Fail(where + " has no \"Keys\"");
+            for (const Value& key : keys->GetArray())
+            {
+                std::string keyWhere = where + " key #" + std::to_string(curve.times.size() + 1);
+                // A colour may leave out its alpha.
+                const bool fits = key.IsArray() && (static_cast<int>(key.Size()) == count + 1 ||
+                                                    (curve.property == AnimationCurve::Property::Colour && key.Size() == 4));
+                if (!fits) Fail(keyWhere + " needs a time and " + std::to_string(count) + " values");
+                std::array<float, AnimationCurve::k_maxValues> values{0, 0, 0, 1};
+                for (rapidjson::SizeType i = 0; i < key.Size(); ++i)
+                {
+                    if (!key[i].IsNumber() || !std::isfinite(key[i].GetDouble()) || std::fabs(key[i].GetDouble()) > FLT_MAX)
+                        Fail(keyWhere + " holds something other than a number");
+                    if (i > 0) values[i - 1] = static_cast<float>(key[i].GetDouble());
+                }
+                const float time = static_cast<float>(key[0].GetDouble());
+                if (time < 0 || time > clip.length) Fail(keyWhere + " lies outside the clip");
+                if (!curve.times.empty() && time < curve.times.back()) Fail(keyWhere + " comes before the key ahead of it");
+                curve.times.push_back(time);
+                curve.values.push_back(values);
+            }
+            return curve;
+        }
+
         void ParseClips(const Value& root, AnimatorController& graph)
         {
             const Value* list = OptionalArray(root, "Clips", "the controller");
@@ -226,6 +275,8 @@ namespace Platform
                     std::stable_sort(clip.events.begin(), clip.events.end(),
                                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
                 }
+                if (const Value* curves = OptionalArray(entry, "Curves", where))
+                    for (const Value& item : curves->GetArray()) clip.curves.push_back(ParseCurve(item, clip, where));
                 graph.clips.push_back(std::move(clip));
             }
         }
@@ -318,6 +369,34 @@ namespace Platform
                 graph.transitions.push_back(std::move(transition));
             }
         }
+    }
+
+    int AnimationCurve::ValueCount(Property property)
+    {
+        switch (property)
+        {
+        case Property::Position:
+        case Property::Scale: return 2;
+        case Property::Rotation:
+        case Property::Active: return 1;
+        case Property::Colour: return 4;
+        }
+        return 1;
+    }
+
+    std::array<float, AnimationCurve::k_maxValues> AnimationCurve::Sample(float time) const
+    {
+        if (times.empty()) return {0, 0, 0, 1};
+        if (!(time > times.front())) return values.front();
+        if (time >= times.back()) return values.back();
+        size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+        size_t last = next - 1;
+        if (property == Property::Active) return values[last];
+        const float span = times[next] - times[last];
+        const float t = span > 0 ? (time - times[last]) / span : 1.0f;
+        std::array<float, k_maxValues> out{};
+        for (int i = 0; i < k_maxValues; ++i) out[i] = values[last][i] + (values[next][i] - values[last][i]) * t;
+        return out;
     }
 
     int AnimatorController::FindState(std::string_view stateName) const

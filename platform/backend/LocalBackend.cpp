@@ -2,6 +2,7 @@
 
 #include "platform/backend/BackendDatabase.h"
 #include "platform/backend/LocalBackendFunctions.h"
+#include "platform/backend/PublishedNames.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -79,6 +80,9 @@ namespace Platform
             "CREATE INDEX IF NOT EXISTS messages_of_player ON messages (player_id);",
             "CREATE TABLE IF NOT EXISTS global_bank (player_id TEXT NOT NULL, currency TEXT NOT NULL, amount INTEGER NOT NULL, "
             "PRIMARY KEY (player_id, currency));",
+            // What a player's changes added to a cross-game balance on one day (days since 0001-01-01, server UTC).
+            "CREATE TABLE IF NOT EXISTS global_gains (player_id TEXT NOT NULL, currency TEXT NOT NULL, day INTEGER NOT NULL, amount INTEGER NOT NULL, "
+            "PRIMARY KEY (player_id, currency, day));",
             // The answers of calls made with a call id, answered again to a repeated call.
             "CREATE TABLE IF NOT EXISTS function_calls (player_id TEXT NOT NULL, call_id TEXT NOT NULL, function_name TEXT NOT NULL, "
             "result TEXT NOT NULL, error TEXT, error_message TEXT, created INTEGER NOT NULL, PRIMARY KEY (player_id, call_id));",
@@ -696,6 +700,10 @@ namespace Platform
                 return Error(BackendErrorCode::k_noFileOperationPending, "No upload of " + fileName + " is pending");
             if (pending.IsNullAt(0)) return Error(BackendErrorCode::k_noFileOperationPending, "The content of " + fileName + " has not been sent");
             std::string content = pending.TextAt(0);
+            // Every player may read the cross-game file: its profile name is published.
+            if (entity.type == BackendEntityType::k_masterPlayerAccount && fileName == PublishedNames::k_profileFileName)
+                if (std::optional<std::string> refused = PublishedNames::CheckProfileFile(content))
+                    return Error(BackendErrorCode::k_invalidParams, *refused);
             bool stored = BackendDatabase::Statement(db, "DELETE FROM files WHERE entity_type = ?1 AND entity_id = ?2;").Text(1, entity.type).Text(2, entity.id).Run() &&
                           BackendDatabase::Statement(db, "INSERT INTO files (entity_type, entity_id, file_name, content, token, modified) VALUES (?1, ?2, ?3, ?4, ?5, ?6);")
                               .Text(1, entity.type)
@@ -1027,6 +1035,13 @@ namespace Platform
             if (auto error = m_impl->NeedSession()) return *error;
             if (name.empty() || name.size() > k_maxDisplayNameBytes || HasControlCharacters(name))
                 return Error(BackendErrorCode::k_invalidParams, "A display name has 1 to 100 bytes and no control characters");
+            // Other players see it: the chosen name (before the player id the game appends) is kept short and readable.
+            const std::string& id = m_impl->session->playerId;
+            std::string_view chosen(name);
+            if (chosen.size() > id.size() && chosen.ends_with(id)) chosen.remove_suffix(id.size());
+            if (!PublishedNames::IsPublishable(chosen))
+                return Error(BackendErrorCode::k_invalidParams, "A display name has 1 to " + std::to_string(PublishedNames::k_maxCharacters) +
+                                                                    " characters of valid UTF-8 and no control characters");
             if (!BackendDatabase::Statement(m_impl->db, "UPDATE title_players SET display_name = ?1 WHERE entity_id = ?2;")
                      .Text(1, name)
                      .Text(2, m_impl->session->titleEntityId)
@@ -1087,7 +1102,7 @@ namespace Platform
     {
         return m_impl->Answer<BackendFunctionResult>(BackendCallName::k_executeFunction, FunctionCallName(name), [&]() -> Outcome<BackendFunctionResult> {
             if (auto error = m_impl->NeedSession()) return *error;
-            LocalBackendFunctions::Caller caller{m_impl->session->playerId, m_impl->session->titleId};
+            LocalBackendFunctions::Caller caller{m_impl->session->playerId, m_impl->session->titleId, m_impl->options.maxDailyCurrencyGain};
             LocalBackendFunctions::Answer answer =
                 LocalBackendFunctions::Execute(m_impl->db, caller, name, argumentJson, m_impl->ServerNow(), recordEvent);
             if (BackendError* error = std::get_if<BackendError>(&answer)) return *error;
@@ -1250,6 +1265,16 @@ namespace Platform
         query.Text(1, playerId);
         while (query.Next()) events.push_back(query.TextAt(0));
         return events;
+    }
+
+    std::vector<LocalBackend::RecordedCall> LocalBackend::RecordedCalls(const std::string& playerId) const
+    {
+        std::lock_guard lock(m_impl->mutex);
+        std::vector<RecordedCall> calls;
+        BackendDatabase::Statement query(m_impl->db, "SELECT call_id, function_name, error FROM function_calls WHERE player_id = ?1 ORDER BY created;");
+        query.Text(1, playerId);
+        while (query.Next()) calls.push_back({query.TextAt(0), query.TextAt(1), query.IsNullAt(2)});
+        return calls;
     }
 
     void LocalBackend::SetLatency(double seconds)

@@ -52,13 +52,18 @@ namespace Platform
     //    logged-in caller may ask (the account clash shows both accounts' points).
     //  - "alterGlobalCurrency" {"currencyID", "amount"}: changes the caller's
     //    own balance by a signed amount of at most k_maxCurrencyChange; a
-    //    balance never goes below 0.
+    //    balance never goes below 0, and what the changes of one server day
+    //    add to it stays within Options::maxDailyCurrencyGain ("DailyLimit").
     //  - "convertGlobalToLocalCurrency" {"globalCurrency", "amount",
     //    "amountConverted"}: takes `amount` (1 to k_maxCurrencyChange, within
     //    the balance) off the caller's balance, only when "amountConverted" is
     //    floor(amount × rate) in 32-bit floating point, with the rate of the
     //    title data "Conversion" ({currency: rate}); the game grants the
     //    converted amount itself.
+    //  Display names are published: the title display name (the game appends
+    //  the player id, which is not counted) and the "Name" of the "Profile" of
+    //  a cross-game file "GlobalData.json" are refused unless valid UTF-8 of
+    //  at most PublishedNames::k_maxCharacters characters.
     //  - "makeFriendRequest", "acceptFriendRequest", "refuseFriendRequest",
     //    "removeFriend" {"friendID"}: the caller's friendships; a request to a
     //    player who asked the caller already confirms both.
@@ -94,6 +99,10 @@ namespace Platform
         static constexpr const char* k_callIdKey = "callID";
         static constexpr const char* k_conversionKey = "Conversion";
         static constexpr int k_maxCurrencyChange = 100000;
+        // A day's gain of a cross-game currency a client may claim: about four
+        // times the achievement points this game's whole catalogue gives
+        // (255), room for the maker's other games.
+        static constexpr int64_t k_maxDailyCurrencyGain = 1000;
         static constexpr int k_maxPushesPerMinute = 5;
         // The cross-game currencies the bank functions know.
         static const std::vector<std::string>& GlobalCurrencies();
@@ -116,6 +125,8 @@ namespace Platform
             std::string titleId;
             // The largest entity file an upload may send.
             size_t maxFileBytes = 16u * 1024u * 1024u;
+            // What "alterGlobalCurrency" may add to one cross-game balance of a player in a server day.
+            int64_t maxDailyCurrencyGain = k_maxDailyCurrencyGain;
         };
 
         LocalBackend();
@@ -210,6 +221,14 @@ namespace Platform
         std::vector<std::string> PushTokens(const std::string& playerId) const;
         // Events recorded for a player's server-function calls, oldest first.
         std::vector<std::string> RecordedEvents(const std::string& playerId) const;
+        // The calls a player made with a call id, as the back-end answered them.
+        struct RecordedCall
+        {
+            std::string callId;
+            std::string functionName;
+            bool succeeded = false;
+        };
+        std::vector<RecordedCall> RecordedCalls(const std::string& playerId) const;
 
         // --- test switches ---
         // Seconds of unscaled time before a reply is handed out (never before

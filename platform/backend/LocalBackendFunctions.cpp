@@ -235,6 +235,23 @@ namespace Platform
             int64_t balance = Balance(context.db, context.caller.playerId, *currency) + *amount;
             if (balance < 0) return Refuse("InsufficientFunds", "The balance of " + *currency + " cannot go below 0");
             if (balance > std::numeric_limits<int32_t>::max()) return Refuse("BalanceLimit", "The balance of " + *currency + " is at its limit");
+            if (*amount > 0)
+            {
+                // A client says what it earned: more than a day's worth is refused.
+                const int64_t day = context.now.Ticks() / TimeSpan::k_ticksPerDay;
+                BackendDatabase::Statement gained(context.db, "SELECT amount FROM global_gains WHERE player_id = ?1 AND currency = ?2 AND day = ?3;");
+                const int64_t today = gained.Text(1, context.caller.playerId).Text(2, *currency).Int(3, day).Next() ? gained.IntAt(0) : 0;
+                if (today + *amount > context.caller.maxDailyCurrencyGain)
+                    return Refuse("DailyLimit", "At most " + std::to_string(context.caller.maxDailyCurrencyGain) + " " + *currency +
+                                                    " a day; " + std::to_string(today) + " were added today");
+                BackendDatabase::Statement(context.db, "INSERT INTO global_gains (player_id, currency, day, amount) VALUES (?1, ?2, ?3, ?4) "
+                                                       "ON CONFLICT (player_id, currency, day) DO UPDATE SET amount = amount + excluded.amount;")
+                    .Text(1, context.caller.playerId)
+                    .Text(2, *currency)
+                    .Int(3, day)
+                    .Int(4, *amount)
+                    .Run();
+            }
             SetBalance(context.db, context.caller.playerId, *currency, balance);
             return Success().Add("currencyID", *currency).Add("balance", balance);
         }

@@ -3,6 +3,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/core/DateTime.h"
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -19,6 +20,8 @@ namespace Platform
         {
             std::string playerId;
             std::string titleId;
+            // What "alterGlobalCurrency" may add to one cross-game balance of the player in a day.
+            int64_t maxDailyCurrencyGain = 0;
         };
 
         using Answer = std::variant<BackendFunctionResult, BackendError>;

@@ -81,6 +81,54 @@ namespace Platform
         constexpr bool operator==(const Vector3&) const = default;
     };
 
+    struct Vector3Int
+    {
+        int x = 0, y = 0, z = 0;
+        constexpr Vector3Int() = default;
+        constexpr Vector3Int(int x_, int y_, int z_ = 0) : x(x_), y(y_), z(z_) {}
+        constexpr Vector3Int operator+(Vector3Int o) const { return {x + o.x, y + o.y, z + o.z}; }
+        constexpr Vector3Int operator-(Vector3Int o) const { return {x - o.x, y - o.y, z - o.z}; }
+        constexpr bool operator==(const Vector3Int&) const = default;
+    };
+
+    // Whole cells from `position` (included) to `position + size` (excluded).
+    struct BoundsInt
+    {
+        Vector3Int position;
+        Vector3Int size;
+
+        constexpr Vector3Int Min() const { return position; }
+        constexpr Vector3Int Max() const { return position + size; }
+        constexpr bool Contains(Vector3Int p) const
+        {
+            return p.x >= position.x && p.y >= position.y && p.z >= position.z && p.x < position.x + size.x &&
+                   p.y < position.y + size.y && p.z < position.z + size.z;
+        }
+        // Every cell, z outermost, then y, then x.
+        template <class F>
+        void ForEachCell(F&& visit) const
+        {
+            for (int z = position.z; z < position.z + size.z; ++z)
+                for (int y = position.y; y < position.y + size.y; ++y)
+                    for (int x = position.x; x < position.x + size.x; ++x) visit(Vector3Int(x, y, z));
+        }
+        constexpr bool operator==(const BoundsInt&) const = default;
+    };
+
+    // A box by its centre and size.
+    struct Bounds
+    {
+        Vector3 center;
+        Vector3 size;
+
+        constexpr Bounds() = default;
+        constexpr Bounds(Vector3 centre, Vector3 size_) : center(centre), size(size_) {}
+        constexpr Vector3 Extents() const { return size / 2; }
+        constexpr Vector3 Min() const { return center - size / 2; }
+        constexpr Vector3 Max() const { return center + size / 2; }
+        constexpr bool operator==(const Bounds&) const = default;
+    };
+
     // A colour with float channels in [0, 1].
     struct Color
     {

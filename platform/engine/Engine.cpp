@@ -11,6 +11,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ namespace Platform
         engine.m_drawContext = nullptr;
         Input::Reset();
         EventSystem::Reset();
+        Physics2D::Reset();
     }
 
     void Engine::TearDown()
@@ -93,6 +95,7 @@ namespace Platform
         SceneManager::ProcessOperations();
         Input::BeginFrame();
         EventSystem::Process();
+        Physics2D::Simulate(Time::DeltaTime());
         UpdateComponents();
         Routines::Tick();
         Tweens::Update();

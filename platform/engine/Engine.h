@@ -13,7 +13,8 @@ namespace Platform
 
     // The frame loop and the bookkeeping of the scene graph. One frame runs, in
     // this order: scene operations that came due, input (keys, then the
-    // pointer routed to its handlers), component updates (Start first for new
+    // pointer routed to its handlers), the fixed physics steps with their
+    // collision, trigger and step callbacks, component updates (Start first for new
     // components; lower execution order first, then the scenes' load order),
     // routines and timed callbacks, tweens, the animation update, late
     // updates, the UI layout, end-of-frame destruction, the silent audio

@@ -6,6 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SpriteRenderer.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -167,11 +168,16 @@ namespace Platform
         if (!object.IsAlive()) return std::nullopt;
         if (auto* rect = object.GetComponent<UI::RectTransform>(); rect && UI::Canvas::LayerRootOf(object))
             return rect->WorldBounds();
-        if (auto* renderer = object.GetComponent<SpriteRenderer>())
+        // A world object is tapped where it takes the pointer: its collider,
+        // else where it is drawn.
+        std::optional<Rect> world;
+        if (auto* collider = object.GetComponent<BoxCollider2D>(); collider && collider->IsActiveAndEnabled()) world = collider->WorldBounds();
+        else if (auto* renderer = object.GetComponent<SpriteRenderer>()) world = renderer->WorldBounds();
+        if (world)
         {
             Camera* camera = Camera::Main();
             if (!camera) return std::nullopt;
-            Rect bounds = renderer->WorldBounds();
+            Rect bounds = *world;
             Vector3 a = camera->WorldToScreenPoint({bounds.XMin(), bounds.YMin(), 0});
             Vector3 b = camera->WorldToScreenPoint({bounds.XMax(), bounds.YMax(), 0});
             return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));

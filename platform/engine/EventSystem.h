@@ -43,8 +43,9 @@ namespace Platform
         static const PointerEventData* CurrentPointer();
 
         // The rectangle an object covers on the screen, in pixels: a UI
-        // element's rectangle, or a sprite renderer's bounds seen by the main
-        // camera. Nullopt for anything else.
+        // element's rectangle, or the bounds of a world object's collider
+        // (else its sprite renderer) seen by the main camera. Nullopt for
+        // anything else.
         static std::optional<Rect> ScreenRectOf(GameObject& object);
         // The active object of that name in the loaded scenes; among several,
         // one that handles the pointer wins, else the first found.

@@ -21,7 +21,7 @@ namespace Platform
             return {1, 1};
         }
 
-        Rect Bounds(const GameObject& object, Vector2 size, Vector2 pivot)
+        Rect PlacedBounds(const GameObject& object, Vector2 size, Vector2 pivot)
         {
             const Transform& t = object.GetTransform();
             float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
@@ -49,7 +49,7 @@ namespace Platform
 
     Vector2 SpriteRenderer::Pivot() const { return m_sprite ? m_sprite->Pivot() : Vector2(0.5f, 0.5f); }
 
-    Rect SpriteRenderer::WorldBounds() const { return Bounds(GetGameObject(), Size(), Pivot()); }
+    Rect SpriteRenderer::WorldBounds() const { return PlacedBounds(GetGameObject(), Size(), Pivot()); }
 
     Vector2 SpriteMask::Size() const { return DrawnSize(m_sprite, m_hasSize, m_size); }
 
@@ -61,7 +61,7 @@ namespace Platform
 
     Rect SpriteMask::WorldBounds() const
     {
-        return Bounds(GetGameObject(), Size(), m_sprite ? m_sprite->Pivot() : Vector2(0.5f, 0.5f));
+        return PlacedBounds(GetGameObject(), Size(), m_sprite ? m_sprite->Pivot() : Vector2(0.5f, 0.5f));
     }
 
     Material& SpriteRenderer::GetMaterial()

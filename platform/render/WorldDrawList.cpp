@@ -4,10 +4,12 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/SortingGroup.h"
 #include "platform/engine/SpriteRenderer.h"
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 namespace Platform
 {
@@ -91,15 +93,42 @@ namespace Platform
         for (SpriteMask* mask : SceneManager::FindObjectsOfType<SpriteMask>())
             if (mask->IsEnabled()) masks.push_back(ScreenBoundsOf(*camera, mask->WorldBounds()));
 
-        std::vector<SpriteRenderer*> renderers;
+        // A renderer under a sorting group sorts by the group's place, then
+        // with the group's other renderers by its own; a lone renderer is a
+        // group of one. Among equal places units keep the scene order of
+        // their first renderer.
+        struct Sorted
+        {
+            SpriteRenderer* renderer;
+            int layer, order;
+            size_t unit;
+            int ownLayer, ownOrder;
+            size_t index;
+        };
+        std::vector<Sorted> sorted;
+        std::unordered_map<const SortingGroup*, size_t> groups;
         for (SpriteRenderer* renderer : SceneManager::FindObjectsOfType<SpriteRenderer>())
-            if (renderer->IsEnabled()) renderers.push_back(renderer);
-        std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
-            return std::tuple(a->SortingLayer(), a->SortingOrder()) < std::tuple(b->SortingLayer(), b->SortingOrder());
+        {
+            if (!renderer->IsEnabled()) continue;
+            const size_t index = sorted.size();
+            const SortingGroup* group = renderer->GetGameObject().GetComponentInParent<SortingGroup>();
+            if (group && !group->IsEnabled()) group = nullptr;
+            if (!group)
+            {
+                sorted.push_back({renderer, renderer->SortingLayer(), renderer->SortingOrder(), index, 0, 0, index});
+                continue;
+            }
+            size_t unit = groups.emplace(group, index).first->second;
+            sorted.push_back({renderer, group->SortingLayer(), group->SortingOrder(), unit, renderer->SortingLayer(), renderer->SortingOrder(), index});
+        }
+        std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+            return std::tie(a.layer, a.order, a.unit, a.ownLayer, a.ownOrder, a.index) <
+                   std::tie(b.layer, b.order, b.unit, b.ownLayer, b.ownOrder, b.index);
         });
 
-        for (SpriteRenderer* renderer : renderers)
+        for (const Sorted& entry : sorted)
         {
+            SpriteRenderer* renderer = entry.renderer;
             const Transform& transform = renderer->GetGameObject().GetTransform();
             Vector2 size = renderer->Size(), pivot = renderer->Pivot();
             float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, x1 = x0 + size.x, y1 = y0 + size.y;

@@ -25,7 +25,8 @@ namespace Platform
 
     // The world as the main camera sees it: every active and enabled sprite
     // renderer in the loaded scenes, back to front (sorting layer, then
-    // sorting order, then scene order), without those wholly off the screen.
+    // sorting order, then scene order; the renderers under a sorting group
+    // at the group's place, together), without those wholly off the screen.
     //
     // Sprite masks cut by their rectangles: a sprite visible inside masks
     // shows in the union of the active masks (nowhere without one), a sprite

@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <optional>
 #include <string_view>
@@ -83,6 +84,61 @@ namespace Platform::UI
             int bold = 0, italic = 0, underline = 0;
         };
 
+        struct InlineSprite
+        {
+            std::string sheet;
+            std::string name;
+        };
+
+        // <sprite="Sheet" name="Name"/> (also with single quotes or spaces
+        // around the equals signs); nullopt for anything else.
+        std::optional<InlineSprite> ParseSpriteTag(std::string_view tag)
+        {
+            if (tag.substr(0, 6) != "sprite") return std::nullopt;
+            std::string_view rest = tag.substr(6);
+            if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+            InlineSprite sprite;
+            // Attributes: an optional value of "sprite" itself, then name=...
+            auto readValue = [](std::string_view& text, std::string& out) {
+                size_t start = text.find_first_not_of(' ');
+                if (start == std::string_view::npos || text[start] != '=') return false;
+                text.remove_prefix(start + 1);
+                start = text.find_first_not_of(' ');
+                if (start == std::string_view::npos) return false;
+                text.remove_prefix(start);
+                if (text.front() == '"' || text.front() == '\'')
+                {
+                    size_t end = text.find(text.front(), 1);
+                    if (end == std::string_view::npos) return false;
+                    out = std::string(text.substr(1, end - 1));
+                    text.remove_prefix(end + 1);
+                    return true;
+                }
+                size_t end = text.find(' ');
+                out = std::string(text.substr(0, end));
+                text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+                return true;
+            };
+            std::string_view trimmed = rest;
+            size_t first = trimmed.find_first_not_of(' ');
+            if (first != std::string_view::npos && trimmed[first] == '=' && !readValue(trimmed, sprite.sheet)) return std::nullopt;
+            while (true)
+            {
+                size_t start = trimmed.find_first_not_of(' ');
+                if (start == std::string_view::npos) break;
+                trimmed.remove_prefix(start);
+                size_t equals = trimmed.find_first_of("= ");
+                std::string key(trimmed.substr(0, equals));
+                trimmed.remove_prefix(equals == std::string_view::npos ? trimmed.size() : equals);
+                std::string value;
+                if (!readValue(trimmed, value)) return std::nullopt;
+                if (key == "name") sprite.name = value;
+                else return std::nullopt;
+            }
+            if (sprite.name.empty()) return std::nullopt;
+            return sprite;
+        }
+
         // Applies a tag to the style; false when it is not a tag we know (it is then shown).
         bool ApplyTag(std::string_view tag, Style& style, float baseSize, bool& lineBreak)
         {
@@ -137,10 +193,14 @@ namespace Platform::UI
                 bool percent = !number.empty() && number.back() == '%';
                 if (percent) number.pop_back();
                 if (!number.empty() && number.size() > 2 && number.substr(number.size() - 2) == "px") number.resize(number.size() - 2);
+                const bool relative = !percent && !number.empty() && (number.front() == '+' || number.front() == '-');
                 char* end = nullptr;
                 float v = std::strtof(number.c_str(), &end);
-                if (number.empty() || end != number.c_str() + number.size() || v <= 0) return false;
-                style.sizes.push_back(percent ? baseSize * v / 100.0f : v);
+                if (number.empty() || end != number.c_str() + number.size()) return false;
+                const float around = style.sizes.empty() ? baseSize : style.sizes.back();
+                const float size = relative ? around + v : (percent ? baseSize * v / 100.0f : v);
+                if (!(size > 0)) return false;
+                style.sizes.push_back(size);
                 return true;
             }
             return false;
@@ -215,8 +275,13 @@ namespace Platform::UI
         Style style;
         std::string_view text = m_text;
         size_t i = 0;
-        auto emit = [&](char32_t c) {
+        auto emit = [&](char32_t c, const InlineSprite* sprite = nullptr) {
             CharacterInfo info;
+            if (sprite)
+            {
+                info.spriteSheet = sprite->sheet;
+                info.spriteName = sprite->name;
+            }
             info.character = c;
             info.isVisible = !IsBlank(c);
             info.bold = style.bold > 0;
@@ -249,6 +314,12 @@ namespace Platform::UI
                 size_t close = text.find('>', i + 1);
                 if (close != std::string_view::npos)
                 {
+                    if (auto sprite = ParseSpriteTag(text.substr(i + 1, close - i - 1)))
+                    {
+                        emit(k_spriteCharacter, &*sprite);
+                        i = close + 1;
+                        continue;
+                    }
                     bool lineBreak = false;
                     Style trial = style;
                     if (ApplyTag(text.substr(i + 1, close - i - 1), trial, m_fontSize, lineBreak))

@@ -20,9 +20,12 @@ namespace Platform::UI
     //
     // With rich text on, the tags <b>, <i>, <u>, <color=...> (an HTML colour
     // or a colour name, also written <#rrggbb>), <alpha=#aa>, <size=N>
-    // (pixels, or N%), <br> and their closing forms style the text and are
-    // not shown; any other text in angle brackets is shown as it is. Text
-    // between <noparse> and </noparse> is shown as written, tags included.
+    // (pixels, N%, or +N and -N pixels from the size around it), <br> and
+    // their closing forms style the text and are not shown; an inline
+    // picture <sprite="Sheet" name="Name"/> (a sprite of the packaged sheet
+    // "Atlases/Sheet") stands in the text as one character the size of the
+    // text around it; any other text in angle brackets is shown as it is.
+    // Text between <noparse> and </noparse> is shown as written, tags included.
     //
     // The renderer draws the characters with their vertex colours, so
     // per-character effects change those colours and hand them over with
@@ -47,7 +50,12 @@ namespace Platform::UI
             bool italic = false;
             bool underline = false;
             float fontSize = 0;
+            // An inline picture (the character is U+FFFC): its sheet and name.
+            std::string spriteSheet;
+            std::string spriteName;
         };
+
+        static constexpr char32_t k_spriteCharacter = 0xFFFC;
 
         const std::string& GetText() const { return m_text; }
         // Lays the text out again, every character in the label's colour.

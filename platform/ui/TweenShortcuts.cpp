@@ -6,8 +6,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UILayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace Platform::TweenShortcuts
 {
@@ -140,5 +142,25 @@ namespace Platform::TweenShortcuts
     {
         UI::RectTransform* r = &rect;
         return Tweens::To<Vector2>([r] { return r->AnchorMax(); }, [r](Vector2 v) { r->SetAnchorMax(v); }, to, duration).SetTarget(r);
+    }
+
+    Tween Punch(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity)
+    {
+        Handle<GameObject> owner(&transform.Owner());
+        auto applied = std::make_shared<Vector3>();
+        const float swings = static_cast<float>(std::max(vibrato, 1));
+        return Tweens::FromTo<float>(0.0f, 1.0f, duration,
+                                     [owner, applied, punch, swings, elasticity](float t) {
+                                         GameObject* object = owner.Get();
+                                         if (!object) return;
+                                         const float swing = std::sin(t * swings * std::numbers::pi_v<float>);
+                                         const float strength = (1.0f - t) * (t < 1.0f / swings ? 1.0f : elasticity);
+                                         const Vector3 offset = t >= 1.0f ? Vector3{} : punch * (swing * strength);
+                                         Transform& moved = object->GetTransform();
+                                         moved.SetLocalPosition(moved.LocalPosition() - *applied + offset);
+                                         *applied = offset;
+                                     })
+            .SetEase(Ease::Linear)
+            .SetTarget(&transform.Owner());
     }
 }

@@ -29,6 +29,11 @@ namespace Platform::TweenShortcuts
     Tween LocalMove(Transform& transform, Vector3 to, float duration);
     // Rotation about the view axis, in degrees, the shortest way round.
     Tween Rotate(Transform& transform, float degrees, float duration);
+    // A jolt of the local position towards `punch` that swings `vibrato`
+    // times and dies away (an elasticity of 1 swings as far back as out),
+    // back where it started at the end. It moves the position by offsets,
+    // so it can run while something else moves the object.
+    Tween Punch(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
     Tween LocalRotate(Transform& transform, float degrees, float duration);
 
     Tween Color(UI::Graphic& graphic, Platform::Color to, float duration);

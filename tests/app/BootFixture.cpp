@@ -4,6 +4,7 @@
 #include "app/PlayScript.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/data/MetadataService.h"
+#include "framework/data/SaveService.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "overlay/core/GameSettings.h"

@@ -12,7 +12,10 @@
 #include "overlay/core/AdminFlagService.h"
 #include "overlay/core/ClashService.h"
 #include "overlay/core/ConnectionService.h"
+#include "framework/data/JsonWrapper.h"
+#include "framework/remote/ResourceDownloaderService.h"
 #include "overlay/core/LegalService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/OverlayGlobalDirector.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/social/AdService.h"
@@ -23,7 +26,9 @@
 #include "platform/engine/SceneManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,39 @@ namespace
         EXPECT_EQ(InfoCount("Retention reminders set: 3 App, 4 Retention"), 1);
         EXPECT_TRUE(Murro::MainLocalDirector::s_playIntro);
         EXPECT_EQ(Platform::SceneManager::FindObjectOfType<Murro::PopupStartup>(true), nullptr) << "the curtain is gone";
+    }
+
+    TEST_F(BootTest, AFirstStartWhoseManifestsCannotBeReadReachesTheParkMapWithThePackagedEnglishTexts)
+    {
+        // The back-end answers, but its content folder is empty: every manifest is a 404.
+        struct ContentFolder
+        {
+            explicit ContentFolder(const std::string& folder) { setenv("MURRO_CONTENT", folder.c_str(), 1); }
+            ~ContentFolder() { unsetenv("MURRO_CONTENT"); }
+        } content(Testing::TestFolder("no-content"));
+        Boot();
+        ASSERT_TRUE(Play(FirstStartScript()));
+        EXPECT_EQ(ActiveScene(), SceneIdentifiers::k_mainMenu);
+        EXPECT_EQ(InfoCount("Connection flow: Done"), 1);
+
+        auto* texts = GlobalDirector::Service<LocalisationService>();
+        ASSERT_NE(texts, nullptr);
+        ASSERT_TRUE(texts->IsLoaded());
+        EXPECT_FALSE(GlobalDirector::Service<ResourceDownloaderService>()->IsManifestDownloaded());
+        struct Case
+        {
+            const char* category;
+            const char* key;
+        };
+        for (const Case c : {Case{"Framework", "TermsHeader"}, Case{"Game", "GameName"}, Case{"Animals", "Giraffe_long"}})
+        {
+            SCOPED_TRACE(c.key);
+            std::ifstream in(std::string(MURRO_SOURCE_DIR) + "/resources/Cache/Localisation/English/" + c.category + ".json");
+            const Json::JsonValue packaged = Json::JsonWrapper::Deserialize(std::string(std::istreambuf_iterator<char>(in), {}));
+            const std::string* text = packaged["Text"][c.key].TryString();
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(texts->GetText(c.category, c.key), *text);
+        }
     }
 
     TEST_F(BootTest, TheOverlaysOwnDirectorRegistersItsServicesInOrderAndGoesBackToStartupOnEachRestart)

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PointerEvents.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,14 @@ namespace
             {"quit with words", "quit now\n", 1, "quit takes nothing after it, got 'now'"},
             {"screenshot without a file", "screenshot\n", 1, "screenshot needs a file name"},
             {"type without a text", "type Name\n", 1, "type needs the name of a text field and the text to type"},
+            {"a drag", "drag Camera View -300 40\n", 0, ""},
+            {"a drag without its move", "drag CameraView 300\n", 1,
+             "drag needs the name of an object and a move in whole pixels (-10000 to 10000), got 'CameraView 300'"},
+            {"a drag without a name", "drag 10 20\n", 1, "drag needs the name of an object and a move in whole pixels (-10000 to 10000), got '10 20'"},
+            {"a drag by a fraction", "drag CameraView 1.5 0\n", 1,
+             "drag needs the name of an object and a move in whole pixels (-10000 to 10000), got 'CameraView 1.5 0'"},
+            {"a drag off any screen", "drag CameraView 0 10001\n", 1,
+             "drag needs the name of an object and a move in whole pixels (-10000 to 10000), got 'CameraView 0 10001'"},
         };
         for (const Case& c : cases)
         {
@@ -210,6 +220,46 @@ namespace
             Platform::GameObject::Destroy(bare);
             Step();
         }
+    }
+
+    // Where the pointer is at each event a drag sends, and in which frame.
+    class DragRecorder : public Platform::Component,
+                         public Platform::IPointerDownHandler,
+                         public Platform::IDragHandler,
+                         public Platform::IEndDragHandler
+    {
+    public:
+        PLATFORM_TYPE(DragRecorder, "Tests.DragRecorder")
+        void OnPointerDown(Platform::PointerEventData& e) override { Note("down", e); }
+        void OnDrag(Platform::PointerEventData& e) override { Note("drag", e); }
+        void OnEndDrag(Platform::PointerEventData& e) override { Note("end", e); }
+        void Note(const char* what, const Platform::PointerEventData& e)
+        {
+            events.push_back(std::string(what) + " " + std::to_string(static_cast<int>(e.position.x)) + "," +
+                             std::to_string(static_cast<int>(e.position.y)));
+        }
+        std::vector<std::string> events;
+    };
+
+    TEST_F(PlayScriptTest, ADragPressesTheObjectsCentreMovesOverSixFramesAndLiftsAtTheEnd)
+    {
+        // A 300 by 120 button in the middle of the 1080 by 1920 screen: its centre is (540, 960).
+        Platform::GameObject* target = AddButton("Handle");
+        auto* recorder = target->AddComponent<DragRecorder>();
+        PlayScript script = Parse("drag Handle -300 60\nwait 1\n");
+        auto [status, frames] = Play(script);
+        EXPECT_EQ(status, PlayScript::Status::Finished);
+        EXPECT_EQ(frames, 9) << "the press, six moves and the lift each let a frame run, then the wait";
+        ASSERT_FALSE(recorder->events.empty());
+        EXPECT_EQ(recorder->events.front(), "down 540,960");
+        EXPECT_EQ(recorder->events.back(), "end 240,1020");
+        EXPECT_EQ(std::count_if(recorder->events.begin(), recorder->events.end(), [](const std::string& e) { return e.rfind("drag", 0) == 0; }), 6)
+            << "each move past the drag threshold is a drag";
+        EXPECT_EQ(m_clicks, 0) << "a drag is no tap";
+
+        PlayScript missing = Parse("drag Nothing 1 1\n");
+        EXPECT_EQ(Play(missing).first, PlayScript::Status::Failed);
+        EXPECT_EQ(missing.GetFailure().message, "no active object named 'Nothing' to drag");
     }
 
     TEST_F(PlayScriptTest, BackAndKeysReachInputInTheNextFrame)

@@ -49,6 +49,16 @@ namespace
     }
 
     const std::string k_framesError = "murro: --frames needs a whole number from 1 to 1000000000, got ";
+    const std::string k_seedError = "murro: --seed needs a whole number from 0 to 4294967295, got ";
+
+    // Writes the case's park file "a.park".
+    std::function<bool(const std::string&)> Park(std::string text)
+    {
+        return [text](const std::string& folder) { return static_cast<bool>(std::ofstream(folder + "/a.park") << text); };
+    }
+
+    // A refused park leaves no data folder behind.
+    void NothingWritten(const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data")); }
 
     struct Case
     {
@@ -77,8 +87,8 @@ namespace
         const Case cases[] = {
             {"help", {"--help"}, 0, "", false, "  --frames N         quit after exactly N frames (1 to 1000000000)\n", {}, {},
              [](const std::string&, const ProgramRun& run) {
-                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--screenshot FILE", "--script FILE",
-                                          "-h, --help"})
+                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--seed N", "--park FILE", "--screenshot FILE",
+                                          "--script FILE", "drag NAME DX DY", "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
                  EXPECT_NE(run.out.find("clock starts at 2026-06-01 12:00 local time"), std::string::npos) << "--fast says where its clock starts";
              }},
@@ -95,6 +105,34 @@ namespace
             {"latency with letters", {"--latency", "2s"}, 2, "murro: --latency needs a number of seconds from 0 to 60, got '2s'\n"},
             {"negative latency", {"--latency", "-1"}, 2, "murro: --latency needs a number of seconds from 0 to 60, got '-1'\n"},
             {"latency beyond a minute", {"--latency", "61"}, 2, "murro: --latency needs a number of seconds from 0 to 60, got '61'\n"},
+            {"seed with letters", {"--seed", "7a"}, 2, k_seedError + "'7a'\n"},
+            {"negative seed", {"--seed", "-1"}, 2, k_seedError + "'-1'\n"},
+            {"seed beyond 32 bits", {"--seed", "4294967296"}, 2, k_seedError + "'4294967296'\n"},
+            {"largest seed", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1", "--seed", "4294967295"}, 0, "", true, "", {}, {},
+             [](const std::string& folder, const ProgramRun&) {
+                 EXPECT_NE(ReadAll(folder + "/data/murro.log").find("The game's random source is seeded with 4294967295"), std::string::npos);
+             }},
+            {"no park file", {"--park"}, 2, "murro: --park needs a file, got nothing\n"},
+            {"unreadable park", {"--data", "{data}/data", "--park", "{data}/none.park"}, 2,
+             "murro: --park: cannot read {data}/none.park: No such file or directory\n", false, "", {}, {}, NothingWritten},
+            {"park of no JSON", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2, "murro: --park: {data}/a.park is no progress record: no JSON object\n",
+             false, "", {}, Park("{\"V\": 6,"), NothingWritten},
+            {"park of a list", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
+             "murro: --park: {data}/a.park is no progress record: a JSON array, not an object\n", false, "", {}, Park("[{\"V\": 6}]"), NothingWritten},
+            {"park whose enclosures are no object", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
+             "murro: --park: {data}/a.park is no progress record: Categories of the progress record is an object, not 64-bit integer\n", false, "",
+             {}, Park("{\"Categories\": 5}"), NothingWritten},
+            {"park whose species cannot be read", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
+             "murro: --park: {data}/a.park is no progress record: AsList expected an array but found text\n", false, "", {},
+             Park("{\"Animals\": {\"GI\": {\"A\": \"tall\"}}}"), NothingWritten},
+            {"park for a folder that holds a game", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
+             "murro: --park needs an empty data folder; {data}/data holds a game already\n", false, "", {},
+             [](const std::string& folder) {
+                 Park("{}")(folder);
+                 fs::create_directories(folder + "/data");
+                 return static_cast<bool>(std::ofstream(folder + "/data/device-id") << "abc\n");
+             },
+             [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
             {"empty data folder", {"--data", "", "--frames", "1"}, 2, "murro: --data needs a folder, got ''\n"},
             {"no data folder", {"--data"}, 2, "murro: --data needs a folder, got nothing\n"},
             {"forgotten data folder", {"--data", "--fast"}, 2, "murro: --data needs a folder, got '--fast'\n"},

@@ -22,16 +22,23 @@ namespace
 {
     namespace Picture = Testing::ScenePicture;
 
-    // A first start's news over the park map, closed and declined as scripts/play/first-start does.
-    constexpr const char* k_closeNews = "tap-if ConfirmButton\nwait 90\ntap-if CancelButton\nwait 90\n";
+    // Past the keeper's greeting of a new park, which comes once the curtain
+    // has lifted and the map has panned (taps show each page whole and turn
+    // it), and the first start's news after it, closed and declined as
+    // scripts/play/first-start does.
+    std::string AnswerTheWelcome()
+    {
+        std::string steps = "wait 200\n";
+        for (int tap = 0; tap < 8; ++tap) steps += "tap-if DialogueTap\nwait 10\n";
+        return steps + "wait 60\ntap-if ConfirmButton\nwait 90\ntap-if CancelButton\nwait 90\n";
+    }
 
     // Answers the terms of a first start, with a picture of them, and one
-    // of the park map once the curtain has lifted, the map has panned and
-    // the news are closed.
+    // of the park map once its welcome is answered.
     std::string TermsAndParkMap(const std::string& termsShot, const std::string& parkMapShot)
     {
-        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot + "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\n" +
-               k_closeNews + "screenshot " + parkMapShot + "\nquit\n";
+        return "wait-for AgreeToggle 4000\nwait 30\nscreenshot " + termsShot + "\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
+               AnswerTheWelcome() + "screenshot " + parkMapShot + "\nquit\n";
     }
 
     class RenderedRunTest : public ::testing::Test
@@ -76,8 +83,8 @@ namespace
     TEST_F(RenderedRunTest, TheOverlayButtonOpensTheOverlayOverTheParkMapAndItsCloseButtonLeavesIt)
     {
         const std::string open = m_folder + "/open.png", closed = m_folder + "/closed.png";
-        const std::string script = std::string("wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\nwait 240\n") +
-                                   k_closeNews + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
+        const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
+                                   AnswerTheWelcome() + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
                                    "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
         ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -89,11 +96,11 @@ namespace
         EXPECT_GT(Picture::Count(*shown, 60, 240, 200, 100, {41, 84, 51}, 8), 200 * 100 * 9 / 10) << "the header";
         EXPECT_GT(Picture::Count(*shown, 600, 530, 400, 85, {255, 255, 255}, 8), 400 * 85 * 9 / 10) << "the player's card";
         EXPECT_GT(Picture::Count(*shown, 60, 1300, 960, 200, {252, 247, 230}, 8), 960 * 200 * 9 / 10) << "the page below the cards";
-        // The scene's grass shows, dimmed by half, in the margin beside the panel.
-        EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {55, 88, 40}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
+        // The first enclosure's sand shows, dimmed by half, in the margin beside the panel.
+        EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {108, 95, 57}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
 
         Picture::ExpectParkMap(*left);
-        EXPECT_LT(Picture::Count(*left, 60, 240, 200, 100, {41, 84, 51}, 8), 100) << "no overlay";
+        EXPECT_LT(Picture::Count(*left, 60, 1300, 960, 200, {252, 247, 230}, 8), 100) << "no overlay";
     }
 
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)

@@ -16,8 +16,8 @@ namespace Testing::ScenePicture
     {
         using Platform::Color32;
 
-        constexpr Color32 k_sky{140, 201, 237};
-        constexpr Color32 k_grass{110, 176, 79};
+        constexpr Color32 k_lawn{122, 189, 89};
+        constexpr Color32 k_path{222, 199, 143};
         constexpr Color32 k_white{255, 255, 255};
         constexpr Color32 k_cover{41, 84, 51};
         constexpr Color32 k_panel{252, 247, 230};
@@ -110,12 +110,14 @@ namespace Testing::ScenePicture
     {
         ASSERT_EQ(picture.Width(), 1080);
         ASSERT_EQ(picture.Height(), 1920);
-        // Below the top panel's counters.
-        EXPECT_GT(Count(picture, 0, 400, 600, 100, k_sky), 50000) << "sky";
+        // The camera at the entrance: the main path runs up the middle to the
+        // fountain, a lawn right of it (a visitor or a pickup may stand on either).
+        EXPECT_GT(Count(picture, 450, 950, 180, 350, k_path), 180 * 350 * 3 / 4) << "the path";
+        EXPECT_GT(Count(picture, 800, 900, 250, 400, k_lawn), 250 * 400 * 3 / 4) << "a lawn";
         EXPECT_GT(Count(picture, 0, 230, 1080, 120, k_white, 40), 500) << "the top panel's amounts";
-        EXPECT_GT(Count(picture, 0, 920, 400, 140, k_grass), 50000) << "grass";
         EXPECT_GT(Count(picture, 100, 40, 880, 140, k_white, 40), 2000) << "the title's letters";
-        EXPECT_GT(Count(picture, 40, 1750, 1000, 120, k_white, 40), 2000) << "the note's letters";
+        EXPECT_GT(Count(picture, 40, 1750, 1000, 120, k_white, 40), 2000) << "the buttons' labels";
         EXPECT_LT(Count(picture, 100, 700, 30, 600, k_panel, 4), 100) << "no popup";
+        EXPECT_LT(Count(picture, 60, 1450, 960, 100, k_panel, 4), 100) << "no dialogue";
     }
 }

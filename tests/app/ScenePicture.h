@@ -31,7 +31,8 @@ namespace Testing
         // button (no letter of it below, between the area and the button, or
         // above, in the header), and the agree box with its caption.
         void ExpectTermsPopup(const Platform::Texture& picture);
-        // The park map's placeholder, uncovered: sky, grass, the title banner and the note strip, undimmed.
+        // The park map at its entrance, uncovered and undimmed: the main path, a lawn, the title, the
+        // top panel's amounts and the buttons' labels, no popup or dialogue.
         void ExpectParkMap(const Platform::Texture& picture);
     }
 }

@@ -83,7 +83,12 @@ namespace Testing
         Progress()->SetTutorialCompleted();
         const int premium = Premium();
         ASSERT_TRUE(VisitParkMap());
-        EXPECT_EQ(m_answers->Seen(), (std::vector<std::string>{"Reward: 3 friends joined the park through your invitation. Thank you!"}));
+        // The first visit after the tutorial also greets the hive's first bee
+        // and offers the album's quest, before the referrals.
+        EXPECT_EQ(m_answers->Seen(), (std::vector<std::string>{
+                                         "HiveNewBee: A bee has moved into the park's hive! Come back tomorrow and another will join it.",
+                                         "Tutorial_Collection: Every species you rescue joins your album. Can you collect them all?",
+                                         "Reward: 3 friends joined the park through your invitation. Thank you!"}));
         EXPECT_EQ(Premium(), premium + 30) << "ten premium per referral, in one popup";
         EXPECT_EQ(Progress()->m_referred, 3);
         EXPECT_EQ(m_deepLinks->WaitingCredits(), 0);

@@ -75,7 +75,8 @@ namespace Testing
 
     void ContentServicesFixture::PublishMissing(const std::string& resourceID)
     {
-        m_entries.push_back(Entry(resourceID, m_server.Url("/Missing/" + resourceID), "", k_date));
+        // Listed with the checksum of a file the server no longer has.
+        m_entries.push_back(Entry(resourceID, m_server.Url("/Missing/" + resourceID), FileSystem::CalculateChecksum("gone"), k_date));
         WriteMasterManifest();
     }
 

@@ -118,6 +118,38 @@ namespace Testing
         });
     }
 
+    bool PopupAnswers::Talk(const std::string& tapArea)
+    {
+        PopupView* popup = Front();
+        if (!popup)
+        {
+            ADD_FAILURE() << "no dialogue to read";
+            return false;
+        }
+        Platform::Handle<PopupView> handle(popup);
+        std::string page;
+        bool first = true;
+        for (int taps = 0; taps < 100 && handle && !handle->IsDismissing(); ++taps)
+        {
+            const Platform::UI::Label* body = handle->BodyLabel();
+            const std::string text = body ? body->GetText() : std::string();
+            if (first || text != page) Note(*handle.Get());
+            first = false;
+            page = text;
+            Platform::GameObject* object = handle->GetGameObject().FindDeep(tapArea);
+            if (!object)
+            {
+                ADD_FAILURE() << handle->GetGameObject().GetName() << " has no " << tapArea;
+                return false;
+            }
+            EXPECT_TRUE(Platform::EventSystem::Tap(*object)) << tapArea;
+            m_step(2);
+        }
+        const bool gone = m_stepUntil([&] { return !handle.Get(); }, 5.0);
+        EXPECT_TRUE(gone) << "the dialogue closes";
+        return gone;
+    }
+
     bool PopupAnswers::Answer(const std::vector<std::string>& answers)
     {
         for (const std::string& answer : answers)
@@ -128,6 +160,7 @@ namespace Testing
             else if (answer == "back") done = Back();
             else if (answer == "dismiss") done = Dismiss();
             else if (answer == "watch") done = WatchDouble();
+            else if (answer == "talk") done = Talk();
             else done = Choose(answer);
             if (!done) return false;
         }

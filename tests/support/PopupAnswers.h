@@ -42,8 +42,13 @@ namespace Testing
         // open (the ad plays over it), to be closed afterwards.
         bool WatchDouble();
 
+        // Reads a dialogue to its end: notes each page ("{id}: {page}") and
+        // taps its tap area (the first tap shows a page whole, the next turns
+        // it) until the dialogue has gone.
+        bool Talk(const std::string& tapArea = "DialogueTap");
+
         // Answers in turn: "confirm", "decline", "back", "dismiss", "watch"
-        // (the popup stays), or a button id; stops at the first that finds
+        // (the popup stays), "talk", or a button id; stops at the first that finds
         // no popup.
         bool Answer(const std::vector<std::string>& answers);
 

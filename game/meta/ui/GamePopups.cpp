@@ -10,8 +10,13 @@
 #include "game/meta/PopupReleaseLevelUp.h"
 #include "game/meta/PopupRewardView.h"
 #include "game/meta/StatsPanelView.h"
+#include "game/meta/TutorialIdentifiers.h"
+#include "game/meta/TutorialPopup.h"
+#include "game/meta/ui/ToastHint.h"
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
+#include "game/meta/ui/PopupParts.h"
+#include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
 #include "overlay/core/ui/PopupMultiChoiceView.h"
 #include "platform/engine/GameObject.h"
@@ -33,6 +38,23 @@ namespace Murro
             Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
                                                   [choiceIDs](Platform::GameObject& root) {
                                                       DazudodarUvevoro::PopupMultiChoiceView::BuildTemplate(root, choiceIDs);
+                                                  });
+        }
+    }
+
+    namespace
+    {
+        constexpr const char* k_whatsNew = "TeaserWhatsNew";
+
+        // An information popup that brings its own "Game" texts.
+        void RegisterInformation(const std::string& popupID, const std::string& headerKey, const std::string& bodyKey)
+        {
+            Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
+                                                  [headerKey, bodyKey](Platform::GameObject& root) {
+                                                      CoreFramework::PopupView::Frame frame;
+                                                      auto* view = PopupParts::Information<CoreFramework::PopupView>(root, {900, 900}, frame);
+                                                      view->SetHeaderText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(headerKey));
+                                                      view->SetBodyText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(bodyKey));
                                                   });
         }
     }
@@ -68,5 +90,10 @@ namespace Murro
         PopupCustomQuestion::RegisterTemplate(PopupIdentifiers::k_bannerPurchase);
         // A message with a picture: a banner granted by a reward message.
         PopupCustomInfo::RegisterTemplate(PopupIdentifiers::k_gameInfoImage);
+        // The tutorial's dialogue and step popups, the hint toasts, the park map's news.
+        TutorialPopup::RegisterTemplate();
+        RegisterInformation(TutorialIdentifiers::k_collection, "QuestCollectionHeader", "QuestCollectionBody");
+        ToastHint::RegisterTemplates();
+        RegisterInformation(k_whatsNew, "WhatsNewHeader", "WhatsNewBody");
     }
 }

@@ -11,8 +11,11 @@ namespace Murro
     // conversion and time-skip popups; and the meta-game's species
     // information ("AnimalInfo"), conservation level-up ("ReleaseLevelUp"),
     // reward ("Reward"), statistics ("CategoryInfoPanel", "StatsPanel")
-    // and banner purchase ("BannerPurchase") popups. Until the game's art
-    // exists they take the framework's layouts.
+    // and banner purchase ("BannerPurchase") popups; the tutorial's dialogue
+    // ("TutorialPopup") and collection quest ("Tutorial_Collection"), the
+    // hint toasts ("ToastHint", "ToastHintImage") and the park map's news
+    // ("TeaserWhatsNew"). Until the game's art exists most take the
+    // framework's layouts.
     struct GamePopups
     {
         static void RegisterTemplates();

@@ -71,24 +71,6 @@ namespace Murro
             return "TopPanel" + name;
         }
 
-        // A jolt of the position that swings `vibrato` times and dies away,
-        // back where it started at the end.
-        Platform::Tween Punch(Platform::Transform& transform, Platform::Vector3 punch, float duration, int vibrato, float elasticity)
-        {
-            Platform::Handle<Platform::GameObject> owner(&transform.Owner());
-            auto applied = std::make_shared<Platform::Vector3>();
-            return Platform::Tweens::FromTo<float>(0.0f, 1.0f, duration, [owner, applied, punch, vibrato, elasticity](float t) {
-                       Platform::GameObject* object = owner.Get();
-                       if (!object) return;
-                       const float swing = std::sin(t * static_cast<float>(vibrato) * std::numbers::pi_v<float>);
-                       const float strength = (1.0f - t) * (t < 1.0f / static_cast<float>(vibrato) ? 1.0f : elasticity);
-                       const Platform::Vector3 offset = t >= 1.0f ? Platform::Vector3{} : punch * (swing * strength);
-                       Platform::Transform& moved = object->GetTransform();
-                       moved.SetLocalPosition(moved.LocalPosition() - *applied + offset);
-                       *applied = offset;
-                   })
-                .SetEase(Platform::Ease::Linear);
-        }
     }
 
     // --- TopPanelHolder ---
@@ -314,7 +296,7 @@ namespace Murro
         Platform::Handle<TopPanelHolder> target(holder);
         Platform::Sequence sequence = Platform::Tweens::CreateSequence();
         const float height = static_cast<float>(Platform::Screen::Height());
-        sequence.Insert(0, Punch(holder->GetGameObject().GetTransform(), {0, 0.025f * height, 0}, k_punchTime, k_punchVibrato, 1.0f));
+        sequence.Insert(0, Platform::TweenShortcuts::Punch(holder->GetGameObject().GetTransform(), {0, 0.025f * height, 0}, k_punchTime, k_punchVibrato, 1.0f));
         if (Platform::UI::Image* flash = holder->m_flash.Get())
         {
             flash->SetColor(k_white);

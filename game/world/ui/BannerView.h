@@ -10,6 +10,7 @@
 namespace Platform
 {
     class Sprite;
+    class SpriteRenderer;
     namespace UI
     {
         class Image;
@@ -19,8 +20,8 @@ namespace Platform
 namespace Murro
 {
     // A banner pole of the park map: its pole id, the banner picture it
-    // flies, and a tap that asks for another banner. What the banner rules
-    // use of the pole; its look comes with the park map.
+    // flies (on a UI image or on the pole's world picture), and a tap that
+    // asks for another banner.
     class BannerView : public Platform::Component
     {
     public:
@@ -40,8 +41,10 @@ namespace Murro
         void Tap() { OnTapped.Invoke(this); }
 
         void SetImage(Platform::UI::Image* image);
+        void SetRenderer(Platform::SpriteRenderer* renderer);
 
     private:
+        Platform::Handle<Platform::SpriteRenderer> m_renderer;
         std::string m_bannerID;
         std::shared_ptr<Platform::Sprite> m_sprite;
         Platform::Handle<Platform::UI::Image> m_image;

@@ -3,8 +3,10 @@
 #include "platform/core/Screen.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/image/Sprite.h"
+#include "platform/image/SpriteAtlas.h"
 #include "platform/image/Texture.h"
 #include "platform/render/Material.h"
 #include "platform/render/WorldDrawList.h"
@@ -118,6 +120,8 @@ namespace Platform
 
         bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0 || c == 0x3000 || c == 0x200B; }
 
+        constexpr float k_inlineSpriteAdvance = 1.1f;
+
         uint8_t StyleOf(const UI::Label::CharacterInfo& info)
         {
             return static_cast<uint8_t>((info.bold ? SdlGlyphCache::k_bold : 0) | (info.italic ? SdlGlyphCache::k_italic : 0));
@@ -167,8 +171,12 @@ namespace Platform
                     continue;
                 }
                 char32_t shown = info.character == U'\t' ? U' ' : info.character;
-                float advance = glyphs.Advance(shown, laid.pixels, laid.style) * (info.character == U'\t' ? 4.0f : 1.0f);
-                if (i > line.begin && !IsBlank(shown) && StyleOf(infos[i - 1]) == laid.style && infos[i - 1].fontSize == info.fontSize)
+                // An inline picture is a square the size of its text, with a little room.
+                const bool picture = !info.spriteName.empty();
+                float advance = picture ? laid.pixels * k_inlineSpriteAdvance
+                                        : glyphs.Advance(shown, laid.pixels, laid.style) * (info.character == U'\t' ? 4.0f : 1.0f);
+                if (!picture && i > line.begin && !IsBlank(shown) && infos[i - 1].spriteName.empty() && StyleOf(infos[i - 1]) == laid.style &&
+                    infos[i - 1].fontSize == info.fontSize)
                     pen += glyphs.Kerning(infos[i - 1].character, shown, laid.pixels, laid.style);
                 if (wrap && !IsBlank(shown) && pen + advance > maxWidth + k_epsilon && i > line.begin)
                 {
@@ -673,6 +681,11 @@ namespace Platform
                     DrawQuad(bar);
                 }
                 if (!info.isVisible) continue;
+                if (!info.spriteName.empty())
+                {
+                    DrawInlineSprite(info.spriteSheet, info.spriteName, origin, ux, uy, x, baseline, laid.pixels, colours[0].a);
+                    continue;
+                }
                 const SdlGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(info.character, laid.pixels, laid.style);
                 if (!glyph || !glyph->texture) continue;
                 float scale = laid.pixels / static_cast<float>(SdlGlyphCache::LadderSize(laid.pixels));
@@ -687,6 +700,31 @@ namespace Platform
                 ++m_stats.glyphs;
             }
         }
+    }
+
+    void SdlRenderer::DrawInlineSprite(const std::string& sheetName, const std::string& spriteName, Vector2 origin, Vector2 ux, Vector2 uy,
+                                       float x, float baseline, float pixels, uint8_t alpha)
+    {
+        auto at = [&](float px, float py) { return origin + ux * px + uy * py; };
+        const std::string key = sheetName + "/" + spriteName;
+        auto found = m_inlineSprites.find(key);
+        if (found == m_inlineSprites.end())
+        {
+            std::shared_ptr<const SpriteAtlas> sheet = Resources::LoadSpriteAtlas("Atlases/" + sheetName);
+            found = m_inlineSprites.emplace(key, sheet ? sheet->GetSprite(spriteName) : nullptr).first;
+        }
+        const std::shared_ptr<Sprite>& sprite = found->second;
+        SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture()) : nullptr;
+        if (!texture) return;
+        // A square on the baseline, as tall as the text's capitals and a bit.
+        const float size = pixels, left = x + pixels * (k_inlineSpriteAdvance - 1.0f) / 2, top = baseline - pixels * 0.85f;
+        Quad quad;
+        quad.corners = {at(left, top + size), at(left, top), at(left + size, top), at(left + size, top + size)};
+        quad.uv = SpriteUv(*sprite);
+        quad.colours.fill(Color32(255, 255, 255, alpha));
+        quad.texture = texture;
+        DrawQuad(quad);
+        ++m_stats.glyphs;
     }
 
     void SdlRenderer::DrawQuad(const Quad& q)

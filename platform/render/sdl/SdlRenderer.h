@@ -19,6 +19,7 @@ struct SDL_Window;
 
 namespace Platform
 {
+    class Sprite;
     class Material;
     class SdlGlyphCache;
     class SdlScaledCopies;
@@ -72,6 +73,9 @@ namespace Platform
         void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material);
         void DrawGleam(const std::array<Vector2, 4>& area, const Material& material, float opacity);
         void DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity);
+        // A label's inline picture at the pen, on the baseline, in the label's frame.
+        void DrawInlineSprite(const std::string& sheetName, const std::string& spriteName, Vector2 origin, Vector2 ux, Vector2 uy, float x,
+                              float baseline, float pixels, uint8_t alpha);
         void DrawQuad(const Quad& quad);
         void FillRect(const SDL_FRect& area, Color32 colour);
         void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture);
@@ -98,6 +102,8 @@ namespace Platform
             uint64_t lastFrame = 0;
         };
         std::unordered_map<const Texture*, CachedTexture> m_textures;
+        // Inline pictures of labels by "sheet/name" (none when missing).
+        std::unordered_map<std::string, std::shared_ptr<Sprite>> m_inlineSprites;
         // The picture each texture was made from, by texture.
         std::unordered_map<SDL_Texture*, const Texture*> m_sources;
         uint64_t m_frame = 0;

@@ -52,7 +52,8 @@ namespace
     {
         const std::string outside = DataFolder() + "/outside.txt";
         WriteRaw(outside, "secret");
-        const char* cases[] = {"../../outside.txt", "/etc/hostname", "a/../../../outside.txt", "..", "../"};
+        // A backslash separates folders on other systems: "..\\x" would climb there.
+        const char* cases[] = {"../../outside.txt", "/etc/hostname", "a/../../../outside.txt", "..", "../", "..\\outside.txt", "Images\\a.png"};
         for (const char* path : cases)
         {
             SCOPED_TRACE(path);

@@ -103,9 +103,9 @@ namespace
             m_notes = GlobalDirector::Service<NotesService>();
             m_scores = GlobalDirector::Service<ScoresService>();
             ASSERT_TRUE(m_save && m_notes && m_scores);
-            // The idle writer does not look at the queue during a test unless
-            // the test asks for it, so what is queued stays observable.
-            m_save->SetNoJobSleepTime(std::chrono::hours(1));
+            // The writer takes no job during a test unless the test lets it,
+            // so what is queued stays observable.
+            m_save->HoldWriter(true);
             m_log.Clear();
         }
 
@@ -336,7 +336,7 @@ namespace
         EXPECT_EQ(CountThreadsNamed(SaveService::k_saveThreadName), 1);
 
         Platform::Engine::Instance().SetApplicationPaused(false);
-        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
+        m_save->HoldWriter(false);
         m_notes->m_text = "resumed";
         SavableExtension::Save(m_notes);
         // Written in the background, with no flush.
@@ -424,14 +424,54 @@ namespace
         fs::create_directories(SaveFolder() + "blocked.json/inner");
         m_save->AddSaveJob("blocked.json", JsonDictionary{});
         m_save->AddSaveJob("../escaped.json", JsonDictionary{});
-        m_save->AddSaveJob("fine.json", JsonDictionary{{"ok", true}});
-        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
+        const uint64_t fine = m_save->AddSaveJob("fine.json", JsonDictionary{{"ok", true}});
+        m_save->HoldWriter(false);
         ASSERT_TRUE(WaitUntil([&] { return fs::exists(SaveFolder() + "fine.json"); }));
         EXPECT_TRUE(WaitUntil([&] { return m_log.Count(Platform::LogLevel::Error) >= 4; }));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Exception in save thread - could not write blocked.json"));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Exception in save thread - could not write ../escaped.json"));
         EXPECT_FALSE(fs::exists(Platform::Application::PersistentDataPath() + "/escaped.json"));
         EXPECT_TRUE(fs::is_directory(SaveFolder() + "blocked.json/inner"));
+        // A job that failed wrote nothing that could be acted on.
+        EXPECT_TRUE(WaitUntil([&] { return m_save->IsWritten("fine.json", fine); }));
+        EXPECT_FALSE(m_save->IsWritten("blocked.json", m_save->QueuedSequence("blocked.json")));
+    }
+
+    TEST_F(SaveServiceTest, AJobWakesTheWriterAndItsNumberTellsWhenTheFileHoldsIt)
+    {
+        // The idle wait alone would take an hour: only the job can wake the writer.
+        m_save->SetNoJobSleepTime(std::chrono::hours(1));
+        m_save->HoldWriter(false);
+        MarkLoaded();
+        EXPECT_TRUE(m_save->IsWritten(SavableExtension::GetFilePath(*m_notes), 0)) << "number 0 stands for nothing to wait for";
+        for (const char* text : {"first", "second", "third"})
+        {
+            SCOPED_TRACE(text);
+            m_notes->m_text = text;
+            ASSERT_TRUE(SavableExtension::Save(m_notes));
+            const std::string file = SavableExtension::GetFilePath(*m_notes);
+            const uint64_t job = m_save->QueuedSequence(file);
+            ASSERT_NE(job, 0u);
+            ASSERT_TRUE(WaitUntil([&] { return m_save->IsWritten(file, job); }, std::chrono::seconds(2)));
+            EXPECT_EQ(ReadRaw(Notes()), std::string(R"({"text":")") + text + R"("})");
+            EXPECT_FALSE(m_save->IsWritten(file, job + 1));
+        }
+
+        // A newer job of the file stands in for the one it replaced.
+        m_save->HoldWriter(true);
+        const uint64_t replaced = m_save->AddSaveJob("a.json", JsonDictionary{{"v", 1}});
+        const uint64_t newer = m_save->AddSaveJob("a.json", JsonDictionary{{"v", 2}});
+        EXPECT_GT(newer, replaced);
+        EXPECT_FALSE(m_save->IsWritten("a.json", replaced));
+        m_save->HoldWriter(false);
+        ASSERT_TRUE(WaitUntil([&] { return m_save->IsWritten("a.json", replaced); }));
+        EXPECT_TRUE(m_save->IsWritten("a.json", newer));
+        EXPECT_EQ(ReadRaw(SaveFolder() + "a.json"), R"({"v":2})");
+
+        // After a wipe nothing is queued, so nothing can count as written.
+        m_save->Clear();
+        EXPECT_EQ(m_save->AddSaveJob("late.json", JsonDictionary{}), 0u);
+        EXPECT_FALSE(SavableExtension::Save(m_notes));
     }
 
     TEST_F(SaveServiceTest, SavableThatDoesNotSerialiseToAnObjectIsRefused)

@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "framework/data/SavableExtension.h"
 
 #include "platform/image/ImageCodec.h"
 #include "platform/image/Sprite.h"
@@ -176,11 +177,19 @@ namespace
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.id);
-            LoadManifest(Manifest({Entry(c.id, c.url, "")}));
+            LoadManifest(Manifest({Entry(c.id, c.url, CoreFramework::FileSystem::CalculateChecksum("never served"))}));
             auto answer = RequestText(c.id);
             EXPECT_EQ(answer.count, 1);
             EXPECT_FALSE(answer.value);
-            EXPECT_EQ(m_server.Count(c.path), 4u);
+            // Four attempts of the queue, each a web request with its checksum
+            // retry. A request that times out may be given up before the held
+            // server has even seen it, on a loaded machine.
+            if (c.path.starts_with("/held/"))
+            {
+                EXPECT_GE(m_server.Count(c.path), 4u);
+                EXPECT_LE(m_server.Count(c.path), 8u);
+            }
+            else EXPECT_EQ(m_server.Count(c.path), 8u);
             EXPECT_FALSE(CachedFile(c.id));
         }
     }
@@ -227,12 +236,17 @@ namespace
         WriteFile(m_contentFolder, "Texts/Served.json", m_hello);
         const std::string url = ContentUrl("Texts/Served.json");
         const std::string absolute = DataFolder() + "/Absolute.json";
-        // The downloader's own files stay inside the cache folder but must not be replaced either.
+        // The downloader's own files stay inside the cache folder but must not
+        // be replaced either, nor a file a savable reads when it has no save
+        // file (the server-call queue, the player's data). A backslash is a
+        // folder separator elsewhere.
         const std::vector<std::string> ids = {"../Escape.json", "Texts/../../Climb.json", absolute, "../../../Far.json",
                                               "Manifest/DownloadedManifest.json", "Texts/../ServerTime.json",
-                                              "GameManifest//DownloadedManifest.json"};
+                                              "GameManifest//DownloadedManifest.json", "DazudodarUvevoro.CloudScriptService.json",
+                                              "Texts/../DazudodarUvevoro.ServerDataService.json", "Murro.AnimalService.json",
+                                              "Texts\\Served.json", "..\\Escape.json"};
         JsonArray resources, manifests;
-        for (const std::string& id : ids) resources.push_back(Entry(id, url, "", k_oldDate, true));
+        for (const std::string& id : ids) resources.push_back(Entry(id, url, CoreFramework::FileSystem::CalculateChecksum(m_hello), k_oldDate, true));
         manifests.push_back(Entry("../EscapeManifest.json", url, ""));
         LoadManifest(Manifest(resources, manifests));
 
@@ -246,7 +260,12 @@ namespace
         }
         EXPECT_EQ(Fetches("Texts/Served.json"), 0u);
         EXPECT_TRUE(m_log.Contains("Ignored the resource id '../Escape.json'"));
-        EXPECT_TRUE(m_log.Contains("Ignored the resource id 'Manifest/DownloadedManifest.json': it names one of the downloader's own files"));
+        EXPECT_TRUE(m_log.Contains("Ignored the resource id 'Manifest/DownloadedManifest.json': it names a file the game keeps itself"));
+        EXPECT_TRUE(m_log.Contains("Ignored the resource id 'DazudodarUvevoro.CloudScriptService.json': it names a file the game keeps itself"));
+        EXPECT_TRUE(m_log.Contains("Ignored the resource id 'Texts\\Served.json': it is no path inside the cache folder"));
+        // Ordinary ids of a folder or with a plain name are untouched by the rule.
+        for (const char* id : {"Games.json", "Texts/A.B.json", "GameSettingsData/Murro.json"})
+            EXPECT_FALSE(SavableExtension::IsSavableFileName(id)) << id;
 
         const fs::path cacheRoot = fs::path(Platform::Application::TemporaryCachePath()) / "CacheData";
         for (const auto& file : fs::recursive_directory_iterator(DataFolder()))
@@ -260,12 +279,35 @@ namespace
         EXPECT_FALSE(fs::exists(absolute));
     }
 
+    TEST_F(ContentDownloadTest, AResourceEntryWithoutAChecksumIsRefusedAndNeverFetched)
+    {
+        StartRun();
+        Initialise();
+        WriteFile(m_contentFolder, "Texts/Unchecked.json", m_hello);
+        JsonDictionary withoutKey{{"ID", "Texts/Unchecked.json"}, {"URL", ContentUrl("Texts/Unchecked.json")}, {"Date", k_oldDate}, {"AutoDownload", true}};
+        JsonDictionary empty = Entry("Texts/Empty.json", ContentUrl("Texts/Unchecked.json"), "", k_oldDate, true);
+        LoadManifest(Manifest({withoutKey, empty, Publish("Texts/Hello.json", m_hello, false)}));
+        for (const char* id : {"Texts/Unchecked.json", "Texts/Empty.json"})
+        {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(m_downloader->HasResourceID(id));
+            auto answer = RequestText(id);
+            EXPECT_EQ(answer.count, 1);
+            EXPECT_FALSE(answer.value);
+            EXPECT_FALSE(CachedFile(id));
+            EXPECT_TRUE(m_log.Contains(std::string("Ignored the resource '") + id + "': its manifest entry has no checksum"));
+        }
+        EXPECT_EQ(Fetches("Texts/Unchecked.json"), 0u);
+        EXPECT_TRUE(m_downloader->HasResourceID("Texts/Hello.json"));
+    }
+
     TEST_F(ContentDownloadTest, CancellingADownloadAnswersItsRequesterOnceWithNothingAndFreesTheQueue)
     {
         m_server.Hold("/held/", "late");
         StartRun();
         Initialise();
-        LoadManifest(Manifest({Entry("Texts/Held.json", m_server.Url("/held/Held.json"), ""), Publish("Texts/Hello.json", m_hello, false)}));
+        LoadManifest(Manifest({Entry("Texts/Held.json", m_server.Url("/held/Held.json"), CoreFramework::FileSystem::CalculateChecksum("late")),
+                               Publish("Texts/Hello.json", m_hello, false)}));
 
         Testing::Answer<std::optional<std::string>> held;
         m_downloader->RequestTextFile("Texts/Held.json", [&](std::optional<std::string> text) {

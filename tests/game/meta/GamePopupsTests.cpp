@@ -6,7 +6,14 @@
 #include "game/meta/PopupAnimalQuestion.h"
 #include "game/meta/PopupRewardView.h"
 #include "game/meta/StatsPanelView.h"
+#include "game/meta/ui/DangerView.h"
 #include "game/meta/ui/GamePopups.h"
+#include "game/meta/ui/ToastHint.h"
+#include "game/core/DangerIdentifiers.h"
+#include "game/core/GameUtils.h"
+#include "framework/ui/ProgressBar.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/Image.h"
 #include "game/meta/ui/WatchComponent.h"
 #include "game/model/AnimalSpeciesModel.h"
 #include "overlay/social/MetricsService.h"
@@ -251,5 +258,53 @@ namespace
         EXPECT_EQ(question->AmountText(), "2 / 5");
         question->InitialiseWithAnimal(*m_animals->GetAnimalData("Elephant"));
         EXPECT_EQ(question->ConservationText(), m_animals->GetSpeciesEndangerment("Elephant"));
+    }
+
+    TEST_F(GamePopupsTest, TheAnimalPopupsBadgeShowsTheStatusAndABarToTheNextUnlessAtTheLast)
+    {
+        // The elephant starts below the last status, most of the way to the next one release short of it.
+        std::shared_ptr<AnimalData> elephant = m_animals->GetAnimalData("Elephant");
+        std::shared_ptr<AnimalData> bunting = m_animals->GetAnimalData("Snowbunting");
+        ASSERT_TRUE(elephant && bunting);
+        AnimalSpeciesModel& model = Species("Elephant");
+        model.m_released = m_animals->GetReleaseRequired(*elephant) - 1;
+        struct Case
+        {
+            std::shared_ptr<AnimalData> animal;
+            bool bar;
+        };
+        for (const Case& c : {Case{elephant, true}, Case{bunting, false}})
+        {
+            SCOPED_TRACE(c.animal->m_id);
+            auto* popup = Queue<PopupAnimalInfo>(PopupAnimalInfo::k_popupID);
+            ASSERT_NE(popup, nullptr);
+            popup->InitialiseWithAnimal(*c.animal, nullptr, nullptr);
+            DangerView* danger = popup->GetDangerView();
+            ASSERT_NE(danger, nullptr);
+            const std::string status = m_animals->GetSpeciesEndangerment(c.animal->m_id);
+            EXPECT_EQ(danger->m_badgeImage->GetSprite()->GetTexture(), GameUtils::GetEndangeredSprite(status)->GetTexture());
+            EXPECT_EQ(danger->m_badgeProgressHolder->IsActiveSelf(), c.bar);
+            if (!c.bar) continue;
+            EXPECT_EQ(danger->m_badgeNextImage->GetSprite()->GetTexture(),
+                      GameUtils::GetEndangeredSprite(DangerIdentifiers::GetNextEndangerment(status))->GetTexture());
+            EXPECT_NE(danger->m_badgeNextImage->GetSprite()->GetTexture(), danger->m_badgeImage->GetSprite()->GetTexture());
+            EXPECT_FLOAT_EQ(danger->m_badgeProgress->GetProgress(), m_animals->GetEndangermentProgress(*elephant));
+            EXPECT_GT(danger->m_badgeProgress->GetProgress(), 0.0f);
+        }
+    }
+
+    TEST_F(GamePopupsTest, AHintToastShowsForTwoSecondsAndGoesByItself)
+    {
+        PopupView* toast = m_popups->QueueToastPopup(ToastHint::k_popupID);
+        ASSERT_NE(toast, nullptr);
+        toast->SetBodyText("a hint");
+        Platform::Handle<PopupView> handle(toast);
+        ASSERT_TRUE(StepUntil([&] { return handle && handle->IsShown(); }, 2.0));
+        Step(114);
+        ASSERT_TRUE(handle);
+        EXPECT_FALSE(handle->IsDismissing()) << "1.9 s";
+        Step(36);
+        EXPECT_FALSE(handle) << "2.5 s: gone without a tap";
+        EXPECT_TRUE(m_popups->ToastQueue().empty());
     }
 }

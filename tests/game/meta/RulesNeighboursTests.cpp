@@ -39,9 +39,9 @@ TEST_F(RulesNeighboursTest, TheTutorialAnswersFromTheRecordAndTheDevicesEncounte
 {
     EXPECT_FALSE(m_tutorial->IsTutorialComplete());
     EXPECT_FALSE(m_tutorial->IsDroppingDone());
-    m_encounters->SetEncountered(TutorialService::k_tutorialDropping);
+    m_encounters->SetEncountered(TutorialIdentifiers::k_dropping);
     EXPECT_FALSE(m_tutorial->IsDroppingDone());
-    m_encounters->SetEncountered(TutorialService::k_tutorialCleaned);
+    m_encounters->SetEncountered(TutorialIdentifiers::k_cleaned);
     EXPECT_TRUE(m_tutorial->IsDroppingDone());
 
     // Engaged: the tutorial done and more than ten captures.
@@ -60,7 +60,7 @@ TEST_F(RulesNeighboursTest, TheTutorialAnswersFromTheRecordAndTheDevicesEncounte
     EXPECT_EQ(m_progress->m_stories, (std::vector<int32_t>{0, 0}));
     m_animals->AddAnimal("Elephant", 1);
     m_tutorial->UpdateMainStoryProgress();
-    EXPECT_EQ(m_tutorial->GetStoryProgress(TutorialService::k_indexMain), 1);
+    EXPECT_EQ(m_tutorial->GetStoryProgress(TutorialIdentifiers::k_indexMain), 1);
     EXPECT_EQ(m_tutorial->GetStoryProgress(5), 0);
 
     m_progress->m_questsDone.push_back(2);

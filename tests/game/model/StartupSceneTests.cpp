@@ -20,7 +20,9 @@
 #include "game/model/PopupStartup.h"
 #include "game/world/MainLocalDirector.h"
 #include "game/world/MainSceneController.h"
+#include "game/world/MainMenuScenery.h"
 #include "game/world/MainSceneView.h"
+#include "platform/engine/Camera.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/GameSettings.h"
@@ -101,15 +103,8 @@ namespace
                 loading->SetActive(false);
                 Platform::GameObject::Create("StartupDirector")->AddComponent<GameStartupLocalDirector>()->SetLoadingObject(loading);
             });
-            Platform::SceneManager::RegisterScene(SceneIdentifiers::k_mainMenu, [](Platform::Scene&) {
-                Platform::GameObject* eye = Platform::GameObject::Create("Main Camera");
-                eye->GetTransform().SetPosition({0, 2, -10});
-                auto* view = Platform::GameObject::Create("ParkMap")->AddComponent<MainSceneView>();
-                view->SetCover(Platform::GameObject::Create("Cover"));
-                view->SetCamera(&eye->GetTransform());
-                view->SetEntrancePosition({0, 0, -10});
-                Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>()->SetMainSceneView(view);
-            });
+            // The park map as the game builds it, on the services of the test.
+            MainMenuScenery::RegisterScene();
         }
 
         void TearDown() override
@@ -291,10 +286,12 @@ TEST_F(StartupSceneTest, TheCurtainFallsThenTheConnectionHandsOverToTheParkMapUn
         MainLocalDirector* park = Park();
         ASSERT_NE(park, nullptr);
         EXPECT_TRUE(park->GetMainSceneView()->IsCoverShown());
-        EXPECT_EQ(park->GetMainSceneController()->PlayedIntros(), 0);
+        EXPECT_EQ(park->GetMainSceneController(), nullptr) << "the map's controller is built from the record, once read";
         EXPECT_TRUE(curtain->IsShown());
 
         m_progress->Read(Json::JsonDictionary{});
+        ASSERT_NE(park->GetMainSceneController(), nullptr);
+        EXPECT_EQ(park->GetMainSceneController()->PlayedIntros(), 0);
         EXPECT_EQ(Titles("App"), k_plainApp) << "the old reminder is replaced";
         EXPECT_EQ(DaysAhead("App"), (std::vector<double>{1, 3, 5}));
         EXPECT_EQ(Titles("Retention"), k_offers) << "the old offer is replaced";
@@ -363,6 +360,7 @@ TEST_F(StartupSceneTest, WithoutACurtainTheParkMapIsUncoveredAtOnceAndTheOtherPo
     EXPECT_EQ(director->GetPopupStartup(), nullptr);
     EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "is no curtain"));
     m_connection->EnterDone();
+    m_progress->Read(Json::JsonDictionary{});
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneIdentifiers::k_mainMenu && Park() && Park()->IsReady(); }, 3.0));
     Step(2);
     EXPECT_FALSE(Park()->GetMainSceneView()->IsCoverShown());
@@ -371,15 +369,21 @@ TEST_F(StartupSceneTest, WithoutACurtainTheParkMapIsUncoveredAtOnceAndTheOtherPo
     EXPECT_EQ(m_popups->NormalQueue(), std::vector<PopupView*>{});
 }
 
-TEST_F(StartupSceneTest, TheParkMapOpenedByItselfUncoversAndPansAtOnce)
+TEST_F(StartupSceneTest, TheParkMapOpenedByItselfPansAtOnceAndUncoversWhenIdle)
 {
     StartServices(false);
+    // Back from another scene: connected and the record read since the start.
+    m_connection->OnConnected();
+    m_progress->Read(Json::JsonDictionary{});
     MainLocalDirector::s_playIntro = true;
     Platform::SceneManager::LoadSceneImmediate(SceneIdentifiers::k_mainMenu);
     ASSERT_TRUE(StepUntil([] { return Park() && Park()->IsReady(); }, 3.0));
-    EXPECT_FALSE(Park()->GetMainSceneView()->IsCoverShown());
+    Step(2);
+    ASSERT_NE(Park()->GetMainSceneController(), nullptr);
     EXPECT_EQ(Park()->GetMainSceneController()->PlayedIntros(), 1);
+    EXPECT_TRUE(Park()->GetMainSceneView()->IsCoverShown());
     Seconds(MainSceneController::k_introDuration + 0.1f);
-    const Platform::Vector3 camera = Park()->GetMainSceneView()->CameraTransform()->Position();
-    EXPECT_NEAR(camera.y, 0, 1e-4f) << "at the entrance";
+    EXPECT_FALSE(Park()->GetMainSceneView()->IsCoverShown());
+    const Platform::Vector3 camera = Platform::Camera::Main()->GetGameObject().GetTransform().Position();
+    EXPECT_NEAR(camera.y, Park()->GetMainSceneView()->Entrance()->Position().y, 1e-4f) << "at the entrance";
 }

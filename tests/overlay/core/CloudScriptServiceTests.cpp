@@ -89,8 +89,8 @@ namespace
         int succeeded = 0, failed = 0;
         m_scripts->QueueCloudScript(
             k_alter, Alter(3), [&](const JsonDictionary*) { ++succeeded; }, [&] { ++failed; });
-        Step(2);
-        EXPECT_EQ(Executions(k_alter), 1);
+        // Sent once the queue file holds it.
+        ASSERT_TRUE(StepUntil([&] { return Executions(k_alter) == 1; }));
         // Waits of 1, 2, 4 and 8 s: the fifth attempt comes 15 s after the first.
         Step(14 * 60);
         EXPECT_EQ(Executions(k_alter), 4);
@@ -185,8 +185,7 @@ namespace
         m_backend->SetGlobalBalance(m_login->GetPlayFabID(), "AP", 6);
         m_backend->SetLatency(Platform::LocalBackend::FunctionCallName(k_alter), 2.0);
         m_scripts->QueueCloudScript(k_alter, Alter(1));
-        Step(2);
-        ASSERT_TRUE(m_scripts->IsExecutingScript());
+        ASSERT_TRUE(StepUntil([&] { return m_scripts->IsExecutingScript(); }));
         std::optional<JsonDictionary> bank;
         m_scripts->ImmediateCloudScript("getGlobalBank", JsonDictionary{{"playerID", m_login->GetPlayFabID()}},
                                         [&](const JsonDictionary* result) { bank = result ? *result : JsonDictionary{}; });

@@ -3,6 +3,7 @@
 #include "framework/data/MetadataService.h"
 #include "framework/ui/PopupPrivacyNoticeView.h"
 #include "overlay/core/GameSettings.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/core/ui/OverlayLocalDirector.h"
@@ -101,8 +102,8 @@ namespace Testing
         };
         TestOverlayGlobalDirector::s_onRestart = [this] { ++m_restarts; };
         StartGlobalDirectorWithRegistration();
+        // The program's own writer cadence: jobs wake the writer.
         m_save = GlobalDirector::Service<SaveService>();
-        m_save->SetNoJobSleepTime(std::chrono::milliseconds(5));
         m_data = GlobalDirector::Service<ServerDataService>();
         m_scripts = GlobalDirector::Service<CloudScriptService>();
         m_connection = GlobalDirector::Service<ConnectionService>();
@@ -147,7 +148,13 @@ namespace Testing
     {
         StartFlowDevice();
         StartFlow();
-        return StepUntilDone();
+        if (!StepUntilDone()) return false;
+        // The start-up goes on only once the texts are there too, and on a
+        // loaded machine the flow can reach Done before they are read.
+        auto* texts = GlobalDirector::Service<LocalisationService>();
+        const bool loaded = !texts || StepUntil([texts] { return texts->IsLoaded(); });
+        EXPECT_TRUE(loaded) << "the flow reached Done but the texts never loaded";
+        return loaded;
     }
 
     bool ConnectionFlowFixture::StepUntilDone(double realSeconds)

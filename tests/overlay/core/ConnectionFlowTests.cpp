@@ -53,6 +53,11 @@ namespace Testing
         void AFailedDownloadNeverReplacesTheServerFile();
         void AKilledProcessResumesItsUploadAndItsCalls();
         void AReplayedConversionGrantsItsCreditsOnce();
+        void AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw();
+
+        // What a process killed now leaves on disk: the save writer ends its
+        // job in progress and writes nothing more.
+        void Kill() { m_save->Abandon(); }
     };
 
     struct Scenario
@@ -484,6 +489,117 @@ namespace Testing
         EXPECT_EQ(Credits(), k_startCredits + 250);
     }
 
+    void ConnectionFlowTest::AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw()
+    {
+        using Platform::LocalBackend;
+        const std::string convert = LocalBackend::FunctionCallName("convertGlobalToLocalCurrency");
+        const std::string alter = LocalBackend::FunctionCallName("alterGlobalCurrency");
+        const char* const k_queueFile = "DazudodarUvevoro.CloudScriptService.json";
+        struct Case
+        {
+            const char* name;
+            // Starts the change and steps until the moment of the kill.
+            std::function<void(ConnectionFlowTest&)> until;
+            int level;
+            int points;
+            int credits;
+        };
+        const Case cases[] = {
+            {"the back-end stored an upload whose answer was on the way",
+             [](ConnectionFlowTest& t) {
+                 t.m_backend->SetLatency(Platform::BackendCallName::k_finalizeFileUpload, 0.5);
+                 const int finalised = t.m_backend->CallCount(Platform::BackendCallName::k_finalizeFileUpload);
+                 t.m_progress->m_level = 7;
+                 t.m_progress->RequestSave();
+                 ASSERT_TRUE(t.StepUntil([&] { return t.m_backend->CallCount(Platform::BackendCallName::k_finalizeFileUpload) > finalised; }));
+                 ASSERT_EQ(t.ServerUserFile()["Progression"]["Level"], JsonValue(int64_t{7}));
+             },
+             7, 100, k_startCredits},
+            {"a call queued while the back-end cannot be reached",
+             [k_queueFile](ConnectionFlowTest& t) {
+                 t.m_backend->SetOffline(true);
+                 t.m_bank->Deposit(OverlayBankIdentifiers::k_currencyAP, 3);
+                 // The queue file is saved at once, not at the writer's next round.
+                 ASSERT_TRUE(t.StepUntil(
+                     [&] {
+                         const JsonValue queue = t.SaveFile(k_queueFile);
+                         const Json::JsonArray* calls = queue["CloudScripts"].TryArray();
+                         return calls && calls->size() == 1;
+                     },
+                     0.25));
+                 t.m_backend->SetOffline(false);
+             },
+             1, 103, k_startCredits},
+            {"the back-end ran a call whose answer was on the way",
+             [alter](ConnectionFlowTest& t) {
+                 t.m_backend->SetLatency(alter, 0.5);
+                 t.m_bank->Deposit(OverlayBankIdentifiers::k_currencyAP, 3);
+                 ASSERT_TRUE(t.StepUntil([&] { return t.m_backend->CallCount(alter) == 1; }));
+             },
+             1, 103, k_startCredits},
+            {"the back-end ran a conversion whose answer was on the way",
+             [convert](ConnectionFlowTest& t) {
+                 t.m_backend->SetLatency(convert, 0.5);
+                 t.m_globalBank->ConvertGlobalToLocalCurrency(OverlayBankIdentifiers::k_currencyAP, 100, 250, {});
+                 ASSERT_TRUE(t.StepUntil([&] { return t.m_backend->CallCount(convert) == 1; }));
+                 ASSERT_EQ(t.m_backend->GlobalBalance(t.m_login->GetPlayFabID(), OverlayBankIdentifiers::k_currencyAP), 0);
+             },
+             1, 0, k_startCredits + 250},
+            {"the conversion's credits were granted in memory",
+             [](ConnectionFlowTest& t) {
+                 t.m_globalBank->ConvertGlobalToLocalCurrency(OverlayBankIdentifiers::k_currencyAP, 100, 250, {});
+                 ASSERT_TRUE(t.StepUntil([&] { return t.Credits() == k_startCredits + 250; }));
+             },
+             1, 0, k_startCredits + 250},
+            {"the conversion's credits reached the disk",
+             [](ConnectionFlowTest& t) {
+                 t.m_globalBank->ConvertGlobalToLocalCurrency(OverlayBankIdentifiers::k_currencyAP, 100, 250, {});
+                 ASSERT_TRUE(t.StepUntil([&] {
+                     const std::vector<std::string> applied = t.m_userBank->AppliedCalls();
+                     return applied.size() == 1 && t.m_userBank->IsAppliedCallOnDisk(applied[0]);
+                 }));
+             },
+             1, 0, k_startCredits + 250},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            // A player of their own on a device of their own.
+            UseDevice(c.name);
+            ASSERT_TRUE(StartAndConnect());
+            SaveLevel(1);
+            const std::string player = m_login->GetPlayFabID();
+            m_backend->SetGlobalBalance(player, OverlayBankIdentifiers::k_currencyAP, 100);
+            // A fresh run: its first upload goes 1 s after the request.
+            ASSERT_TRUE(StartAndConnect());
+            ASSERT_TRUE(StepUntil([&] {
+                return m_bank->GetBalance(OverlayBankIdentifiers::k_currencyAP) == 100 && m_progress->IsLoaded() && m_userBank->IsRecordRead();
+            }));
+            c.until(*this);
+            if (HasFatalFailure()) return;
+            Kill();
+
+            // The next start carries on from what the disk holds.
+            StartFlowDevice();
+            StartFlow();
+            ASSERT_TRUE(StepUntilDone());
+            ASSERT_TRUE(StepUntil([&] { return m_progress->IsLoaded() && m_userBank->IsRecordRead(); }));
+            EXPECT_EQ(Level(), c.level) << "what the back-end stored is on the device";
+            ASSERT_TRUE(StepUntil(
+                [&] {
+                    return m_scripts->QueuedScripts().empty() && !m_data->UserContainer().IsUploadPending() &&
+                           m_backend->GlobalBalance(player, OverlayBankIdentifiers::k_currencyAP) == c.points && Credits() == c.credits;
+                },
+                30.0))
+                << "points " << m_backend->GlobalBalance(player, OverlayBankIdentifiers::k_currencyAP) << ", credits " << Credits();
+            Step(5 * 60);
+            EXPECT_EQ(Credits(), c.credits) << "granted once";
+            EXPECT_EQ(m_backend->GlobalBalance(player, OverlayBankIdentifiers::k_currencyAP), c.points);
+            EXPECT_EQ(ServerUserFile()["Progression"]["Level"], JsonValue(int64_t{c.level})) << "the server's copy never goes back";
+            ASSERT_TRUE(StepUntil([&] { return ServerUserFile()["LocalBank"]["C"][0] == JsonValue(int64_t{c.credits}); }, 60.0));
+        }
+    }
+
     const Scenario k_scenarios[] = {
         {"FirstStartOnline", &ConnectionFlowTest::FirstStartOnline},
         {"FirstStartOffline", &ConnectionFlowTest::FirstStartOffline},
@@ -496,6 +612,7 @@ namespace Testing
         {"AFailedDownloadNeverReplacesTheServerFile", &ConnectionFlowTest::AFailedDownloadNeverReplacesTheServerFile},
         {"AKilledProcessResumesItsUploadAndItsCalls", &ConnectionFlowTest::AKilledProcessResumesItsUploadAndItsCalls},
         {"AReplayedConversionGrantsItsCreditsOnce", &ConnectionFlowTest::AReplayedConversionGrantsItsCreditsOnce},
+        {"AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw", &ConnectionFlowTest::AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw},
     };
 
     INSTANTIATE_TEST_SUITE_P(Flow, ConnectionFlowScenario, ::testing::ValuesIn(k_scenarios),

@@ -138,6 +138,56 @@ TEST_F(LocalisationTest, BeforeTheContentIsReadEveryKeyAnswersItselfAndALanguage
     EXPECT_EQ(Platform::DeviceStore::GetString("Language"), "French");
 }
 
+TEST_F(LocalisationTest, WithoutAMasterManifestThePackagedTextsLoadUntilOneArrives)
+{
+    PackageCopy(LocalisedTextLoader::GetResourceID("Framework", "English"), Texts({{"Hello", "Packaged hello"}}));
+    StartContentServices<MetadataService, LocalisationService>();
+    m_texts = GlobalDirector::Service<LocalisationService>();
+    ASSERT_NE(m_texts, nullptr);
+    m_texts->AddCategoryToLoad("Framework", nullptr);
+    m_texts->OnLanguageChanged.Add([this] { ++m_loads; });
+    ASSERT_TRUE(InitialiseDownloader());
+    Step(10);
+    EXPECT_EQ(m_loads, 0) << "nothing loads before the flow gives up waiting for a master manifest";
+
+    m_texts->LoadWithoutMasterManifest();
+    ASSERT_TRUE(LoadsCompleted(1));
+    EXPECT_EQ(LocalisationExtension::LocaliseFramework("Hello"), "Packaged hello");
+    m_texts->LoadWithoutMasterManifest();
+    Step(10);
+    EXPECT_EQ(m_loads, 1) << "once only";
+
+    // A master manifest read later publishes newer texts, which replace them;
+    // until the new file has come, the packaged texts are still what shows.
+    PublishTexts("English", "Framework", {{"Hello", "Downloaded hello"}});
+    m_server.Hold("/Content/Localisation/English/Framework.json", Texts({{"Hello", "Downloaded hello"}}));
+    ASSERT_TRUE(LoadMasterManifest());
+    Step(5);
+    EXPECT_EQ(LocalisationExtension::LocaliseFramework("Hello"), "Packaged hello") << "a reload never shows the bare key";
+    m_server.Release();
+    ASSERT_TRUE(LoadsCompleted(2));
+    EXPECT_EQ(LocalisationExtension::LocaliseFramework("Hello"), "Downloaded hello");
+}
+
+TEST_F(LocalisationTest, EveryCompletedLoadLeavesTextsToReadAlsoWhenALaterLoadOvertookIt)
+{
+    PackageCopy(LocalisedTextLoader::GetResourceID("Framework", "English"), Texts({{"Hello", "Packaged hello"}}));
+    StartContentServices<MetadataService, LocalisationService>();
+    m_texts = GlobalDirector::Service<LocalisationService>();
+    ASSERT_NE(m_texts, nullptr);
+    m_texts->AddCategoryToLoad("Framework", nullptr);
+    std::vector<std::string> seen;
+    m_texts->OnLanguageChanged.Add([&] { seen.push_back(LocalisationExtension::LocaliseFramework("Hello")); });
+    ASSERT_TRUE(InitialiseDownloader());
+
+    // The packaged load is overtaken before its file has come: both complete,
+    // and each completion (the start-up goes on at the first) finds the text.
+    m_texts->LoadWithoutMasterManifest();
+    m_texts->LoadCategories();
+    ASSERT_TRUE(StepUntil([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Packaged hello", "Packaged hello"}));
+}
+
 TEST_F(LocalisationTest, ALanguageChangeDuringALoadEndsWithTheNewLanguage)
 {
     const std::string french = Texts({{"Hello", "Bonjour"}});
@@ -151,7 +201,7 @@ TEST_F(LocalisationTest, ALanguageChangeDuringALoadEndsWithTheNewLanguage)
     m_server.Hold("/Content/Localisation/French/Framework.json", french);
     m_texts->SetLanguage(SystemLanguage::French, nullptr);
     Step(5);
-    EXPECT_EQ(m_texts->GetFrameworkText("Hello"), "Hello") << "the loader is emptied: the key answers itself";
+    EXPECT_EQ(m_texts->GetFrameworkText("Hello"), "Hello") << "the English texts stay until the French file has come";
     m_texts->SetLanguage(SystemLanguage::English, nullptr);
     ASSERT_TRUE(LoadsCompleted(2));
     EXPECT_EQ(m_texts->GetFrameworkText("Hello"), "Hello");

@@ -45,6 +45,28 @@ namespace
         EXPECT_EQ(m_bank->GetBalance("credits"), 0) << "granted once per player record";
     }
 
+    TEST_F(PlayerProgressionServiceTest, ARecordGivenForANewPlayerIsTheirsAndSavedButNeverReplacesAStoredOne)
+    {
+        // A new account: the given record is read and written at once.
+        StartDevice();
+        PlayerProgressionService::SetNewPlayerRecord(*JsonWrapper::Deserialize(R"({"Level":7,"TutoDone":true})").TryObject());
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(StepUntil([&] { return m_progress->IsLoaded(); }));
+        EXPECT_EQ(m_progress->m_level, 7);
+        EXPECT_TRUE(m_progress->TutorialDone());
+        Step();
+        EXPECT_EQ(JsonWrapper::Serialize(CachedRecord()), R"({"Level":7,"Init":true,"TutoDone":true,"Rated":false})");
+
+        // The same player later, given another: the stored record wins.
+        StartDevice();
+        PlayerProgressionService::SetNewPlayerRecord(*JsonWrapper::Deserialize(R"({"Level":1})").TryObject());
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(StepUntil([&] { return m_progress->IsLoaded(); }));
+        EXPECT_EQ(m_progress->m_level, 7);
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "the record given for a new player is not used"));
+        PlayerProgressionService::SetNewPlayerRecord(std::nullopt);
+    }
+
     TEST_F(PlayerProgressionServiceTest, SavesRequestedBeforeTheRecordIsReadWaitForIt)
     {
         StartDevice();

@@ -126,6 +126,75 @@ namespace
         }
     }
 
+    TEST_F(ServerDataServiceTest, TheFirstUploadOfARunThatMeetsAPendingOneGoesAgainAfterOneSecond)
+    {
+        PlayerWithLevel(1);
+        // The killed run left an upload started and never finished.
+        auto left = m_backend->InitiateFileUpload(TitleEntity(), ServerDataService::k_userFileName);
+        ASSERT_TRUE(StepUntil([&] { return left->IsDone(); }));
+        StartDevice();
+        ASSERT_TRUE(Connect());
+        m_data->UpdateUserData("Inventory", JsonDictionary{{"Apples", 3}});
+        ASSERT_TRUE(StepUntil([&] { return m_backend->CallCount("AbortFileUploads") == 1; }, 30.0));
+        const int initiates = Initiates();
+        // Frames of game time one by one, with real time for the save writer between them.
+        int frames = 0;
+        for (; frames < 5 * 60 && Initiates() == initiates; ++frames)
+        {
+            Step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GT(Initiates(), initiates) << "the first upload of the run waits 1 s again, not the 20 s of later ones";
+        EXPECT_GE(frames, 50);
+        ASSERT_TRUE(StepUntil([&] { return ServerUserFile()["Inventory"]["Apples"] == JsonValue(int64_t{3}); }, 30.0));
+    }
+
+    TEST_F(ServerDataServiceTest, AnUploadWaitsUntilTheCacheFileHoldsWhatItSends)
+    {
+        PlayerWithLevel(1);
+        // The save writer is slow: the cache file is not written yet.
+        m_save->HoldWriter(true);
+        m_data->UpdateUserData("Inventory", JsonDictionary{{"Apples", 7}});
+        const int initiates = Initiates();
+        Step(25 * 60);
+        EXPECT_EQ(Initiates(), initiates) << "nothing goes to the back-end that a restart would not upload again";
+        EXPECT_TRUE(m_data->UserUploader().IsWaitingForDisk());
+        EXPECT_NE(SaveFile(k_cacheFile)["UserData"]["Inventory"]["Apples"], JsonValue(int64_t{7}));
+
+        m_save->HoldWriter(false);
+        ASSERT_TRUE(StepUntil([&] { return Initiates() > initiates; }));
+        EXPECT_EQ(SaveFile(k_cacheFile)["UserData"]["Inventory"]["Apples"], JsonValue(int64_t{7}));
+        ASSERT_TRUE(StepUntil([&] { return ServerUserFile()["Inventory"]["Apples"] == JsonValue(int64_t{7}); }));
+    }
+
+    TEST_F(ServerDataServiceTest, EachWriteIsAnsweredByTheFirstUploadThatCarriesIt)
+    {
+        struct Case
+        {
+            const char* name;
+            bool secondUploadFails;
+        };
+        for (const Case c : {Case{"both uploads succeed", false}, Case{"the second upload fails", true}})
+        {
+            SCOPED_TRACE(c.name);
+            UseDevice(c.name);
+            PlayerWithLevel(1);
+            std::vector<std::string> answers;
+            m_data->UpdateUserData("Inventory", JsonDictionary{{"Apples", 1}}, [&](bool ok) { answers.push_back(ok ? "first ok" : "first failed"); });
+            // The upload has copied its data: a write made now is not in it.
+            ASSERT_TRUE(StepUntil([&] { return m_data->UserUploader().IsBusy(); }, 60.0));
+            // The running upload has been initiated already; the next one is refused.
+            if (c.secondUploadFails) m_backend->InjectError("InitiateFileUpload", {Platform::BackendErrorCode::k_invalidParams, "refused"});
+            m_data->UpdateUserData("Energies", JsonDictionary{{"Bolts", 2}}, [&](bool ok) { answers.push_back(ok ? "second ok" : "second failed"); });
+            ASSERT_TRUE(StepUntil([&] { return !answers.empty(); }, 60.0));
+            EXPECT_EQ(answers, (std::vector<std::string>{"first ok"}));
+            EXPECT_EQ(ServerUserFile()["Energies"], JsonValue()) << "the first upload did not carry the second write";
+            ASSERT_TRUE(StepUntil([&] { return answers.size() == 2; }, 60.0));
+            EXPECT_EQ(answers[1], c.secondUploadFails ? "second failed" : "second ok");
+            EXPECT_EQ(ServerUserFile()["Energies"].IsNull(), c.secondUploadFails);
+        }
+    }
+
     TEST_F(ServerDataServiceTest, AnUploadCutOffByTheEndOfTheRunOrFailedIsMadeAtTheNextStart)
     {
         struct Case

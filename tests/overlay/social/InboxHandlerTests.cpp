@@ -122,6 +122,8 @@ namespace Testing
             }
             Step(30);
             EXPECT_EQ(m_done, 1) << "completed once";
+            // The removal goes out once the queue file holds it.
+            ASSERT_TRUE(StepUntil([&] { return m_scripts->QueuedScripts().empty(); }));
         }
     }
 

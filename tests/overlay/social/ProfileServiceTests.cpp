@@ -219,6 +219,9 @@ namespace Testing
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.member);
+            // The upload that restores the previous case's member goes first:
+            // the failure injected next is met by the upload carrying this change.
+            ASSERT_TRUE(StepUntil([&] { return !m_data->GlobalContainer().IsUploadPending(); }, 60.0));
             const Json::JsonValue before = cachedProfile();
             const std::string held = c.held();
             const std::string key = Platform::DeviceStore::GetString(c.member, "?");

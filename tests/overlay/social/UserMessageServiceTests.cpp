@@ -76,6 +76,8 @@ namespace Testing
             m_displayed.reset();
             m_inbox->DisplayFirstMessage([this](int n) { m_displayed = n; });
             Step(3);
+            // A removal it queued goes out once the queue file holds it.
+            StepUntil([&] { return m_displayed.has_value() || m_scripts->QueuedScripts().empty(); }, 5.0);
             return m_displayed;
         }
 

@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "support/EngineFixture.h"
 
 #include <functional>
@@ -439,4 +440,60 @@ TEST_F(AnimatorTest, EventsCallTheOperationsOfTheirNameOnTheAnimatorsObjectWithT
     receiver->destroyOnLoop = true;
     EXPECT_EQ(Tick(0.5f), Lines({"update Idle", "plain"}));
     EXPECT_EQ(Tick(1.0f), Lines({"update Idle"}));
+}
+
+// A clip's curves pose the objects they name at the state's time, also when
+// the animator is held at a time at speed 0; a state without the curve puts
+// the property back as it was.
+TEST_F(AnimatorTest, CurvesPoseTheirObjectsAtTheStatesTime)
+{
+    const char* graph = R"({
+      "Parameters": [{"Name": "Rest", "Type": "Trigger"}],
+      "Clips": [{"Name": "Hop", "Length": 1, "Loop": true, "Curves": [
+          {"Path": "Body", "Property": "Position", "Keys": [[0, 0, 0], [0.5, 0, 1], [1, 0, 0]]},
+          {"Path": "Body/Face", "Property": "Active", "Keys": [[0, 1], [0.75, 0]]},
+          {"Property": "Colour", "Keys": [[0, 1, 1, 1], [1, 1, 0, 0, 0.5]]}]}],
+      "States": [{"Name": "Hop", "Clip": "Hop"}, {"Name": "Rest"}],
+      "Transitions": [{"From": "Any", "To": "Rest", "Conditions": [{"Parameter": "Rest"}]}]})";
+    GameObject* root = GameObject::Create("animal");
+    root->AddComponent<SpriteRenderer>();
+    GameObject* body = root->CreateChild("Body");
+    body->GetTransform().SetLocalPosition({0.3f, 0, 2});
+    GameObject* face = body->CreateChild("Face");
+    Animator* animator = root->AddComponent<Animator>();
+    animator->SetController(AnimatorController::FromJson(graph, "Hop"));
+    ASSERT_NE(animator->GetController(), nullptr);
+
+    Step(1, 0.25f); // enters at 0
+    Step(1, 0.25f);
+    EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().y, 0.5f);
+    EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().z, 2.0f);
+    Step(2, 0.25f); // 0.75: the face goes
+    EXPECT_FALSE(face->IsActiveSelf());
+    EXPECT_FLOAT_EQ(root->GetComponent<SpriteRenderer>()->GetColor().a, 0.625f);
+
+    // Held: the clip is set to a time and not played on.
+    animator->SetSpeed(0);
+    animator->Play("Hop", 0.25f);
+    Step(3, 0.25f);
+    EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().y, 0.5f);
+    EXPECT_TRUE(face->IsActiveSelf());
+
+    animator->SetSpeed(1);
+    animator->SetTrigger("Rest");
+    Step(1, 0.25f);
+    EXPECT_EQ(body->GetTransform().LocalPosition(), Vector3(0.3f, 0, 2));
+    EXPECT_TRUE(face->IsActiveSelf());
+    EXPECT_EQ(root->GetComponent<SpriteRenderer>()->GetColor(), Color::White());
+}
+
+TEST_F(AnimatorTest, MalformedCurvesAreRefused)
+{
+    for (const char* curve : {R"({"Property": "Wobble", "Keys": [[0, 1]]})", R"({"Property": "Position", "Keys": [[0, 1]]})",
+                              R"({"Property": "Rotation", "Keys": [[0.5, 1], [0.2, 2]]})", R"({"Property": "Scale", "Keys": [[2, 1, 1]]})",
+                              R"({"Property": "Scale"})"})
+    {
+        std::string graph = std::string(R"({"Clips": [{"Name": "A", "Curves": [)") + curve + R"(]}], "States": [{"Name": "A", "Clip": "A"}]})";
+        EXPECT_EQ(AnimatorController::FromJson(graph, "Bad"), nullptr) << curve;
+    }
 }

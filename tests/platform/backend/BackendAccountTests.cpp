@@ -250,6 +250,29 @@ TEST_F(BackendAccountTest, ClientsSetTheirDisplayNameButOnlyClearTheAvatarAddres
     EXPECT_EQ(ErrorOf(backend->UpdateTitleDisplayName("")), BackendErrorCode::k_invalidParams);
     EXPECT_EQ(ErrorOf(backend->UpdateTitleDisplayName("line\nbreak")), BackendErrorCode::k_invalidParams);
     EXPECT_EQ(ErrorOf(backend->UpdateTitleDisplayName(std::string(101, 'x'))), BackendErrorCode::k_invalidParams);
+    // Other players see the name: at most 32 characters of valid UTF-8 before the appended player id.
+    struct Case
+    {
+        std::string name;
+        bool accepted;
+    };
+    std::string accents;
+    for (int i = 0; i < 32; ++i) accents += "\xC3\xA9";
+    const Case cases[] = {
+        {std::string(32, 'x'), true},
+        {std::string(33, 'x'), false},
+        {accents, true},
+        {accents + "x", false},
+        {"Zo\xC3\xAB", true},
+        {"Ann\xFF", false},
+        {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},
+        {"\xE2\x82", false},
+        {"Ann\xC2\x85", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(backend->UpdateTitleDisplayName(c.name + player.id)), c.accepted ? 0 : BackendErrorCode::k_invalidParams) << c.name;
+    ASSERT_EQ(Await(backend->UpdateTitleDisplayName("Ann" + player.id))->Result(), "Ann" + player.id);
 
     // Admin flags come from the operators only.
     EXPECT_EQ(ErrorOf(backend->UpdateAvatarUrl("ForceServerFile")), BackendErrorCode::k_notAuthorized);

@@ -81,6 +81,38 @@ TEST_F(BackendFileTest, AFileTravelsOverLoopbackHttpAndAPendingUploadBlocksTheNe
     EXPECT_EQ(backend->FileOf(player.title)->content, R"({"v":2})");
 }
 
+TEST_F(BackendFileTest, TheCrossGameFileIsStoredOnlyWithAProfileNameOthersMaySee)
+{
+    auto backend = MakeBackend();
+    Player player = LogIn(*backend, "device-1");
+    struct Case
+    {
+        std::string content;
+        bool stored;
+    };
+    const Case cases[] = {
+        {R"({"Profile":{"Name":"Ann","Picture":"ProfilePictures/Fox.png"},"Murro":{}})", true},
+        {R"({"Profile":{"Name":""}})", true},
+        {R"({"Murro":{"Achievements":[]}})", true},
+        {R"({"Profile":{"Name":")" + std::string(50'000, 'x') + R"("}})", false},
+        {"{\"Profile\":{\"Name\":\"Ann\xFF\"}}", false},
+        {"{\"Murro\":\"\xC0\xAF\"}", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.content.substr(0, 60));
+        auto ticket = Await(backend->InitiateFileUpload(player.master, "GlobalData.json"));
+        ASSERT_FALSE(ticket->IsError()) << ticket->Error().message;
+        ASSERT_EQ(HttpPut(ticket->Result().uploadUrl, c.content)->ResponseCode(), 200);
+        EXPECT_EQ(ErrorOf(backend->FinalizeFileUpload(player.master, "GlobalData.json")), c.stored ? 0 : BackendErrorCode::k_invalidParams);
+        ASSERT_TRUE(backend->FileOf(player.master));
+        EXPECT_EQ(backend->FileOf(player.master)->content == c.content, c.stored);
+        if (!c.stored) Await(backend->AbortFileUploads(player.master, "GlobalData.json"));
+    }
+    // The per-game file publishes nothing: its names are not looked at.
+    Upload(*backend, player.title, "UserData.json", R"({"Profile":{"Name":")" + std::string(100, 'y') + R"("}})");
+}
+
 TEST_F(BackendFileTest, AnAbortDropsThePendingUploadAndKeepsTheStoredFile)
 {
     auto backend = MakeBackend();

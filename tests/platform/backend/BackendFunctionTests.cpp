@@ -58,19 +58,24 @@ TEST_F(BackendFunctionTest, AlterGlobalCurrencyChangesOnlyTheCallersBalanceWithi
         std::string refusal;
         int64_t balance;
     };
+    // The gains of one server day add up to at most k_maxDailyCurrencyGain (1000); spending is not bounded.
     const Case cases[] = {
         {R"({"currencyID":"AP","amount":5})", "", 105},
         {R"({"currencyID":"AP","amount":-105})", "", 0},
         {R"({"currencyID":"AP","amount":-1})", "InsufficientFunds", 0},
-        {R"({"currencyID":"AP","amount":100000})", "", 100000},
-        {R"({"currencyID":"AP","amount":100001})", "InvalidArguments", 100000},
-        {R"({"currencyID":"AP","amount":-100001})", "InvalidArguments", 100000},
-        {R"({"currencyID":"credits","amount":5})", "InvalidArguments", 100000},
-        {R"({"currencyID":"AP","amount":"5"})", "InvalidArguments", 100000},
-        {R"({"currencyID":"AP","amount":2.5})", "InvalidArguments", 100000},
-        {R"({"amount":5})", "InvalidArguments", 100000},
+        {R"({"currencyID":"AP","amount":100000})", "DailyLimit", 0},
+        {R"({"currencyID":"AP","amount":100001})", "InvalidArguments", 0},
+        {R"({"currencyID":"AP","amount":-100001})", "InvalidArguments", 0},
+        {R"({"currencyID":"credits","amount":5})", "InvalidArguments", 0},
+        {R"({"currencyID":"AP","amount":"5"})", "InvalidArguments", 0},
+        {R"({"currencyID":"AP","amount":2.5})", "InvalidArguments", 0},
+        {R"({"amount":5})", "InvalidArguments", 0},
         // Parameters cannot name whose bank changes.
-        {R"({"currencyID":"AP","amount":1,"playerID":")" + m_b.id + R"("})", "", 100001},
+        {R"({"currencyID":"AP","amount":1,"playerID":")" + m_b.id + R"("})", "", 1},
+        {R"({"currencyID":"AP","amount":994})", "", 995},
+        {R"({"currencyID":"AP","amount":1})", "DailyLimit", 995},
+        {R"({"currencyID":"AP","amount":-995})", "", 0},
+        {R"({"currencyID":"AP","amount":1})", "DailyLimit", 0},
     };
     for (const Case& c : cases)
     {
@@ -81,6 +86,13 @@ TEST_F(BackendFunctionTest, AlterGlobalCurrencyChangesOnlyTheCallersBalanceWithi
         else EXPECT_EQ(result.resultJson.rfind(R"({"success":false,"error":")" + c.refusal + R"(","message":")", 0), 0u) << result.resultJson;
     }
     EXPECT_EQ(m_backend->GlobalBalance(m_b.id, "AP"), 7);
+    // Another player's day is their own; the next server day starts afresh.
+    LogIn(*m_backend, "device-b");
+    EXPECT_EQ(RefusalOf(*m_backend, "alterGlobalCurrency", R"({"currencyID":"AP","amount":1000})"), "");
+    LogIn(*m_backend, "device-a");
+    m_backend->SetServerTimeOffset(TimeSpan(1, 0, 0, 0));
+    EXPECT_EQ(RefusalOf(*m_backend, "alterGlobalCurrency", R"({"currencyID":"AP","amount":1000})"), "");
+    EXPECT_EQ(m_backend->GlobalBalance(m_a.id, "AP"), 1000);
 
     m_backend->SetGlobalBalance(m_a.id, "AP", 2147483600);
     EXPECT_EQ(RefusalOf(*m_backend, "alterGlobalCurrency", R"({"currencyID":"AP","amount":100})"), "BalanceLimit");

@@ -5,6 +5,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SortingGroup.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/Sprite.h"
@@ -353,6 +354,29 @@ namespace
         EXPECT_EQ(renderer->LastStats().worldSprites, 0);
         renderer.reset();
         Step(); // no hook left to call
+    }
+
+    // Two figures of a body and a hat each: every part of the figure whose
+    // group sorts in front is drawn after every part of the other.
+    TEST_F(RendererTest, SortingGroupsDrawTheirSpritesAsOneUnit)
+    {
+        auto figure = [&](const std::string& name, int groupOrder) {
+            GameObject* root = GameObject::Create(name);
+            root->AddComponent<SortingGroup>()->SetSortingOrder(groupOrder);
+            for (auto [part, order] : {std::pair{"Hat", 9}, std::pair{"Body", 1}})
+            {
+                GameObject* child = root->CreateChild(name + part);
+                auto* sprite = child->AddComponent<SpriteRenderer>();
+                sprite->SetSortingOrder(order);
+            }
+            return root;
+        };
+        figure("Back", -200);
+        Square("Ground", {0, 0, 0}, {4, 4}, k_green)->SetSortingOrder(-100);
+        figure("Front", 50);
+        std::vector<std::string> names;
+        for (const WorldDrawItem& item : WorldDrawList::Collect()) names.push_back(item.renderer->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"BackBody", "BackHat", "Ground", "FrontBody", "FrontHat"}));
     }
 
     TEST(WorldDrawListTest, MaskRegionsCoverTheUnionOrTheRest)

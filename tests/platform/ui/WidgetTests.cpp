@@ -264,3 +264,29 @@ TEST_F(WidgetTest, SliderFollowsTheFingerAndCanBeSetWithoutAnEvent)
     Step();
     EXPECT_EQ(slider->Value(), 100);
 }
+
+TEST_F(WidgetTest, LabelSizesCanBeRelativeAndPicturesStandInTheText)
+{
+    GameObject* object = GameObject::Create("Label");
+    auto* label = object->AddComponent<Label>();
+    label->SetFontSize(40);
+    label->SetText("a<size=+20>b<size=-30>c</size></size>d <sprite=\"Game\" name=\"credits\"/>5<sprite name='x'/><sprite>");
+    const auto& characters = label->Characters();
+    ASSERT_EQ(characters.size(), 16u);
+    EXPECT_FLOAT_EQ(characters[0].fontSize, 40);
+    EXPECT_FLOAT_EQ(characters[1].fontSize, 60);
+    EXPECT_FLOAT_EQ(characters[2].fontSize, 30);
+    EXPECT_FLOAT_EQ(characters[3].fontSize, 40);
+    EXPECT_EQ(characters[5].character, Label::k_spriteCharacter);
+    EXPECT_TRUE(characters[5].isVisible);
+    EXPECT_EQ(characters[5].spriteSheet, "Game");
+    EXPECT_EQ(characters[5].spriteName, "credits");
+    EXPECT_EQ(characters[7].spriteName, "x");
+    EXPECT_EQ(characters[7].spriteSheet, "");
+    // A tag that names no picture is shown as it is.
+    EXPECT_EQ(characters[8].character, U'<');
+    // A size that would vanish is no tag.
+    label->SetText("<size=-50>x");
+    EXPECT_EQ(label->GetParsedText(), "<size=-50>x");
+}
+

@@ -1,0 +1,285 @@
+// The park world's frame: 100 animals and 50 visitors walking among 40
+// obstacles, with their step movement, graphs, physics sweep and depth
+// sorting, one frame of 1/60 s headless; the same world drawn offscreen at
+// 1080 by 1920; and the park map run as the program on a full park
+// (--park scripts/play/full.park), its peak resident memory.
+#include "BenchFiles.h"
+#include "framework/core/FactorySupplier.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/LocalDirector.h"
+#include "framework/data/BankService.h"
+#include "framework/data/MetadataService.h"
+#include "framework/ui/SceneService.h"
+#include "game/core/GameProgressService.h"
+#include "game/core/GameSettingsService.h"
+#include "game/model/AnimalData.h"
+#include "game/model/AnimalDataLoader.h"
+#include "game/model/AnimalService.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryDataLoader.h"
+#include "game/model/CategoryService.h"
+#include "game/world/WorldArt.h"
+#include "game/world/characters/AnimalController.h"
+#include "game/world/characters/AnimalFactory.h"
+#include "game/world/characters/CharacterFactory.h"
+#include "game/world/characters/VisitorService.h"
+#include "game/world/park/EnvironmentView.h"
+#include "game/world/park/ParkPrefabs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TileLayer.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace Murro;
+using namespace CoreFramework;
+namespace fs = std::filesystem;
+
+namespace
+{
+    constexpr int k_animals = 100;
+    constexpr int k_visitors = 50;
+    constexpr int k_obstacles = 40;
+
+    class WorldBenchGlobalDirector : public GlobalDirector
+    {
+    public:
+        PLATFORM_TYPE(WorldBenchGlobalDirector, "Bench.WorldBenchGlobalDirector")
+
+    protected:
+        void OnStartAddServicesState() override
+        {
+            m_serviceSupplier->RegisterService<GameSettingsService>();
+            m_serviceSupplier->RegisterService<AnimalService>();
+            m_serviceSupplier->RegisterService<CategoryService>();
+            m_serviceSupplier->RegisterService<SceneService>();
+            m_serviceSupplier->RegisterService<MetadataService>();
+            m_serviceSupplier->RegisterService<BankService>();
+            m_serviceSupplier->RegisterService<GameProgressService>();
+        }
+    };
+
+    class WorldBenchDirector : public LocalDirector
+    {
+    public:
+        PLATFORM_TYPE(WorldBenchDirector, "Bench.WorldBenchDirector")
+
+    protected:
+        void OnRegisteringLocalServices() override
+        {
+            m_factorySupplier->RegisterFactory<CharacterFactory>();
+            m_factorySupplier->RegisterFactory<AnimalFactory>();
+            m_serviceSupplier->RegisterService<VisitorService>();
+        }
+    };
+
+    // The park's rules over a new park, and a scene of 100 walking animals
+    // and 50 visitors on a 24 by 24 lawn with 40 fences, seen by a camera
+    // that takes in the whole of it.
+    struct WalkingWorld
+    {
+        std::vector<std::shared_ptr<AnimalController>> animals;
+        VisitorService* visitors = nullptr;
+
+        WalkingWorld()
+        {
+            Platform::Log::SetConsole(false);
+            Platform::Engine::Reset();
+            GlobalDirector::ResetStatics();
+            Platform::Time::Reset(true);
+            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
+            Platform::Random::InitState(1);
+            Platform::Screen::SetSize(1080, 1920);
+            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
+            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
+            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
+                                                  [](Platform::GameObject& root) { root.AddComponent<WorldBenchGlobalDirector>(); });
+            GlobalDirector::GetInstance();
+            Platform::Engine::Instance().StepFrames(2, 1.0f / 60.0f);
+            GlobalDirector::Service<GameProgressService>()->Deserialize(Json::JsonDictionary{});
+            VisitorService::ResetStatics();
+            ParkPrefabs::RegisterTemplates();
+            Platform::SceneManager::RegisterScene("WorldBench", [](Platform::Scene&) {
+                Platform::GameObject::Create("WorldBenchDirector")->AddComponent<WorldBenchDirector>();
+            });
+            Platform::SceneManager::LoadSceneImmediate("WorldBench");
+            WorldArt::SetUpLayers();
+            auto* director = Platform::SceneManager::FindObjectOfType<WorldBenchDirector>();
+            for (int i = 0; i < 10 && !director->IsReady(); ++i) Platform::Engine::Instance().StepFrames(1, 1.0f / 60.0f);
+
+            Platform::GameObject* eye = Platform::GameObject::Create("Camera");
+            eye->GetTransform().SetPosition({0, 0, -10});
+            auto* camera = eye->AddComponent<Platform::Camera>();
+            camera->SetOrthographicSize(21.5f);
+            camera->SetBackgroundColor({0.43f, 0.69f, 0.31f});
+
+            auto* environment = Platform::GameObject::Create("Environment")->AddComponent<EnvironmentView>();
+            auto* cells = Platform::GameObject::Create("Cells")->AddComponent<Platform::TileLayer>();
+            for (int y = -12; y < 12; ++y)
+                for (int x = -12; x < 12; ++x) cells->SetTile({x, y, 0}, '#');
+            EnvironmentView::Layers layers;
+            layers.visitorSpawn = cells;
+            layers.animalSpawn = cells;
+            environment->SetLayers(layers);
+            // Fences in rows across the lawn.
+            for (int i = 0; i < k_obstacles; ++i)
+            {
+                Platform::GameObject* fence = Platform::GameObject::Create("Fence");
+                fence->GetTransform().SetPosition({-10.0f + static_cast<float>(i % 8) * 2.8f, -10.0f + static_cast<float>(i / 8) * 5.0f, 0});
+                auto* collider = fence->AddComponent<Platform::BoxCollider2D>();
+                collider->SetSize({1.6f, 0.2f});
+                collider->SetLayer(WorldArt::k_layerObstacles);
+            }
+            auto* factory = director->GetFactory<AnimalFactory>();
+            const std::vector<std::string> species = {"Giraffe", "Elephant", "Oryx", "Polarbear", "Redpanda", "Dolphin", "Quokka", "Ladybird"};
+            Platform::GameObject* herd = Platform::GameObject::Create("Animals");
+            for (int i = 0; i < k_animals; ++i)
+            {
+                const Platform::Vector3 at = environment->GetVisitorPosition();
+                if (auto animal = factory->CreateAnimalController(AnimalFactory::k_animalTemplatePath, species[i % species.size()], herd, at))
+                    animals.push_back(std::move(animal));
+            }
+            visitors = director->GetService<VisitorService>();
+            visitors->Initialise(environment, Platform::GameObject::Create("Visitors"));
+            visitors->EnableBubbles();
+            visitors->SpawnVisitors(k_visitors, "WorldBench", 1);
+            // Past every start: all walk.
+            Platform::Engine::Instance().StepFrames(600, 1.0f / 60.0f);
+        }
+
+        ~WalkingWorld()
+        {
+            animals.clear();
+            Platform::Engine::Reset();
+            GlobalDirector::ResetStatics();
+            VisitorService::ResetStatics();
+            MetadataService::ClearDefaultLoaders();
+        }
+
+        bool Whole() const { return animals.size() == static_cast<size_t>(k_animals) && visitors && visitors->VisitorCount() == k_visitors; }
+    };
+
+    void BM_WorldFrameOfWalkingAnimalsAndVisitors(benchmark::State& state)
+    {
+        WalkingWorld world;
+        if (!world.Whole())
+        {
+            state.SkipWithError("the world did not fill");
+            return;
+        }
+        for (auto _ : state) Platform::Engine::Instance().StepFrames(1, 1.0f / 60.0f);
+        state.counters["animals"] = static_cast<double>(world.animals.size());
+        state.counters["visitors"] = world.visitors->VisitorCount();
+    }
+    BENCHMARK(BM_WorldFrameOfWalkingAnimalsAndVisitors)->Unit(benchmark::kMicrosecond);
+
+    void BM_WorldFrameRenderedOffscreen(benchmark::State& state)
+    {
+        WalkingWorld world;
+        std::string error;
+        std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        if (!world.Whole() || !renderer)
+        {
+            state.SkipWithError(renderer ? "the world did not fill" : error.c_str());
+            return;
+        }
+        // Textures are made in the first frame and kept.
+        renderer->Draw();
+        for (auto _ : state)
+        {
+            Platform::Engine::Instance().StepFrames(1, 1.0f / 60.0f);
+            renderer->Draw();
+            benchmark::DoNotOptimize(renderer->LastStats());
+        }
+        renderer.reset();
+    }
+    BENCHMARK(BM_WorldFrameRenderedOffscreen)->Unit(benchmark::kMillisecond);
+
+    // One run of the program; its peak resident memory in MB, or a negative number.
+    double PeakMegabytes(const std::vector<std::string>& arguments, const fs::path& home)
+    {
+        std::vector<std::string> args = arguments;
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables{"LANG=en_GB.UTF-8", "LC_ALL=en_GB.UTF-8", "HOME=" + home.string()};
+        for (char** entry = environ; *entry; ++entry)
+        {
+            std::string variable = *entry;
+            if (variable.rfind("LANG=", 0) != 0 && variable.rfind("LC_", 0) != 0 && variable.rfind("HOME=", 0) != 0) variables.push_back(variable);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        struct rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+
+    // The program on a fresh folder given the full park of the play scripts
+    // (scripts/play/full.park: every enclosure built, ten adults of each
+    // species): the terms, the map's welcome answered, the album and back,
+    // the statistics, a screenshot.
+    void BM_ParkMapOnAFullParkPeakMemory(benchmark::State& state)
+    {
+        const fs::path root = fs::temp_directory_path() / "murro-world-bench";
+        fs::remove_all(root);
+        // The welcome of a park past its tutorial: the hive's bee, the
+        // game's news (declined), the album's quest, the ranking story with
+        // the statistics.
+        std::string answers;
+        for (int i = 0; i < 16; ++i) answers += "tap-if CancelButton\nwait 15\ntap-if ConfirmButton\nwait 15\ntap-if DialogueTap\nwait 15\n";
+        Bench::Write(root / "play.txt", "wait-for GamePrivacyNotice|PopupPrivacyNotice 4000\ntap-if AgreeToggle\ntap ConfirmButton\n"
+                                        "wait-for ParkMapTitle 4000\nwait 300\n" +
+                                            answers + "tap AlbumButton\nwait-for PlaceholderClose\nwait 30\ntap PlaceholderClose\nwait 120\n" +
+                                            "tap StatsButton\nwait 120\nscreenshot " + (root / "map.png").string() + "\nquit\n");
+        double peak = 0;
+        for (auto _ : state)
+        {
+            fs::remove_all(root / "data");
+            peak = PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
+                                  std::string(MURRO_SOURCE_DIR) + "/scripts/play/full.park", "--script", (root / "play.txt").string()},
+                                 root);
+            if (peak < 0)
+            {
+                state.SkipWithError("the program did not run the map to its end");
+                break;
+            }
+        }
+        state.counters["peak_MB"] = peak;
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    BENCHMARK(BM_ParkMapOnAFullParkPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+}

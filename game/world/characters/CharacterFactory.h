@@ -1,0 +1,72 @@
+#pragma once
+
+#include "framework/core/Factory.h"
+#include "platform/core/Math.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Platform
+{
+    class GameObject;
+}
+
+namespace CoreFramework
+{
+    class LocalDirector;
+}
+
+namespace Murro
+{
+    class CategoryData;
+    class CharacterView;
+    class VisitorController;
+    class ZookeeperController;
+
+    // The scene's maker of people: keepers, visitors, the tourist,
+    // beekeepers, the farmer, diggers and drillers, each from
+    // "Prefabs/Characters/{id}" under a parent, named after its id, built on
+    // the factory's director and placed facing a random way.
+    class CharacterFactory : public CoreFramework::Factory
+    {
+    public:
+        PLATFORM_TYPE_NAME("Murro.CharacterFactory")
+
+        static constexpr const char* k_characterPath = "Prefabs/Characters/{0}";
+        static constexpr const char* k_xmasPath = "Prefabs/Moments/Xmas{0}";
+        static constexpr const char* k_zookeeperMale = "ZookeeperMale";
+        static constexpr const char* k_zookeeperFemale = "ZookeeperFemale";
+        static constexpr const char* k_farmer = "Farmer";
+        static constexpr const char* k_tourist = "Tourist";
+        static constexpr const char* k_visitor = "Visitor{0}";
+        static constexpr const char* k_digger = "Digger{0}";
+        static constexpr const char* k_parade = "Parade{0}";
+        static constexpr const char* k_beekeeper = "Beekeeper{0}";
+        static constexpr const char* k_dna = "DNA{0}";
+        static constexpr int k_visitorAmount = 26;
+        static constexpr int k_diggerAmount = 3;
+        static constexpr int k_beekeeperAmount = 3;
+        // Drillers by drilling-team index.
+        static constexpr std::array<int, 3> k_dnaPersonAmount = {3, 6, 9};
+
+        // Null (logged) when there is no such template.
+        CharacterView* CreateCharacterView(const std::string& characterTemplate, Platform::GameObject* parent, const std::string& name);
+
+        // The male keeper for an enclosure of odd index, else the female one.
+        std::shared_ptr<ZookeeperController> CreateZookeeperController(Platform::GameObject* parent, Platform::Vector3 position,
+                                                                       const CategoryData& categoryData);
+        // One of the 26 visitors at random.
+        std::shared_ptr<VisitorController> CreateVisitorController(Platform::GameObject* parent, Platform::Vector3 position);
+        std::shared_ptr<VisitorController> CreateVisitorController(Platform::GameObject* parent, Platform::Vector3 position,
+                                                                   const std::string& characterID);
+        std::shared_ptr<VisitorController> CreateTouristController(Platform::GameObject* parent, Platform::Vector3 position);
+        std::shared_ptr<VisitorController> CreateBeekeeper(Platform::GameObject* parent, Platform::Vector3 position);
+        std::shared_ptr<VisitorController> CreateFarmer(Platform::GameObject* parent, Platform::Vector3 position);
+        std::shared_ptr<VisitorController> CreateDiggerController(Platform::GameObject* parent, Platform::Vector3 position);
+        std::shared_ptr<VisitorController> CreateDrillerController(Platform::GameObject* parent, Platform::Vector3 position, int maxIndex);
+
+    private:
+        CoreFramework::LocalDirector* Director() const;
+    };
+}
