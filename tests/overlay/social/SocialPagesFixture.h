@@ -97,6 +97,13 @@ namespace Testing
             const bool opening = !OverlayLocalDirector::IsOverlayShowing();
             OverlayLocalDirector::ShowOverlay(page, data);
             if (opening && !m_connection->IsOnline()) PlayOffline();
+            return WaitForPage<Controller>(page);
+        }
+
+        // Steps until the page shows, selected by whatever selected it.
+        template <class Controller>
+        Controller* WaitForPage(PageType page)
+        {
             auto* controller = static_cast<Controller*>(nullptr);
             EXPECT_TRUE(StepUntil([&] {
                 OverlayLocalDirector* overlay = Overlay();
