@@ -98,25 +98,38 @@ namespace DazudodarUvevoro
 
     void FriendsPageView::RefreshFriends(const std::vector<ProfilePtr>& profiles)
     {
-        for (const Platform::Handle<ProfileItem>& item : m_friendProfiles)
-            if (ProfileItem* card = item.Get())
+        // The cards there are show the new list in its order, renamed; only
+        // the difference is made or destroyed. Making and destroying 200
+        // cards at each showing cost more than a frame.
+        std::vector<Platform::Handle<ProfileItem>> kept;
+        size_t reused = 0;
+        Platform::GameObject* holder = m_friendsHolder.Get();
+        for (const ProfilePtr& profile : profiles)
+        {
+            if (!profile || !holder) continue;
+            ProfileItem* card = nullptr;
+            while (!card && reused < m_friendProfiles.size()) card = m_friendProfiles[reused++].Get();
+            if (card)
+            {
+                card->GetGameObject().SetName(profile->m_playfabID);
+            }
+            else
+            {
+                Platform::GameObject* object = CoreFramework::ResourceUtils::LoadAndInstantiate(m_friendItemTemplate, holder, profile->m_playfabID);
+                card = object ? object->GetComponent<ProfileItem>() : nullptr;
+                if (!card) continue;
+                card->OnSelected.Add(this, &FriendsPageView::OnFriendPressed);
+            }
+            card->Initialise(profile, true);
+            kept.emplace_back(card);
+        }
+        for (size_t i = reused; i < m_friendProfiles.size(); ++i)
+            if (ProfileItem* card = m_friendProfiles[i].Get())
             {
                 card->OnSelected.Remove(this, &FriendsPageView::OnFriendPressed);
                 Platform::Object::Destroy(&card->GetGameObject());
             }
-        m_friendProfiles.clear();
-        Platform::GameObject* holder = m_friendsHolder.Get();
-        if (!holder) return;
-        m_friendProfiles.reserve(profiles.size());
-        for (const ProfilePtr& profile : profiles)
-        {
-            Platform::GameObject* object = CoreFramework::ResourceUtils::LoadAndInstantiate(m_friendItemTemplate, holder, profile->m_playfabID);
-            ProfileItem* card = object ? object->GetComponent<ProfileItem>() : nullptr;
-            if (!card) continue;
-            card->OnSelected.Add(this, &FriendsPageView::OnFriendPressed);
-            card->Initialise(profile, true);
-            m_friendProfiles.emplace_back(card);
-        }
+        m_friendProfiles = std::move(kept);
     }
 
     std::vector<ProfileItem*> FriendsPageView::FriendItems() const

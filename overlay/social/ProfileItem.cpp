@@ -34,11 +34,14 @@ namespace DazudodarUvevoro
 
     void ProfileItem::Initialise(const ProfilePtr& profileData, const std::string& gameID, bool selectable)
     {
+        const bool another = m_profileData != profileData;
         m_profileData = profileData;
         if (!m_profileData) return;
 
-        if (m_picture.Get())
+        if (Platform::UI::Image* image = m_picture.Get())
         {
+            // A card shown again for another player keeps no picture of the one before.
+            if (another) image->SetSprite(nullptr);
             Platform::Handle<ProfileItem> self(this);
             ProfileData* shown = m_profileData.get();
             m_profileData->RetrieveProfilePicture([self, shown](const std::shared_ptr<Platform::Sprite>& picture) {

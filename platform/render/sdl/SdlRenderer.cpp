@@ -481,6 +481,16 @@ namespace Platform
         {
             Rect target = ToTargetRect(item.clip);
             if (target.width <= 0 || target.height <= 0) return;
+            // Wholly outside its mask (a long list's lines scrolled away): nothing would show.
+            float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+            for (const Vector2& corner : corners)
+            {
+                left = std::min(left, corner.x);
+                right = std::max(right, corner.x);
+                bottom = std::min(bottom, corner.y);
+                top = std::max(top, corner.y);
+            }
+            if (!Rect(left, bottom, right - left, top - bottom).Overlaps(target)) return;
             SetClip(&target);
         }
         else
