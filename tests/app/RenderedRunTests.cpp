@@ -103,6 +103,51 @@ namespace
         EXPECT_LT(Picture::Count(*left, 60, 1300, 960, 200, {252, 247, 230}, 8), 100) << "no overlay";
     }
 
+    // The play script of the social pages after a first start: every flow
+    // ends with a tab that a loading cover left up would block.
+    TEST_F(RenderedRunTest, TheSocialPagesScriptRenamesSendsACodeSharesAndReadsTheLeaderboards)
+    {
+        ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);
+        // The script as it stands, its pictures written to the test's folder.
+        std::string script = ReadAll(std::string(MURRO_SOURCE_DIR) + "/scripts/play/social-pages");
+        for (size_t at = script.find("\nscreenshot "); at != std::string::npos; at = script.find("\nscreenshot ", at + 1))
+            script.insert(at + 12, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = Log();
+        EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
+        for (const char* page : {"Profile", "Friends", "Leaderboard", "FriendProfile"})
+        {
+            const size_t leftOut = log.find("no page controller provided for");
+            const std::string line = leftOut == std::string::npos ? std::string() : log.substr(leftOut, log.find('\n', leftOut) - leftOut);
+            EXPECT_EQ(line.find(page), std::string::npos) << line;
+        }
+        // The own code, grouped, went to the share sheet with the link.
+        const std::string shared = ReadAll(m_folder + "/data/share-sheet.log");
+        EXPECT_NE(shared.find("Add me as a friend with my friend code "), std::string::npos) << shared;
+        EXPECT_NE(shared.find("https://murro.example/invite"), std::string::npos) << shared;
+        // Each picture shows its page: the player's white card, the friends
+        // page's empty cream below its buttons, the leaderboard's green board.
+        struct Shot
+        {
+            const char* file;
+            int x, y, width, height;
+            Platform::Color32 colour;
+        };
+        const Shot shots[] = {
+            {"profile.png", 600, 530, 400, 85, {255, 255, 255, 255}},
+            {"friends.png", 60, 700, 960, 400, {252, 247, 230, 255}},
+            {"leaderboard.png", 100, 900, 800, 400, {41, 84, 51, 255}},
+        };
+        for (const Shot& shot : shots)
+        {
+            SCOPED_TRACE(shot.file);
+            std::shared_ptr<Platform::Texture> picture = Picture::Load(m_folder + "/" + shot.file);
+            ASSERT_TRUE(picture);
+            EXPECT_GT(Picture::Count(*picture, shot.x, shot.y, shot.width, shot.height, shot.colour, 8), shot.width * shot.height * 9 / 10);
+        }
+    }
+
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
     {
         ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);
