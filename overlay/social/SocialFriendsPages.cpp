@@ -28,15 +28,10 @@ namespace DazudodarUvevoro
         using Platform::UI::TextAlignment;
         using Parts = TemplateParts;
 
-        constexpr Color k_panelColour{0.93f, 0.89f, 0.78f, 1};
-        constexpr Color k_fieldColour{0.95f, 0.95f, 0.93f, 1};
-        constexpr Color k_quietButtonColour{0.45f, 0.55f, 0.5f, 1};
         // The listing's board: the own line white, the others mint, on dark green.
         constexpr Color k_boardColour{0.16f, 0.33f, 0.2f, 1};
         constexpr Color k_tabColour{0.55f, 0.62f, 0.57f, 1};
         constexpr Color k_selectedColour{0.27f, 0.63f, 0.31f, 1};
-        constexpr Color32 k_titleColour{38, 77, 51, 255};
-        constexpr Color32 k_hintColour{150, 150, 150, 255};
         constexpr float k_friendItemHeight = 200;
         constexpr float k_lineHeight = 86;
 
@@ -82,8 +77,8 @@ namespace DazudodarUvevoro
     {
         FriendsPageView::Parts parts;
         parts.stateComponent = root.AddComponent<CoreFramework::StateComponent>();
-        Parts::Place(Parts::Caption(root, "OwnCodeCaption", {400, 70}, {}, 40, k_titleColour, k_keyOwnCode), 30, -270);
-        parts.friendCodeText = Parts::Place(Parts::Line(root, "FriendCodeText", {540, 90}, {}, 56, k_titleColour, TextAlignment::Center), 20, 210);
+        Parts::Place(Parts::Caption(root, "OwnCodeCaption", {400, 70}, {}, 40, Parts::k_titleColour, k_keyOwnCode), 30, -270);
+        parts.friendCodeText = Parts::Place(Parts::Line(root, "FriendCodeText", {540, 90}, {}, 56, Parts::k_titleColour, TextAlignment::Center), 20, 210);
 
         Parts::Bind(Parts::Place(Parts::ButtonWithCaption(root, "OpenFriendCodeButton", {225, 100}, {}, k_keyAdd), 130, -367.5f), view,
              &FriendsPageView::OnOpenFriendCodePressed);
@@ -108,15 +103,15 @@ namespace DazudodarUvevoro
         // Over the list: the code field with its send and close buttons.
         RectTransform* panel = Parts::FromTop(root, "FriendCodePanel", {Parts::k_width, 360}, 120);
         GameObject& panelObject = panel->GetGameObject();
-        panelObject.AddComponent<Platform::UI::Image>()->SetColor(k_panelColour);
-        Platform::UI::Image* fieldImage = Parts::Place(Parts::Picture(panelObject, "InputField", {760, 110}, {}, k_fieldColour), 40);
+        panelObject.AddComponent<Platform::UI::Image>()->SetColor(Parts::k_panelColour);
+        Platform::UI::Image* fieldImage = Parts::Place(Parts::Picture(panelObject, "InputField", {760, 110}, {}, Parts::k_fieldColour), 40);
         auto* field = fieldImage->GetGameObject().AddComponent<Platform::UI::InputField>();
-        field->SetTextComponent(Parts::Line(fieldImage->GetGameObject(), "Text", {720, 100}, {}, 54, k_titleColour, TextAlignment::Center));
-        field->SetPlaceholder(Parts::Caption(fieldImage->GetGameObject(), "Placeholder", {720, 100}, {}, 46, k_hintColour, k_keyCodePlaceholder));
+        field->SetTextComponent(Parts::Line(fieldImage->GetGameObject(), "Text", {720, 100}, {}, 54, Parts::k_titleColour, TextAlignment::Center));
+        field->SetPlaceholder(Parts::Caption(fieldImage->GetGameObject(), "Placeholder", {720, 100}, {}, 46, Parts::k_hintColour, k_keyCodePlaceholder));
         parts.inputField = field;
         parts.addFriendButton = Parts::Bind(Parts::Place(Parts::ButtonWithCaption(panelObject, "AddFriendButton", {400, 100}, {}, k_keySend), 200, -220), view,
                                      &FriendsPageView::OnAddFriendPressed);
-        Parts::Bind(Parts::Place(Parts::ButtonWithCaption(panelObject, "CloseFriendCodeButton", {400, 100}, {}, k_keyClose, k_quietButtonColour), 200, 220), view,
+        Parts::Bind(Parts::Place(Parts::ButtonWithCaption(panelObject, "CloseFriendCodeButton", {400, 100}, {}, k_keyClose, Parts::k_quietButtonColour), 200, 220), view,
              &FriendsPageView::OnCloseFriendCodePressed);
         panelObject.SetActive(false);
         parts.friendCodePanel = &panelObject;

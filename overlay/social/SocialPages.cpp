@@ -59,13 +59,11 @@ namespace DazudodarUvevoro
         using Platform::UI::TextAlignment;
 
         constexpr Color k_cardColour{1, 1, 1, 1};
-        constexpr Color k_panelColour{0.93f, 0.89f, 0.78f, 1};
         constexpr Color k_buttonColour = TemplateParts::k_buttonColour;
         constexpr Color k_barBackColour{0.85f, 0.82f, 0.74f, 1};
         constexpr Color k_barColour{0.95f, 0.7f, 0.2f, 1};
         constexpr Color k_lockedColour{0.9f, 0.88f, 0.84f, 1};
         constexpr Color k_unlockedColour{1.0f, 0.93f, 0.7f, 1};
-        constexpr Color32 k_titleColour{38, 77, 51, 255};
         constexpr Color32 k_bodyColour{64, 64, 64, 255};
         constexpr Color32 k_pointsColour{176, 112, 0, 255};
         constexpr Color32 k_white = TemplateParts::k_white;
@@ -149,7 +147,7 @@ namespace DazudodarUvevoro
         picture->SetRaycastTarget(false);
         auto* download = picture->GetGameObject().AddComponent<CoreFramework::ImageDownloadComponent>();
         download->SetImage(picture);
-        Platform::UI::Label* name = Line(root, "Name", {560, 80}, {60, 40}, 54, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* name = Line(root, "Name", {560, 80}, {60, 40}, 54, TemplateParts::k_titleColour, TextAlignment::Left);
         Platform::UI::Label* score = Line(root, "Score", {560, 60}, {60, -40}, 38, k_pointsColour, TextAlignment::Left);
         Platform::UI::Image* flag = TemplateParts::Picture(root, "Flag", {64, 40}, {400, 70}, {1, 1, 1, 1});
         flag->SetRaycastTarget(false);
@@ -186,7 +184,7 @@ namespace DazudodarUvevoro
         auto* download = picture->GetGameObject().AddComponent<CoreFramework::ImageDownloadComponent>();
         download->SetImage(picture);
 
-        Platform::UI::Label* name = Line(root, "Name", {400, 64}, {-80, 58}, 46, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* name = Line(root, "Name", {400, 64}, {-80, 58}, 46, TemplateParts::k_titleColour, TextAlignment::Left);
         Platform::UI::Label* description = Line(root, "Description", {520, 70}, {-20, -2}, 32, k_bodyColour, TextAlignment::Left);
         description->SetWordWrapping(true);
         Platform::UI::Label* reward = Line(root, "Reward", {300, 60}, {285, 58}, 36, k_pointsColour, TextAlignment::Right);
@@ -198,7 +196,7 @@ namespace DazudodarUvevoro
         fill->SetColor(k_barColour);
         fill->SetFillMethod(Platform::UI::Image::FillMethod::Horizontal);
         fill->SetRaycastTarget(false);
-        Platform::UI::Label* progress = Line(root, "Progress", {170, 50}, {350, -66}, 36, k_titleColour, TextAlignment::Right);
+        Platform::UI::Label* progress = Line(root, "Progress", {170, 50}, {350, -66}, 36, TemplateParts::k_titleColour, TextAlignment::Right);
 
         auto* state = root.AddComponent<CoreFramework::StateComponent>();
         auto* looks = root.AddComponent<CoreFramework::StateObjectActivatorComponent>();
@@ -270,7 +268,7 @@ namespace DazudodarUvevoro
         // The panel along the page's top: the points held and the count, then the conversion.
         RectTransform* panel = FromTop(root, "PointsPanel", {k_width, k_panelHeight + 200}, 10);
         Platform::UI::Label* held = Line(panel->GetGameObject(), "Held", {560, 80}, {-180, 160}, 52, k_pointsColour, TextAlignment::Left);
-        Platform::UI::Label* count = Line(panel->GetGameObject(), "Count", {560, 60}, {-180, 90}, 38, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* count = Line(panel->GetGameObject(), "Count", {560, 60}, {-180, 90}, 38, TemplateParts::k_titleColour, TextAlignment::Left);
         Platform::UI::Image* infoImage = TemplateParts::Picture(panel->GetGameObject(), "InfoButton", {90, 90}, {420, 130}, k_buttonColour);
         auto* infoButton = infoImage->GetGameObject().AddComponent<Platform::UI::Button>();
         Line(infoImage->GetGameObject(), "Label", {90, 90}, {}, 56, k_white, TextAlignment::Center)->SetText("i");
@@ -283,9 +281,9 @@ namespace DazudodarUvevoro
         });
 
         RectTransform* conversion = TemplateParts::Element(panel->GetGameObject(), "Conversion", {k_width, 200}, {0, -90});
-        conversion->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_panelColour);
+        conversion->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(TemplateParts::k_panelColour);
         auto* group = conversion->GetGameObject().AddComponent<Platform::UILayer>();
-        Platform::UI::Label* convertLine = Line(conversion->GetGameObject(), "Line", {620, 60}, {-150, 55}, 36, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* convertLine = Line(conversion->GetGameObject(), "Line", {620, 60}, {-150, 55}, 36, TemplateParts::k_titleColour, TextAlignment::Left);
         RectTransform* sliderRect = TemplateParts::Element(conversion->GetGameObject(), k_slider, {620, 50}, {-150, -35});
         sliderRect->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_barBackColour);
         auto* slider = sliderRect->GetGameObject().AddComponent<Platform::UI::Slider>();

@@ -40,12 +40,7 @@ namespace DazudodarUvevoro
         using Parts = TemplateParts;
 
         constexpr Color k_cardColour{1, 1, 1, 1};
-        constexpr Color k_panelColour{0.93f, 0.89f, 0.78f, 1};
-        constexpr Color k_fieldColour{0.95f, 0.95f, 0.93f, 1};
-        constexpr Color k_quietButtonColour{0.45f, 0.55f, 0.5f, 1};
-        constexpr Color32 k_titleColour{38, 77, 51, 255};
         constexpr Color32 k_bodyColour{64, 64, 64, 255};
-        constexpr Color32 k_hintColour{150, 150, 150, 255};
         constexpr Color32 k_pointsColour{176, 112, 0, 255};
         constexpr float k_cardHeight = 200;
         constexpr float k_ownCardHeight = 240;
@@ -115,7 +110,7 @@ namespace DazudodarUvevoro
             Platform::UI::Image* picture = Parts::Picture(root, "Picture", {160, 160}, {-370, 0}, {1, 1, 1, 1});
             picture->SetPreserveAspect(true);
             picture->SetRaycastTarget(false);
-            Platform::UI::Label* name = Parts::Line(root, "DisplayName", {560, 70}, {40, 40}, 50, k_titleColour, TextAlignment::Left);
+            Platform::UI::Label* name = Parts::Line(root, "DisplayName", {560, 70}, {40, 40}, 50, Parts::k_titleColour, TextAlignment::Left);
             Platform::UI::Label* score = Parts::Line(root, "Score", {560, 56}, {40, -26}, 36, k_pointsColour, TextAlignment::Left);
             CoreFramework::StateComponent* state = FriendshipState(root, {280, -70});
             // The whole card is its button.
@@ -169,12 +164,12 @@ namespace DazudodarUvevoro
         RectTransform* pictureButtonRect = Parts::Stretched(picture->GetGameObject(), "PictureButton");
         pictureButtonRect->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color::Clear());
         Platform::UI::Button* pictureButton = Clickable(pictureButtonRect->GetGameObject());
-        Platform::UI::Image* fieldImage = Parts::Picture(cardObject, "InputName", {600, 96}, {100, 46}, k_fieldColour);
+        Platform::UI::Image* fieldImage = Parts::Picture(cardObject, "InputName", {600, 96}, {100, 46}, Parts::k_fieldColour);
         auto* field = fieldImage->GetGameObject().AddComponent<Platform::UI::InputField>();
         field->SetCharacterLimit(k_nameCharacterLimit);
-        Platform::UI::Label* fieldText = Parts::Line(fieldImage->GetGameObject(), "Text", {570, 90}, {}, 50, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* fieldText = Parts::Line(fieldImage->GetGameObject(), "Text", {570, 90}, {}, 50, Parts::k_titleColour, TextAlignment::Left);
         Platform::UI::Label* placeholder =
-            Parts::Line(fieldImage->GetGameObject(), "PlaceholderField", {570, 90}, {}, 46, k_hintColour, TextAlignment::Left);
+            Parts::Line(fieldImage->GetGameObject(), "PlaceholderField", {570, 90}, {}, 46, Parts::k_hintColour, TextAlignment::Left);
         field->SetTextComponent(fieldText);
         field->SetPlaceholder(placeholder);
         Platform::UI::Label* score = Parts::Line(cardObject, "Score", {600, 56}, {100, -36}, 36, k_pointsColour, TextAlignment::Left);
@@ -208,7 +203,7 @@ namespace DazudodarUvevoro
         parts.googleStateComponent = Parts::StateDisplay(google->GetGameObject(), &googleLooks);
         Platform::UI::Label* signedIn = Parts::Caption(google->GetGameObject(), "SignedInCaption", {520, 90}, {-210, 0}, 38, k_bodyColour, k_keySignedIn);
         Platform::UI::Button* logout =
-            Parts::Bind(Parts::ButtonWithCaption(google->GetGameObject(), "GoogleLogoutButton", {360, 96}, {290, 0}, k_keySignOut, k_quietButtonColour), view,
+            Parts::Bind(Parts::ButtonWithCaption(google->GetGameObject(), "GoogleLogoutButton", {360, 96}, {290, 0}, k_keySignOut, Parts::k_quietButtonColour), view,
                  &ProfilePageView::OnGoogleLogout);
         Platform::UI::Label* signedOut = Parts::Caption(google->GetGameObject(), "SignedOutCaption", {520, 90}, {-210, 0}, 38, k_bodyColour, k_keySignedOut);
         Platform::UI::Button* connect = Parts::Bind(Parts::ButtonWithCaption(google->GetGameObject(), "GoogleConnectButton", {360, 96}, {290, 0}, k_keySignIn), view,
@@ -218,7 +213,7 @@ namespace DazudodarUvevoro
         Parts::ShowIn(*googleLooks, ProfilePageController::k_stateGoogleSignedOut, signedOut->GetGameObject());
         Parts::ShowIn(*googleLooks, ProfilePageController::k_stateGoogleSignedOut, connect->GetGameObject());
         // The other sign-in of the system is never offered here.
-        Platform::UI::Image* facebook = Parts::Place(Parts::Picture(root, "FacebookButton", {360, 96}, {}, k_quietButtonColour), 400);
+        Platform::UI::Image* facebook = Parts::Place(Parts::Picture(root, "FacebookButton", {360, 96}, {}, Parts::k_quietButtonColour), 400);
         Parts::Bind(Clickable(facebook->GetGameObject()), view, &ProfilePageView::OnFBConnect);
         parts.facebookButton = &facebook->GetGameObject();
         parts.facebookStateComponent = facebook->GetGameObject().AddComponent<CoreFramework::StateComponent>();
@@ -250,7 +245,7 @@ namespace DazudodarUvevoro
         // Over the rows below the change-picture button, which closes them
         // again: the pictures to choose from; and below the flag, the flags.
         RectTransform* pictures = At(root, "ProfilePicturesPanel", {Parts::k_width, 400}, 395);
-        pictures->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_panelColour);
+        pictures->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Parts::k_panelColour);
         RectTransform* holder = Parts::Stretched(pictures->GetGameObject(), "ProfilePicturesHolder");
         auto* grid = holder->GetGameObject().AddComponent<Platform::UI::GridLayoutGroup>();
         grid->SetCellSize({150, 150});
@@ -262,7 +257,7 @@ namespace DazudodarUvevoro
         parts.pictureItemTemplate = k_profilePictureItemTemplate;
 
         RectTransform* list = At(root, "LanguagesPanel", {Parts::k_width, 120}, 390);
-        list->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_panelColour);
+        list->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Parts::k_panelColour);
         RectTransform* flags = Parts::Stretched(list->GetGameObject(), "LanguagesHolder");
         auto* row = flags->GetGameObject().AddComponent<Platform::UI::HorizontalLayoutGroup>();
         row->SetSpacing(16);
@@ -285,7 +280,7 @@ namespace DazudodarUvevoro
             if (auto* rect = card->GetComponent<RectTransform>()) rect->Stretch();
         view.SetProfileItem(card ? card->GetComponent<ProfileItem>() : nullptr);
 
-        Platform::UI::Button* remove = Parts::Bind(Parts::ButtonWithCaption(root, "RemoveFriendObject", {300, 100}, {}, k_keyRemoveFriend, k_quietButtonColour),
+        Platform::UI::Button* remove = Parts::Bind(Parts::ButtonWithCaption(root, "RemoveFriendObject", {300, 100}, {}, k_keyRemoveFriend, Parts::k_quietButtonColour),
                                             view, &FriendProfilePageView::OnRemovePressed);
         Platform::UI::Button* invite =
             Parts::Bind(Parts::ButtonWithCaption(root, "InviteFriendObject", {300, 100}, {}, k_keyInviteFriend), view, &FriendProfilePageView::OnInvitePressed);

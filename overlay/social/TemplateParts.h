@@ -36,6 +36,12 @@ namespace DazudodarUvevoro
         static constexpr float k_width = 960;
         static constexpr Platform::Color k_buttonColour{0.27f, 0.63f, 0.31f, 1};
         static constexpr Platform::Color32 k_white{255, 255, 255, 255};
+        // The pages' common looks: panels, text fields, the quieter buttons, titles and hints.
+        static constexpr Platform::Color k_panelColour{0.93f, 0.89f, 0.78f, 1};
+        static constexpr Platform::Color k_fieldColour{0.95f, 0.95f, 0.93f, 1};
+        static constexpr Platform::Color k_quietButtonColour{0.45f, 0.55f, 0.5f, 1};
+        static constexpr Platform::Color32 k_titleColour{38, 77, 51, 255};
+        static constexpr Platform::Color32 k_hintColour{150, 150, 150, 255};
 
         static Platform::UI::RectTransform* Element(Platform::GameObject& parent, const std::string& name, Platform::Vector2 size,
                                                     Platform::Vector2 position);

@@ -388,6 +388,56 @@ namespace Testing
         EXPECT_EQ(multiplayer->GetFriendChallengeID(), "");
     }
 
+    TEST_F(FriendProfilePageTest, AFailedInviteSaysSoAndOfflineEveryFlowEndsWithTheCoverDown)
+    {
+        Connect();
+        auto ann = Player("ann", "Ann");
+        auto bob = Player("bob", "Bob");
+        Befriend(*ann);
+        RequestFriendship(*bob);
+        FriendProfilePageView* view = OpenFriend(ann->m_playerID);
+        ASSERT_NE(view, nullptr);
+        m_backend->InjectError(Platform::LocalBackend::FunctionCallName("sendMessage"), {Platform::BackendErrorCode::k_invalidParams, "bad"});
+        Press(view->InviteFriendObject());
+        PopupView* popup = WaitForPopup();
+        ExpectPopup(popup, "InvitedFriendFailHeader");
+        Tap(popup, "ConfirmButton");
+        EXPECT_TRUE(StepUntil([] { return CoverDown(); }));
+        EXPECT_TRUE(view->InviteFriendObject()->IsActiveSelf()) << "still to invite";
+        EXPECT_FALSE(Friends()->IsInvited(ann->m_playerID));
+        FlushSaves();
+
+        // The lists come back from the saved file; every answer waits for the offline prompt.
+        RestartOffline();
+        FriendsPageView* friends = View(OpenFriends());
+        ASSERT_NE(friends, nullptr);
+        ASSERT_TRUE(friends->RequestsButton()->IsActiveSelf());
+        Press(friends->RequestsButton());
+        Tap(WaitForPopup(), "ConfirmButton");
+        PlayOffline();
+        EXPECT_TRUE(StepUntil([] { return CoverDown(); })) << "accepting";
+        Press(friends->RequestsButton());
+        Tap(WaitForPopup(), "CancelButton");
+        Tap(WaitForPopup(), "ConfirmButton");
+        PlayOffline();
+        EXPECT_TRUE(StepUntil([] { return CoverDown(); })) << "refusing";
+        EXPECT_EQ(friends->RequestsText()->GetText(), "1");
+
+        view = OpenFriend(ann->m_playerID);
+        ASSERT_NE(view, nullptr);
+        Press(view->InviteFriendObject());
+        PlayOffline();
+        EXPECT_TRUE(StepUntil([] { return CoverDown(); })) << "inviting";
+        EXPECT_TRUE(m_popups->NormalQueue().empty()) << "an invite offline stops without a popup";
+        Press(view->RemoveFriendObject());
+        Tap(WaitForPopup(), "ConfirmButton");
+        PlayOffline();
+        popup = WaitForPopup();
+        ExpectPopup(popup, "RemovedFriendFailHeader");
+        Tap(popup, "ConfirmButton");
+        EXPECT_TRUE(StepUntil([] { return CoverDown() && Overlay()->GetCurrentPage() == PageType::FriendProfile; })) << "removing";
+    }
+
     // Drawn offscreen: the page with two friends, a request sent and one
     // received. With MURRO_DOCS_FRIENDS_PICTURE set, the picture is also
     // written there (the README's picture of the page).
@@ -416,34 +466,11 @@ namespace Testing
         })) << "every card's picture";
         Step(10);
 
-        std::string error;
-        auto renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
-        ASSERT_TRUE(renderer) << error;
-        renderer->Draw();
-        Platform::Texture shot = renderer->Capture();
-        auto colourAt = [&](Platform::Vector2 screen) {
-            Platform::Vector2 p = renderer->ScreenToTarget(screen);
-            return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-        };
-        auto near = [](Platform::Color32 a, Platform::Color32 b) { return std::abs(a.r - b.r) < 10 && std::abs(a.g - b.g) < 10 && std::abs(a.b - b.b) < 10; };
-        struct Case
-        {
-            const char* name;
-            Platform::Vector2 screen;
-            Platform::Color32 colour;
-        } cases[] = {
-            {"the first friend's white card, right of its name", {900, 1240}, {255, 255, 255}},
-            {"the orange requests button", {930, 1410}, {217, 128, 51}},
-            {"the page's cream under the cards", {540, 400}, {252, 247, 230}},
-        };
-        for (const Case& c : cases)
-        {
-            const Platform::Color32 seen = colourAt(c.screen);
-            EXPECT_TRUE(near(seen, c.colour)) << c.name << ": " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
-        }
-        if (const char* picture = std::getenv("MURRO_DOCS_FRIENDS_PICTURE"))
-        {
-            EXPECT_TRUE(renderer->SaveScreenshot(picture, error)) << error;
-        }
+        ExpectDrawn({
+                        {"the first friend's white card, right of its name", {900, 1240}, {255, 255, 255, 255}},
+                        {"the orange requests button", {930, 1410}, {217, 128, 51, 255}},
+                        {"the page's cream under the cards", {540, 400}, {252, 247, 230, 255}},
+                    },
+                    "MURRO_DOCS_FRIENDS_PICTURE");
     }
 }

@@ -20,15 +20,19 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/image/Texture.h"
+#include "platform/render/Renderer.h"
 #include "platform/share/LocalShareSheet.h"
 #include "platform/ui/InputField.h"
 #include "platform/url/LocalUrlOpener.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Testing
 {
@@ -196,6 +200,37 @@ namespace Testing
         {
             ASSERT_NE(popup, nullptr) << header;
             ExpectText(popup->HeaderLabel(), header);
+        }
+
+        // A point of the drawn screen and the colour it should show.
+        struct DrawnColour
+        {
+            const char* name;
+            Platform::Vector2 screen;
+            Platform::Color32 colour;
+        };
+
+        // Draws the screen offscreen at 1080 by 1920 and checks the colours
+        // at the points; with the environment variable set, the picture is
+        // also written to the file it names.
+        static void ExpectDrawn(const std::vector<DrawnColour>& points, const char* pictureVariable)
+        {
+            std::string error;
+            auto renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+            ASSERT_TRUE(renderer) << error;
+            renderer->Draw();
+            Platform::Texture shot = renderer->Capture();
+            for (const DrawnColour& point : points)
+            {
+                const Platform::Vector2 p = renderer->ScreenToTarget(point.screen);
+                const Platform::Color32 seen = shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+                const bool near = std::abs(seen.r - point.colour.r) < 10 && std::abs(seen.g - point.colour.g) < 10 && std::abs(seen.b - point.colour.b) < 10;
+                EXPECT_TRUE(near) << point.name << ": " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
+            }
+            if (const char* picture = std::getenv(pictureVariable))
+            {
+                EXPECT_TRUE(renderer->SaveScreenshot(picture, error)) << error;
+            }
         }
 
         int AP() const { return m_bank->GetBalance(DazudodarUvevoro::OverlayBankIdentifiers::k_currencyAP); }

@@ -449,35 +449,12 @@ namespace Testing
         Step(70);
         ASSERT_TRUE(toast->IsShown()) << "shown for two seconds";
 
-        std::string error;
-        auto renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
-        ASSERT_TRUE(renderer) << error;
-        renderer->Draw();
-        Platform::Texture shot = renderer->Capture();
-        auto colourAt = [&](Platform::Vector2 screen) {
-            Platform::Vector2 p = renderer->ScreenToTarget(screen);
-            return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-        };
-        auto near = [](Platform::Color32 a, Platform::Color32 b) { return std::abs(a.r - b.r) < 10 && std::abs(a.g - b.g) < 10 && std::abs(a.b - b.b) < 10; };
-        struct Case
-        {
-            const char* name;
-            Platform::Vector2 screen;
-            Platform::Color32 colour;
-        } cases[] = {
-            {"the toast, top of the screen", {540, 1620}, {41, 84, 56}},
-            {"the conversion part of the panel", {600, 1160}, {237, 227, 199}},
-            {"a locked item of the list", {700, 1000}, {230, 224, 214}},
-        };
-        for (const Case& c : cases)
-        {
-            const Platform::Color32 seen = colourAt(c.screen);
-            EXPECT_TRUE(near(seen, c.colour)) << c.name << ": " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
-        }
-        if (const char* picture = std::getenv("MURRO_DOCS_PICTURE"))
-        {
-            EXPECT_TRUE(renderer->SaveScreenshot(picture, error)) << error;
-        }
+        ExpectDrawn({
+                        {"the toast, top of the screen", {540, 1620}, {41, 84, 56, 255}},
+                        {"the conversion part of the panel", {600, 1160}, {237, 227, 199, 255}},
+                        {"a locked item of the list", {700, 1000}, {230, 224, 214, 255}},
+                    },
+                    "MURRO_DOCS_PICTURE");
     }
 }
 
