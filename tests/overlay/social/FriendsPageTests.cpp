@@ -306,6 +306,7 @@ namespace Testing
         Befriend(*ann);
         FriendProfilePageView* view = OpenFriend(ann->m_playerID);
         ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetProfileItem()->DisplayNameLabel()->GetParsedText(), "<i>Ann</i>") << "markup shown as written";
 
         struct Case
         {
