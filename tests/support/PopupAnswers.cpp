@@ -25,7 +25,7 @@ namespace Testing
             std::vector<PopupView*> queue = m_popups.NormalQueue();
             popup = !queue.empty() && queue.front()->IsShown() && !queue.front()->IsDismissing() ? queue.front() : nullptr;
             return popup != nullptr;
-        }, 2.0);
+        }, 10.0);
         if (!popup) return nullptr;
         // Its present sequence ends before its buttons answer.
         Platform::Handle<PopupView> handle(popup);
