@@ -257,7 +257,7 @@ namespace Murro
         // Where the park's rules send the player, until those scenes exist.
         EnclosureLocalDirector::RegisterPlaceholderScene();
         DrillLocalDirector::RegisterPlaceholderScene();
-        CeremonyLocalDirector::RegisterPlaceholderScene();
+        CeremonyLocalDirector::RegisterScene();
         FindLocalDirector::RegisterPlaceholderScene();
         ShopLocalDirector::RegisterPlaceholderScene();
         PettingLocalDirector::RegisterPlaceholderScene();
