@@ -262,7 +262,7 @@ namespace Murro
         ShopLocalDirector::RegisterPlaceholderScene();
         PettingLocalDirector::RegisterPlaceholderScene();
         // Opened on top of the park map, until those scenes exist.
-        BiomeLocalDirector::RegisterPlaceholderScene();
+        BiomeLocalDirector::RegisterScene();
         CollectionLocalDirector::RegisterPlaceholderScene();
         BannerShopLocalDirector::RegisterPlaceholderScene();
         SettingsLocalDirector::RegisterPlaceholderScene();
