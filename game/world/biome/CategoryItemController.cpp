@@ -181,7 +181,7 @@ namespace Murro
         popup.m_header = GameTextIdentifiers::k_unlockHeader;
         popup.m_body = LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_unlockEnclosure, LocalisationExtension::LocaliseGame(m_categoryData->m_id),
                                                            GameTextIdentifiers::LocaliseCosts(unlock.m_costs));
-        m_unlockableService->TryToUnlock(unlock, popup, Weak(&CategoryItemController::OnCategoryPurchased));
+        m_unlockableService->TryToUnlock(unlock, popup, Purchased(false));
     }
 
     void CategoryItemController::OnBypassRequested()
@@ -193,15 +193,30 @@ namespace Murro
         popup.m_header = GameTextIdentifiers::k_unlockHeader;
         popup.m_body = LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_unlockEnclosure, LocalisationExtension::LocaliseGame(m_categoryData->m_id),
                                                            GameTextIdentifiers::LocaliseCost(unlock.m_bypassCost));
-        m_unlockableService->TryToBypass(unlock, popup, Weak(&CategoryItemController::OnBypassAnswered));
+        m_unlockableService->TryToBypass(unlock, popup, Purchased(true));
     }
 
-    void CategoryItemController::OnBypassAnswered(bool success)
+    std::function<void(bool)> CategoryItemController::Purchased(bool bypass)
     {
-        if (success && m_metricsService)
-            m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventBypassCategory,
-                                       std::vector<DazudodarUvevoro::MetricsParam>{{"quantity", m_categoryData->m_unlockData.m_bypassCost.m_value}, {"item_id", m_categoryData->m_id}});
-        OnCategoryPurchased(success);
+        std::weak_ptr<Controller> weak = weak_from_this();
+        std::shared_ptr<CategoryData> data = m_categoryData;
+        return [weak, data, bypass](bool success) {
+            auto self = std::static_pointer_cast<CategoryItemController>(weak.lock());
+            if (!self || self->IsDisposed())
+            {
+                // The card went while the payment was asked (a detour through
+                // the shop, the scene loaded anew): what was paid for is still
+                // had, once; the card's own steps are not taken.
+                auto* categories = GlobalDirector::HasInstance() ? GlobalDirector::Service<CategoryService>() : nullptr;
+                if (success && categories && !categories->IsCategoryUnlocked(data->m_id)) categories->UnlockCategory(data->m_id);
+                return;
+            }
+            if (bypass && success && self->m_metricsService)
+                self->m_metricsService->LogEvent(
+                    DazudodarUvevoro::MetricsIdentifiers::k_eventBypassCategory,
+                    std::vector<DazudodarUvevoro::MetricsParam>{{"quantity", data->m_unlockData.m_bypassCost.m_value}, {"item_id", data->m_id}});
+            self->OnCategoryPurchased(success);
+        };
     }
 
     void CategoryItemController::OnRecruitRequested()
@@ -229,6 +244,7 @@ namespace Murro
     {
         if (!success || !m_categoryService) return;
         const std::string& id = m_categoryData->m_id;
+        if (m_categoryService->IsCategoryUnlocked(id)) return;
         m_categoryService->UnlockCategory(id);
         m_buildingDate = m_categoryService->GetCategoryBuildingDate(id);
         // With no construction time the opening ceremony is asked first: of
@@ -296,7 +312,20 @@ namespace Murro
         if (!m_transactionService || m_pauseTimer) return;
         m_pauseTimer = true;
         const Platform::TimeSpan left = (m_buildingDate + m_buildDuration) - Platform::Time::Now();
-        m_transactionService->TrySkipTime(left, Weak(&CategoryItemController::OnTimeSkipped));
+        std::weak_ptr<Controller> weak = weak_from_this();
+        std::string id = m_categoryData->m_id;
+        m_transactionService->TrySkipTime(left, [weak, id](Platform::TimeSpan skipped) {
+            auto self = std::static_pointer_cast<CategoryItemController>(weak.lock());
+            if (self && !self->IsDisposed())
+            {
+                self->OnTimeSkipped(skipped);
+                return;
+            }
+            // Paid for without the card: the construction still moves on.
+            auto* categories = GlobalDirector::HasInstance() ? GlobalDirector::Service<CategoryService>() : nullptr;
+            if (categories && skipped.Ticks() > 0 && categories->IsCategoryUnlocked(id))
+                categories->SetCategoryTime(id, categories->GetCategoryBuildingDate(id) - skipped);
+        });
     }
 
     void CategoryItemController::OnTimeSkipped(Platform::TimeSpan skipped)

@@ -4,6 +4,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/engine/Tween.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,8 @@ namespace Murro
     //
     // Payments may call back much later (after a detour through the shop,
     // with the scene loaded anew): every callback holds the card weakly and
-    // does nothing once the card is gone.
+    // takes none of the card's steps once the card is gone; an unlock or a
+    // time skip that was paid for is still had, once.
     class CategoryItemController : public DazudodarUvevoro::SceneFSMController
     {
     public:
@@ -82,7 +84,8 @@ namespace Murro
 
         void OnUnlockRequested();
         void OnBypassRequested();
-        void OnBypassAnswered(bool success);
+        // The answer of an unlock or bypass payment, holding the card weakly.
+        std::function<void(bool)> Purchased(bool bypass);
         void OnRecruitRequested();
         void OnBuyVehicleRequested();
         void OnVehiclePurchased();
