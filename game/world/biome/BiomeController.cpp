@@ -17,6 +17,7 @@
 #include "overlay/core/AudioService.h"
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/SceneIdentifiers.h"
+#include "platform/core/Log.h"
 #include "platform/url/UrlOpener.h"
 
 namespace Murro
@@ -43,6 +44,9 @@ namespace Murro
             tabs.emplace_back(k_holiday);
         if (view)
             for (const std::string& id : tabs) view->AddTab(id, m_vehicleService ? m_vehicleService->GetVehicleLevel(id) : 0);
+        std::string names;
+        for (const std::string& id : tabs) names += (names.empty() ? "" : ", ") + id;
+        Platform::Log::Info("Enclosure list tabs: " + (names.empty() ? std::string("none") : names));
         m_showEntrance = BiomeLocalDirector::s_showEntrance;
         m_showMythical = m_vehicleService && m_vehicleService->IsUnlocked(k_mythicalVehicle);
         m_showTiny = m_vehicleService && m_vehicleService->IsUnlocked(k_tinyVehicle);

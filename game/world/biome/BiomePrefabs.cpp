@@ -39,6 +39,7 @@ namespace Murro
         constexpr Color k_orange{0.9f, 0.55f, 0.2f, 1};
         constexpr Color k_purple{0.6f, 0.35f, 0.75f, 1};
         constexpr Color k_grey{0.55f, 0.55f, 0.55f, 1};
+        constexpr Platform::Color32 k_darkText{51, 51, 51, 255};
 
         // A button whose press raises the view's request while the view lives.
         Platform::UI::Button* Request(GameObject* parent, const std::string& name, const std::string& caption, Vector2 size, Vector2 at, Color colour,
@@ -102,12 +103,14 @@ namespace Murro
             auto* row = portraits->AddComponent<Platform::UI::HorizontalLayoutGroup>();
             row->SetSpacing(8);
             row->SetChildForceExpand(false, false);
+            row->SetChildControlSize(false, false);
             row->SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
             view->m_animalsHolder = portraits;
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
 
             GameObject* locked = Panel(root, "Locked");
             view->m_conditionText = ScreenParts::Text(locked, "Condition", "", {420, 70}, {0, 20}, 28);
+            view->m_conditionText->SetColor(k_darkText);
             view->m_conditionBar = Bar(locked, "ConditionBar", {360, 36}, {-20, -30}, k_orange);
             view->m_conditionDone = &ScreenParts::Panel(locked, "ConditionDone", {36, 36}, {190, -30}, k_green)->GetGameObject();
             Platform::UI::Button* unlock = Request(locked, "UnlockButton", "", {300, 80}, {0, -120}, k_green, target, &V::OnUnlockPressed);
@@ -135,6 +138,7 @@ namespace Murro
 
             GameObject* idle = Panel(root, "Idle");
             view->m_rate = ScreenParts::Text(idle, "Rate", "", {400, 40}, {0, 30}, 28);
+            view->m_rate->SetColor(k_darkText);
             view->m_rate->SetRichText(true);
             Platform::UI::Button* collect = Request(idle, "CollectButton", "", {380, 70}, {0, -30}, k_orange, target, &V::OnCollectPressed);
             auto* collectAnimator = collect->GetGameObject().AddComponent<Platform::Animator>();
@@ -164,10 +168,11 @@ namespace Murro
             rect->SetSizeDelta({72, 72});
             root.AddComponent<Platform::UI::Image>()->SetColor({1, 1, 1, 0.6f});
             root.AddComponent<Platform::UI::Button>();
-            Platform::UI::Image* picture = ScreenParts::Panel(&root, "Picture", {64, 64}, {}, {1, 1, 1, 1});
+            Platform::UI::Image* picture = ScreenParts::Panel(&root, CategoryItemView::k_portraitPicture, {64, 64}, {}, {1, 1, 1, 1});
             picture->SetPreserveAspect(true);
             picture->SetRaycastTarget(false);
             Platform::UI::Label* mark = ScreenParts::Text(&root, CategoryItemView::k_questionMark, "?", {64, 64}, {}, 44);
+            mark->SetColor(k_darkText);
             mark->GetGameObject().SetActive(false);
         }
 
@@ -213,6 +218,7 @@ namespace Murro
         auto* tabRow = tabs->AddComponent<Platform::UI::HorizontalLayoutGroup>();
         tabRow->SetSpacing(10);
         tabRow->SetChildForceExpand(false, false);
+        tabRow->SetChildControlSize(false, false);
         tabRow->SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         auto* group = tabs->AddComponent<Platform::UI::ToggleGroup>();
 

@@ -60,7 +60,8 @@ namespace Murro
         {
             Platform::GameObject* portrait = CoreFramework::ResourceUtils::LoadAndInstantiate(m_displayAnimalTemplate, holder, id);
             if (!portrait) continue;
-            auto* image = portrait->GetComponentInChildren<Platform::UI::Image>(true);
+            Platform::GameObject* pictureObject = portrait->Find(k_portraitPicture);
+            auto* image = pictureObject ? pictureObject->GetComponent<Platform::UI::Image>() : nullptr;
             Platform::GameObject* question = portrait->FindDeep(k_questionMark);
             const bool discovered = animals && animals->IsAnimalDiscovered(id);
             if (discovered && image)

@@ -45,6 +45,8 @@ namespace Murro
 
         static constexpr const char* k_templatePath = "Prefabs/CategoryItem";
         static constexpr const char* k_questionMark = "QuestionMark";
+        // The portrait's picture: its child of this name.
+        static constexpr const char* k_portraitPicture = "Picture";
         static constexpr const char* k_findImageTemplatePath = "Prefabs/DisplayAnimal";
         static constexpr const char* k_animFull = "Full";
         static constexpr const char* k_animIdle = "Idle";
