@@ -257,12 +257,12 @@ namespace Murro
         // Where the park's rules send the player, until those scenes exist.
         EnclosureLocalDirector::RegisterPlaceholderScene();
         DrillLocalDirector::RegisterPlaceholderScene();
-        CeremonyLocalDirector::RegisterPlaceholderScene();
+        CeremonyLocalDirector::RegisterScene();
         FindLocalDirector::RegisterPlaceholderScene();
         ShopLocalDirector::RegisterPlaceholderScene();
         PettingLocalDirector::RegisterPlaceholderScene();
         // Opened on top of the park map, until those scenes exist.
-        BiomeLocalDirector::RegisterPlaceholderScene();
+        BiomeLocalDirector::RegisterScene();
         CollectionLocalDirector::RegisterPlaceholderScene();
         BannerShopLocalDirector::RegisterPlaceholderScene();
         SettingsLocalDirector::RegisterPlaceholderScene();

@@ -1,13 +1,23 @@
 #include "game/activities/CeremonyLocalDirector.h"
 
-#include "game/world/PlaceholderScenery.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/ServiceSupplier.h"
+#include "game/activities/ceremony/CeremonyController.h"
+#include "game/activities/ceremony/CeremonyPrefabs.h"
+#include "game/activities/ceremony/CeremonyView.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Murro
 {
+    CeremonyLocalDirector::CeremonyLocalDirector() = default;
+    CeremonyLocalDirector::~CeremonyLocalDirector() = default;
+
+    void CeremonyLocalDirector::SetView(CeremonyView* view) { m_view = view; }
+
     void CeremonyLocalDirector::ResetStatics()
     {
         s_sceneID.clear();
@@ -24,21 +34,51 @@ namespace Murro
         s_soundPaths.clear();
     }
 
-    void CeremonyLocalDirector::RegisterPlaceholderScene()
+    void CeremonyLocalDirector::RegisterScene()
     {
         const char* name = DazudodarUvevoro::SceneIdentifiers::k_ceremony;
         if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {
-            PlaceholderScenery::Build(k_placeholderTitle, "Ceremony " + s_ceremonyID + ", then " + (s_sceneID.empty() ? "back" : s_sceneID) +
-                                                              "\n(the ceremonies are still to come)");
-            Platform::GameObject::Create("CeremonyDirector")->AddComponent<CeremonyLocalDirector>();
-        });
+        CeremonyPrefabs::RegisterTemplates();
+        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { CeremonyPrefabs::BuildScene(); });
+    }
+
+    void CeremonyLocalDirector::OnRegisteringLocalServices()
+    {
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
     }
 
     void CeremonyLocalDirector::StartInitialisedState()
     {
+        Platform::Handle<CeremonyLocalDirector> self(this);
+        auto start = [self] {
+            CeremonyLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
+            else texts->OnLanguageChanged.Add(director, &CeremonyLocalDirector::OnSceneStarted);
+        };
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global)) connection->CallWhenConnected(start);
+        else start();
+    }
+
+    void CeremonyLocalDirector::OnSceneStarted()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CeremonyLocalDirector::OnSceneStarted);
+        if (m_controller) return;
         Platform::Log::Info("Ceremony scene ready: " + s_ceremonyID + " then " + s_sceneID);
-        // The hand-over is read once.
+        if (CeremonyView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<CeremonyController>(this, view);
+        // The controller has copied the hand-over: the next ceremony starts from nothing.
         ResetStatics();
+    }
+
+    void CeremonyLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CeremonyLocalDirector::OnSceneStarted);
+        if (m_controller) m_controller->Dispose();
+        m_controller.reset();
     }
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "framework/core/LocalDirector.h"
-
 #include "overlay/social/ShareLinkData.h"
+#include "platform/engine/Object.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace DazudodarUvevoro
+{
+    class LocalisationService;
+}
 
 namespace Platform
 {
@@ -16,20 +21,19 @@ namespace Platform
 
 namespace Murro
 {
+    class CeremonyController;
+    class CeremonyView;
+
     // The director of the ceremony scene ("Ceremony"). Whoever switches to
     // the scene writes which ceremony to play, what to show in it and the
-    // scene that follows into the hand-over fields first; they keep their
-    // values until the scene has read them, which puts them back to their
-    // start values.
-    //
-    // Until the activities bring the ceremonies, the scene is a placeholder
-    // that names the ceremony it was asked to play and the scene after it.
+    // scene that follows into the hand-over fields first (CeremonyService
+    // does); they keep their values until the scene's controller has copied
+    // them, which puts them back to their start values. Once the connection
+    // is up and the texts are loaded, it builds the ceremony's controller.
     class CeremonyLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(CeremonyLocalDirector, "Murro.CeremonyLocalDirector")
-
-        static constexpr const char* k_placeholderTitle = "CeremonyTitle";
 
         // The scene after the ceremony; empty: the ceremony scene unloads itself.
         static inline std::string s_sceneID;
@@ -54,11 +58,28 @@ namespace Murro
         // Sound-effect ids by sound key.
         static inline std::map<std::string, std::string> s_soundPaths;
 
+        CeremonyLocalDirector();
+        ~CeremonyLocalDirector() override;
+
         static void ResetStatics();
-        // Registers the placeholder scene under "Ceremony" unless a scene of that name is registered.
-        static void RegisterPlaceholderScene();
+        // Registers the ceremony templates and the scene "Ceremony" (once).
+        static void RegisterScene();
+        // The name the scene was registered under before it existed; the same registration.
+        static void RegisterPlaceholderScene() { RegisterScene(); }
+
+        void SetView(CeremonyView* view);
+        CeremonyController* GetController() const { return m_controller.get(); }
 
     protected:
+        void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void OnSceneStarted();
+
+        Platform::Handle<CeremonyView> m_view;
+        std::shared_ptr<CeremonyController> m_controller;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

@@ -1,10 +1,23 @@
 #include "game/world/BiomeLocalDirector.h"
 
+#include "framework/core/FactorySupplier.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/ServiceSupplier.h"
+#include "game/world/biome/BiomeController.h"
+#include "game/world/biome/BiomePrefabs.h"
+#include "game/world/biome/BiomeView.h"
+#include "game/world/biome/CategoryFactory.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
+#include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Murro
 {
+    BiomeLocalDirector::BiomeLocalDirector() = default;
+    BiomeLocalDirector::~BiomeLocalDirector() = default;
+
     void BiomeLocalDirector::ResetStatics()
     {
         s_showEntrance = false;
@@ -12,15 +25,53 @@ namespace Murro
         s_vehicleID.clear();
     }
 
-    void BiomeLocalDirector::RegisterPlaceholderScene()
+    void BiomeLocalDirector::RegisterScene()
     {
         const char* name = DazudodarUvevoro::SceneIdentifiers::k_biome;
         if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [name](Platform::Scene&) {
-            std::string text = "<b>Enclosures</b>\n(the list of enclosures is still to come)";
-            if (!s_vehicleID.empty()) text += "\nby vehicle " + s_vehicleID;
-            Build<BiomeLocalDirector>(name, k_placeholderTitle, text);
-            ResetStatics();
-        });
+        BiomePrefabs::RegisterTemplates();
+        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { BiomePrefabs::BuildScene(); });
+    }
+
+    void BiomeLocalDirector::SetView(BiomeView* view) { m_view = view; }
+
+    void BiomeLocalDirector::OnRegisteringLocalServices()
+    {
+        m_factorySupplier->RegisterFactory<CategoryFactory>();
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+    }
+
+    void BiomeLocalDirector::StartInitialisedState()
+    {
+        Platform::Handle<BiomeLocalDirector> self(this);
+        auto start = [self] {
+            BiomeLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded()) director->CreateBiomeController();
+            else texts->OnLanguageChanged.Add(director, &BiomeLocalDirector::CreateBiomeController);
+        };
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global)) connection->CallWhenConnected(start);
+        else start();
+    }
+
+    void BiomeLocalDirector::CreateBiomeController()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BiomeLocalDirector::CreateBiomeController);
+        if (m_controller) return;
+        Platform::Log::Info("Enclosure list ready" + (s_vehicleID.empty() ? std::string() : " for vehicle " + s_vehicleID));
+        if (BiomeView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<BiomeController>(this, view);
+        ResetStatics();
+    }
+
+    void BiomeLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BiomeLocalDirector::CreateBiomeController);
+        if (m_controller) m_controller->Dispose();
+        m_controller.reset();
     }
 }

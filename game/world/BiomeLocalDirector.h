@@ -1,21 +1,29 @@
 #pragma once
 
-#include "game/world/SubmenuPlaceholderDirector.h"
+#include "framework/core/LocalDirector.h"
+#include "platform/engine/Object.h"
 
+#include <memory>
 #include <string>
+
+namespace DazudodarUvevoro
+{
+    class LocalisationService;
+}
 
 namespace Murro
 {
-    // The enclosure list ("Biome"), opened on top of the park map. Whoever
-    // opens it writes the hand-over first; the list takes it when it is
-    // built. Until the list exists the scene is a placeholder that says
-    // what it would show.
-    class BiomeLocalDirector : public SubmenuPlaceholderDirector
+    class BiomeController;
+    class BiomeView;
+
+    // The enclosure list ("Biome"), opened on top of the park map, the
+    // enclosure scene or the drilling site. Whoever opens it writes the
+    // hand-over first; the list takes it when its controller is built, once
+    // the connection is up and the texts are loaded, and clears it.
+    class BiomeLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(BiomeLocalDirector, "Murro.BiomeLocalDirector")
-
-        static constexpr const char* k_placeholderTitle = "BiomeTitle";
 
         // Show the entrance item.
         static inline bool s_showEntrance = false;
@@ -25,6 +33,27 @@ namespace Murro
         static inline std::string s_vehicleID;
         static void ResetStatics();
 
-        static void RegisterPlaceholderScene();
+        BiomeLocalDirector();
+        ~BiomeLocalDirector() override;
+
+        // Registers the card, tab and list templates and the scene "Biome" (once).
+        static void RegisterScene();
+        // The name the scene was registered under before it existed; the same registration.
+        static void RegisterPlaceholderScene() { RegisterScene(); }
+
+        void SetView(BiomeView* view);
+        BiomeController* GetController() const { return m_controller.get(); }
+
+    protected:
+        void OnRegisteringLocalServices() override;
+        void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void CreateBiomeController();
+
+        Platform::Handle<BiomeView> m_view;
+        std::shared_ptr<BiomeController> m_controller;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

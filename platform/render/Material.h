@@ -35,6 +35,9 @@ namespace Platform
         // An image darkened by "_EffectAmount" (0: as it is, 1: the full effect).
         static constexpr const char* k_shaderEffect = "UI/Effect";
         static constexpr const char* k_propertyEffectAmount = "_EffectAmount";
+        // A picture whose colours cycle through the hues, "_HueSpeed" turns a second.
+        static constexpr const char* k_shaderMythical = "UI/Mythical";
+        static constexpr const char* k_propertyHueSpeed = "_HueSpeed";
         // Properties the renderer reads on every shader: a tint multiplied into the
         // graphic's colour, and the main texture.
         static constexpr const char* k_propertyColour = "_Color";

@@ -30,8 +30,10 @@ namespace Platform
     // shader "UI/Gleam" of images as a band of light ("_GleamLocation" 0 to
     // 1 across the picture, "_GleamWidth" its half-width in fractions of the
     // picture, "_GleamColor") and the shader "UI/Effect" of images darkened
-    // by "_EffectAmount" (0 as they are, 1 at a third of their brightness);
-    // other shaders draw as the default. It only reads that state, so the game
+    // by "_EffectAmount" (0 as they are, 1 at a third of their brightness)
+    // and the shader "UI/Mythical" of images tinted by a hue that cycles
+    // "_HueSpeed" turns a second (real time); other shaders draw as the
+    // default. It only reads that state, so the game
     // runs the same with or without one.
     //
     // The picture shows the whole screen (Screen::Width by Screen::Height

@@ -1,6 +1,7 @@
 #include "platform/render/sdl/SdlRenderer.h"
 
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -37,6 +38,14 @@ namespace Platform
         constexpr const char* k_gleamColour = "_GleamColor";
         // How much of its brightness an image drawn with the full effect loses.
         constexpr float k_effectDim = 2.0f / 3.0f;
+
+        // A fully saturated colour of the hue (0 to 1 around the circle).
+        Color HueColour(float hue)
+        {
+            const float h = hue * 6.0f;
+            auto part = [h](float offset) { return std::clamp(std::fabs(std::fmod(h + offset, 6.0f) - 3.0f) - 1.0f, 0.0f, 1.0f); };
+            return {part(0), part(4), part(2), 1};
+        }
 
         // The graphic's colour with its material's tint.
         Color Tinted(Color colour, const Material* material)
@@ -521,6 +530,18 @@ namespace Platform
             tint.r *= dim;
             tint.g *= dim;
             tint.b *= dim;
+        }
+        else if (material && material->Shader() == Material::k_shaderMythical)
+        {
+            // The hue cycle as the renderer draws it: the picture tinted by a
+            // bright hue that turns with real time, lightened towards white so
+            // that the picture stays readable.
+            const double turns = Time::RealtimeSinceStartup() * material->GetFloat(Material::k_propertyHueSpeed, 0.5f);
+            const Color hue = HueColour(static_cast<float>(turns - std::floor(turns)));
+            tint.r *= 0.45f + 0.55f * hue.r;
+            tint.g *= 0.45f + 0.55f * hue.g;
+            tint.b *= 0.45f + 0.55f * hue.b;
+            ++m_stats.materialEffects;
         }
         Color32 colour = ToColor32(tint, opacity);
         if (colour.a == 0) return;

@@ -4,6 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SortingGroup.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -25,6 +26,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 using namespace Platform;
@@ -497,5 +499,28 @@ namespace
             const Color32 seen = At(*renderer, shot, {540, 960});
             EXPECT_TRUE(Near(seen, {c.grey, c.grey, c.grey}, 3)) << c.amount << ": " << Describe(seen);
         }
+    }
+
+    TEST_F(RendererTest, DrawsTheMythicalMaterialAsAHueThatTurnsWithTime)
+    {
+        GameObject* hud = Layer("Hud");
+        auto* picture = Element(hud, "Picture", {200, 200})->GetGameObject().GetComponent<UI::Image>();
+        auto mythical = std::make_shared<Material>(Material::k_shaderMythical);
+        mythical->SetFloat(Material::k_propertyHueSpeed, 1.0f);
+        picture->SetMaterial(mythical);
+        Step();
+        auto renderer = Offscreen();
+        // A third of a turn apart the tint has moved on to another hue.
+        std::vector<Color32> seen;
+        for (int i = 0; i < 2; ++i)
+        {
+            renderer->Draw();
+            Texture shot = renderer->Capture();
+            seen.push_back(At(*renderer, shot, {540, 960}));
+            EXPECT_EQ(renderer->LastStats().materialEffects, 1);
+            Time::AdvanceRealTime(1.0 / 3.0);
+        }
+        EXPECT_FALSE(Near(seen[0], seen[1], 20)) << Describe(seen[0]) << " then " << Describe(seen[1]);
+        for (const Color32& colour : seen) EXPECT_GE(std::max({colour.r, colour.g, colour.b}), 200) << "bright: " << Describe(colour);
     }
 }
