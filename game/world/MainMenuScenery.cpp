@@ -262,7 +262,8 @@ namespace Murro
         template <class F>
         void TapTarget(Platform::GameObject* object, Vector2 size, Vector2 offset, F tap)
         {
-            Platform::GameObject* target = object->CreateChild("Touch");
+            // Named after its object, so that a play script can tap it by name.
+            Platform::GameObject* target = object->CreateChild(object->GetName() + "Touch");
             auto* collider = target->AddComponent<Platform::BoxCollider2D>();
             collider->SetSize(size);
             collider->SetOffset(offset);
