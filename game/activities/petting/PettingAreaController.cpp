@@ -1,6 +1,6 @@
 #include "game/activities/petting/PettingAreaController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
@@ -17,16 +17,7 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
+    using ParkServices::Global;
 
     void PettingAreaView::ShowReady()
     {

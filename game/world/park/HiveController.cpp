@@ -1,6 +1,6 @@
 #include "game/world/park/HiveController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/core/LocalDirector.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
@@ -23,16 +23,7 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
+    using ParkServices::Global;
 
     HiveController::HiveController(CoreFramework::LocalDirector* localDirector, HiveView* hiveView)
         : FSMController(localDirector, hiveView), m_hiveView(hiveView)

@@ -1,6 +1,6 @@
 #include "game/world/park/ParadeController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/core/LocalDirector.h"
 #include "framework/core/RoutineExtension.h"
 #include "framework/ui/PopupService.h"
@@ -28,13 +28,7 @@ namespace Murro
 {
     namespace
     {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
+        using ParkServices::Global;
 
         constexpr float k_jumpMin = 0.2f, k_jumpMax = 0.4f;
         constexpr float k_dropMin = 1.0f, k_dropMax = 2.0f;

@@ -1,6 +1,6 @@
 #include "game/world/park/ZanyController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/ui/PopupService.h"
 #include "game/activities/CeremonyService.h"
@@ -28,16 +28,7 @@ namespace Murro
     using CoreFramework::Json::JsonValue;
     using CoreFramework::Json::JsonWrapper;
 
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
+    using ParkServices::Global;
 
     JsonValue ZanyModel::Serialize() const
     {
