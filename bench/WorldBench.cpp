@@ -1,7 +1,8 @@
 // The park world's frame: 100 animals and 50 visitors walking among 40
 // obstacles, with their step movement, graphs, physics sweep and depth
 // sorting, one frame of 1/60 s headless; the same world drawn offscreen at
-// 1080 by 1920; and the park map run as the program on a full park
+// 1080 by 1920; the park map's buildings with the bees, a 13-marcher
+// parade and 50 visitors, headless and drawn; and the park map run as the program on a full park
 // (--park scripts/play/full.park), its peak resident memory.
 #include "BenchFiles.h"
 #include "framework/core/FactorySupplier.h"
@@ -25,6 +26,17 @@
 #include "game/world/characters/VisitorService.h"
 #include "game/world/park/EnvironmentView.h"
 #include "game/world/park/ParkPrefabs.h"
+#include "framework/util/StringFormat.h"
+#include "game/core/GameIdentifiers.h"
+#include "game/meta/ParticleUtils.h"
+#include "game/world/characters/ParadeItemView.h"
+#include "game/world/park/BuildingFactory.h"
+#include "game/world/park/FlagController.h"
+#include "game/world/park/MapBuildingPrefabs.h"
+#include "game/world/park/ParadeController.h"
+#include "game/world/park/UnlockableView.h"
+#include "game/world/park/VehicleFactory.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -91,6 +103,7 @@ namespace
         {
             m_factorySupplier->RegisterFactory<CharacterFactory>();
             m_factorySupplier->RegisterFactory<AnimalFactory>();
+            m_factorySupplier->RegisterFactory<BuildingFactory>();
             m_serviceSupplier->RegisterService<VisitorService>();
         }
     };
@@ -102,8 +115,9 @@ namespace
     {
         std::vector<std::shared_ptr<AnimalController>> animals;
         VisitorService* visitors = nullptr;
+        int wanted = k_animals;
 
-        WalkingWorld()
+        explicit WalkingWorld(int animalCount = k_animals) : wanted(animalCount)
         {
             Platform::Log::SetConsole(false);
             Platform::Engine::Reset();
@@ -155,7 +169,7 @@ namespace
             auto* factory = director->GetFactory<AnimalFactory>();
             const std::vector<std::string> species = {"Giraffe", "Elephant", "Oryx", "Polarbear", "Redpanda", "Dolphin", "Quokka", "Ladybird"};
             Platform::GameObject* herd = Platform::GameObject::Create("Animals");
-            for (int i = 0; i < k_animals; ++i)
+            for (int i = 0; i < animalCount; ++i)
             {
                 const Platform::Vector3 at = environment->GetVisitorPosition();
                 if (auto animal = factory->CreateAnimalController(AnimalFactory::k_animalTemplatePath, species[i % species.size()], herd, at))
@@ -178,7 +192,7 @@ namespace
             MetadataService::ClearDefaultLoaders();
         }
 
-        bool Whole() const { return animals.size() == static_cast<size_t>(k_animals) && visitors && visitors->VisitorCount() == k_visitors; }
+        bool Whole() const { return animals.size() == static_cast<size_t>(wanted) && visitors && visitors->VisitorCount() == k_visitors; }
     };
 
     void BM_WorldFrameOfWalkingAnimalsAndVisitors(benchmark::State& state)
@@ -216,6 +230,112 @@ namespace
         renderer.reset();
     }
     BENCHMARK(BM_WorldFrameRenderedOffscreen)->Unit(benchmark::kMillisecond);
+
+    // The park map's buildings in the walking world, less its animals: a
+    // flag per enclosure pulsing through three species, the cashier, the
+    // hive with 20 bees, the petting area, a vehicle per id, a ticket hut
+    // and a vending machine, a 13-marcher parade hopping on its way, and the
+    // 50 visitors.
+    struct ParkMapWorld : WalkingWorld
+    {
+        std::vector<std::shared_ptr<FlagController>> flags;
+        std::vector<ParadeItemView*> marchers;
+        Platform::ParticleSystem* bees = nullptr;
+
+        ParkMapWorld() : WalkingWorld(0)
+        {
+            auto* director = Platform::SceneManager::FindObjectOfType<WorldBenchDirector>();
+            auto* buildings = director->GetFactory<BuildingFactory>();
+            auto* categories = GlobalDirector::Service<CategoryService>();
+            auto* animalService = GlobalDirector::Service<AnimalService>();
+            int column = 0;
+            auto place = [&column](Platform::GameObject* object) {
+                if (!object) return;
+                object->GetTransform().SetPosition({-10.0f + static_cast<float>(column % 8) * 2.8f, 8.0f - static_cast<float>(column / 8) * 3.0f, 0});
+                ++column;
+            };
+            for (const char* id : {"Savanna", "Himalaya", "Arctic", "Reef", "Islands", "Meadow"})
+            {
+                categories->UnlockCategory(id);
+                if (auto data = categories->GetCategoryData(id))
+                    for (const std::string& animal : data->m_regulars)
+                    {
+                        animalService->AddAnimal(animal, 1);
+                        animalService->GetSpeciesModel(animal)->m_captured = 1;
+                    }
+                Platform::GameObject* pen = Platform::GameObject::Create(id);
+                place(pen);
+                flags.push_back(buildings->CreateFlag(MapBuildingPrefabs::BuildFlag(*pen, {0, 0}), id));
+            }
+            for (const char* path : {MapBuildingPrefabs::k_cashierPath, MapBuildingPrefabs::k_hivePath, MapBuildingPrefabs::k_pettingAreaPath,
+                                     BuildingFactory::k_ticketHutPath, BuildingFactory::k_vendingMachinePath})
+                place(Platform::Resources::Instantiate(path, nullptr));
+            for (const char* vehicle : {"Land", "Air", "Sea", "Stargate", "Tiny", "Holiday"})
+                place(Platform::Resources::Instantiate(StringFormat::Format(VehicleFactory::k_vehicleTemplatePath, vehicle), nullptr));
+            if (Platform::GameObject* swarm = ParticleUtils::SpawnParticles(ParticleIdentifiers::k_bees, Platform::Vector3{0, 8, 0}))
+                if ((bees = swarm->GetComponent<Platform::ParticleSystem>())) bees->SetMaxParticles(20);
+            auto* people = director->GetFactory<CharacterFactory>();
+            const std::vector<std::string> species = {"Giraffe", "Elephant", "Oryx", "Snowleopard", "Wildyak", "Redpanda", "Polarbear", "Arcticfox", "Quokka", "Kakapo"};
+            for (int i = 0; i < 13; ++i)
+            {
+                ParadeItemView* marcher = i == 0 ? people->CreateParadeActor(nullptr, 0)
+                                          : i < 11 ? people->CreateParadeActor(nullptr, species[static_cast<size_t>(i - 1)])
+                                                   : people->CreateParadeActor(nullptr, i - 10);
+                if (!marcher) continue;
+                marcher->GetGameObject().GetTransform().SetPosition({0, -10.0f + static_cast<float>(i) * 0.9f, 0});
+                marcher->SetRoute({0, 12, 0});
+                marcher->EnableMusic(i % 3 == 0);
+                marchers.push_back(marcher);
+            }
+            Platform::Engine::Instance().StepFrames(120, 1.0f / 60.0f);
+        }
+
+        bool Whole() const { return marchers.size() == 13 && flags.size() == 6 && bees && visitors && visitors->VisitorCount() == k_visitors; }
+        // A marcher hops, as the parade has them do every 0.2 to 0.4 s.
+        void Hop(int frame) { marchers[static_cast<size_t>(frame) % marchers.size()]->Jump(); }
+    };
+
+    void BM_ParkMapFrameWithItsBuildingsAndAParade(benchmark::State& state)
+    {
+        ParkMapWorld world;
+        if (!world.Whole())
+        {
+            state.SkipWithError("the park map did not fill");
+            return;
+        }
+        int frame = 0;
+        for (auto _ : state)
+        {
+            if (++frame % 18 == 0) world.Hop(frame);
+            Platform::Engine::Instance().StepFrames(1, 1.0f / 60.0f);
+        }
+        state.counters["marchers"] = static_cast<double>(world.marchers.size());
+        state.counters["bees"] = world.bees->AliveCount();
+    }
+    BENCHMARK(BM_ParkMapFrameWithItsBuildingsAndAParade)->Unit(benchmark::kMicrosecond);
+
+    void BM_ParkMapFrameWithItsBuildingsRenderedOffscreen(benchmark::State& state)
+    {
+        ParkMapWorld world;
+        std::string error;
+        std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        if (!world.Whole() || !renderer)
+        {
+            state.SkipWithError(renderer ? "the park map did not fill" : error.c_str());
+            return;
+        }
+        renderer->Draw();
+        int frame = 0;
+        for (auto _ : state)
+        {
+            if (++frame % 18 == 0) world.Hop(frame);
+            Platform::Engine::Instance().StepFrames(1, 1.0f / 60.0f);
+            renderer->Draw();
+            benchmark::DoNotOptimize(renderer->LastStats());
+        }
+        renderer.reset();
+    }
+    BENCHMARK(BM_ParkMapFrameWithItsBuildingsRenderedOffscreen)->Unit(benchmark::kMillisecond);
 
     // One run of the program; its peak resident memory in MB, or a negative number.
     double PeakMegabytes(const std::vector<std::string>& arguments, const fs::path& home)

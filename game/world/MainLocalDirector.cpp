@@ -13,6 +13,8 @@
 #include "game/world/characters/AnimalFactory.h"
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/VisitorService.h"
+#include "game/world/park/BuildingFactory.h"
+#include "game/world/park/VehicleFactory.h"
 #include "game/world/ui/BannerView.h"
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/LocalisationService.h"
@@ -34,7 +36,9 @@ namespace Murro
 
     void MainLocalDirector::OnRegisteringLocalServices()
     {
-        // The vehicles', buildings' and enclosure cards' factories come with the park's buildings.
+        // The enclosure cards' factory comes with the enclosure list.
+        m_factorySupplier->RegisterFactory<VehicleFactory>();
+        m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_factorySupplier->RegisterFactory<AnimalFactory>();
         CoreFramework::ServiceSupplier* global =

@@ -10,6 +10,11 @@
 #include "game/world/characters/TappableView.h"
 #include "game/world/characters/TouchComponent.h"
 #include "game/world/park/EnvironmentView.h"
+#include "game/world/park/MapBuildingPrefabs.h"
+#include "game/world/park/ParadeController.h"
+#include "game/world/park/VehicleFactory.h"
+#include "framework/util/StringFormat.h"
+#include "platform/engine/Resources.h"
 #include "game/world/park/ParkPrefabs.h"
 #include "game/world/ui/BannerView.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -136,11 +141,8 @@ namespace Murro
             Rail(flag, "FenceBottom", {0, -hy}, {k_penSize.x, 0.16f});
             Rail(flag, "FenceLeft", {-hx, 0}, {0.12f, k_penSize.y});
             Rail(flag, "FenceRight", {hx, 0}, {0.12f, k_penSize.y});
-            // The pen's sign: the enclosure's first animal.
-            Platform::GameObject* sign = Standing(flag, "Sign", {pen.centre.x < 0 ? hx - 0.6f : -hx + 0.6f, -hy - 0.1f});
-            WorldArt::Shape(sign, "Post", {0, 0.35f}, {0.1f, 0.7f}, k_trunk, 1);
-            WorldArt::Shape(sign, "Board", {0, 0.9f}, {0.9f, 0.75f}, Color(0.96f, 0.92f, 0.8f), 2);
-            WorldArt::Picture(sign, "Animal", GameUtils::GetAnimalSprite(pen.animal), {0, 0.9f}, 0.68f, 3);
+            // The pen's flag: its kind's cloth and its species in turn.
+            MapBuildingPrefabs::BuildFlag(*flag, {pen.centre.x < 0 ? hx - 0.6f : -hx + 0.6f, -hy - 0.1f});
         }
 
         // The plots of the park, a lawn where each enclosure will stand.
@@ -244,17 +246,34 @@ namespace Murro
             Obstacle(fountain, {1.4f, 0.6f});
         }
 
-        // A small building of the park that comes to life with the park's buildings.
-        Platform::GameObject* Booth(Platform::GameObject* park, const std::string& name, Vector2 at, Color roof)
+        // A building of the park from its template, standing at `at` on an obstacle of `base`.
+        Platform::GameObject* Building(Platform::GameObject* park, const std::string& path, const std::string& name, Vector2 at, Vector2 base)
         {
-            Platform::GameObject* booth = Standing(park, name, at);
-            WorldArt::Shape(booth, "Shadow", {0.1f, 0.05f}, {1.3f, 0.3f}, k_shadow, 0, true);
-            WorldArt::Shape(booth, "Walls", {0, 0.45f}, {1.1f, 0.9f}, Color(0.96f, 0.9f, 0.78f), 1);
-            WorldArt::Shape(booth, "Roof", {0, 1.05f}, {1.35f, 0.35f}, roof, 2);
-            WorldArt::Shape(booth, "Door", {0, 0.25f}, {0.3f, 0.5f}, k_trunk, 3);
-            Obstacle(booth, {1.1f, 0.4f}, {0, 0.2f});
-            return booth;
+            Platform::GameObject* building = Platform::Resources::Instantiate(path, park);
+            if (!building) return nullptr;
+            building->SetName(name);
+            building->GetTransform().SetLocalPosition({at.x, at.y, 0});
+            if (auto* group = building->GetComponent<Platform::SortingGroup>()) group->SetSortingOrder(WorldArt::DepthOrder(at.y));
+            Obstacle(building, base, {0, base.y / 2});
+            return building;
         }
+
+        // A tap target on the object, over `size` from `offset`.
+        template <class F>
+        void TapTarget(Platform::GameObject* object, Vector2 size, Vector2 offset, F tap)
+        {
+            // Named after its object, so that a play script can tap it by name.
+            Platform::GameObject* target = object->CreateChild(object->GetName() + "Touch");
+            auto* collider = target->AddComponent<Platform::BoxCollider2D>();
+            collider->SetSize(size);
+            collider->SetOffset(offset);
+            collider->SetTrigger(true);
+            collider->SetLayer(WorldArt::k_layerTouch);
+            auto* touch = target->AddComponent<TouchComponent>();
+            touch->SetTouchPriority(4);
+            touch->m_tapEvent.Add([tap](Vector2) { tap(); });
+        }
+
 
         Platform::GameObject* BuildTrophies(Platform::GameObject* park)
         {
@@ -287,13 +306,9 @@ namespace Murro
             std::vector<Platform::GameObject*> vehicles;
             for (const Car& car : cars)
             {
-                Platform::GameObject* vehicle = Standing(park, car.id, car.at);
-                WorldArt::Shape(vehicle, "Shadow", {0, 0.03f}, {1.2f, 0.3f}, k_shadow, 0, true);
-                WorldArt::Shape(vehicle, "Body", {0, 0.35f}, {1.1f, 0.45f}, car.body, 1);
-                WorldArt::Shape(vehicle, "Cabin", {-0.15f, 0.7f}, {0.55f, 0.35f}, Color(0.75f, 0.9f, 1.0f), 2);
-                for (float x : {-0.35f, 0.35f}) WorldArt::Shape(vehicle, "Wheel", {x, 0.12f}, {0.26f, 0.26f}, Color(0.15f, 0.15f, 0.15f), 3, true);
-                Obstacle(vehicle, {1.1f, 0.35f}, {0, 0.2f});
-                vehicles.push_back(vehicle);
+                Platform::GameObject* vehicle = Building(park, CoreFramework::StringFormat::Format(VehicleFactory::k_vehicleTemplatePath, car.id), car.id,
+                                                         car.at, {1.1f, 0.35f});
+                if (vehicle) vehicles.push_back(vehicle);
             }
             return vehicles;
         }
@@ -426,22 +441,32 @@ namespace Murro
         Platform::GameObject* pettingSign = Standing(park, "PettingSign", {4.9f, -11.1f});
         WorldArt::Shape(pettingSign, "Post", {0, 0.4f}, {0.1f, 0.8f}, k_trunk, 1);
         WorldArt::Shape(pettingSign, "Board", {0, 0.9f}, {0.8f, 0.45f}, Color(0.95f, 0.7f, 0.4f), 2);
-        Platform::GameObject* cashier = Booth(park, "Cashier", {2.6f, -11.0f}, Color(0.85f, 0.65f, 0.2f));
-        Platform::GameObject* hive = Booth(park, "Hive", {-6.2f, -10.8f}, Color(0.95f, 0.8f, 0.2f));
-        Platform::GameObject* pettingArea = Booth(park, "PettingArea", {6.2f, -10.8f}, Color(0.8f, 0.45f, 0.35f));
+        Platform::GameObject* cashier = Building(park, MapBuildingPrefabs::k_cashierPath, "Cashier", {2.6f, -11.0f}, {1.1f, 0.4f});
+        Platform::GameObject* hive = Building(park, MapBuildingPrefabs::k_hivePath, "Hive", {-6.2f, -10.8f}, {0.8f, 0.3f});
+        Platform::GameObject* pettingArea = Building(park, MapBuildingPrefabs::k_pettingAreaPath, "PettingArea", {6.2f, -10.8f}, {1.3f, 0.4f});
         Platform::GameObject* trophies = BuildTrophies(park);
         std::vector<Platform::GameObject*> vehicles = BuildVehicles(park);
         Platform::GameObject* paradeGuy = Standing(park, "ParadeGuy", {1.8f, -5.6f});
         WorldArt::Shape(paradeGuy, "Body", {0, 0.45f}, {0.34f, 0.5f}, Color(0.9f, 0.2f, 0.25f), 1);
         WorldArt::Shape(paradeGuy, "Head", {0, 0.85f}, {0.3f, 0.3f}, Color(0.96f, 0.8f, 0.66f), 2, true);
         WorldArt::Shape(paradeGuy, "Drum", {0.2f, 0.35f}, {0.3f, 0.25f}, Color(0.95f, 0.85f, 0.3f), 3, true);
+        auto* paradeAnimator = paradeGuy->AddComponent<Platform::Animator>();
+        paradeAnimator->SetController(Platform::AnimatorController::Load(ParadeController::k_animationPath));
+        paradeAnimator->AddBehaviour<CoreFramework::StateEventsBehaviour>();
         auto* paradeView = paradeGuy->AddComponent<TappableFSMView>();
+        paradeView->SetFSMAnimator(paradeAnimator);
+        TapTarget(paradeGuy, {0.7f, 1.2f}, {0, 0.55f}, [view = Platform::Handle<TappableFSMView>(paradeView)] {
+            if (TappableFSMView* live = view.Get()) live->OnTapped();
+        });
         Platform::GameObject* holiday = park->CreateChild("Holiday");
         auto* holidayView = holiday->AddComponent<TappableFSMView>();
         holiday->SetActive(false);
         Platform::GameObject* zany = Standing(park, "HiddenAnimal", {-7.4f, 0.9f});
         Platform::SpriteRenderer* hiddenAnimal = WorldArt::Shape(zany, "Animal", {0, 0.3f}, {0.6f, 0.6f}, Color::White(), 1);
         auto* zanyView = zany->AddComponent<TappableView>();
+        TapTarget(zany, {0.8f, 0.8f}, {0, 0.3f}, [view = Platform::Handle<TappableView>(zanyView)] {
+            if (TappableView* live = view.Get()) live->OnTapped();
+        });
         Platform::GameObject* challenge = park->CreateChild("Challenge");
         challenge->SetActive(false);
         Platform::GameObject* visitors = Platform::GameObject::Create("Visitors");

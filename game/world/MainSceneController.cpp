@@ -29,6 +29,20 @@
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/park/EnvironmentView.h"
+#include "framework/data/MetadataService.h"
+#include "game/activities/petting/PettingAreaController.h"
+#include "game/model/VehicleData.h"
+#include "game/world/characters/TappableView.h"
+#include "game/world/park/BuildingFactory.h"
+#include "game/world/park/CashierController.h"
+#include "game/world/park/FlagController.h"
+#include "game/world/park/HiveController.h"
+#include "game/world/park/HiveView.h"
+#include "game/world/park/ParadeController.h"
+#include "game/world/park/UnlockableView.h"
+#include "game/world/park/VehicleController.h"
+#include "game/world/park/VehicleFactory.h"
+#include "game/world/park/ZanyController.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -53,6 +67,8 @@ namespace Murro
     {
         if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
     }
+
+    MainSceneController::~MainSceneController() = default;
 
     void MainSceneController::OnConstructed()
     {
@@ -94,6 +110,7 @@ namespace Murro
     {
         UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
         StopChain();
+        DisposeBuildings();
         if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
         if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
             attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
@@ -124,12 +141,14 @@ namespace Murro
         {
             for (const std::string& categoryID : unlocked) view->ShowFlag(categoryID);
             view->ShowCashier(unlocked.size() > 1);
+            BuildBuildings(unlocked);
             // The parade guy comes once a day to a park of three enclosures.
             auto* progress = Global<GameProgressService>();
             const Platform::DateTime lastParade = progress ? progress->m_lastParade : Platform::DateTime::MinValue();
             view->ShowParadeGuy(lastParade + Platform::TimeSpan(1, 0, 0, 0) <= Platform::Time::Now() && unlocked.size() > 2);
             // The challenge widget comes with the challenge banner.
             view->ShowChallenge(false);
+            m_zanyController = std::make_unique<ZanyController>(view->ZanyView());
             if (!FindLocalDirector::s_animalOfTheDay.empty()) view->SetHiddenAnimal(GameUtils::GetAnimalSprite(FindLocalDirector::s_animalOfTheDay));
         }
         if (auto* tutorial = Global<TutorialService>()) ChallengeService::s_canShowChallenge = tutorial->IsPlayerEngaged();
@@ -147,6 +166,71 @@ namespace Murro
         if (MainLocalDirector::s_playIntro && m_playedIntros == 0) PlayIntro();
     }
 
+    void MainSceneController::BuildBuildings(const std::vector<std::string>& unlocked)
+    {
+        MainSceneView* view = m_view.Get();
+        CoreFramework::LocalDirector* director = m_localDirector.Get();
+        auto* buildings = director ? director->GetFactory<BuildingFactory>() : nullptr;
+        if (!view || !director || !buildings) return;
+        for (const std::string& categoryID : unlocked)
+        {
+            Platform::GameObject* flag = view->ShowFlag(categoryID);
+            if (FlagView* flagView = flag ? flag->GetComponent<FlagView>() : nullptr)
+                if (auto controller = buildings->CreateFlag(flagView, categoryID)) m_flags.push_back(std::move(controller));
+        }
+        Platform::GameObject* cashier = view->CashierView();
+        if (UnlockableView* cashierView = cashier ? cashier->GetComponent<UnlockableView>() : nullptr)
+            m_cashierController = buildings->CreateCashierBuilding(cashierView);
+        Platform::GameObject* hive = view->HiveView();
+        if (HiveView* hiveView = hive ? hive->GetComponent<HiveView>() : nullptr)
+            m_hiveController = CoreFramework::Controller::Create<HiveController>(director, hiveView);
+        Platform::GameObject* petting = view->PettingAreaView();
+        if (PettingAreaView* pettingView = petting ? petting->GetComponent<PettingAreaView>() : nullptr)
+            m_pettingAreaController = CoreFramework::Controller::Create<PettingAreaController>(director, pettingView);
+        if (TappableFSMView* paradeView = view->ParadeView())
+            m_paradeController = CoreFramework::Controller::Create<ParadeController>(director, paradeView);
+        // Each vehicle of the definitions that has its view on the map.
+        auto* metadata = Global<CoreFramework::MetadataService>();
+        auto* loader = metadata ? metadata->GetLoader<VehicleData>() : nullptr;
+        auto* vehicleFactory = director->GetFactory<VehicleFactory>();
+        if (!loader || !vehicleFactory) return;
+        for (const std::shared_ptr<VehicleData>& vehicle : loader->GetAllItems())
+        {
+            Platform::GameObject* object = vehicle ? view->GetVehicleView(vehicle->GetId()) : nullptr;
+            VehicleView* vehicleView = object ? object->GetComponent<VehicleView>() : nullptr;
+            if (!vehicleView) continue;
+            if (auto controller = vehicleFactory->CreateVehicle(vehicleView, vehicle))
+            {
+                controller->OnTapped.Add(this, &MainSceneController::OnVehicleRequested);
+                m_vehicles.push_back(std::move(controller));
+            }
+        }
+    }
+
+    void MainSceneController::DisposeBuildings()
+    {
+        if (m_zanyController) m_zanyController->Dispose();
+        m_zanyController.reset();
+        if (m_paradeController)
+        {
+            m_paradeController->OnParadeStarted.Remove(this, &MainSceneController::OnParadeStarted);
+            m_paradeController->OnParadeFinished.Remove(this, &MainSceneController::OnParadeFinished);
+        }
+        for (const auto& vehicle : m_vehicles) vehicle->OnTapped.Remove(this, &MainSceneController::OnVehicleRequested);
+        auto dispose = [](auto& controller) {
+            if (controller) controller->Dispose();
+            controller.reset();
+        };
+        dispose(m_hiveController);
+        dispose(m_paradeController);
+        dispose(m_cashierController);
+        dispose(m_pettingAreaController);
+        for (auto& flag : m_flags) dispose(flag);
+        for (auto& vehicle : m_vehicles) dispose(vehicle);
+        m_flags.clear();
+        m_vehicles.clear();
+    }
+
     // --- Idle ---
 
     void MainSceneController::SubscribeRequests(bool subscribe)
@@ -162,7 +246,9 @@ namespace Murro
             view->OnCollectionRequested.Remove(this, &MainSceneController::OnCollectionRequested);
         }
         if (banners) banners->OnBannerSelected.Remove(this, &MainSceneController::OnBannerSelected);
+        if (m_paradeController) m_paradeController->OnParadeStarted.Remove(this, &MainSceneController::OnParadeStarted);
         if (!subscribe) return;
+        if (m_paradeController) m_paradeController->OnParadeStarted.Add(this, &MainSceneController::OnParadeStarted);
         if (view)
         {
             view->OnStatsRequested.Add(this, &MainSceneController::OnStatsRequested);
@@ -319,6 +405,11 @@ namespace Murro
 
     void MainSceneController::EnterStateParade()
     {
+        if (m_paradeController)
+        {
+            m_paradeController->OnParadeFinished.Remove(this, &MainSceneController::OnParadeFinished);
+            m_paradeController->OnParadeFinished.Add(this, &MainSceneController::OnParadeFinished);
+        }
         if (auto* visitors = Scene<VisitorService>()) visitors->Celebrate(k_paradeCelebration);
         if (auto* progress = Global<GameProgressService>())
         {
@@ -338,6 +429,7 @@ namespace Murro
     {
         // A vehicle tapped during the parade asked for a submenu.
         m_fsm.CancelAction(k_actionSubmenu);
+        if (m_paradeController) m_paradeController->OnParadeFinished.Remove(this, &MainSceneController::OnParadeFinished);
         if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_paradeDonePopup);
     }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CoreFramework
 {
@@ -20,6 +21,13 @@ namespace Murro
     class BannerService;
     class BannerView;
     class CameraController;
+    class CashierController;
+    class FlagController;
+    class HiveController;
+    class ParadeController;
+    class PettingAreaController;
+    class VehicleController;
+    class ZanyController;
     class MainSceneView;
     class VisitorService;
 
@@ -65,6 +73,7 @@ namespace Murro
         static inline bool s_firstOpen = true;
 
         MainSceneController(CoreFramework::LocalDirector* localDirector, MainSceneView* view, std::shared_ptr<CameraController> cameraController);
+        ~MainSceneController() override;
 
         // Pans to the entrance over 1.5 s and plays the intro (also the start-up calls it).
         void PlayIntro();
@@ -92,6 +101,14 @@ namespace Murro
         int ChainsEnded() const { return m_chainsEnded; }
         const std::string& SubmenuScene() const { return m_submenuScene; }
         CameraController* GetCameraController() const { return m_cameraController.get(); }
+        // The park's buildings and people, built when the map initialises.
+        CashierController* GetCashierController() const { return m_cashierController.get(); }
+        HiveController* GetHiveController() const { return m_hiveController.get(); }
+        ParadeController* GetParadeController() const { return m_paradeController.get(); }
+        PettingAreaController* GetPettingAreaController() const { return m_pettingAreaController.get(); }
+        ZanyController* GetZanyController() const { return m_zanyController.get(); }
+        const std::vector<std::shared_ptr<FlagController>>& Flags() const { return m_flags; }
+        const std::vector<std::shared_ptr<VehicleController>>& Vehicles() const { return m_vehicles; }
 
     protected:
         void OnConstructed() override;
@@ -112,6 +129,8 @@ namespace Murro
         void ContinueAfterGameStart(bool displayed);
         void OnEntrancePopupsDone();
         void StopChain();
+        void BuildBuildings(const std::vector<std::string>& unlocked);
+        void DisposeBuildings();
 
         template <class T>
         T* Global() const
@@ -127,6 +146,13 @@ namespace Murro
 
         Platform::Handle<MainSceneView> m_view;
         std::shared_ptr<CameraController> m_cameraController;
+        std::unique_ptr<ZanyController> m_zanyController;
+        std::shared_ptr<HiveController> m_hiveController;
+        std::shared_ptr<ParadeController> m_paradeController;
+        std::shared_ptr<CashierController> m_cashierController;
+        std::shared_ptr<PettingAreaController> m_pettingAreaController;
+        std::vector<std::shared_ptr<FlagController>> m_flags;
+        std::vector<std::shared_ptr<VehicleController>> m_vehicles;
         CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         Platform::RoutineHandle m_chain;
         std::string m_submenuScene;

@@ -16,6 +16,7 @@
 #include "game/meta/ui/GamePopupAccountClashView.h"
 #include "game/meta/ui/GamePrivacyNoticeView.h"
 #include "game/meta/ui/PopupParts.h"
+#include "game/world/park/PopupHiveStatus.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
 #include "overlay/core/ui/PopupMultiChoiceView.h"
@@ -53,6 +54,21 @@ namespace Murro
                                                   [headerKey, bodyKey](Platform::GameObject& root) {
                                                       CoreFramework::PopupView::Frame frame;
                                                       auto* view = PopupParts::Information<CoreFramework::PopupView>(root, {900, 900}, frame);
+                                                      view->SetHeaderText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(headerKey));
+                                                      view->SetBodyText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(bodyKey));
+                                                  });
+        }
+    }
+
+    namespace
+    {
+        // A yes/no question that brings its own "Game" texts.
+        void RegisterQuestion(const std::string& popupID, const std::string& headerKey, const std::string& bodyKey)
+        {
+            Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
+                                                  [headerKey, bodyKey](Platform::GameObject& root) {
+                                                      CoreFramework::PopupView::Frame frame;
+                                                      auto* view = PopupParts::Question<CoreFramework::PopupYesNoView>(root, {900, 800}, frame);
                                                       view->SetHeaderText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(headerKey));
                                                       view->SetBodyText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(bodyKey));
                                                   });
@@ -97,5 +113,16 @@ namespace Murro
         RegisterInformation(TutorialIdentifiers::k_collection, "QuestCollectionHeader", "QuestCollectionBody");
         ToastHint::RegisterTemplates();
         RegisterInformation(k_whatsNew, "WhatsNewHeader", "WhatsNewBody");
+        // The park map's buildings and people.
+        RegisterQuestion(PopupIdentifiers::k_paradeStart, "ParadeStartHeader", "ParadeStartBody");
+        RegisterInformation(PopupIdentifiers::k_paradeDone, "ParadeDoneHeader", "ParadeDoneBody");
+        RegisterInformation(PopupIdentifiers::k_teaserHive, "TeaserHiveHeader", "TeaserHiveBody");
+        RegisterQuestion(PopupIdentifiers::k_teaserMythical, "TeaserMythicalHeader", "TeaserMythicalBody");
+        RegisterQuestion(PopupIdentifiers::k_teaserTiny, "TeaserTinyHeader", "TeaserTinyBody");
+        // The keeper's word: its body is set by whoever queues it.
+        RegisterInformation(PopupIdentifiers::k_gameInfoKeeper, "GameInfoKeeperHeader", "");
+        // Until the invitation has its share sheet: a plain information.
+        RegisterInformation(PopupIdentifiers::k_inviteInfo, "InviteInfoHeader", "InviteInfoBody");
+        PopupHiveStatus::RegisterTemplate();
     }
 }

@@ -8,6 +8,7 @@
 #include "game/model/BabyModel.h"
 #include "game/model/EnclosedModel.h"
 #include "game/world/characters/AnimalView.h"
+#include "game/world/characters/WildController.h"
 #include "game/world/characters/BabyController.h"
 #include "game/world/characters/DroppingView.h"
 #include "game/world/characters/EnclosedController.h"
@@ -67,6 +68,27 @@ namespace Murro
         AnimalView* view = CreateAnimalView(animalTemplate, animalID, parent);
         if (!view) return nullptr;
         auto controller = CoreFramework::Controller::Create<AnimalController>(Director(), view, animalID);
+        controller->SetPosition(position);
+        return controller;
+    }
+
+    std::shared_ptr<WildController> AnimalFactory::CreateWildController(const std::string& animalID, Platform::GameObject* parent,
+                                                                        Platform::Vector3 position)
+    {
+        AnimalView* view = CreateAnimalView(k_animalTemplatePath, animalID, parent);
+        if (!view) return nullptr;
+        auto controller = CoreFramework::Controller::Create<WildController>(Director(), view, animalID);
+        controller->SetPosition(position);
+        return controller;
+    }
+
+    std::shared_ptr<PredatorController> AnimalFactory::CreatePredatorController(const std::string& templatePath, const std::string& animalID,
+                                                                                Platform::GameObject* parent, Platform::Vector3 position)
+    {
+        AnimalView* view = CreateAnimalView(templatePath, animalID, parent);
+        if (!view) return nullptr;
+        view->GetGameObject().SetName("Predator");
+        auto controller = CoreFramework::Controller::Create<PredatorController>(Director(), view, animalID);
         controller->SetPosition(position);
         return controller;
     }

@@ -25,6 +25,8 @@ namespace Murro
     class BabyModel;
     class DroppingView;
     class EnclosedController;
+    class PredatorController;
+    class WildController;
     class EnclosedModel;
     class MoveModel;
 
@@ -53,6 +55,11 @@ namespace Murro
 
         std::shared_ptr<AnimalController> CreateAnimalController(const std::string& animalTemplate, const std::string& animalID,
                                                                  Platform::GameObject* parent, Platform::Vector3 position);
+        // An animal of the field trips from "Prefabs/Animals/{id}".
+        std::shared_ptr<WildController> CreateWildController(const std::string& animalID, Platform::GameObject* parent, Platform::Vector3 position);
+        // A predator from the template path format filled with the id, named "Predator".
+        std::shared_ptr<PredatorController> CreatePredatorController(const std::string& templatePath, const std::string& animalID,
+                                                                     Platform::GameObject* parent, Platform::Vector3 position);
         std::shared_ptr<EnclosedController> CreateAdultController(const std::shared_ptr<EnclosedModel>& model, Platform::GameObject* parent,
                                                                   Platform::Vector3 position);
         // The adult's template once the baby is grown.

@@ -5,6 +5,8 @@
 #include "framework/util/StringFormat.h"
 #include "game/model/CategoryData.h"
 #include "game/world/characters/CharacterView.h"
+#include "game/world/characters/ParadeItemView.h"
+#include "game/core/GameUtils.h"
 #include "game/world/characters/VisitorController.h"
 #include "game/world/characters/ZookeeperController.h"
 #include "platform/core/Log.h"
@@ -91,5 +93,35 @@ namespace Murro
                                                                                  int maxIndex)
     {
         return CreateVisitorController(parent, position, StringFormat::Format(k_dna, Platform::Random::Range(0, std::max(1, maxIndex))));
+    }
+
+    ParadeItemView* CharacterFactory::CreateParadeActor(Platform::GameObject* /*parent*/, int index)
+    {
+        const std::string id = StringFormat::Format(k_parade, index);
+        const std::string path = StringFormat::Format(k_characterPath, id);
+        if (!Platform::Resources::HasTemplate(path))
+        {
+            Platform::Log::Error("Character factory: no marcher " + path);
+            return nullptr;
+        }
+        Platform::GameObject* object = Platform::Resources::Instantiate(path, nullptr);
+        ParadeItemView* view = object ? object->GetComponent<ParadeItemView>() : nullptr;
+        if (!view)
+        {
+            Platform::Log::Error("Character factory: the template " + path + " makes no marcher");
+            Platform::Object::Destroy(object);
+            return nullptr;
+        }
+        object->SetName(id);
+        return view;
+    }
+
+    ParadeItemView* CharacterFactory::CreateParadeActor(Platform::GameObject* parent, const std::string& animalID)
+    {
+        ParadeItemView* view = CreateParadeActor(parent, 0);
+        if (!view) return nullptr;
+        view->GetGameObject().SetName(animalID);
+        view->SafeSprite(GameUtils::GetAnimalSprite(animalID));
+        return view;
     }
 }

@@ -21,11 +21,12 @@ namespace Murro
 {
     class CategoryData;
     class CharacterView;
+    class ParadeItemView;
     class VisitorController;
     class ZookeeperController;
 
     // The scene's maker of people: keepers, visitors, the tourist,
-    // beekeepers, the farmer, diggers and drillers, each from
+    // beekeepers, the farmer, diggers, drillers and the parade's marchers, each from
     // "Prefabs/Characters/{id}" under a parent, named after its id, built on
     // the factory's director and placed facing a random way.
     class CharacterFactory : public CoreFramework::Factory
@@ -47,6 +48,7 @@ namespace Murro
         static constexpr int k_visitorAmount = 26;
         static constexpr int k_diggerAmount = 3;
         static constexpr int k_beekeeperAmount = 3;
+        static constexpr int k_paradeAmount = 3;
         // Drillers by drilling-team index.
         static constexpr std::array<int, 3> k_dnaPersonAmount = {3, 6, 9};
 
@@ -64,6 +66,11 @@ namespace Murro
         std::shared_ptr<VisitorController> CreateBeekeeper(Platform::GameObject* parent, Platform::Vector3 position);
         std::shared_ptr<VisitorController> CreateFarmer(Platform::GameObject* parent, Platform::Vector3 position);
         std::shared_ptr<VisitorController> CreateDiggerController(Platform::GameObject* parent, Platform::Vector3 position);
+        // Band member "Parade{index}", at the top of the scene (the parent is
+        // not applied) and named after its id; null (logged) without a template.
+        ParadeItemView* CreateParadeActor(Platform::GameObject* parent, int index);
+        // The marcher of index 0 carrying the species' picture, named after the species.
+        ParadeItemView* CreateParadeActor(Platform::GameObject* parent, const std::string& animalID);
         std::shared_ptr<VisitorController> CreateDrillerController(Platform::GameObject* parent, Platform::Vector3 position, int maxIndex);
 
     private:

@@ -6,6 +6,7 @@
 #include "game/world/characters/CharacterController.h"
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/CharacterView.h"
+#include "game/world/characters/ParadeItemView.h"
 #include "game/world/characters/TouchComponent.h"
 #include "game/world/park/SpeechBubbleView.h"
 #include "game/world/park/SpriteSorter.h"
@@ -131,6 +132,38 @@ namespace Murro
             });
         }
 
+        // A marcher of the parade: the band's drum major (whose drum carries
+        // a species' picture when an animal marches), the trumpeter and the
+        // drummer, each with music notes over its head.
+        void BuildMarcher(Platform::GameObject& root, int index)
+        {
+            root.AddComponent<Platform::SortingGroup>();
+            root.AddComponent<SpriteSorter>();
+            WorldArt::Shape(&root, "Shadow", {0, 0.02f}, {0.6f, 0.16f}, k_shadow, 0, true);
+            Platform::GameObject* holder = root.CreateChild("Sprite");
+            Platform::SpriteRenderer* sprite = nullptr;
+            if (index == 0)
+            {
+                WorldArt::Shape(holder, "Rim", {0, 0.5f}, {0.95f, 0.95f}, Color(0.85f, 0.2f, 0.25f), 1, true);
+                sprite = WorldArt::Shape(holder, "Face", {0, 0.5f}, {0.8f, 0.8f}, k_white, 2, true);
+            }
+            else
+            {
+                const Color coat = index == 1 ? Color(0.2f, 0.35f, 0.8f) : Color(0.95f, 0.75f, 0.15f);
+                WorldArt::Shape(holder, "Legs", {0, 0.15f}, {0.22f, 0.3f}, k_trousers, 1);
+                sprite = WorldArt::Shape(holder, "Coat", {0, 0.45f}, {0.36f, 0.36f}, coat, 2);
+                WorldArt::Shape(holder, "Head", {0, 0.78f}, {0.3f, 0.3f}, k_skins[static_cast<size_t>(index % 2)], 3, true);
+                WorldArt::Shape(holder, "Shako", {0, 0.98f}, {0.24f, 0.22f}, Color(0.85f, 0.2f, 0.25f), 4);
+                WorldArt::Shape(holder, index == 1 ? "Trumpet" : "Drum", {0.22f, 0.45f}, {0.24f, 0.16f}, Color(0.98f, 0.85f, 0.3f), 5, index == 2);
+            }
+            Platform::GameObject* music = root.CreateChild("Music");
+            for (int note = 0; note < 2; ++note)
+                WorldArt::Shape(music, "Note", {-0.15f + 0.3f * static_cast<float>(note), 1.25f + 0.12f * static_cast<float>(note)}, {0.14f, 0.14f},
+                                k_ink, 6, true);
+            music->SetActive(false);
+            root.AddComponent<ParadeItemView>()->SetParts(music, sprite);
+        }
+
         void Register(const std::string& id, const Look& look)
         {
             Platform::Resources::RegisterTemplate(StringFormat::Format(CharacterFactory::k_characterPath, id),
@@ -169,6 +202,9 @@ namespace Murro
             beekeeper.badge = Color(0.98f, 0.8f, 0.1f);
             Register(StringFormat::Format(CharacterFactory::k_beekeeper, i), beekeeper);
         }
+        for (int i = 0; i < CharacterFactory::k_paradeAmount; ++i)
+            Platform::Resources::RegisterTemplate(StringFormat::Format(CharacterFactory::k_characterPath, StringFormat::Format(CharacterFactory::k_parade, i)),
+                                                  [i](Platform::GameObject& root) { BuildMarcher(root, i); });
         for (int i = 0; i < CharacterFactory::k_dnaPersonAmount.back(); ++i)
         {
             Look driller{Color(0.95f, 0.97f, 1.0f), k_shirts[static_cast<size_t>(i) % k_shirts.size()], k_skins[static_cast<size_t>(i % 2)],

@@ -1,6 +1,6 @@
 #include "game/world/park/BoostBuildingController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/data/BankService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
@@ -29,16 +29,7 @@ namespace Murro
 {
     using DazudodarUvevoro::LocalisationExtension;
 
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
+    using ParkServices::Global;
 
     BoostBuildingController::BoostBuildingController(CoreFramework::LocalDirector* localDirector, UpgradableView* view,
                                                      std::shared_ptr<CategoryData> categoryData)

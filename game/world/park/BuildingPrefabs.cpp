@@ -7,6 +7,7 @@
 #include "game/world/characters/TouchComponent.h"
 #include "game/world/park/AttractView.h"
 #include "game/world/park/BuildingFactory.h"
+#include "game/world/park/MapBuildingPrefabs.h"
 #include "game/world/park/SpeciesProgressView.h"
 #include "game/world/park/UnlockableController.h"
 #include "game/world/park/UnlockableView.h"
@@ -153,6 +154,7 @@ namespace Murro
 
     void BuildingPrefabs::RegisterTemplates()
     {
+        MapBuildingPrefabs::RegisterTemplates();
         Platform::Resources::RegisterTemplate(BuildingFactory::k_ticketHutPath, BuildTicketHut);
         Platform::Resources::RegisterTemplate(BuildingFactory::k_vendingMachinePath, BuildVendingMachine);
         for (const auto& [status, colour] : DangerIdentifiers::k_dangerColours())

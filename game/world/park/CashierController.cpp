@@ -1,6 +1,6 @@
 #include "game/world/park/CashierController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/data/BankService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "game/core/GameIdentifiers.h"
@@ -27,13 +27,7 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
+        using ParkServices::Global;
 
         constexpr const char* k_metricsItem = "cashier";
     }

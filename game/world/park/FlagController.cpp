@@ -1,6 +1,6 @@
 #include "game/world/park/FlagController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/ui/PopupService.h"
 #include "game/core/GameUtils.h"
 #include "game/meta/StatsPanelView.h"
@@ -17,16 +17,7 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
+    using ParkServices::Global;
 
     FlagController::FlagController(CoreFramework::LocalDirector* localDirector, FlagView* view, const std::string& categoryID)
         : UnlockableController(localDirector, view), m_flagView(view)

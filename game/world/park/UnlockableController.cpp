@@ -1,6 +1,6 @@
 #include "game/world/park/UnlockableController.h"
 
-#include "framework/core/GlobalDirector.h"
+#include "game/world/park/ParkServices.h"
 #include "framework/core/RoutineExtension.h"
 #include "framework/ui/PopupService.h"
 #include "framework/util/TweenUtils.h"
@@ -21,16 +21,7 @@
 
 namespace Murro
 {
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
+    using ParkServices::Global;
 
     UnlockableController::UnlockableController(CoreFramework::LocalDirector* localDirector, UnlockableView* view)
         : FSMController(localDirector, view), m_view(view)

@@ -34,6 +34,7 @@ namespace Murro
         const std::shared_ptr<Platform::Sprite>& GetSprite() const { return m_sprite; }
         // Shown on the pole's picture, when it has one.
         void SetSprite(std::shared_ptr<Platform::Sprite> sprite);
+        void SetBanner(std::shared_ptr<Platform::Sprite> sprite) { SetSprite(std::move(sprite)); }
         void Show();
         void Hide();
         bool IsShown() const;

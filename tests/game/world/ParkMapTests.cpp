@@ -29,6 +29,8 @@
 #include "game/world/characters/CharacterView.h"
 #include "game/world/characters/VisitorController.h"
 #include "game/world/park/EnvironmentView.h"
+#include "game/world/park/ParadeController.h"
+#include "game/world/characters/TappableView.h"
 #include "game/activities/CollectionLocalDirector.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
@@ -452,6 +454,60 @@ namespace
             EXPECT_EQ(AnswerAll(), c.shown);
             EXPECT_EQ(m_bank->GetBalance("premium") - before, c.premium);
             if (c.logged) { EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, c.logged)) << c.logged; }
+        }
+    }
+
+    // The map's own buildings: the cashier from two enclosures on, the
+    // parade guy for three once the last parade is a day old; his parade
+    // celebrates, is saved as the last, ends in "ParadeDone" and takes him away.
+    TEST_F(ParkMapTest, TheMapShowsItsCashierFromTwoEnclosuresAndAParadeFromThreeAfterADay)
+    {
+        struct Case
+        {
+            const char* name;
+            std::vector<std::string> opened;
+            Platform::TimeSpan sinceParade;
+            bool cashier, paradeGuy;
+        };
+        const Case cases[] = {
+            {"one enclosure", {}, Platform::TimeSpan(2, 0, 0, 0), false, false},
+            {"two, a parade a day ago", {"Himalaya"}, Platform::TimeSpan(1, 0, 0, 0), true, false},
+            {"three, a parade 23 hours ago", {"Himalaya", "Arctic"}, Platform::TimeSpan(23, 0, 0), true, false},
+            {"three, a parade a day ago", {"Himalaya", "Arctic"}, Platform::TimeSpan(1, 0, 0, 0), true, true},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Restart();
+            StartPark();
+            FinishTutorial();
+            m_progress->m_questsDone.push_back(0);
+            for (const std::string& id : c.opened) Open(id);
+            m_progress->m_lastParade = Platform::Time::Now() - c.sinceParade;
+            MainSceneController* map = OpenMap();
+            ASSERT_NE(map, nullptr);
+            Step(100);
+            AnswerAll();
+            MainSceneView* view = Director()->GetMainSceneView();
+            EXPECT_EQ(view->CashierView()->IsActiveSelf(), c.cashier);
+            EXPECT_NE(map->GetCashierController(), nullptr);
+            EXPECT_EQ(map->Flags().size(), c.opened.size() + 1);
+            TappableFSMView* guy = view->ParadeView();
+            EXPECT_EQ(guy->GetGameObject().IsActiveSelf(), c.paradeGuy);
+            if (!c.paradeGuy) continue;
+
+            guy->OnTapped();
+            EXPECT_EQ(m_answers->FrontID(), "ParadeStart");
+            m_answers->Confirm();
+            Step(5);
+            EXPECT_TRUE(InState(MainSceneController::k_stateParade));
+            EXPECT_LT((Platform::Time::Now() - m_progress->m_lastParade).TotalSeconds(), 5.0);
+            ASSERT_NE(map->GetParadeController(), nullptr);
+            EXPECT_FALSE(map->GetParadeController()->ParadeItems().empty());
+            Step(30 * 60);
+            EXPECT_TRUE(InState(MainSceneController::k_stateIdle));
+            EXPECT_FALSE(guy->GetGameObject().IsActiveSelf());
+            EXPECT_EQ(m_answers->FrontID(), "ParadeDone");
         }
     }
 }
