@@ -6,6 +6,7 @@
 #include "game/world/characters/CharacterPrefabs.h"
 #include "game/world/characters/TouchComponent.h"
 #include "game/world/characters/VisitorService.h"
+#include "game/world/park/BuildingPrefabs.h"
 #include "game/world/park/CollectableView.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -62,8 +63,11 @@ namespace Murro
     {
         CharacterPrefabs::RegisterTemplates();
         AnimalPrefabs::RegisterTemplates();
-        for (const auto& [id, worth] : Collectables())
+        BuildingPrefabs::RegisterTemplates();
+        for (const auto& entry : Collectables())
         {
+            const std::string& id = entry.first;
+            const auto worth = entry.second;
             const bool medium = id.find("Medium") != std::string::npos;
             Platform::Resources::RegisterTemplate(CoreFramework::StringFormat::Format(VisitorService::k_collectablePath, id),
                                                   [worth, medium](Platform::GameObject& root) { BuildCollectable(root, worth, medium); });
