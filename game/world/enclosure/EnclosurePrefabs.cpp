@@ -11,6 +11,8 @@
 #include "game/world/enclosure/EnclosureSceneController.h"
 #include "game/world/enclosure/EnclosureView.h"
 #include "game/world/enclosure/TimedLife.h"
+#include "game/world/park/BuildingFactory.h"
+#include "game/world/park/UnlockableView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -203,10 +205,14 @@ namespace Murro
         EnclosureView::Parts parts;
         parts.breedingView = Place(top, "BreedingHut", {-3.9f, 4.6f}, {1.2f, 0.9f}, Color(0.8f, 0.55f, 0.35f));
         parts.incubatorView = Place(top, "Incubator", {3.9f, 4.6f}, {1.0f, 0.8f}, Color(0.85f, 0.85f, 0.9f));
-        parts.capacityBoostView = Place(top, "TicketHut", {-4.1f, -3.2f}, {0.9f, 0.8f}, Color(0.9f, 0.7f, 0.3f));
-        parts.rateBoostView = Place(top, "VendingMachine", {4.1f, -3.2f}, {0.6f, 0.9f}, Color(0.3f, 0.55f, 0.85f));
+        // The boost buildings stand on their places; they open once the tutorial is over.
+        Platform::GameObject* ticketHut = SceneryParts::Standing(top, "TicketHutPlace", {-4.1f, -3.4f});
+        Platform::GameObject* vending = SceneryParts::Standing(top, "VendingMachinePlace", {4.1f, -3.4f});
+        parts.capacityBoostView = BuildingFactory::CreateBuildingView(BuildingFactory::k_ticketHutPath, ticketHut);
+        parts.rateBoostView = BuildingFactory::CreateBuildingView(BuildingFactory::k_vendingMachinePath, vending);
+        for (Platform::GameObject* place : {ticketHut, vending}) place->SetActive(false);
         if (underConstruction)
-            for (Platform::GameObject* place : {parts.breedingView, parts.incubatorView, parts.capacityBoostView, parts.rateBoostView}) place->SetActive(false);
+            for (Platform::GameObject* place : {parts.breedingView, parts.incubatorView}) place->SetActive(false);
 
         // The keeper sign offers a keeper when tapped.
         Platform::GameObject* sign = SceneryParts::Standing(top, "ZookeeperSign", {2.2f, -3.1f});

@@ -19,6 +19,8 @@ namespace Murro
 
     void EnclosureSceneController::SubscribePanels(bool) {}
 
+    void EnclosureSceneController::CreateIncubator() {}
+
     void EnclosureSceneController::UpdateAnimalDetails(const std::string& animalID)
     {
         auto* animals = Global<AnimalService>();
