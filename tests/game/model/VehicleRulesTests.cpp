@@ -188,7 +188,7 @@ TEST_F(VehicleRulesTest, TripStartsHandTheEnclosureToTheTrackBoardThroughTheTrip
 {
     CeremonyLocalDirector::RegisterPlaceholderScene();
     FindLocalDirector::RegisterPlaceholderScene();
-    EnclosureLocalDirector::RegisterPlaceholderScene();
+    EnclosureLocalDirector::RegisterScene();
     auto* ceremonies = GlobalDirector::Service<CeremonyService>();
     SetLevel("Land", 2);
 

@@ -74,7 +74,7 @@ namespace
             MainMenuScenery::RegisterScene();
             BiomeLocalDirector::RegisterPlaceholderScene();
             CollectionLocalDirector::RegisterPlaceholderScene();
-            EnclosureLocalDirector::RegisterPlaceholderScene();
+            EnclosureLocalDirector::RegisterScene();
         }
 
         void TearDown() override
