@@ -168,7 +168,7 @@ namespace DazudodarUvevoro
             if (++*reported == expected) CompleteLoad();
         };
         for (const auto& [resourceID, category] : resources)
-            m_loader->LoadResource(resourceID, category, report, [accept, category] { return accept(category); });
+            m_loader->LoadResource(resourceID, category, report, [accept, name = category] { return accept(name); });
     }
 
     void LocalisationService::LoadWithoutMasterManifest()

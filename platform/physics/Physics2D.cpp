@@ -598,8 +598,11 @@ namespace Platform
         // listeners hear of it once every body has moved.
         for (const PendingEvent& event : events) Deliver(event);
         auto handlers = w.stepHandlers;
-        for (auto& [component, handler] : handlers)
-            if (component && component->IsActiveAndEnabled()) Guard("OnPhysicsStep", [&] { handler->OnPhysicsStep(); });
+        for (auto& entry : handlers)
+        {
+            auto* listener = entry.second;
+            if (entry.first && entry.first->IsActiveAndEnabled()) Guard("OnPhysicsStep", [listener] { listener->OnPhysicsStep(); });
+        }
     }
 
     void Physics2D::Reset()

@@ -62,8 +62,10 @@ namespace Murro
     {
         CharacterPrefabs::RegisterTemplates();
         AnimalPrefabs::RegisterTemplates();
-        for (const auto& [id, worth] : Collectables())
+        for (const auto& entry : Collectables())
         {
+            const std::string& id = entry.first;
+            const auto worth = entry.second;
             const bool medium = id.find("Medium") != std::string::npos;
             Platform::Resources::RegisterTemplate(CoreFramework::StringFormat::Format(VisitorService::k_collectablePath, id),
                                                   [worth, medium](Platform::GameObject& root) { BuildCollectable(root, worth, medium); });

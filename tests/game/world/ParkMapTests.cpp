@@ -123,7 +123,7 @@ namespace
         MainSceneController* OpenMap()
         {
             GlobalDirector::Service<SceneService>()->SwitchToScene(SceneIdentifiers::k_mainMenu);
-            EXPECT_TRUE(StepUntil([this] { return Map() != nullptr; }, 5.0));
+            EXPECT_TRUE(StepUntil([] { return Map() != nullptr; }, 5.0));
             return Map();
         }
 
