@@ -25,6 +25,9 @@ namespace Murro
     void AnimalItemView::EnableUpgradeButton(bool enable) { PanelParts::SetActive(m_upgradeCover, !enable); }
     void AnimalItemView::ShowReturnButton(bool show) { PanelParts::SetActive(m_returnButton, show); }
 
+    void AnimalItemView::Show(bool show) { PanelParts::SetActive(m_holder, show); }
+    bool AnimalItemView::IsShown() const { return PanelParts::IsActive(m_holder); }
+
     void AnimalItemView::OnBreedPressed()
     {
         if (IsBreedCovered()) OnCannotBreedRequested.Invoke();

@@ -48,6 +48,9 @@ namespace Murro
         void EnableBreedButton(bool enable);
         void EnableUpgradeButton(bool enable);
         void ShowReturnButton(bool show);
+        // The scene shows the panel in its details only.
+        void Show(bool show);
+        bool IsShown() const;
 
         // Bound to the panel's buttons; the breed and upgrade buttons go to
         // their "cannot" handler while covered.
@@ -72,6 +75,7 @@ namespace Murro
         std::string WakeUpText() const;
 
         // What the panel template sets; the footprint may be absent.
+        Platform::Handle<Platform::GameObject> m_holder;
         Platform::Handle<Platform::UI::Label> m_name;
         Platform::Handle<Platform::UI::Label> m_tokensAmount;
         Platform::Handle<Platform::UI::Label> m_rate;

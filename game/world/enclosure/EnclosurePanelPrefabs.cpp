@@ -115,6 +115,7 @@ namespace Murro
         Platform::GameObject* panel = PanelPrefabs::Box(holder, "AnimalPanel", {0, -620}, size, PanelPrefabs::k_panelColour);
         auto* view = holder.AddComponent<AnimalItemView>();
         Animate(holder, *view, AnimalItemView::k_animationPath);
+        view->m_holder = panel;
         view->m_name = PopupParts::Text(*panel, "Name", {-120, 210}, {700, 70}, 48);
         view->m_rate = PopupParts::Text(*panel, "Rate", {-120, 145}, {700, 50}, 32);
         view->m_tokensAmount = PopupParts::Text(*panel, "Tokens", {250, 40}, {400, 120}, 32);
