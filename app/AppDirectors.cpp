@@ -255,7 +255,7 @@ namespace Murro
         MainMenuScenery::RegisterScene();
         OverlayScene::Register();
         // Where the park's rules send the player, until those scenes exist.
-        EnclosureLocalDirector::RegisterPlaceholderScene();
+        EnclosureLocalDirector::RegisterScene();
         DrillLocalDirector::RegisterPlaceholderScene();
         CeremonyLocalDirector::RegisterPlaceholderScene();
         FindLocalDirector::RegisterPlaceholderScene();

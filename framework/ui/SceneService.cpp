@@ -4,6 +4,7 @@
 #include "framework/core/LocalDirector.h"
 #include "framework/ui/SceneTransitionView.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -15,14 +16,31 @@ namespace CoreFramework
 
     SceneService::SceneService() { m_scenes.reserve(5); }
 
+    bool SceneService::TakeSwitch(const std::string& sceneName)
+    {
+        // Two single loads started in one frame would both complete and the
+        // later would replace the earlier unseen: the first one asked wins.
+        const long frame = Platform::Time::FrameCount();
+        if (m_switchFrame == frame)
+        {
+            Platform::Log::Warning("Scene switch to '" + sceneName + "' dropped: '" + m_switchScene + "' was asked first in this frame");
+            return false;
+        }
+        m_switchFrame = frame;
+        m_switchScene = sceneName;
+        return true;
+    }
+
     void SceneService::SwitchToScene(const std::string& sceneName, Platform::Action callback)
     {
+        if (!TakeSwitch(sceneName)) return;
         m_scenes.clear();
         GlobalDirector::ExecuteRoutine(StartLoadScene(sceneName, Platform::LoadSceneMode::Single, std::move(callback)));
     }
 
     void SceneService::SwitchToScene(const std::string& sceneName, const std::string& transition, Platform::Action callback)
     {
+        if (!TakeSwitch(sceneName)) return;
         m_scenes.clear();
         auto operation = SceneManager::LoadSceneAsync(sceneName, Platform::LoadSceneMode::Single);
         SceneTransitionView* view = CreateTransitionView(transition);

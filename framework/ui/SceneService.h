@@ -21,7 +21,9 @@ namespace CoreFramework
 
     // The one place through which scenes change: alone or on top of the loaded
     // scenes, behind an optional transition overlay, with an event whenever a
-    // load or unload has completed.
+    // load or unload has completed. Of two switches (single loads) asked in
+    // one frame the first wins; the later is dropped with a warning, its
+    // callback never called.
     class SceneService : public Service
     {
     public:
@@ -51,6 +53,8 @@ namespace CoreFramework
         Platform::Event<const std::string&> OnSceneActive;
 
     private:
+        // False (and a warning) when a switch was already asked in this frame.
+        bool TakeSwitch(const std::string& sceneName);
         Platform::Routine StartLoadScene(std::string sceneName, Platform::LoadSceneMode mode, Platform::Action callback);
         Platform::Routine StartTransition(std::shared_ptr<Platform::AsyncOperation> operation, Platform::Handle<SceneTransitionView> view,
                                           Platform::Action callback);
@@ -58,5 +62,7 @@ namespace CoreFramework
 
         std::map<std::string, Platform::Event<>> m_unloadedDelegates;
         std::vector<std::string> m_scenes;
+        long m_switchFrame = -1;
+        std::string m_switchScene;
     };
 }

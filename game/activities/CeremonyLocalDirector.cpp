@@ -11,8 +11,17 @@ namespace Murro
     void CeremonyLocalDirector::ResetStatics()
     {
         s_sceneID.clear();
+        s_musicID.clear();
+        s_musicPitch = 1.0f;
         s_ceremonyID.clear();
+        s_nameText.clear();
+        s_bodyText.clear();
+        s_conservationStatus.clear();
+        s_mythical = false;
+        s_shareData.reset();
+        s_spritePaths.clear();
         s_entityPaths.clear();
+        s_soundPaths.clear();
     }
 
     void CeremonyLocalDirector::RegisterPlaceholderScene()

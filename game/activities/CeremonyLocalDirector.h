@@ -2,8 +2,17 @@
 
 #include "framework/core/LocalDirector.h"
 
+#include "overlay/social/ShareLinkData.h"
+
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+
+namespace Platform
+{
+    class Sprite;
+}
 
 namespace Murro
 {
@@ -24,10 +33,26 @@ namespace Murro
 
         // The scene after the ceremony; empty: the ceremony scene unloads itself.
         static inline std::string s_sceneID;
-        // Names the ceremony template "Templates/Ceremonies/{0}".
+        // The music to cross-fade to; empty: the music fades out.
+        static inline std::string s_musicID;
+        static inline float s_musicPitch = 1.0f;
+        // Names the ceremony template "Prefabs/Ceremonies/{0}".
         static inline std::string s_ceremonyID;
+        // Localised title and body.
+        static inline std::string s_nameText;
+        static inline std::string s_bodyText;
+        // A conservation status code whose badge the ceremony shows; empty shows none.
+        static inline std::string s_conservationStatus;
+        // The title plays the mythical wave.
+        static inline bool s_mythical = false;
+        // The share button's content; none hides the button.
+        static inline std::optional<DazudodarUvevoro::ShareLinkData> s_shareData;
+        // Pictures by slot key.
+        static inline std::map<std::string, std::shared_ptr<Platform::Sprite>> s_spritePaths;
         // Character and background templates by slot key.
         static inline std::map<std::string, std::string> s_entityPaths;
+        // Sound-effect ids by sound key.
+        static inline std::map<std::string, std::string> s_soundPaths;
 
         static void ResetStatics();
         // Registers the placeholder scene under "Ceremony" unless a scene of that name is registered.

@@ -1,6 +1,7 @@
 #include "game/meta/ParticleUtils.h"
 
 #include "game/core/GameIdentifiers.h"
+#include "game/meta/ParticlePrefabs.h"
 #include "game/meta/ui/ParticleReward.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -55,5 +56,6 @@ namespace Murro
     {
         ParticleReward::RegisterTemplate();
         ParticleTextView::RegisterTemplate();
+        ParticlePrefabs::RegisterTemplates();
     }
 }

@@ -16,7 +16,11 @@ namespace Murro
     class ParticleTextView;
 
     // Particle effects by template id ("Particles/..."): instantiated where
-    // they are wanted. A missing template gives no instance.
+    // they are wanted, at a world point or, under a screen-space UI layer, a
+    // canvas point (its world units are screen pixels). A missing template
+    // gives no instance. The effects are particle systems
+    // (Platform::ParticleSystem) that remove themselves when finished; the
+    // spawned object's system takes a maximum count and a start rotation.
     struct ParticleUtils
     {
         static Platform::GameObject* SpawnParticles(const std::string& particleID);

@@ -1,13 +1,33 @@
 #include "game/world/EnclosureLocalDirector.h"
 
-#include "game/world/PlaceholderScenery.h"
+#include "framework/core/ControllerService.h"
+#include "framework/core/FactorySupplier.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/ServiceSupplier.h"
+#include "framework/ui/SceneService.h"
+#include "framework/util/StringFormat.h"
+#include "game/model/CategoryData.h"
+#include "game/model/CategoryService.h"
+#include "game/world/camera/CameraController.h"
+#include "game/world/camera/CameraView.h"
+#include "game/world/characters/AnimalFactory.h"
+#include "game/world/characters/CharacterFactory.h"
+#include "game/world/characters/VisitorService.h"
+#include "game/world/enclosure/EnclosureSceneController.h"
+#include "game/world/enclosure/EnclosureSceneView.h"
+#include "game/world/enclosure/EnclosureScenery.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
+#include "overlay/core/PlayerProgressionService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/Resources.h"
 
 namespace Murro
 {
+    EnclosureLocalDirector::EnclosureLocalDirector() = default;
+    EnclosureLocalDirector::~EnclosureLocalDirector() = default;
+
     void EnclosureLocalDirector::ResetArrival()
     {
         s_newAnimalID.clear();
@@ -21,19 +41,87 @@ namespace Murro
         ResetArrival();
     }
 
-    void EnclosureLocalDirector::RegisterPlaceholderScene()
+    void EnclosureLocalDirector::RegisterScene() { EnclosureScenery::RegisterScene(); }
+
+    EnclosureSceneView* EnclosureLocalDirector::GetSceneView() const { return m_view.Get(); }
+
+    void EnclosureLocalDirector::SetParts(EnclosureSceneView* view, CameraView* cameraView)
     {
-        const char* name = DazudodarUvevoro::SceneIdentifiers::k_enclosure;
-        if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {
-            PlaceholderScenery::Build(k_placeholderTitle, "Enclosure " + s_categoryID + "\n(the enclosure scene is still to come)");
-            Platform::GameObject::Create("EnclosureDirector")->AddComponent<EnclosureLocalDirector>();
-        });
+        m_view = view;
+        m_cameraView = cameraView;
+    }
+
+    void EnclosureLocalDirector::OnRegisteringLocalServices()
+    {
+        // The enclosure cards' and buildings' factories come with the park's buildings.
+        m_factorySupplier->RegisterFactory<AnimalFactory>();
+        m_factorySupplier->RegisterFactory<CharacterFactory>();
+        m_serviceSupplier->RegisterService<VisitorService>();
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_progressService = CoreFramework::FindService<DazudodarUvevoro::PlayerProgressionService>(global);
     }
 
     void EnclosureLocalDirector::StartInitialisedState()
     {
+        Platform::Handle<EnclosureLocalDirector> self(this);
+        auto start = [self] {
+            EnclosureLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded())
+            {
+                director->OnSceneStarted();
+                return;
+            }
+            texts->OnLanguageChanged.Add(director, &EnclosureLocalDirector::OnSceneStarted);
+        };
+        auto afterConnection = [self, start] {
+            EnclosureLocalDirector* director = self.Get();
+            if (!director) return;
+            if (DazudodarUvevoro::PlayerProgressionService* progress = director->m_progressService) progress->CallWhenConnected(start);
+            else start();
+        };
+        if (m_connectionService) m_connectionService->CallWhenConnected(afterConnection);
+        else afterConnection();
+    }
+
+    void EnclosureLocalDirector::OnSceneStarted()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &EnclosureLocalDirector::OnSceneStarted);
+        if (m_started) return;
+        m_started = true;
+
+        auto* categories = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<CategoryService>() : nullptr;
+        std::shared_ptr<CategoryData> definition = categories && !s_categoryID.empty() ? categories->GetCategoryData(s_categoryID) : nullptr;
+        const bool built = definition && categories->IsCategoryBuilt(definition->m_id);
+        const std::string environment =
+            built && definition ? CoreFramework::StringFormat::Format(EnclosureSceneController::k_environmentTemplatePath, definition->m_id)
+                                : std::string(EnclosureSceneController::k_workingTemplatePath);
+        if (!definition || !Platform::Resources::HasTemplate(environment))
+        {
+            Platform::Log::Warning("Enclosure scene: no enclosure \"" + s_categoryID + "\" to show, back to the park map");
+            ResetArrival();
+            if (auto* scenes = CoreFramework::GlobalDirector::Service<CoreFramework::SceneService>())
+                scenes->SwitchToScene(DazudodarUvevoro::SceneIdentifiers::k_mainMenu);
+            return;
+        }
+
+        if (CameraView* camera = m_cameraView.Get()) m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
+        if (EnclosureSceneView* view = m_view.Get())
+            m_sceneController = CoreFramework::Controller::Create<EnclosureSceneController>(this, view, m_cameraController, definition);
         Platform::Log::Info("Enclosure scene ready: " + s_categoryID);
         ResetArrival();
+    }
+
+    void EnclosureLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &EnclosureLocalDirector::OnSceneStarted);
+        if (m_sceneController) m_sceneController->Dispose();
+        if (m_cameraController) m_cameraController->Dispose();
+        m_sceneController.reset();
+        m_cameraController.reset();
     }
 }

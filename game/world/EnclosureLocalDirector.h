@@ -2,24 +2,40 @@
 
 #include "framework/core/LocalDirector.h"
 #include "game/world/FocusType.h"
+#include "platform/engine/Object.h"
 
+#include <memory>
 #include <string>
+
+namespace DazudodarUvevoro
+{
+    class ConnectionService;
+    class LocalisationService;
+    class PlayerProgressionService;
+}
 
 namespace Murro
 {
+    class CameraController;
+    class CameraView;
+    class EnclosureSceneController;
+    class EnclosureSceneView;
+
     // The director of the enclosure scene ("Enclosure"). Whoever switches
     // to the scene writes what it is to show into the hand-over fields
-    // first; the scene resets the arrival fields once it has started.
+    // first; the scene resets the arrival fields once its controller is
+    // built, never the enclosure id. It registers the animals' and people's
+    // factories and the scene's crowd and, once the connection is up, the
+    // progress record read and the texts loaded, builds the camera and the
+    // scene's controller.
     //
-    // Until the park world draws the enclosure, the scene is a placeholder
-    // that names the enclosure it was asked to show.
+    // The enclosure id may come from an administrative message: an empty
+    // one, or one without a definition or an environment, is logged and the
+    // park map shown instead.
     class EnclosureLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(EnclosureLocalDirector, "Murro.EnclosureLocalDirector")
-
-        // The name of the placeholder's label (scripts and tests wait for it).
-        static constexpr const char* k_placeholderTitle = "EnclosureTitle";
 
         // The enclosure to show.
         static inline std::string s_categoryID;
@@ -28,15 +44,37 @@ namespace Murro
         static inline bool s_newBaby = false;
         static inline FocusType s_focus = FocusType::Animals;
 
+        EnclosureLocalDirector();
+        ~EnclosureLocalDirector() override;
+
         // The arrival fields back to none, as the scene does once it has started.
         static void ResetArrival();
         // Every field back to its start value (tests start a new run).
         static void ResetStatics();
 
-        // Registers the placeholder scene under "Enclosure" unless a scene of that name is registered.
-        static void RegisterPlaceholderScene();
+        // Registers the scene "Enclosure" and its templates.
+        static void RegisterScene();
+
+        void SetParts(EnclosureSceneView* view, CameraView* cameraView);
+        EnclosureSceneView* GetSceneView() const;
+        EnclosureSceneController* GetSceneController() const { return m_sceneController.get(); }
+        CameraController* GetCameraController() const { return m_cameraController.get(); }
 
     protected:
+        void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void OnSceneStarted();
+
+        Platform::Handle<EnclosureSceneView> m_view;
+        Platform::Handle<CameraView> m_cameraView;
+        std::shared_ptr<CameraController> m_cameraController;
+        std::shared_ptr<EnclosureSceneController> m_sceneController;
+        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
+        DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
+        bool m_started = false;
     };
 }

@@ -11,6 +11,7 @@
 #include "game/world/characters/AnimalFactory.h"
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/VisitorService.h"
+#include "game/world/park/BuildingFactory.h"
 #include "game/world/park/EnvironmentView.h"
 #include "game/world/park/ParkPrefabs.h"
 #include "platform/anim/Animator.h"
@@ -31,8 +32,8 @@
 
 namespace Testing
 {
-    // The director of a test's world scene: the people's and the animals'
-    // factories and the scene's crowd.
+    // The director of a test's world scene: the people's, the animals' and
+    // the buildings' factories and the scene's crowd.
     class WorldDirector : public CoreFramework::LocalDirector
     {
     public:
@@ -43,6 +44,7 @@ namespace Testing
         {
             m_factorySupplier->RegisterFactory<Murro::CharacterFactory>();
             m_factorySupplier->RegisterFactory<Murro::AnimalFactory>();
+            m_factorySupplier->RegisterFactory<Murro::BuildingFactory>();
             m_serviceSupplier->RegisterService<Murro::VisitorService>();
         }
     };

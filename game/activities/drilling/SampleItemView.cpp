@@ -63,7 +63,7 @@ namespace Murro
         Platform::UI::Button* skip = PanelPrefabs::Button(*buttons, "SkipButton", {0, 0}, "", PanelPrefabs::k_premiumColour, view,
                                                           call(&SampleItemView::OnSkipPressed), &skipCaption);
         view->m_skipCost = skipCaption;
-        Platform::UI::Button* confirm = PanelPrefabs::Button(*buttons, "ConfirmButton", {0, 0}, LocalisationExtension::LocaliseGame("CollectButton"),
+        Platform::UI::Button* confirm = PanelPrefabs::Button(*buttons, "ConfirmButton", {0, 0}, LocalisationExtension::LocaliseGame("HatchButton"),
                                                              PanelPrefabs::k_positiveColour, view, call(&SampleItemView::OnConfirmPressed));
 
         auto* state = card->AddComponent<CoreFramework::StateComponent>();

@@ -68,6 +68,8 @@ namespace Murro
                                                       root, [](Platform::GameObject& at) { return at.AddComponent<GamePrivacyNoticeView>(); });
                                               });
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameOptinAd);
+        // The question of the park's buildings, with the price on its confirm button.
+        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameQuestionProminent);
         // The hive's popups.
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveNewBee);
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);

@@ -80,6 +80,7 @@ namespace Murro
         int VisitorCount() const;
         const std::vector<std::shared_ptr<VisitorController>>& Visitors() const { return m_visitors; }
         const std::string& CurrentMood() const { return m_currentMood; }
+        bool BubblesEnabled() const { return m_speechBubbleEnabled; }
         float CollectableTimer() const { return m_collectableTimer; }
         float BubbleTimer() const { return m_bubbleTimer; }
         // Pickups dropped so far (tests, the log).

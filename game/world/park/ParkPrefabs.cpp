@@ -6,6 +6,7 @@
 #include "game/world/characters/CharacterPrefabs.h"
 #include "game/world/characters/TouchComponent.h"
 #include "game/world/characters/VisitorService.h"
+#include "game/world/park/BuildingPrefabs.h"
 #include "game/world/park/CollectableView.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -62,6 +63,7 @@ namespace Murro
     {
         CharacterPrefabs::RegisterTemplates();
         AnimalPrefabs::RegisterTemplates();
+        BuildingPrefabs::RegisterTemplates();
         for (const auto& entry : Collectables())
         {
             const std::string& id = entry.first;

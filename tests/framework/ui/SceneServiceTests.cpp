@@ -7,6 +7,7 @@
 #include "platform/ui/UILayer.h"
 #include "support/DirectorFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,4 +155,40 @@ TEST_F(SceneServiceTest, UnloadCallbacksAndUnknownScenes)
     m_scenes->LoadSceneAdditively("Overlay", nullptr);
     Step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"own callback", "waiting callback", "active Park", "active Overlay"}));
+}
+
+TEST_F(SceneServiceTest, OfTwoSwitchesInOneFrameTheFirstWins)
+{
+    // Every form of a switch counts; an additive load beside it is no switch
+    // and still happens, and a switch in the next frame is taken again.
+    struct Case
+    {
+        const char* name;
+        bool firstWithTransition;
+        bool secondWithTransition;
+    };
+    const Case cases[] = {{"plain then plain", false, false}, {"plain then curtain", false, true}, {"curtain then plain", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Platform::SceneManager::LoadSceneImmediate("Park");
+        Step();
+        g_log.clear();
+        if (c.firstWithTransition) m_scenes->SwitchToScene("A", "Curtain", [] { g_log.push_back("first"); });
+        else m_scenes->SwitchToScene("A", [] { g_log.push_back("first"); });
+        if (c.secondWithTransition) m_scenes->SwitchToScene("B", "Curtain", [] { g_log.push_back("second"); });
+        else m_scenes->SwitchToScene("B", [] { g_log.push_back("second"); });
+        m_scenes->LoadSceneAdditively("Overlay", [] { g_log.push_back("overlay"); });
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Scene switch to 'B' dropped: 'A' was asked first"));
+        Step(12);
+        EXPECT_TRUE(m_scenes->IsSceneLoaded("A"));
+        EXPECT_FALSE(m_scenes->IsSceneLoaded("B"));
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "first"), 1);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "second"), 0);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "overlay"), 1);
+        EXPECT_EQ(Platform::SceneManager::FindObjectOfType<CurtainView>(true), nullptr) << "no curtain is left over by the dropped switch";
+    }
+    m_scenes->SwitchToScene("B", nullptr);
+    Step();
+    EXPECT_EQ(m_scenes->GetActiveScene(), "B");
 }

@@ -459,12 +459,14 @@ TEST_F(CategoryServiceTest, TheIncubatorAndTheDrillingSiteWorkOnlyOnceMade)
 
 TEST_F(CategoryServiceTest, VisitsHandTheEnclosureToTheSceneTheySwitchTo)
 {
-    EnclosureLocalDirector::RegisterPlaceholderScene();
+    EnclosureLocalDirector::RegisterScene();
     DrillLocalDirector::RegisterPlaceholderScene();
     m_categories->VisitCategory("");
     Step(3);
     EXPECT_TRUE(EnclosureLocalDirector::s_categoryID.empty());
 
+    // The scene starts once the progress record has been read, as after the start-up.
+    m_progress->OnConnected();
     EnclosureLocalDirector::s_newAnimalID = "Giraffe";
     m_categories->VisitCategory("Savanna");
     EXPECT_EQ(EnclosureLocalDirector::s_categoryID, "Savanna");

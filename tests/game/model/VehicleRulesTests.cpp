@@ -188,7 +188,7 @@ TEST_F(VehicleRulesTest, TripStartsHandTheEnclosureToTheTrackBoardThroughTheTrip
 {
     CeremonyLocalDirector::RegisterPlaceholderScene();
     FindLocalDirector::RegisterPlaceholderScene();
-    EnclosureLocalDirector::RegisterPlaceholderScene();
+    EnclosureLocalDirector::RegisterScene();
     auto* ceremonies = GlobalDirector::Service<CeremonyService>();
     SetLevel("Land", 2);
 
@@ -201,7 +201,7 @@ TEST_F(VehicleRulesTest, TripStartsHandTheEnclosureToTheTrackBoardThroughTheTrip
     EXPECT_EQ(RescueLocalDirector::s_exitSceneID, "");
     EXPECT_EQ(CeremonyLocalDirector::s_ceremonyID, "FieldTripLand2");
     EXPECT_EQ(CeremonyLocalDirector::s_sceneID, "Find");
-    EXPECT_EQ(CeremonyLocalDirector::s_entityPaths.at("Background"), "Templates/Backgrounds/Savanna");
+    EXPECT_EQ(CeremonyLocalDirector::s_entityPaths.at("Background"), "Prefabs/Backgrounds/Savanna");
     ASSERT_TRUE(StepUntil([] { return IsActive("Ceremony") && CeremonyLocalDirector::s_ceremonyID.empty(); }))
         << "the ceremony reads its hand-over once";
 
@@ -213,9 +213,10 @@ TEST_F(VehicleRulesTest, TripStartsHandTheEnclosureToTheTrackBoardThroughTheTrip
     EXPECT_EQ(FindLocalDirector::s_exitSceneID, "Enclosure");
     EXPECT_EQ(RescueLocalDirector::s_exitSceneID, "Enclosure");
     EXPECT_EQ(CeremonyLocalDirector::s_ceremonyID, "FieldTripSea0") << "a vehicle not owned plays level 0";
-    EXPECT_EQ(CeremonyLocalDirector::s_entityPaths.at("Background"), "Templates/Backgrounds/Underwater");
+    EXPECT_EQ(CeremonyLocalDirector::s_entityPaths.at("Background"), "Prefabs/Backgrounds/Underwater");
 
     // A retry goes straight to the track board; a trip started there keeps the way back.
+    ASSERT_TRUE(StepUntil([] { return IsActive("Ceremony"); })) << "one switch a frame: the trip's ceremony comes first";
     CeremonyLocalDirector::ResetStatics();
     ceremonies->StartRescueTripImmediate(*Category("Savanna"));
     EXPECT_EQ(FindLocalDirector::s_nextSceneID, "Tag");

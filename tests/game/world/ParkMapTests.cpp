@@ -72,7 +72,7 @@ namespace
             MainMenuScenery::RegisterScene();
             BiomeLocalDirector::RegisterPlaceholderScene();
             CollectionLocalDirector::RegisterPlaceholderScene();
-            EnclosureLocalDirector::RegisterPlaceholderScene();
+            EnclosureLocalDirector::RegisterScene();
         }
 
         void TearDown() override

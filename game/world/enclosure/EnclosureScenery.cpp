@@ -1,0 +1,150 @@
+#include "game/world/enclosure/EnclosureScenery.h"
+
+#include "framework/core/StateEventsBehaviour.h"
+#include "game/meta/ui/TopPanelView.h"
+#include "game/world/EnclosureLocalDirector.h"
+#include "game/world/SceneryParts.h"
+#include "game/world/WorldArt.h"
+#include "game/world/camera/CameraView.h"
+#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosurePrefabs.h"
+#include "game/world/enclosure/EnclosureSceneView.h"
+#include "game/world/park/ParkPrefabs.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Murro
+{
+    namespace
+    {
+        using Platform::Color;
+        using Platform::Vector2;
+        using Parts = SceneryParts;
+
+        constexpr Color k_dark{0.1f, 0.25f, 0.15f, 0.85f};
+        constexpr Color k_button{0.27f, 0.63f, 0.31f};
+        constexpr Color k_background{0.16f, 0.33f, 0.2f};
+
+        template <class F>
+        void Bind(Platform::UI::Button* button, Platform::Handle<EnclosureSceneView> view, F press)
+        {
+            button->OnClick.Add([view, press] {
+                if (EnclosureSceneView* live = view.Get()) (live->*press)();
+            });
+        }
+
+        Platform::GameObject* PanelHolder(Platform::GameObject* canvas, const std::string& name)
+        {
+            Platform::UI::RectTransform* rect = Parts::Rect(canvas, name, {}, {});
+            rect->Stretch();
+            return &rect->GetGameObject();
+        }
+
+        CategoryItemView* BuildCard(Platform::GameObject* canvas)
+        {
+            Platform::UI::RectTransform* card = Parts::Rect(canvas, "CategoryView", {1040, 330}, {0, 20});
+            card->SetAnchors({0.5f, 0}, {0.5f, 0});
+            card->SetPivot({0.5f, 0});
+            card->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_dark);
+            Platform::GameObject* object = &card->GetGameObject();
+            CategoryItemView::Parts parts;
+            parts.name = Parts::Text(object, EnclosureScenery::k_cardName, "", {600, 70}, 48);
+            parts.name->GetRectTransform()->SetAnchoredPosition({-200, 115});
+            parts.population = Parts::Text(object, "CardPopulation", "", {400, 60}, 34);
+            parts.population->GetRectTransform()->SetAnchoredPosition({300, 115});
+            Platform::UI::Button* collect = Parts::TextButton(object, EnclosureScenery::k_collectButton, "", {600, 100}, {0, 20}, Color(0.9f, 0.7f, 0.2f));
+            parts.rent = collect->GetGameObject().GetComponentInChildren<Platform::UI::Label>();
+            parts.rent->GetGameObject().SetName(EnclosureScenery::k_cardRent);
+            parts.collectButton = &collect->GetGameObject();
+            Platform::UI::RectTransform* row = Parts::Rect(object, "Species", {1000, 80}, {0, -100});
+            parts.speciesRow = &row->GetGameObject();
+            auto* view = object->AddComponent<CategoryItemView>();
+            view->SetParts(parts);
+            Platform::Handle<CategoryItemView> target(view);
+            collect->OnClick.Add([target] {
+                if (CategoryItemView* live = target.Get()) live->OnCollectPressed();
+            });
+            return view;
+        }
+    }
+
+    EnclosureLocalDirector* EnclosureScenery::Build()
+    {
+        WorldArt::SetUpLayers();
+        CameraView* cameraView = Parts::Camera(k_cameraView, {0, 0, -10}, k_cameraSize, k_background);
+
+        Platform::GameObject* objects = Platform::GameObject::Create("ObjectsHolder");
+        Platform::GameObject* characters = Platform::GameObject::Create("CharactersHolder");
+        Platform::GameObject* animals = Platform::GameObject::Create("AnimalsHolder");
+        Platform::GameObject* tumbleweed = Parts::Standing(objects, "Tumbleweed", {0.8f, 0.4f});
+        WorldArt::Shape(tumbleweed, "Weed", {0, 0.3f}, {0.6f, 0.6f}, Color(0.65f, 0.5f, 0.3f), 1, true);
+        WorldArt::Shape(tumbleweed, "Core", {0, 0.3f}, {0.35f, 0.35f}, Color(0.55f, 0.42f, 0.25f), 2, true);
+        tumbleweed->SetActive(false);
+
+        Platform::GameObject* layer = Parts::Layer("EnclosureCanvas", 0, true);
+        Platform::GameObject* moodlight = PanelHolder(layer, "MoodlightHolder");
+        TopPanelView* panel = TopPanelView::Build(*layer, {"credits", "premium", "food"});
+        using DazudodarUvevoro::LocalisationExtension;
+        Platform::UI::Button* back = Parts::TextButton(layer, k_backButton, "\u2190", {130, 130}, {-450, 620}, k_button, 64);
+        Platform::UI::Button* previous = Parts::TextButton(layer, k_previousButton, "\u25C0", {110, 150}, {-470, -300}, k_button, 54);
+        Platform::UI::Button* next = Parts::TextButton(layer, k_nextButton, "\u25B6", {110, 150}, {470, -300}, k_button, 54);
+        Platform::UI::Button* info = Parts::TextButton(layer, k_infoButton, "i", {110, 110}, {460, 620}, Color(0.2f, 0.45f, 0.7f), 60);
+        Platform::UI::Button* zoom = Parts::TextButton(layer, k_zoomButton, "\u2315", {110, 110}, {460, 480}, Color(0.2f, 0.45f, 0.7f), 60);
+        Platform::GameObject* challenge = PanelHolder(layer, "ChallengeView");
+        challenge->SetActive(false);
+        CategoryItemView* card = BuildCard(layer);
+        Platform::GameObject* animalPanel = PanelHolder(layer, "AnimalItemView");
+        Platform::GameObject* babyPanel = PanelHolder(layer, "BabyItemView");
+        Platform::GameObject* breedingPanel = PanelHolder(layer, "BreedingView");
+        // Over the panels: tap particles and the tutorial arrow.
+        Platform::GameObject* canvas = PanelHolder(layer, "Canvas");
+
+        Platform::GameObject* viewObject = Platform::GameObject::Create("Enclosure");
+        auto* animator = viewObject->AddComponent<Platform::Animator>();
+        animator->SetController(Platform::AnimatorController::Load(EnclosureSceneView::k_animationPath));
+        animator->AddBehaviour<CoreFramework::StateEventsBehaviour>();
+        auto* view = viewObject->AddComponent<EnclosureSceneView>();
+        view->SetFSMAnimator(animator);
+        view->SetBackButton(back);
+        EnclosureSceneView::Parts parts;
+        parts.canvas = canvas;
+        parts.moodlightHolder = moodlight;
+        parts.objectsHolder = objects;
+        parts.charactersHolder = characters;
+        parts.animalsHolder = animals;
+        parts.challengeView = challenge;
+        parts.breedingItemView = breedingPanel;
+        parts.categoryItemView = card;
+        parts.animalItemView = animalPanel;
+        parts.babyItemView = babyPanel;
+        parts.tumbleweed = tumbleweed;
+        parts.buttonPrevious = &previous->GetGameObject();
+        parts.buttonNext = &next->GetGameObject();
+        parts.buttonZoom = &zoom->GetGameObject();
+        parts.topPanelView = panel;
+        view->SetParts(parts);
+        Platform::Handle<EnclosureSceneView> target(view);
+        Bind(previous, target, &EnclosureSceneView::OnPreviousTapped);
+        Bind(next, target, &EnclosureSceneView::OnNextTapped);
+        Bind(info, target, &EnclosureSceneView::OnInfoTapped);
+        Bind(zoom, target, &EnclosureSceneView::OnZoomTapped);
+
+        auto* director = Platform::GameObject::Create("EnclosureDirector")->AddComponent<EnclosureLocalDirector>();
+        director->SetParts(view, cameraView);
+        return director;
+    }
+
+    void EnclosureScenery::RegisterScene()
+    {
+        ParkPrefabs::RegisterTemplates();
+        EnclosurePrefabs::RegisterTemplates();
+        Platform::SceneManager::RegisterScene(DazudodarUvevoro::SceneIdentifiers::k_enclosure, [](Platform::Scene&) { Build(); });
+    }
+}

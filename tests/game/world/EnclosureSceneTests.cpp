@@ -1,0 +1,420 @@
+// The enclosure scene as the game builds it, on a prepared park, the test
+// clock and a seeded random source: the building site, the enclosure's
+// characters and arrivals, its droppings, the visitors' mood, the bank and
+// the scene's states, and what an enclosure id from outside can do.
+#include "game/support/EnclosureFixture.h"
+
+#include "game/meta/TutorialIdentifiers.h"
+#include "game/meta/TutorialPopup.h"
+#include "game/model/BeekeepingModel.h"
+#include "game/model/CategoryModel.h"
+#include "game/model/EnclosedModel.h"
+#include "game/world/camera/CameraController.h"
+#include "game/world/characters/AnimalController.h"
+#include "game/world/characters/BabyController.h"
+#include "game/world/characters/CharacterView.h"
+#include "game/world/characters/DroppingView.h"
+#include "game/world/characters/EnclosedController.h"
+#include "game/world/characters/ZookeeperController.h"
+#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosureSceneView.h"
+#include "game/world/enclosure/EnclosureView.h"
+#include "overlay/core/AudioService.h"
+#include "overlay/core/TimeService.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+using namespace Murro;
+using CoreFramework::GlobalDirector;
+using CoreFramework::SceneService;
+using Enclosure = Murro::EnclosureSceneController;
+
+namespace
+{
+    class EnclosureSceneTest : public Testing::EnclosureFixture
+    {
+    protected:
+        // A park past its tutorial with the enclosure open.
+        template <class... Extra>
+        void StartOpenPark(const std::string& categoryID)
+        {
+            StartPark<Extra...>();
+            FinishTutorial();
+            Open(categoryID);
+        }
+
+        // The stored droppings of a built enclosure, the last one laid now.
+        void SetDroppings(const std::string& categoryID, int count, Platform::DateTime lastChange = Platform::Time::Now())
+        {
+            CategoryModel* model = m_categories->GetCategoryModel(categoryID);
+            ASSERT_NE(model, nullptr);
+            model->m_rentModel.m_droppings = count;
+            model->m_rentModel.m_dropChange = lastChange;
+            model->m_rentModel.m_lastClean = lastChange;
+        }
+
+        static Platform::Vector3 At(const CharacterController& character)
+        {
+            return character.GetCharacterView()->GetGameObject().GetTransform().Position();
+        }
+
+        // The effect players playing the clip now.
+        static int Playing(const std::string& clip)
+        {
+            int playing = 0;
+            for (Platform::AudioSource* source : Platform::SceneManager::FindObjectsOfType<Platform::AudioSource>(true))
+                if (source->IsPlaying() && source->Clip() && source->Clip()->Name().find(clip) != std::string::npos) ++playing;
+            return playing;
+        }
+
+        static size_t ChildrenNamed(Platform::GameObject& parent, const std::string& name)
+        {
+            size_t count = 0;
+            for (const auto& child : parent.Children())
+                if (child->IsAlive() && child->GetName() == name) ++count;
+            return count;
+        }
+    };
+
+    TEST_F(EnclosureSceneTest, ABuildingSiteHasEightDiggersOnDistinctCellsToTheWorkThemeAndStaysWorking)
+    {
+        StartPark<DazudodarUvevoro::TimeService, DazudodarUvevoro::AudioService>();
+        FinishTutorial();
+        m_categories->UnlockCategory("Himalaya");
+        m_animals->AddAnimal("Redpanda", 2);
+        Enclosure* scene = Enter("Himalaya", Enclosure::k_stateWorking);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->IsBuilt());
+        std::set<std::pair<float, float>> cells;
+        for (const auto& extra : scene->Extras())
+            if (auto digger = std::dynamic_pointer_cast<CharacterController>(extra)) cells.emplace(At(*digger).x, At(*digger).y);
+        EXPECT_EQ(scene->Extras().size(), 8u);
+        EXPECT_EQ(cells.size(), 8u) << "each digger on a cell of its own";
+        EXPECT_TRUE(GlobalDirector::Service<DazudodarUvevoro::AudioService>()->IsMusicPlaying("ThemeWork"));
+        Wait(3);
+        EXPECT_TRUE(scene->InState(Enclosure::k_stateWorking));
+        EXPECT_TRUE(scene->Animals().empty());
+        EXPECT_TRUE(scene->Droppings().empty());
+        EXPECT_EQ(scene->SceneVisitors()->VisitorCount(), 0);
+    }
+
+    TEST_F(EnclosureSceneTest, AnEnclosureWithoutAnimalsShowsTheTumbleweedAndNoVisitors)
+    {
+        StartOpenPark("Arctic");
+        Enclosure* scene = Enter("Arctic");
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->GetSceneView()->Tumbleweed()->IsActiveSelf());
+        EXPECT_EQ(scene->SceneVisitors()->VisitorCount(), 0);
+        EXPECT_TRUE(m_log.Contains("Enclosure scene ready: Arctic"));
+    }
+
+    TEST_F(EnclosureSceneTest, AnEnclosureShowsItsAdultsBabiesAndVisitorsAndEveryThirdAdultWaitsBeforeItsFirstWalk)
+    {
+        StartOpenPark("Arctic");
+        m_animals->AddAnimal("Polarbear", 3);
+        m_animals->AddBaby("Polarbear");
+        m_categories->VisitCategory("Arctic");
+        ASSERT_TRUE(StepUntil([] { return Scene() && Scene()->Animals().size() == 3u; }));
+        Enclosure* scene = Scene();
+        std::vector<Platform::Vector3> start;
+        for (const auto& adult : scene->Animals()) start.push_back(At(*adult));
+        std::vector<float> moved(3, 0.0f);
+        // Less than the shortest idle time: only a walk that starts at once moves.
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            Step();
+            for (size_t i = 0; i < 3; ++i) moved[i] = std::max(moved[i], Platform::Vector3::Distance(At(*scene->Animals()[i]), start[i]));
+        }
+        EXPECT_GT(moved[0], 0.05f);
+        EXPECT_GT(moved[1], 0.05f);
+        EXPECT_LT(moved[2], 1e-4f) << "the third adult stands still first";
+        EXPECT_EQ(scene->Babies().size(), 1u);
+        EXPECT_EQ(scene->SceneVisitors()->VisitorCount(), 4);
+        EXPECT_FALSE(scene->GetSceneView()->Tumbleweed()->IsActiveSelf());
+    }
+
+    TEST_F(EnclosureSceneTest, ARescuedAdultWaitsOffScreenUntilItsCeremonyRevealsIt)
+    {
+        StartOpenPark("Savanna");
+        m_animals->AddAnimal("Giraffe", 2);
+        EnclosureLocalDirector::s_newAnimalID = "Giraffe";
+        Enclosure* scene = Enter("Savanna");
+        ASSERT_NE(scene, nullptr);
+        std::shared_ptr<AnimalController> arrival = scene->GetNewAnimal().m_controller.lock();
+        ASSERT_NE(arrival, nullptr);
+        const Platform::Vector3 reveal = scene->GetNewAnimal().m_position;
+        EXPECT_EQ(At(*arrival), Enclosure::k_hiddenPosition);
+        EXPECT_TRUE(EnclosureLocalDirector::s_newAnimalID.empty());
+        EXPECT_FALSE(EnclosureLocalDirector::s_newBaby);
+        EXPECT_EQ(EnclosureLocalDirector::s_categoryID, "Savanna");
+
+        Wait(0.6);
+        EXPECT_NEAR(At(*arrival).x, reveal.x, 0.3f);
+        EXPECT_NEAR(At(*arrival).y, reveal.y, 0.3f);
+        Wait(3);
+        EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired()) << "the ceremony has ended";
+    }
+
+    TEST_F(EnclosureSceneTest, ANewParksDroppingsLieOnTheDiagonalUntilTheDroppingsStepIsDone)
+    {
+        StartPark();
+        Enclosure* scene = Enter("Savanna");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_GE(scene->Droppings().size(), 2u);
+        for (size_t i = 0; i < scene->Droppings().size(); ++i)
+        {
+            const float step = static_cast<float>(i + 1);
+            EXPECT_EQ(scene->Droppings()[i].Get()->GetGameObject().GetTransform().Position(), Platform::Vector3(step, step, step)) << i;
+        }
+    }
+
+    TEST_F(EnclosureSceneTest, TheBeeFliesWithAChanceOfOneTwentiethPerBeeOfTheHive)
+    {
+        struct Case
+        {
+            int bees;
+            size_t shown;
+        };
+        for (const Case& c : {Case{0, 0}, Case{20, 10}})
+        {
+            Restart();
+            StartOpenPark("Arctic");
+            m_animals->AddAnimal("Polarbear", 1);
+            GlobalDirector::Service<BeekeepingService>()->GetBeekeepingModel().m_bees = c.bees;
+            size_t shown = 0;
+            for (uint32_t seed = 1; seed <= 10; ++seed)
+            {
+                Platform::Random::InitState(seed);
+                Enclosure* scene = Enter("Arctic");
+                ASSERT_NE(scene, nullptr);
+                shown += ChildrenNamed(scene->GetEnclosureView()->GetGameObject(), "Bee");
+            }
+            EXPECT_EQ(shown, c.shown) << c.bees << " bees";
+        }
+    }
+
+    TEST_F(EnclosureSceneTest, AnyNumberOfSwitchesBetweenIdleAndDetailsLeavesOneCollectionReaction)
+    {
+        StartOpenPark<DazudodarUvevoro::TimeService, DazudodarUvevoro::AudioService>("Arctic");
+        m_animals->AddAnimal("Polarbear", 2);
+        Enclosure* scene = Enter("Arctic");
+        ASSERT_NE(scene, nullptr);
+        for (int i = 0; i < 3; ++i)
+        {
+            scene->SelectAnimal("Polarbear");
+            ASSERT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateDetails); }));
+            scene->OnDetailsCloseRequested();
+            ASSERT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateIdle); }));
+        }
+        CategoryModel* model = m_categories->GetCategoryModel("Arctic");
+        model->m_rentModel.m_current = 5;
+        model->m_rentModel.m_capacity = std::max(model->m_rentModel.m_capacity, 5);
+        const int32_t credits = m_bank->GetBalance("credits");
+        scene->GetSceneView()->GetCategoryItemView()->OnCollectPressed();
+        EXPECT_GT(m_bank->GetBalance("credits"), credits);
+        EXPECT_EQ(Playing("CollectCurrency"), 1);
+    }
+
+    TEST_F(EnclosureSceneTest, DroppingsFallOnTheirScheduleWhileTheSceneIsOpen)
+    {
+        struct Case
+        {
+            const char* name;
+            bool keeper;
+            int lying;
+            double dueSeconds;
+            double quiet;  // no new dropping before
+            double laid;   // a new one by then; 0: none at all
+        };
+        const Case cases[] = {
+            {"the keeper's every minute", true, 0, 0, 59.5, 60.5},
+            {"none with ten lying", false, 10, 2, 120, 0},
+            {"due in 2 s, after 5 s", false, 3, 2, 4.8, 5.2},
+            {"due in 30 s, then", false, 3, 30, 29.8, 30.2},
+        };
+        for (const Case& c : cases)
+        {
+            Restart();
+            StartOpenPark("Arctic");
+            m_animals->AddAnimal("Polarbear", 2);
+            if (c.keeper) m_categories->AddZookeeper("Arctic");
+            // The next dropping falls a sixth of an hour after the last change.
+            const Platform::DateTime change = Platform::Time::Now() - RentModel::k_dropTimer + Platform::TimeSpan::FromSeconds(c.dueSeconds);
+            if (!c.keeper) SetDroppings("Arctic", c.lying, change);
+            Enclosure* scene = Enter("Arctic");
+            ASSERT_NE(scene, nullptr) << c.name;
+            const size_t start = scene->Droppings().size();
+            EXPECT_EQ(start, static_cast<size_t>(c.lying)) << c.name;
+            int laid = 0;
+            scene->GetSceneView()->OnDroppingSelected.Add([&laid](DroppingView*, Platform::Vector2) { ++laid; });
+            auto count = [&] { return scene->Droppings().size() - start; };
+            Wait(c.quiet);
+            EXPECT_EQ(count(), 0u) << c.name;
+            if (c.laid > 0)
+            {
+                Wait(c.laid - c.quiet);
+                // The keeper may be on its way to it already.
+                EXPECT_EQ(count() + static_cast<size_t>(laid), 1u) << c.name;
+            }
+        }
+    }
+
+    TEST_F(EnclosureSceneTest, TheVisitorsMoodFollowsTheHutFirstThenTheDroppings)
+    {
+        struct Case
+        {
+            const char* name;
+            int droppings;
+            int hut;  // 0 empty, 1 breeding, 2 done
+            const char* mood;
+        };
+        const Case cases[] = {
+            {"four of ten", 4, 0, VisitorService::k_moodGrumpy},
+            {"three of ten", 3, 0, VisitorService::k_moodHappy},
+            {"breeding", 8, 1, VisitorService::k_moodEmbarrassed},
+            {"bred", 8, 2, VisitorService::k_moodExcited},
+        };
+        for (const Case& c : cases)
+        {
+            Restart();
+            StartOpenPark("Savanna");
+            m_animals->AddAnimal("Giraffe", 3);
+            SetDroppings("Savanna", c.droppings);
+            if (c.hut > 0) m_categories->StartBreeding("Savanna", "Giraffe", "Giraffe", Platform::TimeSpan(1, 0, 0));
+            if (c.hut > 1) Advance(Platform::TimeSpan(2, 0, 0));
+            Enclosure* scene = Enter("Savanna");
+            ASSERT_NE(scene, nullptr) << c.name;
+            Wait(1);
+            EXPECT_EQ(scene->SceneVisitors()->CurrentMood(), c.mood) << c.name;
+            EXPECT_TRUE(scene->SceneVisitors()->BubblesEnabled()) << c.name << ": the visitors' set-up ran although idle came at once";
+        }
+    }
+
+    TEST_F(EnclosureSceneTest, ADroppingCleanedTwiceInOneFramePaysOnceAndRemovesOneStoredDropping)
+    {
+        StartOpenPark("Arctic");
+        m_animals->AddAnimal("Polarbear", 2);
+        SetDroppings("Arctic", 3);
+        Enclosure* scene = Enter("Arctic");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->Droppings().size(), 3u);
+        DroppingView* dropping = scene->Droppings().front().Get();
+        const int32_t credits = m_bank->GetBalance("credits");
+        dropping->OnTouched({500, 900});
+        dropping->OnTouched({500, 900});
+        EXPECT_EQ(m_categories->GetDroppings("Arctic"), 2);
+        EXPECT_EQ(scene->Droppings().size(), 2u);
+        Wait(4);
+        EXPECT_EQ(m_bank->GetBalance("credits"), credits + 1);
+    }
+
+    TEST_F(EnclosureSceneTest, AnEnclosureTooFullForItsSpeciesGroupsGoesOnWithoutReloading)
+    {
+        // Islands holds 8: twelve adults, two of each of its six species, leave an excess no group covers.
+        StartOpenPark("Islands");
+        for (const char* id : {"Quokka", "Kakapo", "Fairytern", "Quokka+", "Kakapo+", "Fairytern+"}) m_animals->AddAnimal(id, 2);
+        Enclosure* scene = Enter("Islands");
+        ASSERT_NE(scene, nullptr);
+        int initialised = 0;
+        scene->OnIdleInitialised.Add([&initialised] { ++initialised; });
+        Wait(2);
+        EXPECT_EQ(Scene(), scene) << "no reload";
+        EXPECT_EQ(scene->Animals().size(), 12u);
+        EXPECT_EQ(EventCount(Enclosure::k_eventOverpopulated), 1);
+        AnswerAll();
+        scene->GetSceneView()->OnAnimalSelected.Invoke(scene->Animals().front().get(), {540, 960});
+        EXPECT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateDetails); })) << "the idle initialisation went on: taps open details";
+    }
+
+    TEST_F(EnclosureSceneTest, AnOverpopulatedEnclosureLosesItsExcessOfOneSpeciesAndReloadsOnce)
+    {
+        // More adults than the pen has cells: the draw takes a fresh copy of them.
+        StartOpenPark("Savanna");
+        m_animals->AddAnimal("Giraffe", 40);
+        m_animals->AddAnimal("Elephant", 2);
+        m_categories->VisitCategory("Savanna");
+        ASSERT_TRUE(StepUntil([this] { return Scene() && Scene()->InState(Enclosure::k_stateIdle) && Scene()->Animals().size() == 10u; }, 10.0));
+        EXPECT_EQ(m_animals->GetAnimalCount("Giraffe"), 8);
+        EXPECT_EQ(m_animals->GetAnimalCount("Elephant"), 2);
+        EXPECT_EQ(EventCount(Enclosure::k_eventOverpopulated), 1);
+    }
+
+    TEST_F(EnclosureSceneTest, EscapesShowOnlyWhatTheParkHolds)
+    {
+        StartOpenPark("Savanna");
+        Open("Arctic");
+        m_animals->AddAnimal("Giraffe", 3);
+        m_animals->AddBaby("Polarbear");
+        m_animals->AddAnimal("Polarbear", 1);
+        Enclosure::s_escapedAnimalID = "Giraffe";
+        Enclosure::s_escapedEnclosureID = "Arctic";
+        Enclosure::s_babiesEscapedFrom = "Arctic";
+        Enclosure::s_escapedBabies = {{"Savanna", {"Polarbear", "Nosuchbaby"}}};
+        int escaped = 0;
+        std::vector<std::pair<std::string, std::string>> babies;
+        Enclosure::OnEscapedTapped.Add([&escaped] { ++escaped; });
+        Enclosure::OnEscapedBabyTapped.Add([&babies](const std::string& enclosure, const std::string& baby) { babies.emplace_back(enclosure, baby); });
+
+        Enclosure* home = Enter("Savanna");
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(static_cast<int>(home->Animals().size()), m_animals->GetAnimalCount(m_categories->GetCategoryData("Savanna")->m_animals) - 1)
+            << "the escaped giraffe is missing at home";
+        ASSERT_EQ(home->Extras().size(), 1u) << "the polar bear baby hides here; the unknown one is skipped";
+        auto baby = std::dynamic_pointer_cast<AnimalController>(home->Extras().front());
+        ASSERT_NE(baby, nullptr);
+        baby->OnAnimalTapped({540, 960});
+        EXPECT_EQ(babies, (std::vector<std::pair<std::string, std::string>>{{"Savanna", "Polarbear"}}));
+        EXPECT_TRUE(baby->IsDisposed());
+
+        Enclosure* hiding = Enter("Arctic");
+        ASSERT_NE(hiding, nullptr);
+        EXPECT_TRUE(hiding->Babies().empty()) << "the baby is away from its own enclosure";
+        ASSERT_EQ(hiding->Extras().size(), 1u);
+        auto giraffe = std::dynamic_pointer_cast<AnimalController>(hiding->Extras().front());
+        ASSERT_NE(giraffe, nullptr);
+        Wait(2);
+        giraffe->OnAnimalTapped({540, 960});
+        Step(2);
+        EXPECT_EQ(escaped, 1);
+        EXPECT_TRUE(giraffe->IsDisposed());
+        EXPECT_TRUE(hiding->InState(Enclosure::k_stateIdle)) << "the escaped animal opens no details";
+    }
+
+    TEST_F(EnclosureSceneTest, AnEnclosureIdFromOutsideThatNamesNoEnclosureLeadsToTheParkMap)
+    {
+        for (const char* id : {"", "Atlantis"})
+        {
+            Restart();
+            StartPark();
+            EnclosureLocalDirector::s_categoryID = id;
+            GlobalDirector::Service<SceneService>()->SwitchToScene(DazudodarUvevoro::SceneIdentifiers::k_enclosure);
+            EXPECT_TRUE(StepUntil([] { return ActiveScene() == DazudodarUvevoro::SceneIdentifiers::k_mainMenu; }, 10.0)) << "\"" << id << "\"";
+        }
+    }
+
+    TEST_F(EnclosureSceneTest, LeavingDuringTheCeremoniesStopsEveryRoutineTheSceneStarted)
+    {
+        StartOpenPark("Savanna");
+        m_animals->AddAnimal("Giraffe", 3);
+        m_categories->AddZookeeper("Savanna");
+        const size_t before = Platform::Routines::Count();
+        EnclosureLocalDirector::s_newAnimalID = "Giraffe";
+        Enclosure* scene = Enter("Savanna");
+        ASSERT_NE(scene, nullptr);
+        scene->StartKeeperCeremony();
+        Step(2);
+        EXPECT_GT(Platform::Routines::Count(), before);
+        GlobalDirector::Service<SceneService>()->SwitchToScene(DazudodarUvevoro::SceneIdentifiers::k_biome);
+        ASSERT_TRUE(StepUntil([] { return ActiveScene() == DazudodarUvevoro::SceneIdentifiers::k_biome; }));
+        Step(2);
+        EXPECT_EQ(Platform::Routines::Count(), before);
+        Wait(6);
+    }
+}
