@@ -13,6 +13,7 @@
 #include "game/world/characters/AnimalFactory.h"
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/VisitorService.h"
+#include "game/world/park/BuildingFactory.h"
 #include "game/world/enclosure/EnclosureSceneController.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureScenery.h"
@@ -53,9 +54,10 @@ namespace Murro
 
     void EnclosureLocalDirector::OnRegisteringLocalServices()
     {
-        // The enclosure cards' and buildings' factories come with the park's buildings.
+        // The enclosure cards' factory comes with the enclosure list.
         m_factorySupplier->RegisterFactory<AnimalFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
+        m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
         CoreFramework::ServiceSupplier* global =
             CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;

@@ -6,7 +6,6 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/util/StringFormat.h"
 #include "framework/util/TextUtils.h"
-#include "game/activities/CeremonyService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
@@ -22,8 +21,8 @@
 #include "game/model/GameTransactionService.h"
 #include "game/model/TransactionData.h"
 #include "game/world/characters/EnclosedController.h"
-#include "game/world/enclosure/AnimalItemView.h"
 #include "game/world/enclosure/EnclosureCeremonies.h"
+#include "game/world/enclosure/AnimalItemView.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -291,7 +290,7 @@ namespace Murro
             if (animals && model) animals->UpgradeAnimal(model);
             if (auto* metrics = Global<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent("upgrade_skipped", DazudodarUvevoro::MetricsIdentifiers::k_keyAmount, needed);
-            if (categoryData && animalData) EnclosureCeremonies::StartMythical(*categoryData, *animalData);
+            if (categoryData && animalData) StartCeremony(&CeremonyService::StartMythical, *categoryData, *animalData);
         });
     }
 

@@ -19,8 +19,8 @@
 #include "game/model/CategoryService.h"
 #include "game/model/GameTransactionService.h"
 #include "game/world/camera/CameraController.h"
-#include "game/world/enclosure/BreedingHutView.h"
 #include "game/world/enclosure/EnclosureCeremonies.h"
+#include "game/world/enclosure/BreedingHutView.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -300,6 +300,6 @@ namespace Murro
         if (m_bankService) m_bankService->Deposit(AnimalData::k_currencyCredits, species->m_breedReward.m_value);
         m_categoryService->EndBreeding(m_categoryData->m_id);
         RetrieveBreedingInfo();
-        EnclosureCeremonies::StartBirth(*m_categoryData, *species);
+        StartCeremony(&CeremonyService::StartBirth, *m_categoryData, *species);
     }
 }

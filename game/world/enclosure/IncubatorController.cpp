@@ -69,13 +69,6 @@ namespace Murro
         }
     }
 
-    std::shared_ptr<IncubatorController> CreateIncubatorBuilding(CoreFramework::LocalDirector* localDirector, IncubatorView* view,
-                                                                 std::shared_ptr<CategoryData> categoryData)
-    {
-        if (!view || !categoryData) return nullptr;
-        return CoreFramework::Controller::Create<IncubatorController>(localDirector, view, std::move(categoryData));
-    }
-
     IncubatorController::IncubatorController(CoreFramework::LocalDirector* localDirector, IncubatorView* view, std::shared_ptr<CategoryData> categoryData)
         : FSMController(localDirector, view), m_incubatorView(view), m_categoryData(std::move(categoryData))
     {
@@ -394,6 +387,6 @@ namespace Murro
         std::shared_ptr<AnimalData> species = m_animalService->GetAnimalData(incubator->m_animal);
         if (!species) return;
         m_categoryService->EndIncubating(m_categoryData->m_id);
-        EnclosureCeremonies::StartIncubate(*m_categoryData, *species);
+        StartCeremony(&CeremonyService::StartIncubate, *m_categoryData, *species);
     }
 }

@@ -119,8 +119,4 @@ namespace Murro
         bool m_pauseTimer = false;
         Platform::Tween m_skipTween;
     };
-
-    // Builds the incubator of an enclosure on its view (the building factory's job).
-    std::shared_ptr<IncubatorController> CreateIncubatorBuilding(CoreFramework::LocalDirector* localDirector, IncubatorView* view,
-                                                                 std::shared_ptr<CategoryData> categoryData);
 }

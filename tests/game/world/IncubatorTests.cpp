@@ -20,7 +20,7 @@ namespace
         std::shared_ptr<IncubatorController> Incubator()
         {
             m_view = EnclosurePanelPrefabs::BuildIncubator(*Platform::GameObject::Create("Incubator"));
-            auto incubator = CreateIncubatorBuilding(m_director, m_view, m_categories->GetCategoryData(k_enclosure));
+            auto incubator = CoreFramework::Controller::Create<IncubatorController>(m_director, m_view, m_categories->GetCategoryData(k_enclosure));
             Step(3);
             return incubator;
         }
