@@ -24,8 +24,8 @@ namespace Murro
     // The director of the enclosure scene ("Enclosure"). Whoever switches
     // to the scene writes what it is to show into the hand-over fields
     // first; the scene resets the arrival fields once its controller is
-    // built, never the enclosure id. It registers the animals' and people's
-    // factories and the scene's crowd and, once the connection is up, the
+    // built, never the enclosure id. It registers the animals', people's and
+    // buildings' factories and the scene's crowd and, once the connection is up, the
     // progress record read and the texts loaded, builds the camera and the
     // scene's controller.
     //

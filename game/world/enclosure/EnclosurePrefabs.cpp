@@ -4,6 +4,7 @@
 #include "framework/util/StringFormat.h"
 #include "framework/util/TransformFollower.h"
 #include "game/core/GameIdentifiers.h"
+#include "game/meta/ParticlePrefabs.h"
 #include "game/model/CategoryData.h"
 #include "game/world/SceneryParts.h"
 #include "game/world/WorldArt.h"
@@ -11,7 +12,10 @@
 #include "game/world/enclosure/EnclosureSceneController.h"
 #include "game/world/enclosure/EnclosureView.h"
 #include "game/world/enclosure/TimedLife.h"
+#include "game/world/park/BuildingFactory.h"
+#include "game/world/park/UnlockableView.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TileLayer.h"
@@ -40,8 +44,8 @@ namespace Murro
         constexpr Color k_rock{0.62f, 0.6f, 0.57f};
         constexpr Color k_shadow{0, 0, 0, 0.2f};
         constexpr int k_groundLayer = -1;
-        // What the camera may show: x from -5 to 4, y from -7 to 6.
-        constexpr int k_boundsLeft = -5, k_boundsBottom = -7, k_boundsWidth = 10, k_boundsHeight = 14;
+        // What the camera may show: x from -6 to 5, y from -9 to 7.
+        constexpr int k_boundsLeft = -6, k_boundsBottom = -9, k_boundsWidth = 12, k_boundsHeight = 17;
 
         struct Look
         {
@@ -120,17 +124,6 @@ namespace Murro
             WorldArt::Shape(rock, "Stone", {0, 0.2f * size}, {0.7f * size, 0.45f * size}, k_rock, 1, true);
         }
 
-        // A small effect that fades away by itself.
-        void Effect(Platform::GameObject& root, Color colour, int dots, float spread, float life)
-        {
-            for (int i = 0; i < dots; ++i)
-            {
-                const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(dots);
-                WorldArt::Shape(&root, "Dot", {spread * std::cos(angle), spread * std::sin(angle) + 0.4f}, {0.16f, 0.16f}, colour, 20, true);
-            }
-            root.AddComponent<TimedLife>()->m_seconds = life;
-        }
-
         void ScreenEffect(Platform::GameObject& root, Color colour, int dots, float life)
         {
             auto* rect = root.AddComponent<Platform::UI::RectTransform>();
@@ -156,10 +149,23 @@ namespace Murro
             root.AddComponent<CoreFramework::TransformFollower>()->SetRectTransform(rect);
         }
 
-        void BuildBee(Platform::GameObject& root)
+        // A bee buzzing about the hut for a few seconds: one particle, its
+        // path a slow drift, then it is gone.
+        Platform::ParticleSystem::Settings Bee()
         {
-            WorldArt::Shape(&root, "Body", {0, 1.2f}, {0.22f, 0.16f}, Color(0.95f, 0.8f, 0.15f), 30, true);
-            WorldArt::Shape(&root, "Wing", {0.02f, 1.3f}, {0.12f, 0.1f}, Color(1, 1, 1, 0.7f), 31, true);
+            Platform::ParticleSystem::Settings s;
+            s.m_count = 1;
+            s.m_lifetimeMin = 5.0f;
+            s.m_lifetimeMax = 6.0f;
+            s.m_speedMin = 0.3f;
+            s.m_speedMax = 0.5f;
+            s.m_direction = 0;
+            s.m_spread = 40;
+            s.m_sizeStart = 0.18f;
+            s.m_sizeEnd = 0.16f;
+            s.m_colourStart = {0.95f, 0.8f, 0.15f, 1.0f};
+            s.m_colourEnd = {0.95f, 0.8f, 0.15f, 0.8f};
+            return s;
         }
 
         void Register(const std::string& path, Platform::TemplateBuilder builder)
@@ -176,12 +182,12 @@ namespace Murro
         Flat(top, "Ground", {k_boundsLeft + k_boundsWidth / 2.0f, k_boundsBottom + k_boundsHeight / 2.0f},
              {static_cast<float>(k_boundsWidth), static_cast<float>(k_boundsHeight)}, look.ground, 0);
         Flat(top, "Pen", {k_penLeft + k_penWidth / 2.0f, k_penBottom + k_penHeight / 2.0f}, {k_penWidth + 0.6f, k_penHeight + 0.6f}, look.pen, 1);
-        Flat(top, "Path", {-0.5f, -5.0f}, {10, 2.2f}, k_path, 1);
+        Flat(top, "Path", {0, -4.0f}, {10, 2.2f}, k_path, 1);
         if (underwater) Flat(top, "Pool", {0, 1}, {5.6f, 5.4f}, Color(0.25f, 0.55f, 0.9f, 0.8f), 2, true);
 
         Platform::TileLayer* animals = Cells(top, "AnimalCells", k_penLeft, k_penBottom, k_penWidth, k_penHeight);
         Platform::TileLayer* babies = Cells(top, "BabyCells", k_penLeft, k_penBottom, 3, 2);
-        Platform::TileLayer* visitors = Cells(top, "VisitorCells", -4, -6, 8, 2);
+        Platform::TileLayer* visitors = Cells(top, "VisitorCells", -4, -5, 8, 2);
         Platform::TileLayer* bounds = Cells(top, "CameraBounds", k_boundsLeft, k_boundsBottom, k_boundsWidth, k_boundsHeight);
 
         // The fences: the front one keeps the visitors out.
@@ -192,8 +198,8 @@ namespace Murro
         Rail(top, "FenceLeft", {left, (bottom + up) / 2}, {0.12f, up - bottom});
         Rail(top, "FenceRight", {right, (bottom + up) / 2}, {0.12f, up - bottom});
         // An unseen edge keeps the visitors on their path.
-        for (auto [name, at, size] : {std::tuple{"EdgeLeft", Vector2{-4.6f, -5}, Vector2{0.2f, 3}}, std::tuple{"EdgeRight", Vector2{4.6f, -5}, Vector2{0.2f, 3}},
-                                      std::tuple{"EdgeBottom", Vector2{0, -6.4f}, Vector2{10, 0.2f}}})
+        for (auto [name, at, size] : {std::tuple{"EdgeLeft", Vector2{-4.6f, -4}, Vector2{0.2f, 3}}, std::tuple{"EdgeRight", Vector2{4.6f, -4}, Vector2{0.2f, 3}},
+                                      std::tuple{"EdgeBottom", Vector2{0, -5.3f}, Vector2{10, 0.2f}}})
         {
             Platform::GameObject* edge = top->CreateChild(name);
             edge->GetTransform().SetLocalPosition({at.x, at.y, 0});
@@ -201,15 +207,19 @@ namespace Murro
         }
 
         EnclosureView::Parts parts;
-        parts.breedingView = Place(top, "BreedingHut", {-3.9f, 4.6f}, {1.2f, 0.9f}, Color(0.8f, 0.55f, 0.35f));
-        parts.incubatorView = Place(top, "Incubator", {3.9f, 4.6f}, {1.0f, 0.8f}, Color(0.85f, 0.85f, 0.9f));
-        parts.capacityBoostView = Place(top, "TicketHut", {-4.1f, -3.2f}, {0.9f, 0.8f}, Color(0.9f, 0.7f, 0.3f));
-        parts.rateBoostView = Place(top, "VendingMachine", {4.1f, -3.2f}, {0.6f, 0.9f}, Color(0.3f, 0.55f, 0.85f));
+        parts.breedingView = Place(top, "BreedingHut", {-4.4f, 3.2f}, {1.2f, 0.9f}, Color(0.8f, 0.55f, 0.35f));
+        parts.incubatorView = Place(top, "Incubator", {4.4f, 3.2f}, {1.0f, 0.8f}, Color(0.85f, 0.85f, 0.9f));
+        // The boost buildings stand on their places; they open once the tutorial is over.
+        Platform::GameObject* ticketHut = SceneryParts::Standing(top, "TicketHutPlace", {-4.6f, -1.6f});
+        Platform::GameObject* vending = SceneryParts::Standing(top, "VendingMachinePlace", {4.6f, -1.6f});
+        parts.capacityBoostView = BuildingFactory::CreateBuildingView(BuildingFactory::k_ticketHutPath, ticketHut);
+        parts.rateBoostView = BuildingFactory::CreateBuildingView(BuildingFactory::k_vendingMachinePath, vending);
+        for (Platform::GameObject* place : {ticketHut, vending}) place->SetActive(false);
         if (underConstruction)
-            for (Platform::GameObject* place : {parts.breedingView, parts.incubatorView, parts.capacityBoostView, parts.rateBoostView}) place->SetActive(false);
+            for (Platform::GameObject* place : {parts.breedingView, parts.incubatorView}) place->SetActive(false);
 
         // The keeper sign offers a keeper when tapped.
-        Platform::GameObject* sign = SceneryParts::Standing(top, "ZookeeperSign", {2.2f, -3.1f});
+        Platform::GameObject* sign = SceneryParts::Standing(top, "ZookeeperSign", {4.5f, 0.6f});
         WorldArt::Shape(sign, "Post", {0, 0.3f}, {0.08f, 0.6f}, k_trunk, 1);
         WorldArt::Shape(sign, "Board", {0, 0.7f}, {0.8f, 0.45f}, Color(0.95f, 0.92f, 0.8f), 2);
         WorldArt::Shape(sign, "Cap", {0, 0.72f}, {0.3f, 0.18f}, Color(0.25f, 0.45f, 0.25f), 3, true);
@@ -223,11 +233,11 @@ namespace Murro
         sign->SetActive(false);
         parts.zookeeperSignHolder = sign;
 
-        parts.focusPoints = {{FocusType::Animals, Marker(top, "FocusAnimals", {0, 1})},
+        parts.focusPoints = {{FocusType::Animals, Marker(top, "FocusAnimals", {0, -0.3f})},
                              {FocusType::Babies, Marker(top, "FocusBabies", {-1.5f, -1})},
-                             {FocusType::Visitors, Marker(top, "FocusVisitors", {0, -4.5f})}};
+                             {FocusType::Visitors, Marker(top, "FocusVisitors", {0, -3.0f})}};
         for (int i = 0; i < k_progressHolders; ++i)
-            parts.progressHolders.push_back(Marker(top, "ProgressHolder" + std::to_string(i), {-3.0f + 3.0f * static_cast<float>(i), -3.9f}));
+            parts.progressHolders.push_back(Marker(top, "ProgressHolder" + std::to_string(i), {-2.2f + 2.2f * static_cast<float>(i), -2.9f}));
 
         auto* interaction = Flat(top, "BabyInteraction", {-1.5f, -1}, {2.4f, 1.6f}, Color(1, 1, 1, 0.12f), 2, true);
 
@@ -246,7 +256,7 @@ namespace Murro
         }
         else
         {
-            for (Vector2 at : {Vector2{-4.4f, 1}, Vector2{4.4f, 2}, Vector2{-4.5f, -1.5f}, Vector2{4.4f, -0.8f}}) Tree(decorations, at, 1.1f);
+            for (Vector2 at : {Vector2{-4.6f, 1.2f}, Vector2{-5.2f, -3.6f}, Vector2{5.2f, -3.4f}, Vector2{0, 5.2f}}) Tree(decorations, at, 1.1f);
             for (Vector2 at : {Vector2{2.4f, 3.2f}, Vector2{-2.6f, 0.8f}}) Rock(decorations, at, 0.6f);
         }
         if (underwater)
@@ -297,7 +307,6 @@ namespace Murro
         Register(EnclosureSceneController::k_tutorialArrow, BuildArrow);
         Register(ParticleIdentifiers::k_happy, [](Platform::GameObject& root) { ScreenEffect(root, Color(1, 0.55f, 0.7f), 6, 0.8f); });
         Register(ParticleIdentifiers::k_clean, [](Platform::GameObject& root) { ScreenEffect(root, Color(0.75f, 0.9f, 1), 8, 0.8f); });
-        Register(ParticleIdentifiers::k_reveal, [](Platform::GameObject& root) { Effect(root, Color(1, 0.9f, 0.4f), 10, 0.7f, 1.2f); });
-        Register(ParticleIdentifiers::k_bee, BuildBee);
+        if (!Platform::Resources::HasTemplate(ParticleIdentifiers::k_bee)) ParticlePrefabs::Register(ParticleIdentifiers::k_bee, Bee());
     }
 }

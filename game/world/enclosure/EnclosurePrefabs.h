@@ -12,9 +12,9 @@ namespace Murro
     // The enclosure scene's templates: "Prefabs/Environments/{id}" for
     // every enclosure of the pack, "Prefabs/Environments/WorkInProgress",
     // the tutorial arrow "Prefabs/UI/TutorialFollowArrow" and the scene's
-    // effects ("Particles/Happy", "Particles/CleanBubbles",
-    // "Particles/AnimalReveal", "Particles/Bee"), each registered unless a
-    // template of that name is already there.
+    // effects ("Particles/Happy" and "Particles/CleanBubbles" on the screen,
+    // "Particles/Bee" in the world), each registered unless a template of
+    // that name is already there.
     //
     // An environment: a pen of animal cells (more than any enclosure's
     // maximum population and its ten droppings) fenced in, a nursery of

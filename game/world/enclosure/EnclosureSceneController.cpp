@@ -31,7 +31,10 @@
 #include "game/world/enclosure/CategoryItemView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureView.h"
+#include "game/world/park/BoostBuildingController.h"
+#include "game/world/park/BuildingFactory.h"
 #include "game/world/park/SpeciesProgressView.h"
+#include "game/world/park/UnlockableView.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LoginService.h"
@@ -237,7 +240,7 @@ namespace Murro
         const int babies = animals ? animals->GetBabyCount(definition.m_animals) : 0;
         if (auto* visitors = Scene<VisitorService>()) visitors->SpawnVisitors(adults + babies, definition.m_id, definition.m_peopleScale);
         if (view) view->ShowTumbleweed(adults == 0 && babies == 0);
-        // The boost buildings and the incubator are built on their holders by the buildings' factory.
+        if (tutorialComplete) CreateBuildings();
         CreateAnimals();
 
         auto* hive = Global<BeekeepingService>();
@@ -652,6 +655,21 @@ namespace Murro
 
 namespace Murro
 {
-    // The species signs come with the buildings' factory.
-    SpeciesProgressView* EnclosureSceneController::CreateSpeciesProgress(const std::string&, Platform::GameObject*) { return nullptr; }
+    SpeciesProgressView* EnclosureSceneController::CreateSpeciesProgress(const std::string& animalID, Platform::GameObject* holder)
+    {
+        auto* buildings = SceneFactory<BuildingFactory>();
+        return buildings ? buildings->CreateSpeciesProgress(animalID, holder) : nullptr;
+    }
+
+    void EnclosureSceneController::CreateBuildings()
+    {
+        auto* buildings = SceneFactory<BuildingFactory>();
+        EnclosureView* enclosure = m_enclosureView.Get();
+        if (!buildings || !enclosure) return;
+        for (UpgradableView* view : {enclosure->CapacityBoostView(), enclosure->RateBoostView()})
+            if (view && view->GetGameObject().GetParent()) view->GetGameObject().GetParent()->SetActive(true);
+        if (auto hut = buildings->CreateCapacityBoostBuilding(enclosure->CapacityBoostView(), m_categoryData)) m_buildings.push_back(hut);
+        if (auto machine = buildings->CreateRateBoostBuilding(enclosure->RateBoostView(), m_categoryData)) m_buildings.push_back(machine);
+        CreateIncubator();
+    }
 }

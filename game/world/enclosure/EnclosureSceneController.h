@@ -226,6 +226,8 @@ namespace Murro
         void InitialiseIdle();
         void ClearProgressWidgets();
         SpeciesProgressView* CreateSpeciesProgress(const std::string& animalID, Platform::GameObject* holder);
+        // The ticket hut, vending machine and incubator, once the tutorial is over.
+        void CreateBuildings();
         void SubscribeIdle(bool subscribe);
         void SubscribeDetails(bool subscribe);
         void ListenForAnimals(bool listen);
@@ -238,6 +240,7 @@ namespace Murro
         // The panels' part of the scene (built with them).
         void CreatePanels();
         void SubscribePanels(bool subscribe);
+        void CreateIncubator();
 
         template <class T>
         T* Global() const
@@ -268,6 +271,7 @@ namespace Murro
         std::vector<std::shared_ptr<BabyController>> m_babies;
         std::vector<Platform::Handle<DroppingView>> m_droppings;
         std::vector<std::shared_ptr<CoreFramework::Controller>> m_extras;
+        std::vector<std::shared_ptr<CoreFramework::Controller>> m_buildings;
         std::vector<Platform::Handle<Platform::GameObject>> m_progressWidgets;
         // One handle per job.
         Platform::RoutineHandle m_collectRoutine;

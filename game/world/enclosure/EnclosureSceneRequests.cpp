@@ -155,6 +155,8 @@ namespace Murro
         if (AnimalItemView* panel = holder ? holder->GetComponent<AnimalItemView>() : nullptr) panel->Show(show);
     }
 
+    void EnclosureSceneController::CreateIncubator() {}
+
     void EnclosureSceneController::UpdateAnimalDetails(const std::string& animalID)
     {
         auto* animals = Rules<AnimalService>();

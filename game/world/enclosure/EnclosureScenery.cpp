@@ -92,11 +92,11 @@ namespace Murro
         Platform::GameObject* moodlight = PanelHolder(layer, "MoodlightHolder");
         TopPanelView* panel = TopPanelView::Build(*layer, {"credits", "premium", "food"});
         using DazudodarUvevoro::LocalisationExtension;
-        Platform::UI::Button* back = Parts::TextButton(layer, k_backButton, "\u2190", {130, 130}, {-450, 620}, k_button, 64);
+        Platform::UI::Button* back = Parts::TextButton(layer, k_backButton, "\u2190", {130, 130}, {-450, 480}, k_button, 64);
         Platform::UI::Button* previous = Parts::TextButton(layer, k_previousButton, "\u25C0", {110, 150}, {-470, -300}, k_button, 54);
         Platform::UI::Button* next = Parts::TextButton(layer, k_nextButton, "\u25B6", {110, 150}, {470, -300}, k_button, 54);
-        Platform::UI::Button* info = Parts::TextButton(layer, k_infoButton, "i", {110, 110}, {460, 620}, Color(0.2f, 0.45f, 0.7f), 60);
-        Platform::UI::Button* zoom = Parts::TextButton(layer, k_zoomButton, "\u2315", {110, 110}, {460, 480}, Color(0.2f, 0.45f, 0.7f), 60);
+        Platform::UI::Button* info = Parts::TextButton(layer, k_infoButton, "i", {110, 110}, {460, 480}, Color(0.2f, 0.45f, 0.7f), 60);
+        Platform::UI::Button* zoom = Parts::TextButton(layer, k_zoomButton, "+", {110, 110}, {460, 350}, Color(0.2f, 0.45f, 0.7f), 60);
         Platform::GameObject* challenge = PanelHolder(layer, "ChallengeView");
         challenge->SetActive(false);
         CategoryItemView* card = BuildCard(layer);

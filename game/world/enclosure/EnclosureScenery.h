@@ -19,7 +19,7 @@ namespace Murro
         static constexpr const char* k_collectButton = "CollectButton";
         static constexpr const char* k_cardName = "CardName";
         static constexpr const char* k_cardRent = "CardRent";
-        static constexpr float k_cameraSize = 6.2f;
+        static constexpr float k_cameraSize = 7.5f;
 
         static EnclosureLocalDirector* Build();
         // The scene and every template it uses.

@@ -1,5 +1,6 @@
 #include "game/world/enclosure/EnclosureView.h"
 
+#include "game/world/park/UnlockableView.h"
 #include "platform/engine/GameObject.h"
 
 namespace Murro
@@ -40,6 +41,9 @@ namespace Murro
         const auto found = m_focusDictionary.find(type);
         return found == m_focusDictionary.end() ? Platform::Vector3() : found->second;
     }
+
+    UpgradableView* EnclosureView::CapacityBoostView() const { return m_capacityBoostView.Get(); }
+    UpgradableView* EnclosureView::RateBoostView() const { return m_rateBoostView.Get(); }
 
     std::vector<Platform::GameObject*> EnclosureView::ProgressHolders() const
     {

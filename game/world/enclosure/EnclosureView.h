@@ -10,6 +10,8 @@
 
 namespace Murro
 {
+    class UpgradableView;
+
     // The environment of one enclosure: besides the cells of an environment
     // it holds the places of the buildings (the breeding hut, the two boost
     // buildings, the incubator), the keeper sign, the camera's focus points
@@ -31,8 +33,8 @@ namespace Murro
         struct Parts
         {
             Platform::GameObject* breedingView = nullptr;
-            Platform::GameObject* capacityBoostView = nullptr;
-            Platform::GameObject* rateBoostView = nullptr;
+            UpgradableView* capacityBoostView = nullptr;
+            UpgradableView* rateBoostView = nullptr;
             Platform::GameObject* incubatorView = nullptr;
             Platform::GameObject* zookeeperSignHolder = nullptr;
             Platform::GameObject* waterEffects = nullptr;
@@ -42,8 +44,9 @@ namespace Murro
         void SetParts(const Parts& parts);
 
         Platform::GameObject* BreedingView() const { return m_breedingView.Get(); }
-        Platform::GameObject* CapacityBoostView() const { return m_capacityBoostView.Get(); }
-        Platform::GameObject* RateBoostView() const { return m_rateBoostView.Get(); }
+        // The ticket hut and the vending machine.
+        UpgradableView* CapacityBoostView() const;
+        UpgradableView* RateBoostView() const;
         Platform::GameObject* IncubatorView() const { return m_incubatorView.Get(); }
         Platform::GameObject* ZookeeperSignHolder() const { return m_zookeeperSignHolder.Get(); }
         // The splashes and bubbles of an enclosure under water; null elsewhere.
@@ -58,8 +61,8 @@ namespace Murro
         void RecordFocusPoints();
 
         Platform::Handle<Platform::GameObject> m_breedingView;
-        Platform::Handle<Platform::GameObject> m_capacityBoostView;
-        Platform::Handle<Platform::GameObject> m_rateBoostView;
+        Platform::Handle<UpgradableView> m_capacityBoostView;
+        Platform::Handle<UpgradableView> m_rateBoostView;
         Platform::Handle<Platform::GameObject> m_incubatorView;
         Platform::Handle<Platform::GameObject> m_zookeeperSignHolder;
         Platform::Handle<Platform::GameObject> m_waterEffects;

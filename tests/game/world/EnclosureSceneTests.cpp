@@ -19,6 +19,7 @@
 #include "game/world/enclosure/CategoryItemView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureView.h"
+#include "game/world/park/SpeciesProgressView.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/TimeService.h"
 #include "platform/audio/AudioClip.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -416,5 +418,157 @@ namespace
         Step(2);
         EXPECT_EQ(Platform::Routines::Count(), before);
         Wait(6);
+    }
+}
+
+namespace
+{
+    TEST_F(EnclosureSceneTest, EveryEntryToIdlePutsOneSignInEachSpeciesHolder)
+    {
+        StartOpenPark("Savanna");
+        for (const char* id : {"Giraffe", "Elephant", "Oryx"})
+        {
+            m_animals->AddAnimal(id, 1);
+            m_animals->GetSpeciesModel(id)->m_released = 1;
+        }
+        Enclosure* scene = Enter("Savanna");
+        ASSERT_NE(scene, nullptr);
+        AnswerAll();
+        auto signs = [scene] {
+            std::vector<size_t> counts;
+            for (Platform::GameObject* holder : scene->GetEnclosureView()->ProgressHolders())
+            {
+                size_t count = 0;
+                for (const auto& child : holder->Children())
+                    if (child->IsAlive() && child->GetComponent<SpeciesProgressView>()) ++count;
+                counts.push_back(count);
+            }
+            return counts;
+        };
+        EXPECT_EQ(signs(), (std::vector<size_t>{1, 1, 1}));
+        for (int i = 0; i < 3; ++i)
+        {
+            scene->SelectAnimal("Giraffe");
+            ASSERT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateDetails); }));
+            scene->OnDetailsCloseRequested();
+            ASSERT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateIdle); }));
+            AnswerAll();
+        }
+        EXPECT_EQ(signs(), (std::vector<size_t>{1, 1, 1}));
+    }
+
+    TEST_F(EnclosureSceneTest, TheBabyCeremonySendsFourOfSixRestedAdultsToTheNurseryAndLogsTheBirth)
+    {
+        StartOpenPark("Arctic");
+        m_animals->AddAnimal("Polarbear", 6);
+        m_animals->AddBaby("Polarbear");
+        EnclosureLocalDirector::s_newAnimalID = "Polarbear";
+        EnclosureLocalDirector::s_newBaby = true;
+        Enclosure* scene = Enter("Arctic");
+        ASSERT_NE(scene, nullptr);
+        std::shared_ptr<AnimalController> baby = scene->GetNewAnimal().m_controller.lock();
+        ASSERT_NE(baby, nullptr);
+        EXPECT_FALSE(baby->m_autoMove) << "the arrival stays put until its ceremony ends";
+        Step(2);
+        int walking = 0;
+        for (const auto& adult : scene->Animals()) walking += adult->CurrentStateName() == CharacterController::k_stateMoveToTarget;
+        EXPECT_EQ(walking, 4);
+        const Platform::Vector3 nursery = scene->GetEnclosureView()->GetFocusPoint(FocusType::Babies);
+        EXPECT_NEAR(At(*baby).x, nursery.x, 1e-4f);
+        EXPECT_EQ(EventCount(Enclosure::k_eventBorn), 1);
+        // 2 s, then the cascade of six and the rest of the 2 s.
+        Wait(2.0 + 0.6 + 1.4 + 0.3);
+        EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired());
+        EXPECT_TRUE(baby->m_autoMove);
+    }
+
+    TEST_F(EnclosureSceneTest, AnAdultThatFillsThePenShowsTheFullPenStepAndAMythicalOneDoesNot)
+    {
+        struct Case
+        {
+            const char* arrival;
+            bool fullPen;
+        };
+        for (const Case& c : {Case{"Giraffe", true}, Case{"Giraffe+", false}})
+        {
+            Restart();
+            StartOpenPark("Savanna");
+            m_encounters->ClearEncounters();
+            m_encounters->SetEncountered(TutorialIdentifiers::k_newAnimal);
+            const int present = m_animals->GetAnimalCount(m_categories->GetCategoryData("Savanna")->m_animals);
+            m_animals->AddAnimal(c.arrival, 1);
+            m_animals->AddAnimal("Elephant", 10 - present - 1);
+            EnclosureLocalDirector::s_newAnimalID = c.arrival;
+            Enclosure* scene = Enter("Savanna");
+            ASSERT_NE(scene, nullptr) << c.arrival;
+            ASSERT_EQ(scene->Animals().size(), 10u) << c.arrival;
+            ASSERT_FALSE(scene->GetNewAnimal().m_controller.expired()) << c.arrival;
+            Wait(4);
+            EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired()) << c.arrival << ": the ceremony has ended";
+            EXPECT_EQ(m_encounters->IsEncountered(TutorialIdentifiers::k_fullPen), c.fullPen) << c.arrival;
+        }
+    }
+
+    TEST_F(EnclosureSceneTest, TheKeeperCeremonyCelebratesForTwoSecondsThenTheKeeperCleans)
+    {
+        StartOpenPark("Arctic");
+        m_animals->AddAnimal("Polarbear", 2);
+        m_categories->AddZookeeper("Arctic");
+        SetDroppings("Arctic", 2);
+        Enclosure* scene = Enter("Arctic");
+        ASSERT_NE(scene, nullptr);
+        ZookeeperController* keeper = scene->GetZookeeper();
+        ASSERT_NE(keeper, nullptr);
+        EXPECT_EQ(keeper->QueuedCount(), 2u) << "the droppings lying are queued";
+        scene->StartKeeperCeremony();
+        EXPECT_FALSE(keeper->m_enablePicking);
+        Wait(2.4);
+        EXPECT_FALSE(keeper->m_enablePicking) << "still celebrating";
+        Wait(0.3);
+        EXPECT_TRUE(keeper->m_enablePicking);
+        const int32_t credits = m_bank->GetBalance("credits");
+        ASSERT_TRUE(StepUntil([scene] { return scene->Droppings().empty(); }, 30.0)) << "the keeper cleans both";
+        Wait(4);
+        EXPECT_EQ(m_bank->GetBalance("credits"), credits + 2);
+    }
+
+    TEST_F(EnclosureSceneTest, TheFirstVisitCleansTheTwoDroppingsThenShowsTheCleanedAndBankSteps)
+    {
+        StartPark();
+        m_encounters->SetEncountered(TutorialIdentifiers::k_gameStarted);
+        Enclosure* scene = Enter("Savanna");
+        ASSERT_NE(scene, nullptr);
+        const size_t lying = scene->Droppings().size();
+        ASSERT_EQ(lying, 2u);
+        // The droppings step comes after 2 s; until then the droppings do not answer.
+        scene->Droppings().front().Get()->OnTouched({540, 960});
+        EXPECT_EQ(scene->Droppings().size(), lying);
+        m_answers->ClearSeen();
+        AnswerAll();
+        EXPECT_EQ(m_answers->Seen().front(), "TutorialPopup: TutorialDropping1");
+        while (!scene->Droppings().empty()) scene->Droppings().front().Get()->OnTouched({540, 960});
+        Wait(3);
+        m_answers->ClearSeen();
+        AnswerAll();
+        std::vector<std::string> seen = m_answers->Seen();
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen[0], "TutorialPopup: TutorialCleaned1");
+        EXPECT_EQ(seen[1], "TutorialPopup: TutorialBank1") << "the reload enters idle anew and shows the next step";
+        EXPECT_EQ(EventCount("tutorial_cleaned"), 1);
+        EXPECT_TRUE(GlobalDirector::Service<TutorialService>()->IsDroppingDone());
+
+        // The coins collected on the card: the banked step, and idle anew.
+        CategoryModel* model = m_categories->GetCategoryModel("Savanna");
+        model->m_rentModel.m_current = std::max(model->m_rentModel.m_current, 1);
+        const int32_t credits = m_bank->GetBalance("credits");
+        scene->GetSceneView()->GetCategoryItemView()->OnCollectPressed();
+        EXPECT_GT(m_bank->GetBalance("credits"), credits);
+        Wait(2);
+        m_answers->ClearSeen();
+        AnswerAll();
+        seen = m_answers->Seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), "TutorialPopup: TutorialBanked1");
+        EXPECT_TRUE(m_encounters->IsEncountered(TutorialIdentifiers::k_banked));
     }
 }

@@ -6,14 +6,13 @@
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Resources.h"
 #include "platform/render/Window.h"
-#include "support/VirtualDisplay.h"
+#include "game/support/DesktopWindow.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,66 +28,27 @@ namespace
         {
             WorldFixture::SetUp();
             if (!Testing::VirtualDisplay::FindServer()) GTEST_SKIP() << "no Xvfb on this machine (scripts/setup installs it): the window is not tested";
-            std::string error;
-            ASSERT_TRUE(m_display.Start(error)) << error;
-            Set("DISPLAY", m_display.Name().c_str());
-            Set("WAYLAND_DISPLAY", nullptr);
-            Set("SDL_VIDEODRIVER", "x11");
             StartWorld();
-            m_window = Platform::Window::Open("Murro test", error);
-            ASSERT_TRUE(m_window) << error;
+            std::string error;
+            m_desktop = std::make_unique<Testing::DesktopWindow>();
+            ASSERT_TRUE(m_desktop->Open(error)) << error;
+            m_window = m_desktop->Window();
         }
 
         void TearDown() override
         {
-            m_window.reset();
+            m_desktop.reset();
             WorldFixture::TearDown();
-            for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
-            {
-                if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-                else ::unsetenv(it->first.c_str());
-            }
         }
 
-        void Set(const char* name, const char* value)
-        {
-            const char* old = std::getenv(name);
-            m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            if (value) ::setenv(name, value, 1);
-            else ::unsetenv(name);
-        }
-
-        // The window point showing a screen point (screen rows from the bottom).
-        std::pair<int, int> WindowPoint(Platform::Vector2 screen) const
-        {
-            const float scale = static_cast<float>(m_window->Width()) / 1080.0f;
-            return {static_cast<int>(screen.x * scale), static_cast<int>((1920.0f - screen.y) * scale)};
-        }
-
-        // The desktop's mouse event, read by the window, then a frame.
+        std::pair<int, int> WindowPoint(Platform::Vector2 screen) const { return m_desktop->WindowPoint(screen); }
         void Send(Uint32 type, std::pair<int, int> at)
         {
-            SDL_Event event{};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION)
-            {
-                event.motion.x = at.first;
-                event.motion.y = at.second;
-            }
-            else
-            {
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = at.first;
-                event.button.y = at.second;
-            }
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-            m_window->PumpEvents();
-            Step();
+            ASSERT_TRUE(m_desktop->Send(type, at, [this] { Step(); })) << SDL_GetError();
         }
 
-        Testing::VirtualDisplay m_display;
-        std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-        std::unique_ptr<Platform::Window> m_window;
+        std::unique_ptr<Testing::DesktopWindow> m_desktop;
+        Platform::Window* m_window = nullptr;
     };
 
     TEST_F(MapWindowTest, AMouseDragMovesTheCameraAndAClickTapsAPickup)
