@@ -287,7 +287,11 @@ namespace Murro
                 return;
             }
             auto* animals = Global<AnimalService>();
-            if (animals && model) animals->UpgradeAnimal(model);
+            if (!animals || !model) return;
+            // An adult gone meanwhile (returned, or upgraded by another answer) is not upgraded again.
+            const AnimalService::EnclosedModels enclosed = animals->GetEnclosedModels(model->m_animalID);
+            if (std::find(enclosed.begin(), enclosed.end(), model) == enclosed.end()) return;
+            animals->UpgradeAnimal(model);
             if (auto* metrics = Global<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent("upgrade_skipped", DazudodarUvevoro::MetricsIdentifiers::k_keyAmount, needed);
             if (categoryData && animalData) StartCeremony(&CeremonyService::StartMythical, *categoryData, *animalData);

@@ -302,6 +302,9 @@ namespace Murro
         popup->OnPopupConfirmed.Add([model, species, category] {
             auto* rules = Rules<AnimalService>();
             if (!rules || !model) return;
+            // An adult gone meanwhile (returned, or upgraded by another answer) is not upgraded again.
+            const AnimalService::EnclosedModels enclosed = rules->GetEnclosedModels(model->m_animalID);
+            if (std::find(enclosed.begin(), enclosed.end(), model) == enclosed.end()) return;
             rules->UpgradeAnimal(model);
             if (auto* metrics = Rules<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(k_eventUpgraded, MetricsIdentifiers::k_keyItemID, species->m_id);
             StartCeremony(&CeremonyService::StartMythical, *category, *species);
