@@ -114,6 +114,8 @@ namespace
             GlobalDirector::Service<DazudodarUvevoro::FirstEncounterService>()->Deserialize(Json::JsonValue(Json::JsonDictionary{}));
             progress->Deserialize(Json::JsonDictionary{});
             progress->SetTutorialCompleted();
+            // As after the record's read from the server data: the scene waits for it.
+            progress->OnConnected();
             auto* animals = GlobalDirector::Service<AnimalService>();
             auto* categories = GlobalDirector::Service<CategoryService>();
             categories->GetCategoryData(k_id)->m_maxPopulation = k_adults;
@@ -147,7 +149,7 @@ namespace
         {
             EnclosureLocalDirector::s_categoryID = k_id;
             Platform::SceneManager::LoadSceneImmediate(DazudodarUvevoro::SceneIdentifiers::k_enclosure);
-            for (int i = 0; i < 30; ++i)
+            for (int i = 0; i < 120; ++i)
             {
                 if (EnclosureSceneController* scene = Scene(); scene && scene->InState(EnclosureSceneController::k_stateIdle)) return true;
                 Platform::Engine::Instance().StepFrames(1, k_frame);
