@@ -294,7 +294,11 @@ namespace Murro
             try
             {
                 if (std::optional<std::string> text = Platform::Resources::LoadText(path))
-                    if (const std::string* found = CoreFramework::Json::JsonWrapper::Deserialize(*text)["Type"].TryString()) type = *found;
+                {
+                    // The definition lives while its type is read from it.
+                    const CoreFramework::Json::JsonValue definition = CoreFramework::Json::JsonWrapper::Deserialize(*text);
+                    if (const std::string* found = definition["Type"].TryString()) type = *found;
+                }
             }
             catch (const std::exception&)
             {

@@ -4,6 +4,7 @@
 // after a detour to the shop brought the player back to a rebuilt scene.
 #include "game/support/EnclosureFixture.h"
 
+#include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/CeremonyService.h"
@@ -19,6 +20,7 @@
 #include "game/world/enclosure/AnimalItemController.h"
 #include "game/world/enclosure/AnimalItemView.h"
 #include "game/world/enclosure/BreedingHutController.h"
+#include "game/world/enclosure/EnclosurePanelPrefabs.h"
 #include "game/world/enclosure/IncubatorController.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,10 @@ namespace
             ShopLocalDirector::RegisterPlaceholderScene();
             CeremonyLocalDirector::ResetStatics();
             CeremonyLocalDirector::RegisterPlaceholderScene();
+            // The game registers these popups at its start.
+            CoreFramework::PopupView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameInfo);
+            CoreFramework::PopupYesNoView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameQuestion);
+            EnclosurePanelPrefabs::RegisterTemplates();
         }
 
         void TearDown() override
