@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/InputField.h"
 
 #include <cctype>
 #include <cerrno>
@@ -84,7 +85,7 @@ namespace Murro
                 failure = {number, std::move(message)};
                 return std::nullopt;
             };
-            Step step{Kind::Quit, number, std::string(rest)};
+            Step step{Kind::Quit, number, std::string(rest), 0, Platform::KeyCode::Escape, {}};
             if (word == "wait")
             {
                 std::optional<long> frames = Frames(rest);
@@ -142,6 +143,14 @@ namespace Murro
                 step.kind = Kind::Key;
                 step.key = *key;
             }
+            else if (word == "type")
+            {
+                size_t gap = rest.find_first_of(" \t");
+                if (rest.empty() || gap == std::string_view::npos) return bad("type needs the name of a text field and the text to type");
+                step.kind = Kind::Type;
+                step.argument = std::string(rest.substr(0, gap));
+                step.text = std::string(Trim(rest.substr(gap)));
+            }
             else if (word == "screenshot")
             {
                 if (rest.empty()) return bad("screenshot needs a file name");
@@ -181,6 +190,7 @@ namespace Murro
             return "drag " + step.argument + " " + std::to_string(static_cast<long>(step.drag.x)) + " " + std::to_string(static_cast<long>(step.drag.y));
         case Kind::Back: return "back";
         case Kind::Key: return "key " + step.argument;
+        case Kind::Type: return "type " + step.argument + " " + step.text;
         case Kind::Screenshot: return "screenshot " + step.argument;
         case Kind::Quit: return "quit";
         }
@@ -296,6 +306,35 @@ namespace Murro
                 Platform::Input::InjectKeyDown(step.key);
                 done();
                 return Status::Running;
+            case Kind::Type:
+            {
+                // Frame 0 gives the focus; each later frame types one character
+                // (a code point of UTF-8); the frame after the last ends the edit.
+                const size_t typed = static_cast<size_t>(*m_spent);
+                if (typed == 0)
+                {
+                    Platform::GameObject* target = Platform::EventSystem::FindActiveObject(step.argument);
+                    auto* field = target ? target->GetComponent<Platform::UI::InputField>() : nullptr;
+                    if (!field) return Fail(step, "no active text field named '" + step.argument + "' to type into");
+                    if (!field->IsInteractable()) return Fail(step, "the text field '" + step.argument + "' takes no typing now");
+                    field->ActivateInputField();
+                    m_typedBytes = 0;
+                    ++*m_spent;
+                    return Status::Running;
+                }
+                if (m_typedBytes < step.text.size())
+                {
+                    size_t end = m_typedBytes + 1;
+                    while (end < step.text.size() && (static_cast<unsigned char>(step.text[end]) & 0xC0) == 0x80) ++end;
+                    Platform::Input::InjectText(std::string_view(step.text).substr(m_typedBytes, end - m_typedBytes));
+                    m_typedBytes = end;
+                    ++*m_spent;
+                    return Status::Running;
+                }
+                Platform::Input::InjectKeyDown(Platform::KeyCode::Return);
+                done();
+                return Status::Running;
+            }
             case Kind::Screenshot:
             {
                 std::string error = "no renderer";

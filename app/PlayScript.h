@@ -32,11 +32,14 @@ namespace Murro
     //                       frames, and lift it there
     //   back                the back key
     //   key NAME            a key: Escape, Return, Space, Backspace or F1
+    //   type NAME TEXT      gives the text field of that name the focus and
+    //                       types the rest of the line into it, one character
+    //                       a frame as a keyboard would, then Return ends the edit
     //   screenshot FILE     the present frame as a PNG file
     //   quit                end the program
     //
-    // A step that gives input (tap, a tap-if that tapped, back, key, each
-    // press, move and lift of a drag) lets one frame run, in which
+    // A step that gives input (tap, a tap-if that tapped, back, key, type,
+    // each press, move and lift of a drag) lets one frame run, in which
     // the input takes effect, before the next step. A step that cannot be
     // carried out stops the script with its line number.
     class PlayScript
@@ -74,7 +77,7 @@ namespace Murro
         bool IsDone() const { return m_next >= m_steps.size(); }
 
     private:
-        enum class Kind { Wait, WaitFor, Tap, TapIf, Drag, Back, Key, Screenshot, Quit };
+        enum class Kind { Wait, WaitFor, Tap, TapIf, Drag, Back, Key, Type, Screenshot, Quit };
 
         struct Step
         {
@@ -83,6 +86,8 @@ namespace Murro
             std::string argument;
             long frames = 0;
             Platform::KeyCode key = Platform::KeyCode::Escape;
+            // What a type step types.
+            std::string text;
             Platform::Vector2 drag{}; // pixels, y up
         };
 
@@ -95,6 +100,8 @@ namespace Murro
         size_t m_next = 0;
         // Frames spent on the step in progress; nullopt before it began.
         std::optional<long> m_spent;
+        // How much of a type step's text has been typed.
+        size_t m_typedBytes = 0;
         // Where the drag in progress pressed.
         Platform::Vector2 m_dragFrom;
         Failure m_failure;

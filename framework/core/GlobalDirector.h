@@ -32,6 +32,15 @@ namespace CoreFramework
             return nullptr;
         }
 
+        // The service, or null without a warning: for the services a caller
+        // can do without (those a build switch leaves out).
+        template <class T>
+        static T* FindService()
+        {
+            GlobalDirector* instance = GetInstance();
+            return instance ? CoreFramework::FindService<T>(instance->GetServiceSupplier()) : nullptr;
+        }
+
         template <class T>
         static T* Factory()
         {

@@ -3,6 +3,7 @@
 #include "framework/util/StringFormat.h"
 #include "platform/core/Event.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 
 #include <cstdint>

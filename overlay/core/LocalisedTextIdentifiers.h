@@ -117,9 +117,13 @@ namespace DazudodarUvevoro
         // button while conversion is on, and the terms popup's agree box.
         static constexpr const char* k_frameworkTutorialAP = "FrameworkTutorialAP";
         static constexpr const char* k_termsAgreeToggle = "TermsAgreeToggle";
+        // The friend code's share: its subject ({0} the game's name) and text
+        // ({0} the code in groups, {1} the share link).
+        static constexpr const char* k_codeShareTitle = "CodeShareTitle";
+        static constexpr const char* k_codeShareBodyWithURL = "CodeShareBodyWithURL";
 
         // Every framework text key above, durations included, in the order given.
-        static constexpr std::array<std::string_view, 95> k_frameworkKeys = {
+        static constexpr std::array<std::string_view, 97> k_frameworkKeys = {
             "TimeFormatDays", "TimeFormatHours", "TimeFormatMinutes", "TimeFormatSeconds", "TimeFormatDH", "TimeFormatHM",
             "TimeFormatMS", "EnterName", "TrophiesAmount", "InviteHeader", "InviteBody", "OfflineHeader", "OfflineCancel",
             "OfflineBody", "OfflineBodyRetry", "FBDisconnected", "FBLogin", "FBLogoutButton", "FBFailed", "ErrorHeader",
@@ -138,7 +142,8 @@ namespace DazudodarUvevoro
             "TermsBody", "TermsBodyUpdate", "AcceptTermsButton", "OptInHeader", "OptInBody", "OptInButton", "OptOutButton",
             "PushChallengeHeader", "PushChallengeBodyFormat", "MillionFormat", "BillionFormat", "RetentionTitle",
             "RetentionBody", "YearBCFormat", "TonFormat", "TonsFormat", "ChallengeHeader", "ChallengeBodyFormat",
-            "RewardsHeader", "RewardsBodyFormat", "EnergyFull", "FrameworkTutorialAP", "TermsAgreeToggle"
+            "RewardsHeader", "RewardsBodyFormat", "EnergyFull", "FrameworkTutorialAP", "TermsAgreeToggle", "CodeShareTitle",
+            "CodeShareBodyWithURL"
         };
     };
 }

@@ -1,5 +1,9 @@
 #include "overlay/social/GameDataLoader.h"
 
+#include "framework/core/GlobalDirector.h"
+#include "framework/data/MetadataService.h"
+#include "overlay/core/GameSettings.h"
+
 namespace DazudodarUvevoro
 {
     void GameDataLoader::Init()
@@ -32,5 +36,21 @@ namespace DazudodarUvevoro
         for (const auto& game : GetAllItems())
             if (game->m_crossPromo) promoted.push_back(game);
         return promoted;
+    }
+
+    std::shared_ptr<GameData> GameDataLoader::RunningGame()
+    {
+        GameSettings* settings = GameSettings::Instance();
+        auto* metadata = CoreFramework::GlobalDirector::Service<CoreFramework::MetadataService>();
+        auto* catalogue = metadata ? dynamic_cast<GameDataLoader*>(metadata->GetLoader<GameData>()) : nullptr;
+        if (!settings || !catalogue || !catalogue->IsLoaded(settings->m_gameID)) return nullptr;
+        return catalogue->GetItem(settings->m_gameID);
+    }
+
+    std::string GameDataLoader::RunningGameName()
+    {
+        if (std::shared_ptr<GameData> game = RunningGame()) return game->m_name;
+        GameSettings* settings = GameSettings::Instance();
+        return settings ? settings->m_gameID : std::string();
     }
 }

@@ -24,6 +24,12 @@ namespace DazudodarUvevoro
         std::vector<std::string> GetVisibleGameIDs() const;
         std::vector<std::shared_ptr<GameData>> GetCrossPromoGames() const;
 
+        // The catalogue's entry of the running game (the build settings' game
+        // id); null while the catalogue lacks it.
+        static std::shared_ptr<GameData> RunningGame();
+        // Its name; the game id while the catalogue lacks it.
+        static std::string RunningGameName();
+
     protected:
         void Init() override;
     };

@@ -23,6 +23,14 @@
 #include "overlay/social/GameItem.h"
 #include "overlay/social/GamesPageController.h"
 #include "overlay/social/GamesPageView.h"
+#include "overlay/social/FriendProfilePageController.h"
+#include "overlay/social/FriendProfilePageView.h"
+#include "overlay/social/FriendsPageController.h"
+#include "overlay/social/FriendsPageView.h"
+#include "overlay/social/LeaderboardPageController.h"
+#include "overlay/social/LeaderboardPageView.h"
+#include "overlay/social/ProfilePageController.h"
+#include "overlay/social/ProfilePageView.h"
 #include "overlay/social/TemplateParts.h"
 #include "overlay/social/ToastAchievement.h"
 #include "platform/engine/GameObject.h"
@@ -51,80 +59,33 @@ namespace DazudodarUvevoro
         using Platform::UI::TextAlignment;
 
         constexpr Color k_cardColour{1, 1, 1, 1};
-        constexpr Color k_panelColour{0.93f, 0.89f, 0.78f, 1};
-        constexpr Color k_buttonColour{0.27f, 0.63f, 0.31f, 1};
+        constexpr Color k_buttonColour = TemplateParts::k_buttonColour;
         constexpr Color k_barBackColour{0.85f, 0.82f, 0.74f, 1};
         constexpr Color k_barColour{0.95f, 0.7f, 0.2f, 1};
         constexpr Color k_lockedColour{0.9f, 0.88f, 0.84f, 1};
         constexpr Color k_unlockedColour{1.0f, 0.93f, 0.7f, 1};
-        constexpr Color32 k_titleColour{38, 77, 51, 255};
         constexpr Color32 k_bodyColour{64, 64, 64, 255};
         constexpr Color32 k_pointsColour{176, 112, 0, 255};
-        constexpr Color32 k_white{255, 255, 255, 255};
-        constexpr float k_width = 960;
+        constexpr Color32 k_white = TemplateParts::k_white;
+        constexpr float k_width = TemplateParts::k_width;
         constexpr float k_achievementItemHeight = 210;
         constexpr float k_gameItemHeight = 220;
         constexpr float k_panelHeight = 210;
 
-        RectTransform* Stretched(GameObject& parent, const std::string& name)
-        {
-            RectTransform* rect = TemplateParts::Element(parent, name, {}, {});
-            rect->Stretch();
-            return rect;
-        }
+        RectTransform* Stretched(GameObject& parent, const std::string& name) { return TemplateParts::Stretched(parent, name); }
 
-        // A rectangle hanging from its parent's top edge.
         RectTransform* FromTop(GameObject& parent, const std::string& name, Vector2 size, float below)
         {
-            RectTransform* rect = TemplateParts::Element(parent, name, size, {0, -below});
-            rect->SetAnchors({0.5f, 1}, {0.5f, 1});
-            rect->SetPivot({0.5f, 1});
-            return rect;
+            return TemplateParts::FromTop(parent, name, size, below);
         }
 
         Platform::UI::Label* Line(GameObject& parent, const std::string& name, Vector2 size, Vector2 at, float fontSize, Color32 colour,
                                   TextAlignment alignment)
         {
-            Platform::UI::Label* label = TemplateParts::Text(parent, name, size, at, fontSize, colour);
-            label->SetAlignment(alignment);
-            label->SetAutoSizing(true);
-            label->SetFontSizeLimits(fontSize * 0.6f, fontSize);
-            return label;
+            return TemplateParts::Line(parent, name, size, at, fontSize, colour, alignment);
         }
 
-        // A button captioned by a text of the category "Game", which follows every language load.
-        Platform::UI::Button* ButtonWithCaption(GameObject& parent, const std::string& name, Vector2 size, Vector2 at, const std::string& key)
-        {
-            Platform::UI::Image* image = TemplateParts::Picture(parent, name, size, at, k_buttonColour);
-            auto* button = image->GetGameObject().AddComponent<Platform::UI::Button>();
-            Platform::UI::Label* label = Line(image->GetGameObject(), "Label", size, {}, 42, k_white, TextAlignment::Center);
-            label->SetText(key);
-            auto* text = label->GetGameObject().AddComponent<LocalisedTextUI>();
-            text->PresetCategory(LocalisedTextIdentifiers::k_categoryGame);
-            text->PresetTextKey(key);
-            text->SetTextComponent(label);
-            return button;
-        }
-
-        // A list scrolling up and down inside `area`: its content grows with
-        // the items, one per row of the given height.
-        GameObject& ScrollingList(GameObject& area, float itemHeight)
-        {
-            area.AddComponent<Platform::UI::RectMask>();
-            auto* scroll = area.AddComponent<Platform::UI::ScrollView>();
-            scroll->SetHorizontal(false);
-            RectTransform* content = FromTop(area, "Content", {10, 10}, 0);
-            scroll->SetContent(content);
-            scroll->SetViewport(area.GetComponent<RectTransform>());
-            auto* grid = content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
-            grid->m_parent = area.GetComponent<RectTransform>();
-            grid->m_portraitColumn = 1;
-            grid->m_landscapeColumn = 1;
-            grid->m_childAspectRatio = (k_width - 24) / itemHeight;
-            grid->SetSpacing({0, 14});
-            grid->SetPadding({12, 12, 12, 12});
-            return content->GetGameObject();
-        }
+        GameObject& ScrollingList(GameObject& area, float itemHeight) { return TemplateParts::ScrollingList(area, itemHeight); }
 
         template <class Controller, class View>
         OverlayLocalDirector::PageControllerClass Page(void (*build)(GameObject&, View&))
@@ -154,6 +115,9 @@ namespace DazudodarUvevoro
         Platform::Resources::RegisterTemplate(k_gameItemTemplate, &BuildGameItem);
         Platform::Resources::RegisterTemplate(k_achievementItemTemplate, &BuildAchievementItem);
         Platform::Resources::RegisterTemplate(k_crossPromoTemplate, &BuildCrossPromo);
+        Platform::Resources::RegisterTemplate(k_profileItemTemplate, &BuildProfileItem);
+        Platform::Resources::RegisterTemplate(k_profilePictureItemTemplate, &BuildProfilePictureItem);
+        Platform::Resources::RegisterTemplate(k_languageItemTemplate, &BuildLanguageItem);
         ToastAchievement::RegisterTemplate(CoreFramework::PopupIdentifiers::k_toastAchievement);
         ToastAchievement::RegisterTemplate(CoreFramework::PopupIdentifiers::k_toastGameAchievement);
     }
@@ -161,6 +125,10 @@ namespace DazudodarUvevoro
     void SocialPages::RegisterPageControllers()
     {
         auto& pages = OverlayLocalDirector::k_pageControllers;
+        pages[PageType::Profile] = Page<ProfilePageController, ProfilePageView>(&BuildProfilePage);
+        pages[PageType::Friends] = Page<FriendsPageController, FriendsPageView>(&BuildFriendsPage);
+        pages[PageType::Leaderboard] = Page<LeaderboardPageController, LeaderboardPageView>(&BuildLeaderboardPage);
+        pages[PageType::FriendProfile] = Page<FriendProfilePageController, FriendProfilePageView>(&BuildFriendProfilePage);
         pages[PageType::Games] = Page<GamesPageController, GamesPageView>(&BuildGamesPage);
         pages[PageType::Achievements] = Page<AchievementsPageController, AchievementsPageView>(&BuildAchievementsPage);
         pages[PageType::GameDetail] = Page<GameDetailPageController, GameDetailPageView>(&BuildGameDetailPage);
@@ -179,7 +147,7 @@ namespace DazudodarUvevoro
         picture->SetRaycastTarget(false);
         auto* download = picture->GetGameObject().AddComponent<CoreFramework::ImageDownloadComponent>();
         download->SetImage(picture);
-        Platform::UI::Label* name = Line(root, "Name", {560, 80}, {60, 40}, 54, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* name = Line(root, "Name", {560, 80}, {60, 40}, 54, TemplateParts::k_titleColour, TextAlignment::Left);
         Platform::UI::Label* score = Line(root, "Score", {560, 60}, {60, -40}, 38, k_pointsColour, TextAlignment::Left);
         Platform::UI::Image* flag = TemplateParts::Picture(root, "Flag", {64, 40}, {400, 70}, {1, 1, 1, 1});
         flag->SetRaycastTarget(false);
@@ -216,7 +184,7 @@ namespace DazudodarUvevoro
         auto* download = picture->GetGameObject().AddComponent<CoreFramework::ImageDownloadComponent>();
         download->SetImage(picture);
 
-        Platform::UI::Label* name = Line(root, "Name", {400, 64}, {-80, 58}, 46, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* name = Line(root, "Name", {400, 64}, {-80, 58}, 46, TemplateParts::k_titleColour, TextAlignment::Left);
         Platform::UI::Label* description = Line(root, "Description", {520, 70}, {-20, -2}, 32, k_bodyColour, TextAlignment::Left);
         description->SetWordWrapping(true);
         Platform::UI::Label* reward = Line(root, "Reward", {300, 60}, {285, 58}, 36, k_pointsColour, TextAlignment::Right);
@@ -228,7 +196,7 @@ namespace DazudodarUvevoro
         fill->SetColor(k_barColour);
         fill->SetFillMethod(Platform::UI::Image::FillMethod::Horizontal);
         fill->SetRaycastTarget(false);
-        Platform::UI::Label* progress = Line(root, "Progress", {170, 50}, {350, -66}, 36, k_titleColour, TextAlignment::Right);
+        Platform::UI::Label* progress = Line(root, "Progress", {170, 50}, {350, -66}, 36, TemplateParts::k_titleColour, TextAlignment::Right);
 
         auto* state = root.AddComponent<CoreFramework::StateComponent>();
         auto* looks = root.AddComponent<CoreFramework::StateObjectActivatorComponent>();
@@ -271,7 +239,7 @@ namespace DazudodarUvevoro
         RectTransform* store = TemplateParts::Element(root, "StoreButtonHolder", {420, 120}, {0, -30 - k_gameItemHeight - 90});
         store->SetAnchors({0.5f, 1}, {0.5f, 1});
         store->SetPivot({0.5f, 1});
-        Platform::UI::Button* storeButton = ButtonWithCaption(store->GetGameObject(), "Button", {420, 120}, {}, k_keyStoreButton);
+        Platform::UI::Button* storeButton = TemplateParts::ButtonWithCaption(store->GetGameObject(), "Button", {420, 120}, {}, k_keyStoreButton);
         if (item) item->SetParts(item->NameLabel(), card->GetComponentInChildren<CoreFramework::ImageDownloadComponent>(true), storeButton,
                                  item->ScoreLabel(), item->LanguageImage());
         if (card)
@@ -300,7 +268,7 @@ namespace DazudodarUvevoro
         // The panel along the page's top: the points held and the count, then the conversion.
         RectTransform* panel = FromTop(root, "PointsPanel", {k_width, k_panelHeight + 200}, 10);
         Platform::UI::Label* held = Line(panel->GetGameObject(), "Held", {560, 80}, {-180, 160}, 52, k_pointsColour, TextAlignment::Left);
-        Platform::UI::Label* count = Line(panel->GetGameObject(), "Count", {560, 60}, {-180, 90}, 38, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* count = Line(panel->GetGameObject(), "Count", {560, 60}, {-180, 90}, 38, TemplateParts::k_titleColour, TextAlignment::Left);
         Platform::UI::Image* infoImage = TemplateParts::Picture(panel->GetGameObject(), "InfoButton", {90, 90}, {420, 130}, k_buttonColour);
         auto* infoButton = infoImage->GetGameObject().AddComponent<Platform::UI::Button>();
         Line(infoImage->GetGameObject(), "Label", {90, 90}, {}, 56, k_white, TextAlignment::Center)->SetText("i");
@@ -313,9 +281,9 @@ namespace DazudodarUvevoro
         });
 
         RectTransform* conversion = TemplateParts::Element(panel->GetGameObject(), "Conversion", {k_width, 200}, {0, -90});
-        conversion->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_panelColour);
+        conversion->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(TemplateParts::k_panelColour);
         auto* group = conversion->GetGameObject().AddComponent<Platform::UILayer>();
-        Platform::UI::Label* convertLine = Line(conversion->GetGameObject(), "Line", {620, 60}, {-150, 55}, 36, k_titleColour, TextAlignment::Left);
+        Platform::UI::Label* convertLine = Line(conversion->GetGameObject(), "Line", {620, 60}, {-150, 55}, 36, TemplateParts::k_titleColour, TextAlignment::Left);
         RectTransform* sliderRect = TemplateParts::Element(conversion->GetGameObject(), k_slider, {620, 50}, {-150, -35});
         sliderRect->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_barBackColour);
         auto* slider = sliderRect->GetGameObject().AddComponent<Platform::UI::Slider>();
@@ -329,7 +297,7 @@ namespace DazudodarUvevoro
         handleImage->SetColor(k_buttonColour);
         handleImage->SetRaycastTarget(false);
         slider->SetHandleRect(handle);
-        Platform::UI::Button* convert = ButtonWithCaption(conversion->GetGameObject(), k_convertButton, {260, 120}, {330, -10}, k_keyConvertButton);
+        Platform::UI::Button* convert = TemplateParts::ButtonWithCaption(conversion->GetGameObject(), k_convertButton, {260, 120}, {330, -10}, k_keyConvertButton);
 
         auto* currency = panel->GetGameObject().AddComponent<CurrencyConversionPanel>();
         currency->SetParts(slider, convert, convertLine, count, held);

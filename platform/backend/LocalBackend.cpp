@@ -769,8 +769,12 @@ namespace Platform
                 if (statistic.name.empty() || statistic.name.size() > k_maxStatisticNameLength || HasControlCharacters(statistic.name))
                     return Error(BackendErrorCode::k_invalidParams, "A statistic needs a name of 1 to 64 characters");
             BackendDatabase::Transaction transaction(db);
+            // A statistic keeps the player's best: a device that posts a lower
+            // value than another already did changes nothing, and the time of
+            // reaching the value (the tie-break) stays the first one's.
             BackendDatabase::Statement update(db, "INSERT INTO statistics (title_id, name, player_id, value, updated) VALUES (?1, ?2, ?3, ?4, ?5) "
-                                                  "ON CONFLICT (title_id, name, player_id) DO UPDATE SET value = excluded.value, updated = excluded.updated;");
+                                                  "ON CONFLICT (title_id, name, player_id) DO UPDATE SET value = excluded.value, updated = excluded.updated "
+                                                  "WHERE excluded.value > statistics.value;");
             for (const BackendStatistic& statistic : statistics)
             {
                 update.Text(1, session->titleId).Text(2, statistic.name).Text(3, session->playerId).Int(4, statistic.value).Int(5, ServerNow().Ticks());

@@ -11,6 +11,8 @@ namespace Platform
             std::mutex mutex; // the window may inject from its own thread
             std::set<KeyCode> pending;
             std::set<KeyCode> down;
+            std::string pendingText;
+            std::string text;
             std::vector<PointerInput> pendingPointer;
             std::vector<PointerInput> pointer;
             bool held = false;
@@ -33,6 +35,14 @@ namespace Platform
     }
 
     bool Input::GetKeyDown(KeyCode key) { return S().down.count(key) != 0; }
+
+    const std::string& Input::TypedText() { return S().text; }
+
+    void Input::InjectText(std::string_view characters)
+    {
+        std::lock_guard lock(S().mutex);
+        S().pendingText.append(characters);
+    }
 
     void Input::InjectKeyDown(KeyCode key)
     {
@@ -63,6 +73,8 @@ namespace Platform
         std::lock_guard lock(s.mutex);
         s.down = std::move(s.pending);
         s.pending.clear();
+        s.text = std::move(s.pendingText);
+        s.pendingText.clear();
         s.pointer = std::move(s.pendingPointer);
         s.pendingPointer.clear();
         s.pressed = s.released = false;
@@ -88,6 +100,8 @@ namespace Platform
         std::lock_guard lock(s.mutex);
         s.down.clear();
         s.pending.clear();
+        s.text.clear();
+        s.pendingText.clear();
         s.pendingPointer.clear();
         s.pointer.clear();
         s.held = s.pressed = s.released = false;

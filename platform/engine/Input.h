@@ -3,6 +3,8 @@
 #include "platform/core/Math.h"
 
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform
@@ -27,6 +29,10 @@ namespace Platform
     public:
         static bool GetKeyDown(KeyCode key);
         static void InjectKeyDown(KeyCode key);
+        // The characters typed this frame (UTF-8), in order: what a keyboard
+        // gives a focused text field.
+        static const std::string& TypedText();
+        static void InjectText(std::string_view characters);
 
         // One pointer (a mouse's left button or one finger).
         static void InjectPointerDown(Vector2 position);

@@ -10,7 +10,8 @@ namespace Platform
     // A window on the desktop showing the screen, scaled to fit: its renderer
     // draws into it, and what the player does there reaches the game as a
     // phone's would, the left mouse button as the pointer (through
-    // Input::InjectPointer*, in screen pixels) and Escape as the back key.
+    // Input::InjectPointer*, in screen pixels), Escape as the back key and
+    // typed text as the characters of the focused field (Input::InjectText).
     class Window
     {
     public:

@@ -38,6 +38,11 @@ namespace Platform::UI
             SetColor(c);
         }
 
+        // The tint a control's press transition lays over the colour while it
+        // is held (Selectable); white leaves the colour as it is.
+        Color TransitionTint() const { return m_transitionTint; }
+        void SetTransitionTint(Color tint) { m_transitionTint = tint; }
+
         // Whether the pointer can hit it (a disabled target lets the pointer
         // through to what lies below).
         bool IsRaycastTarget() const { return m_raycastTarget; }
@@ -63,6 +68,7 @@ namespace Platform::UI
     private:
         std::shared_ptr<Material> m_material;
         Color m_color = Color::White();
+        Color m_transitionTint = Color::White();
         bool m_raycastTarget = true;
     };
 }

@@ -125,17 +125,4 @@ namespace Platform::UI
         std::vector<CharacterInfo> m_characters;
         int m_vertexDataUpdates = 0;
     };
-
-    // A text input field: the text the player typed or the game put in.
-    class InputField : public Component
-    {
-    public:
-        PLATFORM_TYPE(InputField, "Platform.UI.InputField")
-
-        const std::string& GetText() const { return m_text; }
-        void SetText(std::string text) { m_text = std::move(text); }
-
-    private:
-        std::string m_text;
-    };
 }

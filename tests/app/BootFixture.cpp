@@ -161,8 +161,8 @@ namespace Testing
             "DazudodarUvevoro.LegalService",        "DazudodarUvevoro.AdminFlagService",
             "DazudodarUvevoro.AudioService",        "DazudodarUvevoro.TimeService",
             "DazudodarUvevoro.ClashService",        "DazudodarUvevoro.GooglePlayService",
-            // The packaged build settings turn ads on.
-            "DazudodarUvevoro.AdService",
+            // The packaged build settings turn leaderboards and ads on.
+            "DazudodarUvevoro.LeaderboardService",  "DazudodarUvevoro.AdService",
             "DazudodarUvevoro.LocalisationService", "DazudodarUvevoro.UserMessageService",
             "CoreFramework.BankService",            "DazudodarUvevoro.GlobalBankService",
             "CoreFramework.MessageService",

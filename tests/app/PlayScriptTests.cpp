@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UILayer.h"
 #include "support/EngineFixture.h"
@@ -91,7 +92,10 @@ namespace
             int line; // 0: the text is a script
             const char* message;
         } cases[] = {
-            {"every step", "# answers\n\nwait 3\nwait-for Confirm Button|Later 20\ntap Confirm Button  # the yes\ntap-if Later\nback\nkey return\nscreenshot a b.png\nquit\n", 0, ""},
+            {"every step",
+             "# answers\n\nwait 3\nwait-for Confirm Button|Later 20\ntap Confirm Button  # the yes\ntap-if Later\nback\nkey return\ntype Name Ada L\nscreenshot a "
+             "b.png\nquit\n",
+             0, ""},
             {"unknown step", "wait 1\n\n  jump Confirm\n", 3, "unknown step 'jump'"},
             {"wait without a number", "wait\n", 1, "wait needs a number of frames, got ''"},
             {"negative wait", "wait -2\n", 1, "wait needs a number of frames, got '-2'"},
@@ -100,6 +104,7 @@ namespace
             {"unknown key", "key Tab\n", 1, "key needs one of Escape, Return, Space, Backspace, F1, got 'Tab'"},
             {"quit with words", "quit now\n", 1, "quit takes nothing after it, got 'now'"},
             {"screenshot without a file", "screenshot\n", 1, "screenshot needs a file name"},
+            {"type without a text", "type Name\n", 1, "type needs the name of a text field and the text to type"},
             {"a drag", "drag Camera View -300 40\n", 0, ""},
             {"a drag without its move", "drag CameraView 300\n", 1,
              "drag needs the name of an object and a move in whole pixels (-10000 to 10000), got 'CameraView 300'"},
@@ -269,5 +274,33 @@ namespace
         EXPECT_TRUE(Platform::Input::GetKeyDown(Platform::KeyCode::F1));
         EXPECT_EQ(script.Advance(m_screenshot), PlayScript::Status::Finished);
         EXPECT_TRUE(script.IsDone());
+    }
+
+    // A keyboard's pace: the focus, one character a frame (a code point, not
+    // a byte), then Return, which ends the edit.
+    TEST_F(PlayScriptTest, TypesIntoTheNamedFieldOneCharacterAFrameThenEndsTheEdit)
+    {
+        Platform::GameObject* object = AddButton("Other");
+        Platform::GameObject* fieldObject = object->GetParent()->CreateChild("Name");
+        fieldObject->AddComponent<Platform::UI::RectTransform>()->SetSizeDelta({300, 120});
+        auto* field = fieldObject->AddComponent<Platform::UI::InputField>();
+        std::vector<std::string> changes, ends;
+        field->OnValueChanged.Add([&](const std::string& text) { changes.push_back(text); });
+        field->OnEndEdit.Add([&](const std::string& text) { ends.push_back(text); });
+
+        PlayScript script = Parse("type Name  Zoë B \ntype Missing x\n");
+        auto [status, frames] = Play(script);
+        EXPECT_EQ(status, PlayScript::Status::Failed);
+        EXPECT_EQ(script.GetFailure().message, "no active text field named 'Missing' to type into");
+        EXPECT_EQ(frames, 7) << "the focus, five characters, Return";
+        EXPECT_EQ(changes, (std::vector<std::string>{"Z", "Zo", "Zoë", "Zoë ", "Zoë B"}));
+        EXPECT_EQ(ends, std::vector<std::string>{"Zoë B"});
+        EXPECT_FALSE(field->IsFocused());
+
+        // A field that takes no typing stops the script.
+        field->SetInteractable(false);
+        PlayScript refused = Parse("type Name x\n");
+        EXPECT_EQ(Play(refused).first, PlayScript::Status::Failed);
+        EXPECT_EQ(refused.GetFailure().message, "the text field 'Name' takes no typing now");
     }
 }

@@ -90,17 +90,62 @@ namespace
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
         ASSERT_TRUE(shown && left);
-        // The panel's header, left of the title, and below it the first page
-        // there is (the profile page is not provided yet): the games, the
-        // first game's white card on the page's cream.
+        // The panel's header, left of the title, and below it the page it
+        // opens on, the player's profile: the white card beside the name
+        // field and the trophies, on the page's cream.
         EXPECT_GT(Picture::Count(*shown, 60, 240, 200, 100, {41, 84, 51}, 8), 200 * 100 * 9 / 10) << "the header";
-        EXPECT_GT(Picture::Count(*shown, 330, 420, 600, 180, {255, 255, 255}, 8), 600 * 180 * 8 / 10) << "the first game's card";
+        EXPECT_GT(Picture::Count(*shown, 600, 530, 400, 85, {255, 255, 255}, 8), 400 * 85 * 9 / 10) << "the player's card";
         EXPECT_GT(Picture::Count(*shown, 60, 1300, 960, 200, {252, 247, 230}, 8), 960 * 200 * 9 / 10) << "the page below the cards";
         // The first enclosure's sand shows, dimmed by half, in the margin beside the panel.
         EXPECT_GT(Picture::Count(*shown, 4, 1150, 30, 50, {108, 95, 57}, 8), 30 * 50 * 9 / 10) << "the scene beneath";
 
         Picture::ExpectParkMap(*left);
         EXPECT_LT(Picture::Count(*left, 60, 1300, 960, 200, {252, 247, 230}, 8), 100) << "no overlay";
+    }
+
+    // The play script of the social pages after a first start: every flow
+    // ends with a tab that a loading cover left up would block.
+    TEST_F(RenderedRunTest, TheSocialPagesScriptRenamesSendsACodeSharesAndReadsTheLeaderboards)
+    {
+        ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);
+        // The script as it stands, its pictures written to the test's folder.
+        std::string script = ReadAll(std::string(MURRO_SOURCE_DIR) + "/scripts/play/social-pages");
+        for (size_t at = script.find("\nscreenshot "); at != std::string::npos; at = script.find("\nscreenshot ", at + 1))
+            script.insert(at + 12, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = Log();
+        EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
+        for (const char* page : {"Profile", "Friends", "Leaderboard", "FriendProfile"})
+        {
+            const size_t leftOut = log.find("no page controller provided for");
+            const std::string line = leftOut == std::string::npos ? std::string() : log.substr(leftOut, log.find('\n', leftOut) - leftOut);
+            EXPECT_EQ(line.find(page), std::string::npos) << line;
+        }
+        // The own code, grouped, went to the share sheet with the link.
+        const std::string shared = ReadAll(m_folder + "/data/share-sheet.log");
+        EXPECT_NE(shared.find("Add me as a friend with my friend code "), std::string::npos) << shared;
+        EXPECT_NE(shared.find("https://murro.example/invite"), std::string::npos) << shared;
+        // Each picture shows its page: the player's white card, the friends
+        // page's empty cream below its buttons, the leaderboard's green board.
+        struct Shot
+        {
+            const char* file;
+            int x, y, width, height;
+            Platform::Color32 colour;
+        };
+        const Shot shots[] = {
+            {"profile.png", 600, 530, 400, 85, {255, 255, 255, 255}},
+            {"friends.png", 60, 700, 960, 400, {252, 247, 230, 255}},
+            {"leaderboard.png", 100, 900, 800, 400, {41, 84, 51, 255}},
+        };
+        for (const Shot& shot : shots)
+        {
+            SCOPED_TRACE(shot.file);
+            std::shared_ptr<Platform::Texture> picture = Picture::Load(m_folder + "/" + shot.file);
+            ASSERT_TRUE(picture);
+            EXPECT_GT(Picture::Count(*picture, shot.x, shot.y, shot.width, shot.height, shot.colour, 8), shot.width * shot.height * 9 / 10);
+        }
     }
 
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)

@@ -3,6 +3,8 @@
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/InputService.h"
 #include "framework/ui/PopupService.h"
+#include "framework/ui/PopupView.h"
+#include "framework/ui/PopupYesNoView.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/ui/OverlayLocalDirector.h"
@@ -120,6 +122,35 @@ namespace DazudodarUvevoro
         if (m_popupService && m_popupService->HasPopupDisplayed()) return;
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_buttonPressed);
         OnBackButtonPressed();
+    }
+
+    void PageController::ShowLoading()
+    {
+        if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->ShowLoading(this, true);
+    }
+
+    void PageController::HideLoading()
+    {
+        if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->HideLoading(this, true);
+    }
+
+    CoreFramework::PopupView* PageController::QueueInfo(std::string_view header, std::string_view body)
+    {
+        CoreFramework::PopupView* popup = m_popupService ? m_popupService->QueuePopup(CoreFramework::PopupService::InfoID, true) : nullptr;
+        if (!popup) return nullptr;
+        popup->SetHeaderText(header);
+        popup->SetBodyText(body);
+        return popup;
+    }
+
+    CoreFramework::PopupYesNoView* PageController::QueueQuestion(std::string_view header, std::string_view body)
+    {
+        auto* popup =
+            m_popupService ? m_popupService->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupService::QuestionID, true) : nullptr;
+        if (!popup) return nullptr;
+        popup->SetHeaderText(header);
+        popup->SetBodyText(body);
+        return popup;
     }
 
     void PageController::AddBackButtonListener()

@@ -13,6 +13,8 @@ namespace CoreFramework
 {
     class InputService;
     class PopupService;
+    class PopupView;
+    class PopupYesNoView;
 }
 
 namespace DazudodarUvevoro
@@ -82,6 +84,15 @@ namespace DazudodarUvevoro
         // The back key while this page idles: ignored while the overlay's
         // loading cover shows or a popup is displayed.
         void OnBackButtonRequest();
+
+        // The overlay's loading cover with the tab bar locked, while this is the current page.
+        void ShowLoading();
+        // Takes it away and unlocks the tab bar, once this page is ready.
+        void HideLoading();
+        // The popups of the pages ("PopupInfo", "PopupYesNo"), queued as
+        // layerable with their texts; null without a popup service.
+        CoreFramework::PopupView* QueueInfo(std::string_view header, std::string_view body);
+        CoreFramework::PopupYesNoView* QueueQuestion(std::string_view header, std::string_view body);
 
         Platform::Handle<OverlayLocalDirector> m_overlayDirector;
         CoreFramework::PopupService* m_popupService = nullptr;

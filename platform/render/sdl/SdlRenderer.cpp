@@ -46,6 +46,13 @@ namespace Platform
             return {colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, colour.a * tint.a};
         }
 
+        // The graphic's colour under its control's press transition.
+        Color Pressed(const UI::Graphic& graphic)
+        {
+            const Color colour = graphic.GetColor(), tint = graphic.TransitionTint();
+            return {colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, colour.a * tint.a};
+        }
+
         Color32 Faded(Color32 c, float opacity) { return {c.r, c.g, c.b, Channel(c.a / 255.0f * opacity)}; }
 
         Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -474,6 +481,16 @@ namespace Platform
         {
             Rect target = ToTargetRect(item.clip);
             if (target.width <= 0 || target.height <= 0) return;
+            // Wholly outside its mask (a long list's lines scrolled away): nothing would show.
+            float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+            for (const Vector2& corner : corners)
+            {
+                left = std::min(left, corner.x);
+                right = std::max(right, corner.x);
+                bottom = std::min(bottom, corner.y);
+                top = std::max(top, corner.y);
+            }
+            if (!Rect(left, bottom, right - left, top - bottom).Overlaps(target)) return;
             SetClip(&target);
         }
         else
@@ -488,14 +505,14 @@ namespace Platform
         {
             Quad quad;
             quad.corners = corners;
-            quad.colours.fill(ToColor32(Tinted(graphic->GetColor(), material.get()), item.opacity));
+            quad.colours.fill(ToColor32(Tinted(Pressed(*graphic), material.get()), item.opacity));
             DrawQuad(quad);
         }
     }
 
     void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material)
     {
-        Color tint = Tinted(image.GetColor(), material);
+        Color tint = Tinted(Pressed(image), material);
         if (material && material->Shader() == Material::k_shaderEffect)
         {
             // The effect as the renderer draws it: the picture darkened, up

@@ -198,6 +198,8 @@ namespace Platform
                 default: break;
                 }
                 break;
+            // What the keys typed, as the system's keyboard layout and input method give it.
+            case SDL_TEXTINPUT: Input::InjectText(event.text.text); break;
             default: break;
             }
         }

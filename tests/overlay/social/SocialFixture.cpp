@@ -14,7 +14,8 @@ namespace Testing
     using namespace CoreFramework;
     using namespace DazudodarUvevoro;
 
-    OtherPlayer::OtherPlayer(StepUntil stepUntil, const std::string& database, const std::string& customID) : m_stepUntil(std::move(stepUntil))
+    OtherPlayer::OtherPlayer(StepUntil stepUntil, const std::string& database, const std::string& customID, const std::string& titleID)
+        : m_stepUntil(std::move(stepUntil))
     {
         Platform::LocalBackend::Options options;
         options.databaseFile = database;
@@ -26,7 +27,7 @@ namespace Testing
         Platform::BackendLoginRequest login;
         login.credential = Platform::BackendCredential::CustomId;
         login.id = customID;
-        login.titleId = "TestGame";
+        login.titleId = titleID;
         login.createAccount = true;
         auto reply = m_backend->Login(login);
         if (Wait(reply)) m_playerID = reply->Result().playerId;
@@ -52,6 +53,8 @@ namespace Testing
         // Stored as the game stores it: the name followed by the player id.
         Wait(m_backend->UpdateTitleDisplayName(name + m_playerID));
     }
+
+    void OtherPlayer::PostStatistic(const std::string& name, int32_t value) { Wait(m_backend->UpdatePlayerStatistics({{name, value}})); }
 
     void OtherPlayer::PublishGlobalData(const std::string& json)
     {
@@ -122,7 +125,8 @@ namespace Testing
         const bool withAds = m_withAds;
         const bool withScenes = m_withScenes;
         const bool withMultiplayer = m_withMultiplayer;
-        TestGlobalDirector::s_register = [withAds, withScenes, withMultiplayer](ServiceSupplier& services, FactorySupplier& factories) {
+        const bool withSignIn = m_withSignIn;
+        TestGlobalDirector::s_register = [withAds, withScenes, withMultiplayer, withSignIn](ServiceSupplier& services, FactorySupplier& factories) {
             if (withScenes) services.RegisterService<SceneService>();
             services.RegisterService<SaveService>();
             services.RegisterService<TaskSchedulerService>();
@@ -139,7 +143,7 @@ namespace Testing
             services.RegisterService<AttributionService>();
             services.RegisterService<PushService>();
             services.RegisterService<LocalNotificationService>();
-            services.RegisterService<GooglePlayService>();
+            if (withSignIn) services.RegisterService<GooglePlayService>();
             if (withMultiplayer) services.RegisterService<MultiplayerService>();
             if (withAds) services.RegisterService<AdService>();
             factories.RegisterFactory<UserMessageFactory>();
@@ -162,7 +166,7 @@ namespace Testing
         m_connection = GlobalDirector::Service<ConnectionService>();
         m_login = GlobalDirector::Service<LoginService>();
         m_login->SetGameID(k_gameID);
-        m_social = GlobalDirector::Service<SocialService>();
+        m_social = GlobalDirector::FindService<SocialService>();
         m_progress = static_cast<TestProgressService*>(GlobalDirector::Service<PlayerProgressionService>());
         m_bank = GlobalDirector::Service<BankService>();
         m_popups = GlobalDirector::Service<PopupService>();

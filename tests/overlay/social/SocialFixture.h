@@ -81,13 +81,15 @@ namespace Testing
     public:
         using StepUntil = std::function<bool(const std::function<bool()>&)>;
 
-        OtherPlayer(StepUntil stepUntil, const std::string& database, const std::string& customID);
+        OtherPlayer(StepUntil stepUntil, const std::string& database, const std::string& customID, const std::string& titleID = "TestGame");
 
         // False when the call failed or the function refused it.
         bool Call(const std::string& function, const std::string& argumentJson);
         // The name other players see.
         void SetDisplayName(const std::string& name);
         void PublishGlobalData(const std::string& json);
+        // Posts a value of a statistic of the game it logged in to.
+        void PostStatistic(const std::string& name, int32_t value);
 
         std::string m_playerID;
 
@@ -156,5 +158,7 @@ namespace Testing
         // The scene, back-key and audio services, for devices that show scenes.
         bool m_withScenes = false;
         bool m_withMultiplayer = false;
+        // The platform sign-in; a device without one when cleared.
+        bool m_withSignIn = true;
     };
 }

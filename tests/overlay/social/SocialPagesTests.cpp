@@ -1,6 +1,6 @@
 // The overlay's social pages as the game opens them: over a scene, on a
 // device connected to the local back-end with the repository's content.
-#include "overlay/core/ConnectionFlowFixture.h"
+#include "overlay/social/SocialPagesFixture.h"
 
 #include "framework/data/BankService.h"
 #include "framework/data/MetadataService.h"
@@ -62,69 +62,6 @@ using namespace CoreFramework;
 
 namespace Testing
 {
-    class SocialPagesTest : public ConnectionFlowFixture
-    {
-    protected:
-        void SetUp() override
-        {
-            ConnectionFlowFixture::SetUp();
-            auto urls = std::make_unique<Platform::LocalUrlOpener>();
-            m_urls = urls.get();
-            Platform::UrlOpener::Install(std::move(urls));
-        }
-
-        void TearDown() override
-        {
-            OverlayLocalDirector::ResetStatics();
-            Platform::UrlOpener::Install(nullptr);
-            ConnectionFlowFixture::TearDown();
-        }
-
-        // Connected online with the stored progress applied, over a scene the overlay can open on.
-        void Connect()
-        {
-            ASSERT_TRUE(StartAndConnect());
-            LoadSceneUnderOverlay();
-            ASSERT_TRUE(StepUntil([&] { return Achievements()->IsAchievementsUpdated(); }));
-        }
-
-        static OverlayLocalDirector* Overlay() { return Platform::SceneManager::FindObjectOfType<OverlayLocalDirector>(); }
-        static AchievementService* Achievements() { return GlobalDirector::Service<AchievementService>(); }
-
-        // Opens (or switches) the overlay to the page and steps until it shows.
-        template <class Controller>
-        Controller* Open(PageType page, const PageData& data = {})
-        {
-            OverlayLocalDirector::ShowOverlay(page, data);
-            auto* controller = static_cast<Controller*>(nullptr);
-            EXPECT_TRUE(StepUntil([&] {
-                OverlayLocalDirector* overlay = Overlay();
-                PageController* shown = overlay && overlay->IsReady() ? overlay->GetPageController(page) : nullptr;
-                controller = dynamic_cast<Controller*>(shown);
-                return controller && controller->IsReady() && controller->IsVisible() && overlay->GetCurrentPage() == page && !overlay->IsLoading();
-            })) << ToString(page);
-            return controller;
-        }
-
-        template <class View>
-        static View* ViewOf(PageController* controller)
-        {
-            return controller ? dynamic_cast<View*>(controller->GetPageView()) : nullptr;
-        }
-
-        static AchievementItemView* Item(AchievementsPageView* view, const std::string& id)
-        {
-            for (AchievementItemView* item : view->Items())
-                if (item->GetGameObject().GetName() == id) return item;
-            return nullptr;
-        }
-
-        int AP() const { return m_bank->GetBalance(OverlayBankIdentifiers::k_currencyAP); }
-        int Credits() const { return m_bank->GetBalance(OverlayBankIdentifiers::k_currencyCredits); }
-
-        Platform::LocalUrlOpener* m_urls = nullptr;
-    };
-
     TEST_F(SocialPagesTest, TheAchievementsPageListsTheShownAchievementsWithTheirProgress)
     {
         Connect();
@@ -512,35 +449,12 @@ namespace Testing
         Step(70);
         ASSERT_TRUE(toast->IsShown()) << "shown for two seconds";
 
-        std::string error;
-        auto renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
-        ASSERT_TRUE(renderer) << error;
-        renderer->Draw();
-        Platform::Texture shot = renderer->Capture();
-        auto colourAt = [&](Platform::Vector2 screen) {
-            Platform::Vector2 p = renderer->ScreenToTarget(screen);
-            return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-        };
-        auto near = [](Platform::Color32 a, Platform::Color32 b) { return std::abs(a.r - b.r) < 10 && std::abs(a.g - b.g) < 10 && std::abs(a.b - b.b) < 10; };
-        struct Case
-        {
-            const char* name;
-            Platform::Vector2 screen;
-            Platform::Color32 colour;
-        } cases[] = {
-            {"the toast, top of the screen", {540, 1620}, {41, 84, 56}},
-            {"the conversion part of the panel", {600, 1160}, {237, 227, 199}},
-            {"a locked item of the list", {700, 1000}, {230, 224, 214}},
-        };
-        for (const Case& c : cases)
-        {
-            const Platform::Color32 seen = colourAt(c.screen);
-            EXPECT_TRUE(near(seen, c.colour)) << c.name << ": " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
-        }
-        if (const char* picture = std::getenv("MURRO_DOCS_PICTURE"))
-        {
-            EXPECT_TRUE(renderer->SaveScreenshot(picture, error)) << error;
-        }
+        ExpectDrawn({
+                        {"the toast, top of the screen", {540, 1620}, {41, 84, 56, 255}},
+                        {"the conversion part of the panel", {600, 1160}, {237, 227, 199, 255}},
+                        {"a locked item of the list", {700, 1000}, {230, 224, 214, 255}},
+                    },
+                    "MURRO_DOCS_PICTURE");
     }
 }
 

@@ -45,8 +45,12 @@ TEST_F(BackendLeaderboardTest, LeaderboardsRankEverybodyOrTheFriendsByValue)
     Post(*backend, "cat", 10);
     Post(*backend, "dan", 50); // ties with ann, who came first
     Post(*backend, "eve", 90);
+    // A statistic keeps the best: eve's second device posts a lower value,
+    // which changes nothing; dan's equal value again keeps ann first.
     LogIn(*backend, "eve");
-    ASSERT_EQ(ErrorOf(backend->UpdatePlayerStatistics({{"Score", 30}})), 0); // a later value replaces the earlier
+    ASSERT_EQ(ErrorOf(backend->UpdatePlayerStatistics({{"Score", 30}})), 0);
+    LogIn(*backend, "dan");
+    ASSERT_EQ(ErrorOf(backend->UpdatePlayerStatistics({{"Score", 50}})), 0);
 
     LogIn(*backend, "ann");
     ASSERT_FALSE(Run(*backend, "makeFriendRequest", R"({"friendID":")" + m_ids["cat"] + R"("})").error);
@@ -56,28 +60,32 @@ TEST_F(BackendLeaderboardTest, LeaderboardsRankEverybodyOrTheFriendsByValue)
     LogIn(*backend, "ann");
 
     BackendLeaderboardRequest top;
-    EXPECT_EQ(Board(*backend, top), (std::vector<std::string>{"bob:0:70", "ann:1:50", "dan:2:50", "eve:3:30", "cat:4:10"}));
+    EXPECT_EQ(Board(*backend, top), (std::vector<std::string>{"eve:0:90", "bob:1:70", "ann:2:50", "dan:3:50", "cat:4:10"}));
     top.startPosition = 3;
     top.maxResults = 5;
-    EXPECT_EQ(Board(*backend, top), (std::vector<std::string>{"eve:3:30", "cat:4:10"}));
+    EXPECT_EQ(Board(*backend, top), (std::vector<std::string>{"dan:3:50", "cat:4:10"}));
 
     BackendLeaderboardRequest around;
     around.aroundPlayer = true;
     around.maxResults = 3;
-    EXPECT_EQ(Board(*backend, around), (std::vector<std::string>{"bob:0:70", "ann:1:50", "dan:2:50"}));
+    EXPECT_EQ(Board(*backend, around), (std::vector<std::string>{"bob:1:70", "ann:2:50", "dan:3:50"}));
     LogIn(*backend, "cat");
-    EXPECT_EQ(Board(*backend, around), (std::vector<std::string>{"dan:2:50", "eve:3:30", "cat:4:10"}));
+    EXPECT_EQ(Board(*backend, around), (std::vector<std::string>{"ann:2:50", "dan:3:50", "cat:4:10"}));
+    // A higher value is taken.
+    ASSERT_EQ(ErrorOf(backend->UpdatePlayerStatistics({{"Score", 60}})), 0);
+    top.startPosition = 0;
+    EXPECT_EQ(Board(*backend, top), (std::vector<std::string>{"eve:0:90", "bob:1:70", "cat:2:60", "ann:3:50", "dan:4:50"}));
 
     // Friends: the player and the confirmed friends (bob has not answered ann).
     LogIn(*backend, "ann");
     BackendLeaderboardRequest friends;
     friends.friendsOnly = true;
-    EXPECT_EQ(Board(*backend, friends), (std::vector<std::string>{"ann:0:50", "cat:1:10"}));
+    EXPECT_EQ(Board(*backend, friends), (std::vector<std::string>{"cat:0:60", "ann:1:50"}));
 
     // A player without a value is not listed; around him, the last places.
     LogIn(*backend, "fay");
     around.maxResults = 2;
-    EXPECT_EQ(Board(*backend, around), (std::vector<std::string>{"eve:3:30", "cat:4:10"}));
+    EXPECT_EQ(Board(*backend, around), (std::vector<std::string>{"ann:3:50", "dan:4:50"}));
     friends.friendsOnly = true;
     EXPECT_TRUE(Board(*backend, friends).empty());
 

@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "platform/share/LocalShareSheet.h"
 #include "platform/url/LocalUrlOpener.h"
 #include "support/EngineFixture.h"
 
@@ -233,4 +234,15 @@ TEST_F(PhoneServiceTest, TheUrlOpenerOpensOnlyHttpsAddressesAndRecordsEveryReque
     EXPECT_EQ(recorded[0], "Open https://murro.example/store/google");
     EXPECT_EQ(recorded[2], "Refused http://murro.example/store");
     EXPECT_EQ(recorded[8], "Refused https://murro.example/?Open https://evil.example");
+}
+
+TEST_F(PhoneServiceTest, TheShareSheetRecordsEachShareOnALineOfItsOwn)
+{
+    LocalShareSheet sheet;
+    sheet.Share("Play Murro with me", "My code: ABCD EF12\nhttps://murro.example/invite");
+    sheet.Share("Second", "text");
+    ASSERT_EQ(sheet.SharedItems().size(), 2u);
+    EXPECT_EQ(sheet.SharedItems()[0].text, "My code: ABCD EF12\nhttps://murro.example/invite") << "handed over as given";
+    EXPECT_EQ(RecordFile(LocalShareSheet::k_recordFileName),
+              "Share Play Murro with me | My code: ABCD EF12 https://murro.example/invite\nShare Second | text\n");
 }

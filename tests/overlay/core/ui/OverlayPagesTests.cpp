@@ -93,6 +93,8 @@ namespace
             OverlayLocalDirector::ResetStatics();
             PopupService::ResetStatics();
             GameSettings::ResetInstance();
+            // The build hides one page here, whatever the packaged settings say.
+            GameSettings::Instance()->m_leaderboardsDisplayed = false;
             Platform::SceneManager::RegisterScene("Park", [](Platform::Scene&) { Platform::GameObject::Create("Bench"); });
             Platform::Resources::RegisterTemplate(OverlaySceneTemplate::k_templatePath, &OverlaySceneTemplate::Build);
             Platform::SceneManager::RegisterScene(SceneIdentifiers::k_overlay, &OverlaySceneTemplate::BuildScene);
