@@ -34,6 +34,7 @@
 #include "game/model/VehicleDataLoader.h"
 #include "game/model/VehicleService.h"
 #include "game/meta/ui/GamePopups.h"
+#include "game/world/enclosure/EnclosurePanelPrefabs.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/EnergyService.h"
 #include "overlay/core/FirstEncounterService.h"
@@ -108,6 +109,7 @@ namespace Murro
         OverlayGlobalDirector::OnStartAddServicesState();
 
         GamePopups::RegisterTemplates();
+        EnclosurePanelPrefabs::RegisterTemplates();
         ParticleUtils::RegisterTemplates();
         PopupService::InfoID = PopupIdentifiers::k_gameInfo;
         PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;

@@ -1,6 +1,7 @@
 #include "game/world/characters/BabyController.h"
 
 #include "framework/core/GlobalDirector.h"
+#include "framework/core/RoutineExtension.h"
 #include "framework/data/SavableExtension.h"
 #include "game/core/GameUtils.h"
 #include "game/model/AnimalData.h"
@@ -31,6 +32,7 @@ namespace Murro
     void BabyController::OnDispose()
     {
         AnimalController::OnDispose();
+        CoreFramework::RoutineExtension::Stop(m_feedNap);
         if (m_babyModel) m_babyModel->OnFeedRequested.Remove(this, &BabyController::OnFeedRequested);
     }
 
@@ -38,6 +40,13 @@ namespace Murro
     {
         TriggerFeed();
         TriggerAnimalShout();
+        if (!m_babyModel || !m_babyModel->m_sleeping) return;
+        CoreFramework::RoutineExtension::Stop(m_feedNap);
+        std::weak_ptr<CoreFramework::Controller> weak = weak_from_this();
+        m_feedNap = CoreFramework::GlobalDirector::WaitFor(k_feedSeconds, [weak] {
+            std::shared_ptr<CoreFramework::Controller> self = weak.lock();
+            if (self && !self->IsDisposed()) static_cast<BabyController*>(self.get())->TriggerSleep();
+        });
     }
 
     void BabyController::TriggerAnimalShout()

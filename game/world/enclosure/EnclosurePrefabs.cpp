@@ -295,6 +295,7 @@ namespace Murro
             {
                 if (std::optional<std::string> text = Platform::Resources::LoadText(path))
                 {
+                    // The definition lives while its type is read from it.
                     const CoreFramework::Json::JsonValue definition = CoreFramework::Json::JsonWrapper::Deserialize(*text);
                     if (const std::string* found = definition["Type"].TryString()) type = *found;
                 }

@@ -301,5 +301,24 @@ namespace Murro
         bool m_bankSubscribed = false;
         std::string m_firstAction;
         std::string m_theme;
+
+        // The panels' part: the adult and baby panels, the breeding hut and
+        // the incubator, built with the intro and disposed with the scene.
+    public:
+        class AnimalItemController* GetAnimalPanel() const { return m_animalItemController.get(); }
+        class BabyItemController* GetBabyPanel() const { return m_babyItemController.get(); }
+        class BreedingHutController* GetBreedingHut() const { return m_breedingController.get(); }
+        class IncubatorController* GetIncubator() const { return m_incubatorController.get(); }
+
+    private:
+        void ShowAdultPanel(bool show);
+        void OnBreedingPairArrived(const std::weak_ptr<EnclosedController>& first, const std::weak_ptr<EnclosedController>& second,
+                                   const std::string& firstID, const std::string& secondID);
+        void OnKeeperHired();
+
+        std::shared_ptr<AnimalItemController> m_animalItemController;
+        std::shared_ptr<BabyItemController> m_babyItemController;
+        std::shared_ptr<BreedingHutController> m_breedingController;
+        std::shared_ptr<IncubatorController> m_incubatorController;
     };
 }

@@ -6,6 +6,7 @@
 #include "framework/util/StringFormat.h"
 #include "game/model/AnimalService.h"
 #include "game/model/CategoryData.h"
+#include "game/world/enclosure/IncubatorController.h"
 #include "game/world/park/BoostBuildingController.h"
 #include "game/world/park/CashierController.h"
 #include "game/world/park/FlagController.h"
@@ -44,6 +45,16 @@ namespace Murro
             return nullptr;
         }
         return CoreFramework::Controller::Create<RateBoostBuildingController>(Director(), view, std::move(categoryData));
+    }
+
+    std::shared_ptr<IncubatorController> BuildingFactory::CreateIncubatorBuilding(IncubatorView* view, std::shared_ptr<CategoryData> categoryData)
+    {
+        if (!view || !categoryData)
+        {
+            Platform::Log::Error("Building factory: no incubator view or enclosure");
+            return nullptr;
+        }
+        return CoreFramework::Controller::Create<IncubatorController>(Director(), view, std::move(categoryData));
     }
 
     std::shared_ptr<CashierController> BuildingFactory::CreateCashierBuilding(UnlockableView* view)

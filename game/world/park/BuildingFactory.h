@@ -23,6 +23,8 @@ namespace Murro
     class CategoryData;
     class FlagController;
     class FlagView;
+    class IncubatorController;
+    class IncubatorView;
     class RateBoostBuildingController;
     class SpeciesProgressView;
     class UnlockableView;
@@ -50,6 +52,8 @@ namespace Murro
         std::shared_ptr<CapacityBoostBuildingController> CreateCapacityBoostBuilding(UpgradableView* view, std::shared_ptr<CategoryData> categoryData);
         std::shared_ptr<RateBoostBuildingController> CreateRateBoostBuilding(UpgradableView* view, std::shared_ptr<CategoryData> categoryData);
         std::shared_ptr<FlagController> CreateFlag(FlagView* view, const std::string& categoryID);
+        // An enclosure's incubator on its view.
+        std::shared_ptr<IncubatorController> CreateIncubatorBuilding(IncubatorView* view, std::shared_ptr<CategoryData> categoryData);
         // The sign of a species released at least once, by its conservation
         // status, under the parent; none for a species never released, or
         // one whose status has no sign.
