@@ -27,8 +27,8 @@
 #include "game/world/characters/VisitorController.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/characters/ZookeeperController.h"
-#include "game/world/enclosure/CategoryItemController.h"
-#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosureCardController.h"
+#include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureView.h"
 #include "game/world/park/BoostBuildingController.h"
@@ -111,8 +111,8 @@ namespace Murro
         if (view)
         {
             if (Platform::GameObject* panel = view->BreedingItemView()) panel->SetActive(false);
-            if (CategoryItemView* card = view->GetCategoryItemView())
-                m_categoryController = CoreFramework::Controller::Create<CategoryItemController>(m_localDirector.Get(), card, m_categoryData);
+            if (EnclosureCardView* card = view->GetEnclosureCardView())
+                m_categoryController = CoreFramework::Controller::Create<EnclosureCardController>(m_localDirector.Get(), card, m_categoryData);
         }
         if (auto* metrics = Global<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
 
@@ -451,7 +451,7 @@ namespace Murro
         m_idleSubscribed = subscribe;
         EnclosureSceneView* view = m_view.Get();
         EnclosureView* enclosure = m_enclosureView.Get();
-        CategoryItemView* card = view ? view->GetCategoryItemView() : nullptr;
+        EnclosureCardView* card = view ? view->GetEnclosureCardView() : nullptr;
         if (subscribe)
         {
             if (view)

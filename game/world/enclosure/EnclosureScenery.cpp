@@ -6,7 +6,7 @@
 #include "game/world/SceneryParts.h"
 #include "game/world/WorldArt.h"
 #include "game/world/camera/CameraView.h"
-#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosurePrefabs.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/park/ParkPrefabs.h"
@@ -47,14 +47,14 @@ namespace Murro
             return &rect->GetGameObject();
         }
 
-        CategoryItemView* BuildCard(Platform::GameObject* canvas)
+        EnclosureCardView* BuildCard(Platform::GameObject* canvas)
         {
             Platform::UI::RectTransform* card = Parts::Rect(canvas, "CategoryView", {1040, 330}, {0, 20});
             card->SetAnchors({0.5f, 0}, {0.5f, 0});
             card->SetPivot({0.5f, 0});
             card->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_dark);
             Platform::GameObject* object = &card->GetGameObject();
-            CategoryItemView::Parts parts;
+            EnclosureCardView::Parts parts;
             parts.name = Parts::Text(object, EnclosureScenery::k_cardName, "", {600, 70}, 48);
             parts.name->GetRectTransform()->SetAnchoredPosition({-200, 115});
             parts.population = Parts::Text(object, "CardPopulation", "", {400, 60}, 34);
@@ -65,11 +65,11 @@ namespace Murro
             parts.collectButton = &collect->GetGameObject();
             Platform::UI::RectTransform* row = Parts::Rect(object, "Species", {1000, 80}, {0, -100});
             parts.speciesRow = &row->GetGameObject();
-            auto* view = object->AddComponent<CategoryItemView>();
+            auto* view = object->AddComponent<EnclosureCardView>();
             view->SetParts(parts);
-            Platform::Handle<CategoryItemView> target(view);
+            Platform::Handle<EnclosureCardView> target(view);
             collect->OnClick.Add([target] {
-                if (CategoryItemView* live = target.Get()) live->OnCollectPressed();
+                if (EnclosureCardView* live = target.Get()) live->OnCollectPressed();
             });
             return view;
         }
@@ -99,7 +99,7 @@ namespace Murro
         Platform::UI::Button* zoom = Parts::TextButton(layer, k_zoomButton, "+", {110, 110}, {460, 350}, Color(0.2f, 0.45f, 0.7f), 60);
         Platform::GameObject* challenge = PanelHolder(layer, "ChallengeView");
         challenge->SetActive(false);
-        CategoryItemView* card = BuildCard(layer);
+        EnclosureCardView* card = BuildCard(layer);
         Platform::GameObject* animalPanel = PanelHolder(layer, "AnimalItemView");
         Platform::GameObject* babyPanel = PanelHolder(layer, "BabyItemView");
         Platform::GameObject* breedingPanel = PanelHolder(layer, "BreedingView");
@@ -121,7 +121,7 @@ namespace Murro
         parts.animalsHolder = animals;
         parts.challengeView = challenge;
         parts.breedingItemView = breedingPanel;
-        parts.categoryItemView = card;
+        parts.enclosureCardView = card;
         parts.animalItemView = animalPanel;
         parts.babyItemView = babyPanel;
         parts.tumbleweed = tumbleweed;

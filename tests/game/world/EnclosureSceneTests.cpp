@@ -16,7 +16,7 @@
 #include "game/world/characters/DroppingView.h"
 #include "game/world/characters/EnclosedController.h"
 #include "game/world/characters/ZookeeperController.h"
-#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureView.h"
 #include "game/world/park/SpeciesProgressView.h"
@@ -219,7 +219,7 @@ namespace
         model->m_rentModel.m_current = 5;
         model->m_rentModel.m_capacity = std::max(model->m_rentModel.m_capacity, 5);
         const int32_t credits = m_bank->GetBalance("credits");
-        scene->GetSceneView()->GetCategoryItemView()->OnCollectPressed();
+        scene->GetSceneView()->GetEnclosureCardView()->OnCollectPressed();
         EXPECT_GT(m_bank->GetBalance("credits"), credits);
         EXPECT_EQ(Playing("CollectCurrency"), 1);
     }
@@ -413,8 +413,11 @@ namespace
         scene->StartKeeperCeremony();
         Step(2);
         EXPECT_GT(Platform::Routines::Count(), before);
-        GlobalDirector::Service<SceneService>()->SwitchToScene(DazudodarUvevoro::SceneIdentifiers::k_biome);
-        ASSERT_TRUE(StepUntil([] { return ActiveScene() == DazudodarUvevoro::SceneIdentifiers::k_biome; }));
+        // A scene that starts nothing of its own, so what runs after is only
+        // what the enclosure left behind.
+        Platform::SceneManager::RegisterScene("Empty", [](Platform::Scene&) {});
+        GlobalDirector::Service<SceneService>()->SwitchToScene("Empty");
+        ASSERT_TRUE(StepUntil([] { return ActiveScene() == "Empty"; }));
         Step(2);
         EXPECT_EQ(Platform::Routines::Count(), before);
         Wait(6);
@@ -561,7 +564,7 @@ namespace
         CategoryModel* model = m_categories->GetCategoryModel("Savanna");
         model->m_rentModel.m_current = std::max(model->m_rentModel.m_current, 1);
         const int32_t credits = m_bank->GetBalance("credits");
-        scene->GetSceneView()->GetCategoryItemView()->OnCollectPressed();
+        scene->GetSceneView()->GetEnclosureCardView()->OnCollectPressed();
         EXPECT_GT(m_bank->GetBalance("credits"), credits);
         Wait(2);
         m_answers->ClearSeen();

@@ -42,7 +42,7 @@ namespace Testing
             Murro::EnclosureLocalDirector::ResetStatics();
             Murro::BiomeLocalDirector::RegisterScene();
             Murro::CeremonyLocalDirector::RegisterScene();
-            Murro::EnclosureLocalDirector::RegisterPlaceholderScene();
+            Murro::EnclosureLocalDirector::RegisterScene();
             Platform::SceneManager::RegisterScene("Cards", [](Platform::Scene&) {
                 Murro::ScreenParts::Layer("CardLayer", 0, true);
                 Platform::GameObject::Create("CardDirector")->AddComponent<CardHostDirector>();

@@ -1,4 +1,4 @@
-#include "game/world/enclosure/CategoryItemController.h"
+#include "game/world/enclosure/EnclosureCardController.h"
 
 #include "framework/core/GlobalDirector.h"
 #include "game/core/GameTextIdentifiers.h"
@@ -6,14 +6,14 @@
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryModel.h"
 #include "game/model/CategoryService.h"
-#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosureCardView.h"
 #include "overlay/core/LocalisationExtension.h"
 
 namespace Murro
 {
     using CoreFramework::GlobalDirector;
 
-    CategoryItemController::CategoryItemController(CoreFramework::LocalDirector* localDirector, CategoryItemView* view,
+    EnclosureCardController::EnclosureCardController(CoreFramework::LocalDirector* localDirector, EnclosureCardView* view,
                                                    std::shared_ptr<CategoryData> categoryData)
         : Controller(localDirector), m_view(view), m_categoryData(std::move(categoryData))
     {
@@ -24,26 +24,26 @@ namespace Murro
         }
     }
 
-    void CategoryItemController::OnConstructed()
+    void EnclosureCardController::OnConstructed()
     {
-        CategoryItemView* view = m_view.Get();
+        EnclosureCardView* view = m_view.Get();
         if (!view || !m_categoryData) return;
         view->SetName(DazudodarUvevoro::LocalisationExtension::LocaliseGame(m_categoryData->m_id));
-        view->OnCollectRequested.Add(this, &CategoryItemController::OnCollectRequested);
+        view->OnCollectRequested.Add(this, &EnclosureCardController::OnCollectRequested);
         RefreshPopulation();
         Update();
     }
 
-    void CategoryItemController::OnDispose()
+    void EnclosureCardController::OnDispose()
     {
-        if (CategoryItemView* view = m_view.Get()) view->OnCollectRequested.Remove(this, &CategoryItemController::OnCollectRequested);
+        if (EnclosureCardView* view = m_view.Get()) view->OnCollectRequested.Remove(this, &EnclosureCardController::OnCollectRequested);
     }
 
-    CategoryItemView* CategoryItemController::CategoryView() const { return m_view.Get(); }
+    EnclosureCardView* EnclosureCardController::CategoryView() const { return m_view.Get(); }
 
-    void CategoryItemController::RefreshPopulation()
+    void EnclosureCardController::RefreshPopulation()
     {
-        CategoryItemView* view = m_view.Get();
+        EnclosureCardView* view = m_view.Get();
         if (!view || !m_categoryData || !m_animalService) return;
         view->SetPopulation(m_animalService->GetAnimalCount(m_categoryData->m_animals), m_categoryData->m_maxPopulation);
         std::vector<std::pair<std::string, std::string>> species;
@@ -52,14 +52,14 @@ namespace Murro
         view->SetSpecies(species);
     }
 
-    void CategoryItemController::Update()
+    void EnclosureCardController::Update()
     {
-        CategoryItemView* view = m_view.Get();
+        EnclosureCardView* view = m_view.Get();
         CategoryModel* model = m_categoryService && m_categoryData ? m_categoryService->GetCategoryModel(m_categoryData->m_id) : nullptr;
         if (view && model) view->SetCurrentRent(model->m_rentModel.GetTotal(), model->m_rentModel.m_capacity);
     }
 
-    void CategoryItemController::OnCollectRequested()
+    void EnclosureCardController::OnCollectRequested()
     {
         if (m_categoryService && m_categoryData) m_categoryService->CollectRent(m_categoryData->m_id);
         Update();

@@ -21,10 +21,10 @@ namespace Murro
     // The enclosure card of the enclosure scene: its name, population and
     // coins waiting in its bank with the collect button, and one button per
     // species the player has. It relays the presses as events.
-    class CategoryItemView : public Platform::Component
+    class EnclosureCardView : public Platform::Component
     {
     public:
-        PLATFORM_TYPE(CategoryItemView, "Murro.CategoryItemView")
+        PLATFORM_TYPE(EnclosureCardView, "Murro.EnclosureCardView")
 
         static constexpr const char* k_speciesButton = "Species{0}";
 

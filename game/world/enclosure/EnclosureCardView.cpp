@@ -1,4 +1,4 @@
-#include "game/world/enclosure/CategoryItemView.h"
+#include "game/world/enclosure/EnclosureCardView.h"
 
 #include "framework/util/StringFormat.h"
 #include "game/core/GameTextIdentifiers.h"
@@ -17,7 +17,7 @@ namespace Murro
         const std::string k_empty;
     }
 
-    void CategoryItemView::SetParts(const Parts& parts)
+    void EnclosureCardView::SetParts(const Parts& parts)
     {
         m_name = parts.name;
         m_population = parts.population;
@@ -26,18 +26,18 @@ namespace Murro
         m_speciesRow = parts.speciesRow;
     }
 
-    void CategoryItemView::SetName(const std::string& name)
+    void EnclosureCardView::SetName(const std::string& name)
     {
         if (Platform::UI::Label* label = m_name.Get()) label->SetText(name);
     }
 
-    void CategoryItemView::SetPopulation(int amount, int max)
+    void EnclosureCardView::SetPopulation(int amount, int max)
     {
         if (Platform::UI::Label* label = m_population.Get())
             label->SetText(DazudodarUvevoro::LocalisationExtension::LocaliseGame("Population", amount, max));
     }
 
-    void CategoryItemView::SetCurrentRent(int current, int capacity)
+    void EnclosureCardView::SetCurrentRent(int current, int capacity)
     {
         if (current == m_shownRent && capacity == m_shownCapacity) return;
         m_shownRent = current;
@@ -46,13 +46,13 @@ namespace Murro
             label->SetText(DazudodarUvevoro::LocalisationExtension::LocaliseGame("CollectButton", current, capacity));
     }
 
-    const std::string& CategoryItemView::RentText() const
+    const std::string& EnclosureCardView::RentText() const
     {
         Platform::UI::Label* label = m_rent.Get();
         return label ? label->GetText() : k_empty;
     }
 
-    void CategoryItemView::SetSpecies(const std::vector<std::pair<std::string, std::string>>& idsAndNames)
+    void EnclosureCardView::SetSpecies(const std::vector<std::pair<std::string, std::string>>& idsAndNames)
     {
         Platform::GameObject* row = m_speciesRow.Get();
         if (!row) return;
@@ -60,7 +60,7 @@ namespace Murro
             if (child->IsAlive()) Platform::Object::Destroy(child.get());
         const float width = static_cast<float>(idsAndNames.size()) * (k_buttonWidth + k_buttonGap) - k_buttonGap;
         float x = -width / 2 + k_buttonWidth / 2;
-        Platform::Handle<CategoryItemView> self(this);
+        Platform::Handle<EnclosureCardView> self(this);
         for (const auto& [id, name] : idsAndNames)
         {
             Platform::GameObject* object = row->CreateChild(CoreFramework::StringFormat::Format(k_speciesButton, id));
@@ -77,7 +77,7 @@ namespace Murro
             label->SetRaycastTarget(false);
             const std::string animalID = id;
             object->AddComponent<Platform::UI::Button>()->OnClick.Add([self, animalID] {
-                if (CategoryItemView* view = self.Get()) view->OnSpeciesPressed(animalID);
+                if (EnclosureCardView* view = self.Get()) view->OnSpeciesPressed(animalID);
             });
             x += k_buttonWidth + k_buttonGap;
         }

@@ -9,7 +9,7 @@ namespace Murro
 {
     class AnimalService;
     class CategoryData;
-    class CategoryItemView;
+    class EnclosureCardView;
     class CategoryService;
 
     // The card of a built enclosure in the enclosure scene: it keeps the
@@ -17,15 +17,15 @@ namespace Murro
     // when the collect button is pressed (the enclosure rules bank them and
     // raise CategoryService.OnCollected). The card's other states (locked,
     // under construction) belong to the enclosure list.
-    class CategoryItemController : public CoreFramework::Controller
+    class EnclosureCardController : public CoreFramework::Controller
     {
     public:
-        CategoryItemController(CoreFramework::LocalDirector* localDirector, CategoryItemView* view, std::shared_ptr<CategoryData> categoryData);
+        EnclosureCardController(CoreFramework::LocalDirector* localDirector, EnclosureCardView* view, std::shared_ptr<CategoryData> categoryData);
 
         void Update() override;
         void RefreshPopulation();
 
-        CategoryItemView* CategoryView() const;
+        EnclosureCardView* CategoryView() const;
         const std::shared_ptr<CategoryData>& GetCategoryData() const { return m_categoryData; }
 
     protected:
@@ -35,7 +35,7 @@ namespace Murro
     private:
         void OnCollectRequested();
 
-        Platform::Handle<CategoryItemView> m_view;
+        Platform::Handle<EnclosureCardView> m_view;
         std::shared_ptr<CategoryData> m_categoryData;
         CategoryService* m_categoryService = nullptr;
         AnimalService* m_animalService = nullptr;
