@@ -342,7 +342,7 @@ namespace
         m_animals->AddAnimal("Giraffe", 40);
         m_animals->AddAnimal("Elephant", 2);
         m_categories->VisitCategory("Savanna");
-        ASSERT_TRUE(StepUntil([this] { return Scene() && Scene()->InState(Enclosure::k_stateIdle) && Scene()->Animals().size() == 10u; }, 10.0));
+        ASSERT_TRUE(StepUntil([] { return Scene() && Scene()->InState(Enclosure::k_stateIdle) && Scene()->Animals().size() == 10u; }, 10.0));
         EXPECT_EQ(m_animals->GetAnimalCount("Giraffe"), 8);
         EXPECT_EQ(m_animals->GetAnimalCount("Elephant"), 2);
         EXPECT_EQ(EventCount(Enclosure::k_eventOverpopulated), 1);
