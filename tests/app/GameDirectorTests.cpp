@@ -86,6 +86,7 @@ namespace
                                           "Murro.TutorialService",
                                           "DazudodarUvevoro.FirstEncounterService",
                                           "Murro.RewardService",
+                                          "Murro.DailyRewardService",
                                           "DazudodarUvevoro.PlayerSettingsService",
                                           "Murro.ChallengeService",
                                           "Murro.PackService",
