@@ -9,6 +9,7 @@
 #include "game/meta/ui/TopPanelView.h"
 #include "game/model/CategoryService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
 
@@ -140,6 +141,7 @@ namespace Murro
             TopPanelView::BankRewardScreen(today, {}, banked);
             return;
         }
+        Platform::Log::Info("Daily reward: day " + std::to_string(day + 1) + ", " + std::to_string(today.m_value) + " " + today.m_currencyID);
         popup->SetCurrentDay(day);
         popup->SetRewards(rewards);
         popup->OnPopupDismissed.Add([today, banked](CoreFramework::PopupView* view) {

@@ -73,6 +73,8 @@ namespace Murro
             if (!slot) continue;
             const auto& reward = rewards[static_cast<size_t>(i)];
             slot->SetReward(reward ? &*reward : nullptr);
+            // The template's picture waits hidden for a sprite.
+            if (Platform::UI::Image* image = slot->m_rewardImage.Get()) image->GetGameObject().SetActive(image->GetSprite() != nullptr);
             slot->SetRewardDescription(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_textDay, i + n * (m_currentDay / n) + 1));
             if (i == current) slot->SetState(k_stateCurrent);
             else if (i < current) slot->SetState(k_stateDone);

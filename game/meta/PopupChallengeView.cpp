@@ -53,12 +53,18 @@ namespace Murro
     {
         Platform::GameObject* row = PanelPrefabs::Box(parent, "Objective", position, k_rowSize, {0.93f, 0.9f, 0.82f, 1});
         auto* view = row->AddComponent<ChallengeObjectiveView>();
-        view->m_progress = PanelPrefabs::Bar(*row, "Progress", {-130, 30}, {540, 56}, PanelPrefabs::k_positiveColour);
+        CoreFramework::ProgressBar* bar = PanelPrefabs::Bar(*row, "Progress", {-130, 30}, {540, 56}, PanelPrefabs::k_positiveColour);
+        // Green while it fills, gold once the target is reached.
+        bar->m_fillerColour = PanelPrefabs::k_positiveColour;
+        bar->m_completeColour = PanelPrefabs::k_premiumColour;
+        if (Platform::UI::Label* text = bar->Text()) text->SetColor(Platform::Color32(40, 40, 40, 255));
+        view->m_progress = bar;
         view->m_rewardText = PopupParts::Text(*row, "Reward", {-130, -50}, {540, 60}, 36);
         Platform::UI::Label* caption = nullptr;
         Platform::UI::Button* claim =
             PanelPrefabs::Button(*row, "ClaimButton", {290, 0}, LocalisationExtension::LocaliseGame(k_claimButtonText), PanelPrefabs::k_premiumColour,
                                  view, [view] { view->OnClaimPressed(); }, &caption);
+        if (auto* rect = claim->GetGameObject().GetComponent<Platform::UI::RectTransform>()) rect->SetSizeDelta({230, 110});
         view->m_claimButton = claim;
         Platform::UI::Label* claimed = PopupParts::Text(*row, "Claimed", {290, 0}, {220, 80}, 40);
         claimed->SetText(LocalisationExtension::LocaliseGame(k_claimedText));
