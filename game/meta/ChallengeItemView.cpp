@@ -87,7 +87,7 @@ namespace Murro
             icon->SetSprite(sprite);
             icon->GetGameObject().SetActive(sprite != nullptr);
         }
-        Update();
+        UpdateTimeLeft();
     }
 
     bool ChallengeItemView::IsShowing() const
@@ -96,7 +96,9 @@ namespace Murro
         return holder && holder->IsActiveSelf();
     }
 
-    void ChallengeItemView::Update()
+    void ChallengeItemView::Update() { UpdateTimeLeft(); }
+
+    void ChallengeItemView::UpdateTimeLeft()
     {
         if (m_expired || !m_data) return;
         const Platform::TimeSpan left = m_data->m_endDate - Platform::Time::Now();

@@ -43,6 +43,8 @@ namespace Murro
         void Initialise(const ChallengeData* challenge);
         // The banner's button.
         void OnShowPopup();
+        // The frame's work: the time left, or the ended text once (OnExpired).
+        void UpdateTimeLeft();
 
         // Raised once, when the shown challenge ends while the banner updates.
         Platform::Event<> OnExpired;
