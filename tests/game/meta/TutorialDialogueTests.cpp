@@ -6,12 +6,15 @@
 #include "framework/data/JsonWrapper.h"
 #include "game/meta/TutorialComponent.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,49 @@ namespace
         popup->OnNextPanelPressed();
         Step(2);
         EXPECT_TRUE(Closing(popup));
+    }
+
+    TEST_F(TutorialDialogueTest, AScriptWithAnEmptyPanelListClosesOnItsFirstTapAndOneWithoutPanelsShowsNothing)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* script;
+            bool queued;
+        };
+        const Case cases[] = {
+            {"an empty list", R"({"Panels": []})", true},
+            {"no list", R"({"Pages": [{"BodyID": "Hello"}]})", false},
+            {"not an object", R"([{"BodyID": "Hello"}])", false},
+            {"not JSON", "Panels: Hello", false},
+        };
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "murro-scripts";
+        std::filesystem::create_directories(folder / "Metadata" / "Tutorial");
+        const std::string packaged = Platform::Application::ResourcesFolder();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::ofstream(folder / "Metadata" / "Tutorial" / "Tutorial_Test.json") << c.script;
+            m_encounters->Deserialize(Json::JsonValue(Json::JsonWrapper::CreateJsonDictionary()));
+            int calls = 0;
+            Platform::Application::SetResourcesFolder(folder.string());
+            TutorialPopup* popup = m_tutorial->DisplayTutorialPopup("Tutorial_Test", [&] { ++calls; });
+            Platform::Application::SetResourcesFolder(packaged);
+            EXPECT_EQ(popup != nullptr, c.queued);
+            if (!popup)
+            {
+                EXPECT_EQ(calls, 1) << "at once";
+                EXPECT_FALSE(m_tutorial->IsEncountered("Tutorial_Test"));
+                continue;
+            }
+            ASSERT_EQ(m_answers->Front(), popup);
+            EXPECT_EQ(calls, 0);
+            popup->OnNextPanelPressed();
+            EXPECT_TRUE(StepUntil([this] { return m_popups->NormalQueue().empty(); }, 3.0));
+            EXPECT_EQ(calls, 1);
+            EXPECT_TRUE(m_tutorial->IsEncountered("Tutorial_Test")) << "marked when it closed";
+        }
+        std::filesystem::remove_all(folder);
     }
 
     TEST_F(TutorialDialogueTest, ASceneObjectFollowsTheTutorialsFlagAndItsIdsOnceTheCountsAreLoaded)
