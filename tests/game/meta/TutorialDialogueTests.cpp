@@ -218,7 +218,7 @@ namespace
             {"not an object", R"([{"BodyID": "Hello"}])", false},
             {"not JSON", "Panels: Hello", false},
         };
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "murro-scripts";
+        const std::filesystem::path folder = Testing::TestFolder("-scripts");
         std::filesystem::create_directories(folder / "Metadata" / "Tutorial");
         const std::string packaged = Platform::Application::ResourcesFolder();
         for (const Case& c : cases)
@@ -244,7 +244,6 @@ namespace
             EXPECT_EQ(calls, 1);
             EXPECT_TRUE(m_tutorial->IsEncountered("Tutorial_Test")) << "marked when it closed";
         }
-        std::filesystem::remove_all(folder);
     }
 
     TEST_F(TutorialDialogueTest, ASceneObjectFollowsTheTutorialsFlagAndItsIdsOnceTheCountsAreLoaded)

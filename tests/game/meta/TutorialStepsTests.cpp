@@ -167,8 +167,7 @@ namespace
              Reply::Done, "TNNNTT", Logged::WhenDue, Marks::WhenClosed},
         };
 
-        const std::filesystem::path empty = std::filesystem::temp_directory_path() / "murro-no-scripts";
-        std::filesystem::create_directories(empty);
+        const std::filesystem::path empty = Testing::TestFolder("-no-scripts");
         const std::string packaged = Platform::Application::ResourcesFolder();
         for (const Case& c : cases)
             for (int state = 0; state < k_states; ++state)
@@ -219,7 +218,6 @@ namespace
                 EXPECT_EQ(Queued(), "") << "nothing else waits";
                 AnswerAll();
             }
-        std::filesystem::remove_all(empty);
     }
 
     TEST_F(TutorialStepsTest, TheNewBabysFoodIsBankedWhenItsDialogueClosesAndShownWhenItLands)
