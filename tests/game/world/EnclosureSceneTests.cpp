@@ -185,6 +185,9 @@ namespace
         EXPECT_NEAR(At(*arrival).x, reveal.x, 0.3f);
         EXPECT_NEAR(At(*arrival).y, reveal.y, 0.3f);
         Wait(3);
+        // A dialogue the arrival brings (a step, the villain's word) holds the end until it is read.
+        AnswerAll();
+        Wait(2);
         EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired()) << "the ceremony has ended";
         EXPECT_TRUE(scene->IsArrowAllowed());
     }
