@@ -90,8 +90,13 @@ namespace
         // Reads the quest's dialogue when it shows, then waits for the hire buttons to listen.
         void PassQuest()
         {
-            for (int frames = 0; frames < 30 && m_popups->NormalQueue().empty(); ++frames) Step();
-            if (!m_popups->NormalQueue().empty() && m_answers->FrontID() == TutorialPopup::k_popupID) m_answers->Talk();
+            for (int popups = 0; popups < 3; ++popups)
+            {
+                for (int frames = 0; frames < 30 && m_popups->NormalQueue().empty(); ++frames) Step();
+                if (m_popups->NormalQueue().empty()) break;
+                if (m_answers->FrontID() == TutorialPopup::k_popupID) m_answers->Talk();
+                else m_answers->Confirm();
+            }
             Step(2);
         }
 
@@ -341,11 +346,13 @@ TEST_F(DrillingSceneTest, AHirePaidAfterTheSceneWentStillStartsTheSite)
     Enter(Site::k_stateIdle);
     PassQuest();
     View()->OnDrillTapped(0);
-    ASSERT_FALSE(m_answers->FrontID().empty());
+    Platform::Handle<CoreFramework::PopupView> question(m_answers->Front());
+    ASSERT_TRUE(question.Get());
     m_categories->VisitCategory("Islands");
     ASSERT_TRUE(StepUntil([] { return Scene() == nullptr; }));
-    m_answers->Confirm();
-    Step(3);
+    ASSERT_TRUE(question.Get()) << "the question outlives the scene";
+    question.Get()->OnConfirmButtonPressed();
+    Step(30);
     EXPECT_TRUE(Model()->IsOccupied());
     EXPECT_EQ(m_bank->GetBalance("credits"), 5000);
 }
