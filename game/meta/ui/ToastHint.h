@@ -39,6 +39,8 @@ namespace Murro
 
         // "ToastHint", and the same with a picture, "ToastHintImage".
         static void RegisterTemplates();
+        // A picture toast under another popup id.
+        static void RegisterImageTemplate(const std::string& popupID);
 
         void EnableMultipleLines();
         void SetAnimator(Platform::Animator* animator);
