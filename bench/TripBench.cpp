@@ -26,6 +26,7 @@
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryService.h"
 #include "game/world/camera/CameraController.h"
+#include "game/world/characters/CharacterView.h"
 #include "game/world/characters/WildController.h"
 #include "overlay/core/EnergyService.h"
 #include "overlay/core/FirstEncounterService.h"

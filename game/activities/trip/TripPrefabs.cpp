@@ -1,7 +1,7 @@
 #include "game/activities/trip/TripScenery.h"
 
 #include "framework/ui/PopupService.h"
-#include "framework/util/StringFormat.h"
+#include "game/activities/WildernessPrefabs.h"
 #include "game/activities/trip/RescueController.h"
 #include "game/core/GameIdentifiers.h"
 #include "game/meta/ParticlePrefabs.h"
@@ -10,12 +10,10 @@
 #include "game/world/characters/AnimalFactory.h"
 #include "game/world/characters/AnimalView.h"
 #include "game/world/characters/CharacterPrefabs.h"
-#include "game/world/park/EnvironmentView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/TileLayer.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -27,47 +25,6 @@ namespace Murro
     namespace
     {
         using Platform::Color;
-
-        struct Look
-        {
-            Color ground;
-            Color patch;
-        };
-
-        Look LookOf(const std::string& id)
-        {
-            if (id == "Arctic") return {{0.86f, 0.92f, 0.97f}, {0.75f, 0.85f, 0.93f}};
-            if (id == "Reef") return {{0.2f, 0.45f, 0.7f}, {0.9f, 0.8f, 0.55f}};
-            if (id == "Himalaya") return {{0.55f, 0.6f, 0.55f}, {0.75f, 0.75f, 0.78f}};
-            if (id == "Islands") return {{0.35f, 0.62f, 0.35f}, {0.9f, 0.85f, 0.6f}};
-            if (id == "Meadow") return {{0.45f, 0.7f, 0.35f}, {0.6f, 0.8f, 0.4f}};
-            return {{0.85f, 0.72f, 0.42f}, {0.7f, 0.62f, 0.3f}};
-        }
-
-        Platform::TileLayer* Cells(Platform::GameObject& root, const std::string& name, int left, int bottom, int width, int height)
-        {
-            auto* layer = root.CreateChild(name)->AddComponent<Platform::TileLayer>();
-            for (int y = bottom; y < bottom + height; ++y)
-                for (int x = left; x < left + width; ++x) layer->SetTile({x, y, 0}, '#');
-            return layer;
-        }
-
-        // A plain wilderness: open ground, a few patches, the cells where
-        // animals appear and the area the camera may show.
-        void BuildWilderness(Platform::GameObject& root, const std::string& id)
-        {
-            const Look look = LookOf(id);
-            WorldArt::Shape(&root, "Ground", {0, 0}, {16, 22}, look.ground, -20);
-            Platform::GameObject* decorations = root.CreateChild("Decorations");
-            for (int i = 0; i < 6; ++i)
-                WorldArt::Shape(decorations, "Patch" + std::to_string(i), {-5.0f + 2.0f * static_cast<float>(i), i % 2 ? 4.0f : -3.0f},
-                                {1.6f, 0.8f}, look.patch, -19, true);
-            EnvironmentView::Layers layers;
-            layers.animalSpawn = Cells(root, "AnimalCells", -5, -6, 10, 12);
-            layers.cameraBounds = Cells(root, "CameraBounds", -7, -10, 14, 20);
-            layers.decorationsHolder = decorations;
-            root.AddComponent<EnvironmentView>()->SetLayers(layers);
-        }
 
         void BuildFindItem(Platform::GameObject& root)
         {
@@ -139,12 +96,7 @@ namespace Murro
 
     void TripScenery::RegisterTemplates()
     {
-        for (const std::string& path : Platform::Resources::ListFolder("Metadata/Categories"))
-        {
-            const std::string id = path.substr(path.find_last_of('/') + 1);
-            RegisterOnce(CoreFramework::StringFormat::Format(RescueController::k_wildernessPath, id),
-                         [id](Platform::GameObject& root) { BuildWilderness(root, id); });
-        }
+        WildernessPrefabs::RegisterTemplates();
         RegisterOnce(RescueController::k_findItemPath, BuildFindItem);
         RegisterOnce(AnimalFactory::k_predatorLand, [](Platform::GameObject& root) { BuildPredator(root, Color(0.45f, 0.2f, 0.15f)); });
         RegisterOnce(AnimalFactory::k_predatorSea, [](Platform::GameObject& root) { BuildPredator(root, Color(0.25f, 0.3f, 0.4f)); });

@@ -163,9 +163,10 @@ namespace Murro
             view->SetFSMAnimator(ViewAnimator(viewObject, RescueController::k_animationPath));
             BindFrame(frame, view);
             view->SetTagParts(tag);
-            Bind<RescueView>(slow, view, [](RescueView& v) { v.OnBoosterPressed(TagController::k_boostSlow); });
-            Bind<RescueView>(extra, view, [](RescueView& v) { v.OnBoosterPressed(TagController::k_boostExtra); });
-            Bind<RescueView>(premium, view, [](RescueView& v) { v.OnBoosterPressed(TagController::k_boostLives); });
+            // The boosters reach the controller in Idle and, for extra nets and darts, in Lost.
+            Bind<TagView>(slow, view, [](TagView& v) { v.OnSlowPressed(); });
+            Bind<TagView>(extra, view, [](TagView& v) { v.OnExtraPressed(); });
+            Bind<TagView>(premium, view, [](TagView& v) { v.OnPremiumPressed(); });
             Bind<TagView>(throwing, view, [](TagView& v) { v.OnTagPressed(); });
 
             auto* director = Platform::GameObject::Create("TagDirector")->AddComponent<TagLocalDirector>();

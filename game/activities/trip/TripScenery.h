@@ -4,9 +4,8 @@ namespace Murro
 {
     // The scenes of a field trip's activities, built in code: "Tag",
     // "Protect" and "Murro", each with its camera, screen layer, view and
-    // director, and the templates they instantiate (species icon, predators,
-    // particles, the multi-tag toast and a plain wilderness per enclosure
-    // where none is registered).
+    // director, and the templates they instantiate (the wildernesses, the
+    // species icon, predators, particles and the multi-tag toast).
     struct TripScenery
     {
         // Names of the scenes' buttons and labels (play scripts and tests find them by name).

@@ -12,6 +12,8 @@
 #include "game/activities/trip/RescueLocalDirector.h"
 #include "game/activities/trip/TagController.h"
 #include "game/activities/trip/TagLocalDirector.h"
+#include "framework/ui/PopupIdentifiers.h"
+#include "framework/ui/PopupYesNoView.h"
 #include "game/model/GameTransactionService.h"
 #include "game/model/VehicleData.h"
 #include "game/model/VehicleDataLoader.h"
@@ -38,6 +40,7 @@ namespace Testing
             ResetHandOvers();
             CoreFramework::MetadataService::SetDefaultLoader<Murro::VehicleData, Murro::VehicleDataLoader>();
             Murro::CeremonyLocalDirector::RegisterScene();
+            CoreFramework::PopupYesNoView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameQuestion);
             Murro::TagLocalDirector::RegisterScene();
             Murro::ProtectLocalDirector::RegisterScene();
             Murro::MurroLocalDirector::RegisterScene();

@@ -16,10 +16,11 @@ namespace
     {
     protected:
         // Submits the number and waits out the scan.
-        static void Submit(MurroController& estimate, int number)
+        void Submit(MurroController& estimate, int number)
         {
             estimate.GetView()->NumberSlider()->SetValue(static_cast<float>(number));
             estimate.GetView()->OnMurroPressed();
+            EXPECT_TRUE(WaitFor(estimate, MurroController::k_stateMurroing));
         }
 
         bool WaitFor(MurroController& estimate, const char* state) { return StepUntil([&estimate, state] { return estimate.InState(state); }, 4.0); }
@@ -79,6 +80,8 @@ TEST_F(EstimateTest, WrongEstimatesNarrowTheSliderAndTheClosestOneIsPaid)
     ASSERT_NE(estimate, nullptr);
     const int truth = estimate->TargetNumber();
     Platform::UI::Slider* slider = estimate->GetView()->NumberSlider();
+    estimate->GetView()->SetMinFound(0);
+    estimate->GetView()->SetMaxFound(100);
     Submit(*estimate, truth + 5);
     ASSERT_TRUE(WaitFor(*estimate, MurroController::k_stateIdle));
     EXPECT_FLOAT_EQ(slider->MaxValue(), static_cast<float>(truth + 5));
@@ -108,6 +111,7 @@ TEST_F(EstimateTest, AFinishThatPaidNothingKeepsItsFreeRestart)
     m_categories->GetCategoryData("Savanna")->m_murroData->m_targetRange = CoreFramework::RangeInteger(40, 41);
     MurroController* estimate = Estimate("Savanna", "Giraffe", Difficulty::Hard);
     ASSERT_NE(estimate, nullptr);
+    estimate->GetView()->SetMinFound(0);
     Submit(*estimate, 1);
     ASSERT_TRUE(WaitFor(*estimate, MurroController::k_stateFinish));
     EXPECT_EQ(estimate->FoodReward(), 0);

@@ -4,6 +4,7 @@
 #include "game/activities/trip/ProtectView.h"
 #include "game/activities/trip/TagView.h"
 #include "game/activities/trip/TripScenery.h"
+#include "game/meta/ui/ToastHint.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/world/camera/CameraController.h"
 #include "platform/ui/Label.h"
@@ -76,6 +77,7 @@ TEST_F(RescueTest, AStartWithoutHandOverPlaysTheDefaultsAndWritesThemBack)
 TEST_F(RescueTest, OneThrowTagsEveryAnimalInItsCircleWinsAndFinishingGrantsTheAnimalAndTokens)
 {
     StartTrip();
+    GameTexts({{"HintMultiTag", "{0} at once!"}});
     m_categories->GetCategoryData("Savanna")->m_tagData->m_targetRange = CoreFramework::RangeInteger(3, 4);
     TagController* tag = Rescue<TagController>("Tag", "Savanna", "Giraffe");
     ASSERT_NE(tag, nullptr);
@@ -89,7 +91,10 @@ TEST_F(RescueTest, OneThrowTagsEveryAnimalInItsCircleWinsAndFinishingGrantsTheAn
     EXPECT_EQ(tag->AttemptsCurrent(), 1) << "a net costs a life even when it tags";
     // The win zoom ends with the multi-tag toast.
     Wait(1.2);
-    EXPECT_EQ(m_answers->FrontID(), "ToastPerfectFind");
+    auto* toast = Platform::SceneManager::FindObjectOfType<ToastHintImage>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->GetGameObject().GetName(), "ToastPerfectFind");
+    EXPECT_EQ(toast->BodyLabel()->GetText(), "3 at once!");
 
     // Back on the win screen finishes: the animal, 5 tokens per extra tagged animal, the ceremony.
     tag->GetRescueView()->OnBackTapped();
@@ -146,7 +151,7 @@ TEST_F(RescueTest, ADeclinedDartOfferKeepsTheNetsAndExtraNetsResumePlay)
     EXPECT_TRUE(tag->InState(RescueController::k_stateLost));
 
     Premium(10);
-    tag->GetTagView()->OnBoosterPressed(TagController::k_boostExtra);
+    tag->GetTagView()->OnExtraPressed();
     ASSERT_TRUE(m_answers->Confirm());
     ASSERT_TRUE(StepUntil([tag] { return tag->InState(RescueController::k_stateIdle); }, 3.0));
     EXPECT_EQ(tag->AttemptsMax(), 4);
@@ -175,10 +180,12 @@ TEST_F(RescueTest, TheFirstFailureOfTheTutorialLoadsDartsFree)
 
 TEST_F(RescueTest, TagSpeedsFollowTheEnclosuresAnimalsAndTheSlowBoosterSellsOnce)
 {
-    for (auto [count, factor] : {std::pair{0, 1.25f}, std::pair{1, 1.1f}, std::pair{4, 0.9f}, std::pair{5, 0.825f}, std::pair{7, 1.0f}})
+    // A new park's Savanna holds one giraffe already.
+    for (auto [count, factor] : {std::pair{1, 1.1f}, std::pair{2, 1.0f}, std::pair{4, 0.9f}, std::pair{5, 0.825f}, std::pair{7, 1.0f}})
     {
         StartTrip();
-        if (count > 0) m_animals->AddAnimal("Giraffe", count);
+        m_animals->AddAnimal("Giraffe", count - m_categories->GetAnimalCount("Savanna"));
+        ASSERT_EQ(m_categories->GetAnimalCount("Savanna"), count);
         const float base = m_categories->GetCategoryData("Savanna")->m_tagData->MoveLow().m_stepTime;
         TagController* tag = Rescue<TagController>("Tag", "Savanna", "Giraffe");
         ASSERT_NE(tag, nullptr);
@@ -220,6 +227,7 @@ TEST_F(RescueTest, AnOddAnimalPaysOnceAndOnlyInIdle)
     odd.ShowOddity(true);
     Freeze(*tag, {40, 40, 0});
     tag->OnTagRequested();
+    Step(2);
     tag->GetRescueView()->OnAnimalTapped(&odd, {100, 100});
     EXPECT_EQ(EventCount("odd_found"), 1);
 }
