@@ -1,6 +1,6 @@
 // The field trip's rescues: one frame of the protect rescue while 40 or
 // more predators walk (the engine's whole frame, physics reports
-// included), and the tag rescue's circle query over 100 wild animals.
+// included; 3 s of frames from the start, five times), and the tag rescue's circle query over 100 wild animals.
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/InputService.h"
 #include "framework/core/TaskSchedulerService.h"
@@ -147,34 +147,21 @@ namespace
         TripPark park;
         GlobalDirector::Service<AnimalService>()->AddAnimal("Giraffe", 10);
         auto* protect = dynamic_cast<ProtectController*>(TripPark::Open("Protect"));
-        if (!protect || protect->Predators().size() < 40)
+        if (!protect || !protect->MainAnimal() || protect->Predators().size() < 40)
         {
             state.SkipWithError("no protect rescue with 40 predators");
             return;
         }
         // Out of every lane, so that the run goes on.
         protect->MainAnimal()->SetPosition({9, -2, 0});
-        std::vector<Platform::Vector3> starts;
-        for (const auto& predator : protect->Predators()) starts.push_back(predator->GetCharacterView()->GetGameObject().GetTransform().Position());
         protect->OnStartRequested();
         Platform::Engine::Instance().StepFrames(2, k_frame);
-        int frames = 0;
-        for (auto _ : state)
-        {
-            Platform::Engine::Instance().StepFrames(1, k_frame);
-            if (++frames % 120 == 0)
-            {
-                // Back to the top before any reaches the lines.
-                state.PauseTiming();
-                for (size_t i = 0; i < protect->Predators().size() && i < starts.size(); ++i) protect->Predators()[i]->SetPosition(starts[i]);
-                Platform::Engine::Instance().StepFrames(1, k_frame);
-                state.ResumeTiming();
-            }
-        }
+        // Three seconds of walking: the nearest row is still above the lines at the end.
+        for (auto _ : state) Platform::Engine::Instance().StepFrames(1, k_frame);
         state.counters["predators"] = static_cast<double>(protect->Predators().size());
         state.counters["passed"] = protect->DodgedCount();
     }
-    BENCHMARK(BM_ProtectFrame)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(BM_ProtectFrame)->Unit(benchmark::kMicrosecond)->Iterations(180)->Repetitions(5)->ReportAggregatesOnly(true);
 
     void BM_TagCircleQuery(benchmark::State& state)
     {

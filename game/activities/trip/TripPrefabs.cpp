@@ -96,6 +96,8 @@ namespace Murro
 
     void TripScenery::RegisterTemplates()
     {
+        // The animals the scenes place, whichever scene registered first.
+        AnimalPrefabs::RegisterTemplates();
         WildernessPrefabs::RegisterTemplates();
         RegisterOnce(RescueController::k_findItemPath, BuildFindItem);
         RegisterOnce(AnimalFactory::k_predatorLand, [](Platform::GameObject& root) { BuildPredator(root, Color(0.45f, 0.2f, 0.15f)); });
