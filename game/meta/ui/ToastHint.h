@@ -39,6 +39,8 @@ namespace Murro
 
         // "ToastHint", and the same with a picture, "ToastHintImage".
         static void RegisterTemplates();
+        // The plain toast's layout under another popup id.
+        static void RegisterTemplate(const std::string& popupID);
         // A picture toast under another popup id.
         static void RegisterImageTemplate(const std::string& popupID);
 
