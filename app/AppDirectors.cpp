@@ -6,6 +6,9 @@
 #include "game/activities/DrillLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
 #include "game/activities/PettingLocalDirector.h"
+#include "game/activities/trip/MurroLocalDirector.h"
+#include "game/activities/trip/ProtectLocalDirector.h"
+#include "game/activities/trip/TagLocalDirector.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
@@ -259,6 +262,9 @@ namespace Murro
         DrillLocalDirector::RegisterPlaceholderScene();
         CeremonyLocalDirector::RegisterScene();
         FindLocalDirector::RegisterPlaceholderScene();
+        TagLocalDirector::RegisterScene();
+        ProtectLocalDirector::RegisterScene();
+        MurroLocalDirector::RegisterScene();
         ShopLocalDirector::RegisterPlaceholderScene();
         PettingLocalDirector::RegisterPlaceholderScene();
         // Opened on top of the park map, until those scenes exist.

@@ -119,6 +119,12 @@ namespace Murro
             });
         }
 
+    }
+
+    void AnimalPrefabs::BuildAnimal(Platform::GameObject& root, std::shared_ptr<Platform::Sprite> picture, float height) { Build(root, std::move(picture), height); }
+
+    namespace
+    {
         void BuildDropping(Platform::GameObject& root)
         {
             const Color brown(0.45f, 0.3f, 0.16f), light(0.58f, 0.4f, 0.22f);
