@@ -5,7 +5,7 @@
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
-#include "game/activities/PettingLocalDirector.h"
+#include "game/activities/petting/PettingLocalDirector.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
@@ -260,7 +260,7 @@ namespace Murro
         CeremonyLocalDirector::RegisterScene();
         FindLocalDirector::RegisterPlaceholderScene();
         ShopLocalDirector::RegisterPlaceholderScene();
-        PettingLocalDirector::RegisterPlaceholderScene();
+        PettingLocalDirector::RegisterScene();
         // Opened on top of the park map, until those scenes exist.
         BiomeLocalDirector::RegisterScene();
         CollectionLocalDirector::RegisterPlaceholderScene();
