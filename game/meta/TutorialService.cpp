@@ -345,21 +345,29 @@ namespace Murro
         m_gameProgressService->SetTutorialCompleted();
         if (m_firstEncounterService) m_firstEncounterService->SetEncountered(TutorialIdentifiers::k_tutorialEnd);
         OnTutorialCompleted.Invoke();
-        // Deposited now and shown as pending while the coins fly: a game
-        // closed during the flight keeps them. The landing shows them.
-        const CoreFramework::CurrencyItem reward(k_tutorialEndCurrency, k_tutorialEndAmount);
-        if (m_bankService)
+        std::weak_ptr<int> alive = m_alive;
+        PayFromCentre(CoreFramework::CurrencyItem(k_tutorialEndCurrency, k_tutorialEndAmount), [this, alive] {
+            if (!alive.expired()) OfferFirstDailyReward();
+        });
+    }
+
+    void TutorialService::OfferFirstDailyReward() { ShowDailyReward(nullptr); }
+
+    void TutorialService::PayFromCentre(const CoreFramework::CurrencyItem& reward, Callback landed)
+    {
+        // Deposited now and shown as pending while it flies: a game closed
+        // during the flight keeps it. The landing shows it on the counter.
+        if (m_bankService && reward.m_value > 0)
         {
             m_bankService->Deposit(reward);
             m_bankService->AddPending(reward);
         }
         const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2, static_cast<float>(Platform::Screen::Height()) / 2, 0);
         std::weak_ptr<int> alive = m_alive;
-        TopPanelView::SpawnRewardScreen(reward, centre, [this, alive] {
+        TopPanelView::SpawnRewardScreen(reward, centre, [this, alive, landed] {
             if (alive.expired()) return;
             if (m_bankService) m_bankService->FlushPendingCurrencies();
-            // The first daily reward follows at once.
-            ShowDailyReward(nullptr);
+            SafeInvoke(landed);
         });
     }
 }

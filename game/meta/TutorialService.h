@@ -13,6 +13,7 @@
 namespace CoreFramework
 {
     class BankService;
+    class CurrencyItem;
     class ServiceSupplier;
     class PopupService;
     class PopupView;
@@ -141,6 +142,11 @@ namespace Murro
     private:
         // Flag, mark, credits, daily reward: the end of the tutorial.
         void CompleteTutorial();
+        // The first daily reward, right after the tutorial's credits.
+        void OfferFirstDailyReward();
+        // Deposits the reward at once, pending while it flies from the
+        // screen's centre; the landing flushes it, then calls back.
+        void PayFromCentre(const CoreFramework::CurrencyItem& reward, Callback landed);
         void ShowRankingUp(Callback callback);
         // A dialogue of one panel built in code.
         TutorialPopup* ShowSinglePanel(const std::string& leftSpeaker, const std::string& text, Callback callback);

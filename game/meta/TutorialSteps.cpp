@@ -12,7 +12,6 @@
 #include "overlay/core/FirstEncounterService.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "platform/core/Random.h"
-#include "platform/core/Screen.h"
 
 #include <string>
 
@@ -27,10 +26,6 @@ namespace Murro
         constexpr const char* k_keyTracking = "TutorialTracking";
         constexpr const char* k_keyTrackingEnd = "TutorialTrackingEnd{0}";
 
-        Platform::Vector3 ScreenCentre()
-        {
-            return {static_cast<float>(Platform::Screen::Width()) / 2, static_cast<float>(Platform::Screen::Height()) / 2, 0};
-        }
     }
 
     void TutorialService::ShowGameStarted(BoolCallback callback) { TryTutorialEncounter(Ids::k_gameStarted, std::move(callback)); }
@@ -106,9 +101,9 @@ namespace Murro
     TutorialPopup* TutorialService::ShowNewBaby()
     {
         std::weak_ptr<int> alive = m_alive;
-        return TryTutorialEncounter(Ids::k_newBaby, [alive](bool shown) {
+        return TryTutorialEncounter(Ids::k_newBaby, [this, alive](bool shown) {
             if (alive.expired() || !shown) return;
-            TopPanelView::BankRewardScreen(CoreFramework::CurrencyItem(k_newBabyCurrency, k_newBabyAmount), ScreenCentre());
+            PayFromCentre(CoreFramework::CurrencyItem(k_newBabyCurrency, k_newBabyAmount), nullptr);
         });
     }
 

@@ -115,6 +115,14 @@ namespace Murro
         // The tutorial's dialogue and step popups, the hint toasts, the park map's news.
         TutorialPopup::RegisterTemplate();
         RegisterInformation(TutorialIdentifiers::k_collection, "QuestCollectionHeader", "QuestCollectionBody");
+        RegisterInformation(TutorialIdentifiers::k_dnaEnclosure, "QuestDNAEnclosureHeader", "QuestDNAEnclosureBody");
+        RegisterInformation(TutorialIdentifiers::k_dnaIncubator, "QuestDNAIncubatorHeader", "QuestDNAIncubatorBody");
+        RegisterInformation(TutorialIdentifiers::k_dnaDrilling, "QuestDNADrillingHeader", "QuestDNADrillingBody");
+        // The track board's: the tries and the tracks found fill the bodies.
+        RegisterInformation(TutorialIdentifiers::k_tracking, "TutorialTrackingHeader", "");
+        RegisterInformation(TutorialIdentifiers::k_trackingEnd, "TutorialTrackingEndHeader", "TutorialTrackingEndBody");
+        RegisterInformation(TutorialIdentifiers::k_trackingFail, "TutorialTrackingFailHeader", "TutorialTrackingFailBody");
+        RegisterInformation(TutorialIdentifiers::k_tutorialEnd, "TutorialFinishingHeader", "TutorialFinishingBody");
         ToastHint::RegisterTemplates();
         RegisterInformation(k_whatsNew, "WhatsNewHeader", "WhatsNewBody");
         // The park map's buildings and people.

@@ -12,7 +12,7 @@ namespace Murro
     // information ("AnimalInfo"), conservation level-up ("ReleaseLevelUp"),
     // reward ("Reward"), statistics ("CategoryInfoPanel", "StatsPanel")
     // and banner purchase ("BannerPurchase") popups; the tutorial's dialogue
-    // ("TutorialPopup") and collection quest ("Tutorial_Collection"), the
+    // ("TutorialPopup"), its step popups (named after their steps) and quests, the
     // hint toasts ("ToastHint", "ToastHintImage") and the park map's news
     // ("TeaserWhatsNew"). Until the game's art exists most take the
     // framework's layouts.

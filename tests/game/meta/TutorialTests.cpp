@@ -1,8 +1,7 @@
 // The tutorial service on a park's rules: which steps show while the
 // tutorial runs and which once it is over, the ranking story and the
 // ranking-up dialogue, and the tutorial's end paying its credits.
-#include "game/support/ParkFixture.h"
-#include "support/PopupAnswers.h"
+#include "game/support/TutorialFixture.h"
 
 #include "framework/ui/PopupService.h"
 #include "framework/ui/SceneService.h"
@@ -29,56 +28,14 @@ using Ids = Murro::TutorialIdentifiers;
 
 namespace
 {
-    constexpr const char* k_parkScene = "TutorialPark";
-
-    class TutorialTest : public Testing::ParkFixture
+    class TutorialTest : public Testing::TutorialFixture
     {
     protected:
         void SetUp() override
         {
-            ParkFixture::SetUp();
-            PopupService::ResetStatics();
-            PopupView::ResetStatics();
-            GamePopups::RegisterTemplates();
-            ParticleUtils::RegisterTemplates();
-            StartRules<DazudodarUvevoro::LocalisationService>();
+            TutorialFixture::SetUp();
             GameTexts({{TutorialService::k_keyRankingLevelUp, "now a {0}"}, {TutorialService::k_keyRankingTop, "{0} at the top"}, {"Zoo1", "class 1"}});
-            Read("{}");
-            m_tutorial = GlobalDirector::Service<TutorialService>();
-            m_answers.emplace(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
-                              [this](int frames) { Step(frames); });
         }
-
-        void TearDown() override
-        {
-            m_answers.reset();
-            ParkFixture::TearDown();
-            PopupService::ResetStatics();
-            PopupView::ResetStatics();
-        }
-
-        // The front popup's id once it shows, empty when none is queued.
-        std::string Queued() const
-        {
-            std::vector<PopupView*> queue = m_popups->NormalQueue();
-            return queue.empty() ? std::string() : queue.front()->GetGameObject().GetName();
-        }
-
-        // Every popup answered until none comes: dialogues read, others confirmed.
-        std::vector<std::string> AnswerAll()
-        {
-            m_answers->ClearSeen();
-            while (!m_popups->NormalQueue().empty())
-            {
-                const bool dialogue = Queued() == TutorialPopup::k_popupID;
-                if (!(dialogue ? m_answers->Talk() : m_answers->Confirm())) break;
-                Step(2);
-            }
-            return m_answers->Seen();
-        }
-
-        TutorialService* m_tutorial = nullptr;
-        std::optional<Testing::PopupAnswers> m_answers;
     };
 
     TEST_F(TutorialTest, EachKindOfStepShowsByTheTutorialAndWhatWasSeenAndIsRecordedWhenItCloses)
@@ -179,17 +136,7 @@ namespace
 
     TEST_F(TutorialTest, TheTutorialsEndSavesItsFlagThenBanksItsCreditsAsPendingWhileTheyFlyAndShowsThemOnLanding)
     {
-        if (!Platform::SceneManager::IsRegistered(k_parkScene))
-            Platform::SceneManager::RegisterScene(k_parkScene, [](Platform::Scene&) {
-                Platform::GameObject* layer = Platform::GameObject::Create("Layer");
-                layer->AddComponent<Platform::UILayer>();
-                layer->AddComponent<Platform::UI::CanvasScaler>();
-                layer->AddComponent<Platform::UI::Raycaster>();
-                TopPanelView::Build(*layer, {"credits", "premium", "food"});
-            });
-        GlobalDirector::Service<SceneService>()->SwitchToScene(k_parkScene);
-        ASSERT_TRUE(StepUntil([] { return TopPanelView::Current() != nullptr; }, 2.0));
-        PopupView::RegisterTemplate(Ids::k_tutorialEnd);
+        OpenPanelScene();
         int completed = 0;
         m_tutorial->OnTutorialCompleted.Add([&] { ++completed; });
         const int32_t before = m_bank->GetBalance("credits");

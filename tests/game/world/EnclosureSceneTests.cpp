@@ -161,6 +161,8 @@ namespace
         EXPECT_NEAR(At(*arrival).x, reveal.x, 0.3f);
         EXPECT_NEAR(At(*arrival).y, reveal.y, 0.3f);
         Wait(3);
+        // After the tutorial a villain's line may follow the rescue: the ceremony waits for it.
+        AnswerAll();
         EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired()) << "the ceremony has ended";
     }
 

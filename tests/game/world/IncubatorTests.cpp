@@ -1,6 +1,7 @@
 #include "game/support/PanelFixture.h"
 
 #include "game/activities/drilling/SampleItemView.h"
+#include "game/core/GameProgressService.h"
 #include "game/model/IncubatorModel.h"
 #include "game/world/enclosure/IncubatorController.h"
 #include "game/world/enclosure/IncubatorView.h"
@@ -19,6 +20,8 @@ namespace
     protected:
         std::shared_ptr<IncubatorController> Incubator()
         {
+            // The incubator's hint was read on another day.
+            CoreFramework::GlobalDirector::Service<GameProgressService>()->m_questsDone.push_back(2);
             m_view = EnclosurePanelPrefabs::BuildIncubator(*Platform::GameObject::Create("Incubator"));
             auto incubator = CoreFramework::Controller::Create<IncubatorController>(m_director, m_view, m_categories->GetCategoryData(k_enclosure));
             Step(3);
