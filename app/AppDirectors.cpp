@@ -5,7 +5,7 @@
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
-#include "game/activities/PettingLocalDirector.h"
+#include "game/activities/petting/PettingLocalDirector.h"
 #include "game/activities/trip/MurroLocalDirector.h"
 #include "game/activities/trip/ProtectLocalDirector.h"
 #include "game/activities/trip/TagLocalDirector.h"
@@ -266,7 +266,7 @@ namespace Murro
         ProtectLocalDirector::RegisterScene();
         MurroLocalDirector::RegisterScene();
         ShopLocalDirector::RegisterPlaceholderScene();
-        PettingLocalDirector::RegisterPlaceholderScene();
+        PettingLocalDirector::RegisterScene();
         // Opened on top of the park map, until those scenes exist.
         BiomeLocalDirector::RegisterScene();
         CollectionLocalDirector::RegisterPlaceholderScene();
