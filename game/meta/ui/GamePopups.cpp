@@ -132,5 +132,13 @@ namespace Murro
         // Until the invitation has its share sheet: a plain information.
         RegisterInformation(PopupIdentifiers::k_inviteInfo, "InviteInfoHeader", "InviteInfoBody");
         PopupHiveStatus::RegisterTemplate();
+        // The park moments' requests and finds; the bodies with names and rewards come from their services.
+        RegisterInformation(PopupIdentifiers::k_touristRequest, "TouristRequestHeader", "TouristRequestBody");
+        RegisterInformation(PopupIdentifiers::k_escapedRequest, "EscapedRequestHeader", "");
+        RegisterInformation(PopupIdentifiers::k_babiesRequest, "", "");
+        RegisterInformation(PopupIdentifiers::k_touristFound, "TouristFoundHeader", "");
+        RegisterInformation(PopupIdentifiers::k_escapedFound, "EscapedFoundHeader", "");
+        RegisterInformation(PopupIdentifiers::k_babiesFound, "BabiesFoundHeader", "");
+        PopupAnimalQuestion::RegisterTemplate(PopupIdentifiers::k_sellRequest);
     }
 }
