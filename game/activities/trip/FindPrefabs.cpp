@@ -9,6 +9,7 @@
 #include "game/activities/trip/TileComponent.h"
 #include "game/activities/trip/TileSelector.h"
 #include "game/activities/trip/TrackItemView.h"
+#include "game/meta/ParticlePrefabs.h"
 #include "game/meta/ui/ScrollSnap.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/world/ui/ScreenParts.h"
@@ -91,6 +92,21 @@ namespace Murro
             Platform::UI::Image* image = ScreenParts::Panel(parent, name, size, {}, colour);
             image->GetGameObject().SetActive(active);
             return image;
+        }
+
+        Platform::ParticleSystem::Settings Burst(Color colour)
+        {
+            Platform::ParticleSystem::Settings s;
+            s.m_count = 14;
+            s.m_lifetimeMin = 0.3f;
+            s.m_lifetimeMax = 0.6f;
+            s.m_speedMin = 120;
+            s.m_speedMax = 260;
+            s.m_sizeStart = 22;
+            s.m_sizeEnd = 4;
+            s.m_colourStart = colour;
+            s.m_colourEnd = {colour.r, colour.g, colour.b, 0};
+            return s;
         }
 
         void BuildTile(GameObject& root)
@@ -208,6 +224,13 @@ namespace Murro
         Platform::Resources::RegisterTemplate(k_itemTemplate, [](GameObject& root) { BuildItem(root); });
         Platform::Resources::RegisterTemplate(k_pipTemplate, [](GameObject& root) { BuildPip(root); });
         for (const char* toast : {"ToastPerfectFind", "ToastPerfectFindFeatured"}) ToastHint::RegisterImageToast(toast);
+        // Dust of the habitat's ground where a tile opens, smoke where a mine goes off (in the screen's pixels).
+        for (const char* habitat : k_habitats)
+        {
+            Platform::ParticleSystem::Settings dust = Burst(LookOf(habitat).ground);
+            ParticlePrefabs::Register(std::string("Particles/Find/Tile") + habitat, dust);
+        }
+        ParticlePrefabs::Register("Particles/Find/Mine", Burst({0.25f, 0.22f, 0.22f, 1}));
     }
 
     void FindPrefabs::BuildScene()

@@ -100,7 +100,6 @@ namespace Murro
         const FindData& data = *category->m_findData;
         if (data.m_size < 1 || data.m_size > k_maxSize)
             return "enclosure " + category->m_id + ": board size " + std::to_string(data.m_size) + " outside 1.." + std::to_string(k_maxSize);
-        if (data.m_attempts < 1) return "enclosure " + category->m_id + ": no lives";
         if (category->m_regulars.empty()) return "enclosure " + category->m_id + " has no species";
         for (const auto& [id, tile] : data.m_tilesTable)
             if (tile.m_tiles < 1) return "enclosure " + category->m_id + ": entry " + id + " has " + std::to_string(tile.m_tiles) + " tiles";
