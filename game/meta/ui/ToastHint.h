@@ -39,6 +39,8 @@ namespace Murro
 
         // "ToastHint", and the same with a picture, "ToastHintImage".
         static void RegisterTemplates();
+        // The plain toast's layout under another popup id.
+        static void RegisterTemplate(const std::string& popupID);
         // A toast with a picture under another id ("ToastPerfectFind").
         static void RegisterImageToast(const std::string& popupID);
 
