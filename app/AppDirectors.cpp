@@ -259,7 +259,7 @@ namespace Murro
         DrillLocalDirector::RegisterPlaceholderScene();
         CeremonyLocalDirector::RegisterScene();
         FindLocalDirector::RegisterPlaceholderScene();
-        ShopLocalDirector::RegisterPlaceholderScene();
+        ShopLocalDirector::RegisterScene();
         PettingLocalDirector::RegisterPlaceholderScene();
         // Opened on top of the park map, until those scenes exist.
         BiomeLocalDirector::RegisterScene();
