@@ -1,6 +1,12 @@
 #include "game/meta/RequestsService.h"
 
 #include "framework/core/Director.h"
+#include "framework/data/BankService.h"
+#include "game/core/GameSettingsService.h"
+#include "game/model/CategoryService.h"
+#include "game/model/RewardService.h"
+#include "game/model/VehicleService.h"
+#include "overlay/social/MetricsService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupYesNoView.h"
@@ -24,6 +30,8 @@ namespace Murro
     {
         m_alive.reset();
         m_pettingService = nullptr;
+        m_rewardService = nullptr;
+        m_popupService = nullptr;
     }
 
     void RequestsService::OnCompleteInitialisation()
@@ -31,6 +39,12 @@ namespace Murro
         CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
         m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
         m_animalService = CoreFramework::FindService<AnimalService>(services);
+        m_bankService = CoreFramework::FindService<CoreFramework::BankService>(services);
+        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
+        m_categoryService = CoreFramework::FindService<CategoryService>(services);
+        m_vehicleService = CoreFramework::FindService<VehicleService>(services);
+        m_rewardService = CoreFramework::FindService<RewardService>(services);
+        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
         m_pettingService = CoreFramework::FindService<PettingService>(services);
     }
 

@@ -18,7 +18,10 @@
 #include "game/meta/MessageAdminHandler.h"
 #include "game/meta/MessageRewardHandler.h"
 #include "game/meta/ParticleUtils.h"
+#include "game/meta/MomentItemView.h"
+#include "game/meta/MomentsService.h"
 #include "game/meta/RequestsService.h"
+#include "game/meta/RequestsView.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
@@ -89,7 +92,7 @@ namespace Murro
         {"RequestsService", &Register<RequestsService>},
         {"TutorialService", &Register<TutorialService>},
         {"FirstEncounterService", &Register<FirstEncounterService>},
-        {"MomentsService", nullptr},     // absent
+        {"MomentsService", &Register<MomentsService>},
         {"RewardService", &Register<RewardService>},
         {"DailyRewardService", nullptr}, // absent
         {"TeaserService", nullptr},      // absent
@@ -111,6 +114,8 @@ namespace Murro
 
         GamePopups::RegisterTemplates();
         EnclosurePanelPrefabs::RegisterTemplates();
+        RequestsView::RegisterTemplates();
+        MomentItemView::RegisterTemplates();
         ParticleUtils::RegisterTemplates();
         PopupService::InfoID = PopupIdentifiers::k_gameInfo;
         PopupService::QuestionID = PopupIdentifiers::k_gameQuestion;

@@ -16,5 +16,10 @@ namespace Murro
         // Shown as it is: already localised.
         std::string m_body;
         CoreFramework::CurrencyItem m_currency;
+        // Already in the bank, held back from the displays as a pending
+        // amount by the caller: shown without the offer to double it, its
+        // flight only spawns particles and the pending amounts are flushed
+        // once it has landed.
+        bool m_deposited = false;
     };
 }

@@ -12,6 +12,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 
+#include <algorithm>
+
 namespace Murro
 {
     void RewardService::OnCompleteInitialisation()
@@ -26,6 +28,9 @@ namespace Murro
     void RewardService::OnUnregister()
     {
         m_alive.reset();
+        // What was deposited is in the bank: the displays show it again.
+        const bool heldBack = std::any_of(m_pendingRewards.begin(), m_pendingRewards.end(), [](const RewardData& reward) { return reward.m_deposited; });
+        if (heldBack && m_bankService) m_bankService->FlushPendingCurrencies();
         m_pendingRewards.clear();
         m_bankService = nullptr;
         m_audioService = nullptr;
@@ -64,17 +69,18 @@ namespace Murro
                 m_popupService->RemovePopup(popup);
                 Platform::Object::Destroy(&popup->GetGameObject());
             }
-            TopPanelView::BankRewardScreen(rewardData.m_currency, {}, std::move(callback));
+            Land(rewardData, {}, std::move(callback));
             return nullptr;
         }
         m_showing = true;
         m_open = reward;
         // Doubling is watching an ad: not offered in a build without ads.
-        reward->EnableDouble(rewardData.m_allowDouble && m_adService);
+        reward->EnableDouble(rewardData.m_allowDouble && !rewardData.m_deposited && m_adService);
         reward->SetReward(rewardData.m_currency);
         reward->SetBodyText(rewardData.m_body);
-        reward->OnPopupDismissed.Add([this, callback = std::move(callback)](CoreFramework::PopupView* view) {
-            OnRewardDismissed(dynamic_cast<PopupRewardView*>(view), callback);
+        const bool deposited = rewardData.m_deposited;
+        reward->OnPopupDismissed.Add([this, deposited, callback = std::move(callback)](CoreFramework::PopupView* view) {
+            OnRewardDismissed(dynamic_cast<PopupRewardView*>(view), deposited, callback);
         });
         return reward;
     }
@@ -98,11 +104,29 @@ namespace Murro
         CoreFramework::GlobalDirector::ExecuteRoutine(showWhenFree(this, alive, free, rewardData, std::move(callback)));
     }
 
-    void RewardService::OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback)
+    void RewardService::OnRewardDismissed(PopupRewardView* popup, bool deposited, const Platform::Action& callback)
     {
         m_showing = false;
         m_open = nullptr;
         if (!popup) return;
-        TopPanelView::BankRewardScreen(popup->GetReward(), popup->GetGameObject().GetTransform().Position(), callback);
+        RewardData shown;
+        shown.m_currency = popup->GetReward();
+        shown.m_deposited = deposited;
+        Land(shown, popup->GetGameObject().GetTransform().Position(), callback);
+    }
+
+    void RewardService::Land(const RewardData& rewardData, Platform::Vector3 position, Platform::Action callback)
+    {
+        if (!rewardData.m_deposited)
+        {
+            TopPanelView::BankRewardScreen(rewardData.m_currency, position, std::move(callback));
+            return;
+        }
+        // The bank holds it already: the landing only shows it.
+        std::weak_ptr<int> alive = m_alive;
+        TopPanelView::SpawnRewardScreen(rewardData.m_currency, position, [this, alive, callback = std::move(callback)] {
+            if (!alive.expired() && m_bankService) m_bankService->FlushPendingCurrencies();
+            if (callback) callback();
+        });
     }
 }

@@ -3,6 +3,7 @@
 #include "framework/core/Service.h"
 #include "game/model/RewardData.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/engine/Object.h"
 
 #include <deque>
@@ -30,7 +31,8 @@ namespace Murro
     // flight from the popup when the popup has been dismissed, twice the
     // amount when the player doubled it. A request whose popup id names no
     // reward popup is banked at once. Nothing is saved: queued rewards are
-    // lost with the run.
+    // lost with the run, all but those the caller deposited beforehand
+    // (m_deposited), which the popup only shows.
     //
     // Main thread only.
     class RewardService : public CoreFramework::Service
@@ -59,7 +61,10 @@ namespace Murro
         size_t PendingCount() const { return m_pendingRewards.size(); }
 
     private:
-        void OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback);
+        void OnRewardDismissed(PopupRewardView* popup, bool deposited, const Platform::Action& callback);
+        // Banks the reward through the top panel's flight, or only flies a
+        // deposited one and flushes the pending amounts once it landed.
+        void Land(const RewardData& rewardData, Platform::Vector3 position, Platform::Action callback);
         // A popup destroyed without its dismissal (the run tore the popup
         // layer down) must not hold the queue for good.
         bool IsShowing() const { return m_showing && m_open; }

@@ -1,5 +1,7 @@
 #include "game/world/EnclosureLocalDirector.h"
 
+#include "game/meta/RequestsController.h"
+#include "game/meta/RequestsView.h"
 #include "framework/core/ControllerService.h"
 #include "framework/core/FactorySupplier.h"
 #include "framework/core/GlobalDirector.h"
@@ -114,6 +116,7 @@ namespace Murro
         if (CameraView* camera = m_cameraView.Get()) m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
         if (EnclosureSceneView* view = m_view.Get())
             m_sceneController = CoreFramework::Controller::Create<EnclosureSceneController>(this, view, m_cameraController, definition);
+        if (RequestsView* requests = m_requestsView.Get()) m_requestsController = CoreFramework::Controller::Create<RequestsController>(this, requests);
         Platform::Log::Info("Enclosure scene ready: " + s_categoryID);
         ResetArrival();
     }
@@ -121,6 +124,8 @@ namespace Murro
     void EnclosureLocalDirector::OnDirectorDispose()
     {
         if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &EnclosureLocalDirector::OnSceneStarted);
+        if (m_requestsController) m_requestsController->Dispose();
+        m_requestsController.reset();
         if (m_sceneController) m_sceneController->Dispose();
         if (m_cameraController) m_cameraController->Dispose();
         m_sceneController.reset();

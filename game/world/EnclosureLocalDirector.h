@@ -2,6 +2,7 @@
 
 #include "framework/core/LocalDirector.h"
 #include "game/world/FocusType.h"
+#include "game/meta/RequestsView.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ namespace DazudodarUvevoro
 
 namespace Murro
 {
+    class RequestsController;
     class CameraController;
     class CameraView;
     class EnclosureSceneController;
@@ -60,6 +62,10 @@ namespace Murro
         EnclosureSceneController* GetSceneController() const { return m_sceneController.get(); }
         CameraController* GetCameraController() const { return m_cameraController.get(); }
 
+        // The request bubbles, followed from the scene's start.
+        void SetRequestsView(RequestsView* view) { m_requestsView = view; }
+        RequestsController* GetRequestsController() const { return m_requestsController.get(); }
+
     protected:
         void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
@@ -75,6 +81,8 @@ namespace Murro
         DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
         DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
+        Platform::Handle<RequestsView> m_requestsView;
+        std::shared_ptr<RequestsController> m_requestsController;
         bool m_started = false;
     };
 }

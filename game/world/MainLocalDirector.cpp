@@ -1,5 +1,7 @@
 #include "game/world/MainLocalDirector.h"
 
+#include "game/meta/RequestsController.h"
+#include "game/meta/RequestsView.h"
 #include "framework/core/ControllerService.h"
 #include "framework/core/FactorySupplier.h"
 #include "framework/core/GlobalDirector.h"
@@ -91,7 +93,7 @@ namespace Murro
                 if (BannerView* live = banner.Get()) banners.push_back(live);
             m_bannerService->RegisterBanners(banners);
         }
-        // The request bubbles come with the park's requests.
+        if (RequestsView* requests = m_requestsView.Get()) m_requestsController = CoreFramework::Controller::Create<RequestsController>(this, requests);
         if (CameraView* camera = m_cameraView.Get()) m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
         if (MainSceneView* view = m_view.Get())
             m_mainSceneController = CoreFramework::Controller::Create<MainSceneController>(this, view, m_cameraController);
@@ -100,6 +102,8 @@ namespace Murro
     void MainLocalDirector::OnDirectorDispose()
     {
         if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MainLocalDirector::OnSceneStarted);
+        if (m_requestsController) m_requestsController->Dispose();
+        m_requestsController.reset();
         if (m_mainSceneController) m_mainSceneController->Dispose();
         if (m_cameraController) m_cameraController->Dispose();
         m_mainSceneController.reset();

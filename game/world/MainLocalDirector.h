@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/LocalDirector.h"
+#include "game/meta/RequestsView.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ namespace DazudodarUvevoro
 
 namespace Murro
 {
+    class RequestsController;
     class BannerService;
     class BannerView;
     class CameraController;
@@ -47,6 +49,10 @@ namespace Murro
         MainSceneController* GetMainSceneController() const { return m_mainSceneController.get(); }
         CameraController* GetCameraController() const { return m_cameraController.get(); }
 
+        // The request bubbles, followed from the scene's start.
+        void SetRequestsView(RequestsView* view) { m_requestsView = view; }
+        RequestsController* GetRequestsController() const { return m_requestsController.get(); }
+
     protected:
         void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
@@ -64,6 +70,8 @@ namespace Murro
         DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         BannerService* m_bannerService = nullptr;
         DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
+        Platform::Handle<RequestsView> m_requestsView;
+        std::shared_ptr<RequestsController> m_requestsController;
         bool m_started = false;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "framework/core/StateEventsBehaviour.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/RequestsView.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/world/MainLocalDirector.h"
 #include "game/world/MainSceneView.h"
@@ -558,6 +559,7 @@ namespace Murro
 
         auto* director = Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>();
         director->SetParts(view, cameraView, banners);
+        director->SetRequestsView(RequestsView::Build(*layer));
         return director;
     }
 

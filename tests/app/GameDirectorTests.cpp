@@ -85,6 +85,7 @@ namespace
                                           "Murro.RequestsService",
                                           "Murro.TutorialService",
                                           "DazudodarUvevoro.FirstEncounterService",
+                                          "Murro.MomentsService",
                                           "Murro.RewardService",
                                           "DazudodarUvevoro.PlayerSettingsService",
                                           "Murro.ChallengeService",

@@ -148,6 +148,25 @@ namespace
         }
     }
 
+    // A new player's script pages through the keeper's greeting: the step is
+    // recorded once, and its picture shows the dialogue's speech box.
+    TEST_F(RenderedRunTest, TheNewPlayerScriptPagesThroughTheGreetingAndRecordsIt)
+    {
+        std::string script = ReadAll(std::string(MURRO_SOURCE_DIR) + "/scripts/play/new-player");
+        const std::string shot = "\nscreenshot docs/new-player.png";
+        ASSERT_NE(script.find(shot), std::string::npos);
+        script.replace(script.find(shot), shot.size(), "\nscreenshot " + m_folder + "/new-player.png");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        const size_t first = analytics.find("\"tutorial_gamestart\"");
+        EXPECT_NE(first, std::string::npos) << analytics;
+        EXPECT_EQ(analytics.find("\"tutorial_gamestart\"", first + 1), std::string::npos) << "once";
+        std::shared_ptr<Platform::Texture> picture = Picture::Load(m_folder + "/new-player.png");
+        ASSERT_TRUE(picture);
+        EXPECT_GT(Picture::Count(*picture, 100, 1420, 880, 60, {252, 247, 230, 255}, 8), 880 * 60 * 9 / 10) << "the speech box";
+    }
+
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
     {
         ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);

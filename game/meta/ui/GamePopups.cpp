@@ -136,5 +136,13 @@ namespace Murro
         PopupInvite::RegisterTemplate();
         PopupHiveStatus::RegisterTemplate();
         ShopPrefabs::RegisterPopups();
+        // The park moments' requests and finds; the bodies with names and rewards come from their services.
+        RegisterInformation(PopupIdentifiers::k_touristRequest, "TouristRequestHeader", "TouristRequestBody");
+        RegisterInformation(PopupIdentifiers::k_escapedRequest, "EscapedRequestHeader", "");
+        RegisterInformation(PopupIdentifiers::k_babiesRequest, "", "");
+        RegisterInformation(PopupIdentifiers::k_touristFound, "TouristFoundHeader", "");
+        RegisterInformation(PopupIdentifiers::k_escapedFound, "EscapedFoundHeader", "");
+        RegisterInformation(PopupIdentifiers::k_babiesFound, "BabiesFoundHeader", "");
+        PopupAnimalQuestion::RegisterTemplate(PopupIdentifiers::k_sellRequest);
     }
 }

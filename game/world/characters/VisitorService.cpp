@@ -1,5 +1,7 @@
 #include "game/world/characters/VisitorService.h"
 
+#include "game/meta/MomentItemView.h"
+#include "game/meta/MomentsService.h"
 #include "framework/core/Director.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/RoutineExtension.h"
@@ -185,6 +187,8 @@ namespace Murro
         view->OnTouchRequested.Add([this, found, alive](Platform::Vector2) {
             std::shared_ptr<VisitorController> touristNow = found.lock();
             if (alive.expired() || !touristNow || touristNow->IsDisposed()) return;
+            if (CharacterView* shown = touristNow->GetCharacterView())
+                MomentItemView::Spawn(MomentsService::k_momentTourist, nullptr, shown->GetGameObject().GetTransform().Position());
             OnTouristFound.Invoke();
             std::erase(m_visitors, touristNow);
             touristNow->Dispose();

@@ -11,6 +11,8 @@
 #include "framework/util/RandomUtils.h"
 #include "framework/util/TransformFollower.h"
 #include "game/core/GameIdentifiers.h"
+#include "game/meta/MomentItemView.h"
+#include "game/meta/MomentsService.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/TutorialIdentifiers.h"
 #include "game/meta/TutorialPopup.h"
@@ -217,6 +219,7 @@ namespace Murro
                     escaped->OnAnimalSelected.Add([weak](AnimalController*, Platform::Vector2) {
                         std::shared_ptr<EnclosedController> tapped = weak.lock();
                         if (!tapped || tapped->IsDisposed()) return;
+                        MomentItemView::Spawn(MomentsService::k_momentEscape, nullptr, PositionOf(*tapped));
                         tapped->Dispose();
                         OnEscapedTapped.Invoke();
                     });
@@ -250,6 +253,7 @@ namespace Murro
                 std::shared_ptr<BabyController> tapped = weak.lock();
                 if (!tapped || tapped->IsDisposed()) return;
                 ParticleUtils::SpawnParticles(ParticleIdentifiers::k_reveal, PositionOf(*tapped));
+                MomentItemView::Spawn(MomentsService::k_momentBabies, nullptr, PositionOf(*tapped));
                 tapped->Dispose();
                 OnEscapedBabyTapped.Invoke(enclosureID, species);
             });

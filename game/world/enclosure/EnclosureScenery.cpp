@@ -1,6 +1,7 @@
 #include "game/world/enclosure/EnclosureScenery.h"
 
 #include "framework/core/StateEventsBehaviour.h"
+#include "game/meta/RequestsView.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/world/SceneryParts.h"
@@ -138,6 +139,7 @@ namespace Murro
 
         auto* director = Platform::GameObject::Create("EnclosureDirector")->AddComponent<EnclosureLocalDirector>();
         director->SetParts(view, cameraView);
+        director->SetRequestsView(RequestsView::Build(*layer));
         return director;
     }
 

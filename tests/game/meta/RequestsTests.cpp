@@ -7,9 +7,12 @@
 #include "game/model/PettingData.h"
 #include "game/model/PettingDataLoader.h"
 #include "game/model/PettingService.h"
+#include "game/model/VehicleService.h"
 #include "support/PopupAnswers.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Murro;
 using namespace CoreFramework;
@@ -26,7 +29,7 @@ namespace
             GamePopups::RegisterTemplates();
             PettingLocalDirector::RegisterPlaceholderScene();
             MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
-            StartRules<RequestsService, PettingService>();
+            StartRules<RequestsService, PettingService, VehicleService>();
             Read("{}");
             m_requests = GlobalDirector::Service<RequestsService>();
             m_requests->OnNewRequest.Add([this](const std::string& type) { m_events.push_back("+" + type); });
@@ -108,5 +111,54 @@ namespace
         petting->ChooseSticker(0);
         EXPECT_TRUE(m_requests->GetCurrentRequests().empty());
         EXPECT_EQ(m_events, (std::vector<std::string>{"+Petting", "-Petting"}));
+    }
+
+    TEST_F(RequestsTest, TheBuyerAsksOnlyForDiscoveredSpeciesOfStandardVehiclesWithEnoughAwakeAdults)
+    {
+        struct Case
+        {
+            const char* enclosure;
+            const char* species;
+            int32_t adults;
+            int32_t amount;
+            const char* banned;
+            bool offered;
+        };
+        const Case cases[] = {
+            {"Arctic", "Polarbear", 2, 2, "", true},
+            {"Arctic", "Polarbear", 1, 2, "", false},
+            {"Arctic", "Polarbear", 1, 1, "", true},
+            {"Arctic", "Polarbear", 3, 2, "Arctic", false},
+            {"Reef", "Dolphin", 2, 2, "", true},
+            {"Meadow", "Ladybird", 5, 2, "", false}, // the tiny animals' vehicle
+        };
+        for (const Case& c : cases)
+        {
+            TearDown();
+            SetUp();
+            Open(c.enclosure);
+            m_animals->AddAnimal(c.species, c.adults);
+            std::set<std::string> offered;
+            for (int draw = 0; draw < 60; ++draw)
+            {
+                const std::string species = m_requests->GetSellableAnimal(c.amount, c.banned);
+                if (species.empty()) continue;
+                offered.insert(species);
+                EXPECT_GE(m_animals->GetVisibleEnclosedModels(species).size(), static_cast<size_t>(c.amount)) << species;
+            }
+            EXPECT_EQ(offered.count(c.species) == 1, c.offered) << c.species << " x" << c.adults << " for " << c.amount;
+        }
+    }
+
+    TEST_F(RequestsTest, APriceIsOneAndAHalfRescueTripsRoundedToEvenAndFiveTimesMoreForAMythicalSpecies)
+    {
+        const std::pair<int32_t, int32_t> prices[] = {{120, 180}, {123, 184}, {125, 188}, {0, 0}};
+        for (const auto& [rescue, price] : prices) EXPECT_EQ(RequestsService::PricePerAnimal(rescue, 1.5f), price) << rescue;
+        Open("Arctic");
+        auto* vehicles = GlobalDirector::Service<VehicleService>();
+        const int32_t each = RequestsService::PricePerAnimal(vehicles->GetRescueCost(*m_categories->GetCategoryData("Arctic")).m_value, 1.5f);
+        ASSERT_GT(each, 0);
+        EXPECT_EQ(m_requests->GetRealReward("Polarbear", 2), CoreFramework::CurrencyItem("credits", 2 * each));
+        EXPECT_EQ(m_requests->GetRealReward("Polarbear+", 2), CoreFramework::CurrencyItem("credits", 10 * each));
     }
 }

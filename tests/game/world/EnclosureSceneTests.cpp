@@ -166,6 +166,32 @@ namespace
         EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired()) << "the ceremony has ended";
     }
 
+    TEST_F(EnclosureSceneTest, AnArrivalWithNoRestedAdultsBesideItIsStillRevealedAndItsCeremonyEnds)
+    {
+        StartOpenPark("Savanna");
+        m_animals->AddAnimal("Giraffe", 2);
+        // Every adult but the newcomer is tired.
+        for (const char* species : {"Giraffe", "Elephant", "Oryx"})
+            for (const auto& model : m_animals->GetEnclosedModels(species)) model->m_tired = true;
+        m_animals->GetEnclosedModels("Giraffe").back()->m_tired = false;
+        EnclosureLocalDirector::s_newAnimalID = "Giraffe";
+        Enclosure* scene = Enter("Savanna");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_LE(scene->RestedAdultHandles().size(), 1u);
+        std::shared_ptr<AnimalController> arrival = scene->GetNewAnimal().m_controller.lock();
+        ASSERT_NE(arrival, nullptr);
+        const Platform::Vector3 reveal = scene->GetNewAnimal().m_position;
+        Wait(0.6);
+        EXPECT_NEAR(At(*arrival).x, reveal.x, 0.3f);
+        EXPECT_NEAR(At(*arrival).y, reveal.y, 0.3f);
+        Wait(3);
+        // A dialogue the arrival brings (a step, the villain's word) holds the end until it is read.
+        AnswerAll();
+        Wait(2);
+        EXPECT_TRUE(scene->GetNewAnimal().m_controller.expired()) << "the ceremony has ended";
+        EXPECT_TRUE(scene->IsArrowAllowed());
+    }
+
     TEST_F(EnclosureSceneTest, ANewParksDroppingsLieOnTheDiagonalUntilTheDroppingsStepIsDone)
     {
         StartPark();
