@@ -39,6 +39,8 @@ namespace Murro
 
         // "ToastHint", and the same with a picture, "ToastHintImage".
         static void RegisterTemplates();
+        // A toast with a picture under another id ("ToastPerfectFind").
+        static void RegisterImageToast(const std::string& popupID);
 
         void EnableMultipleLines();
         void SetAnimator(Platform::Animator* animator);
