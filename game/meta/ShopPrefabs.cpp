@@ -14,6 +14,7 @@
 #include "game/meta/ui/IAPShardsView.h"
 #include "game/meta/ui/IAPStarterPackView.h"
 #include "game/meta/ui/PopupParts.h"
+#include "game/meta/ui/ScrollSnap.h"
 #include "game/meta/ui/ShopView.h"
 #include "game/meta/ui/WatchForRewardByLevelView.h"
 #include "game/meta/ui/WatchSeveralView.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -210,6 +212,16 @@ namespace Murro
         content->SetPivot({0.5f, 1});
         content->SetAnchoredPosition({0, 0});
         scroll->SetContent(content);
+        // The sections one under the other; the snap centres the one asked for.
+        auto* column = content->GetGameObject().AddComponent<Platform::UI::VerticalLayoutGroup>();
+        column->SetSpacing(20);
+        column->SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
+        column->SetChildForceExpand(false, false);
+        auto* snap = area->GetGameObject().AddComponent<ScrollSnap>();
+        snap->m_scrollRect = scroll;
+        snap->m_layoutGroup = column;
+        snap->m_verticalSnap = true;
+        snap->m_autoSnap = false;
 
         // On the layer: its parts, "CloseButton" among them, are found under the view.
         GameObject* viewObject = layer;
@@ -219,6 +231,7 @@ namespace Murro
         auto* view = viewObject->AddComponent<ShopView>();
         view->SetFSMAnimator(animator);
         view->m_scrollView = scroll;
+        view->m_scrollSnap = snap;
 
         float top = 0;
         std::vector<GameObject*> made;

@@ -5,6 +5,7 @@
 #include "game/meta/ui/IAPProductView.h"
 #include "game/meta/ui/IAPShardsView.h"
 #include "game/meta/ui/IAPStarterPackView.h"
+#include "game/meta/ui/ScrollSnap.h"
 #include "game/meta/ui/WatchForRewardView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -63,6 +64,11 @@ namespace Murro
         {
             if (active[i]->GetName().find(text) == std::string::npos) continue;
             m_focusedSection = active[i]->GetName();
+            if (ScrollSnap* snap = m_scrollSnap.Get())
+            {
+                snap->RequestSnap(text, nullptr);
+                return;
+            }
             Platform::UI::ScrollView* scroll = m_scrollView.Get();
             Platform::UI::RectTransform* content = scroll ? scroll->Content() : nullptr;
             Platform::UI::RectTransform* viewport = scroll ? scroll->Viewport() : nullptr;

@@ -28,6 +28,7 @@ namespace Murro
     class IAPProductView;
     class IAPShardsView;
     class IAPStarterPackView;
+    class ScrollSnap;
 
     // The shop scene's view: a scrolling list of sections ("offers",
     // "premium", "credits", "food", "packs") of product tiles, the starter
@@ -76,6 +77,8 @@ namespace Murro
 
         // --- the scene's parts ---
         Platform::Handle<Platform::UI::ScrollView> m_scrollView;
+        // Without one the list is moved straight to the section.
+        Platform::Handle<ScrollSnap> m_scrollSnap;
         std::vector<Platform::Handle<Platform::GameObject>> m_sections;
         Platform::Handle<Platform::GameObject> m_starterPackObject;
         Platform::Handle<Platform::GameObject> m_energyObject;

@@ -92,7 +92,8 @@ namespace
                 ShopView* view = ShopLocalDirector::OpenShopView();
                 return view && view->Tile("premium_small") && view->Tile("premium_small")->GetGameObject().IsActiveSelf();
             }));
-            Step(30);
+            // The intro, then the snap to the section.
+            Step(70);
             return ShopLocalDirector::OpenShopView();
         }
 
