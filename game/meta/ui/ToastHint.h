@@ -41,6 +41,8 @@ namespace Murro
         static void RegisterTemplates();
         // A toast with a picture under another id ("ToastPerfectFind").
         static void RegisterImageToast(const std::string& popupID);
+        // The plain toast's layout under another popup id.
+        static void RegisterTemplate(const std::string& popupID);
 
         void EnableMultipleLines();
         void SetAnimator(Platform::Animator* animator);

@@ -3,6 +3,7 @@
 // with the back-end refusing.
 #include "overlay/social/SocialPagesFixture.h"
 
+#include "framework/remote/ProfanityCheckerService.h"
 #include "framework/ui/StateComponent.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
@@ -66,6 +67,10 @@ namespace Testing
         EXPECT_EQ(view->DisplayNameField()->GetText(), "");
         ExpectText(view->PlaceholderField(), "EnterName");
         EXPECT_EQ(view->DisplayNameField()->CharacterLimit(), 20);
+        // The word list comes with the downloaded content: a slow machine may open the page before it.
+        auto* profanity = CoreFramework::GlobalDirector::FindService<CoreFramework::ProfanityCheckerService>();
+        ASSERT_NE(profanity, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return !profanity->GetBlacklist().empty(); }));
 
         struct Case
         {
