@@ -382,7 +382,7 @@ namespace
         for (int i = 0; i < 16; ++i) answers += "tap-if CancelButton\nwait 15\ntap-if ConfirmButton\nwait 15\ntap-if DialogueTap\nwait 15\n";
         Bench::Write(root / "play.txt", "wait-for GamePrivacyNotice|PopupPrivacyNotice 4000\ntap-if AgreeToggle\ntap ConfirmButton\n"
                                         "wait-for ParkMapTitle 4000\nwait 300\n" +
-                                            answers + "tap AlbumButton\nwait-for PlaceholderClose\nwait 30\ntap PlaceholderClose\nwait 120\n" +
+                                            answers + "tap AlbumButton\nwait-for CollectionClose\nwait 30\ntap CollectionClose\nwait 120\n" +
                                             "tap StatsButton\nwait 120\nscreenshot " + (root / "map.png").string() + "\nquit\n");
         double peak = 0;
         for (auto _ : state)
