@@ -1,16 +1,69 @@
 #include "game/activities/CollectionLocalDirector.h"
 
+#include "framework/core/ControllerService.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/ServiceSupplier.h"
+#include "game/activities/album/CollectionController.h"
+#include "game/activities/album/CollectionPrefabs.h"
+#include "game/activities/album/CollectionView.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Murro
 {
-    void CollectionLocalDirector::RegisterPlaceholderScene()
+    namespace
+    {
+        CoreFramework::ServiceSupplier* GlobalServices()
+        {
+            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        }
+    }
+
+    CollectionLocalDirector::CollectionLocalDirector() = default;
+    CollectionLocalDirector::~CollectionLocalDirector() = default;
+
+    void CollectionLocalDirector::RegisterScene()
     {
         const char* name = DazudodarUvevoro::SceneIdentifiers::k_collection;
         if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [name](Platform::Scene&) {
-            Build<CollectionLocalDirector>(name, k_placeholderTitle, "<b>Species album</b>\n(the album is still to come)");
-        });
+        CollectionPrefabs::RegisterTemplates();
+        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { CollectionPrefabs::BuildScene(); });
+    }
+
+    void CollectionLocalDirector::SetView(CollectionView* view) { m_view = view; }
+
+    void CollectionLocalDirector::OnRegisteringLocalServices()
+    {
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
+    }
+
+    void CollectionLocalDirector::StartInitialisedState()
+    {
+        Platform::Handle<CollectionLocalDirector> self(this);
+        auto start = [self] {
+            CollectionLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
+            texts->OnLanguageChanged.Add(director, &CollectionLocalDirector::OnSceneStarted);
+        };
+        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices())) connection->CallWhenConnected(start);
+        else start();
+    }
+
+    void CollectionLocalDirector::OnSceneStarted()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CollectionLocalDirector::OnSceneStarted);
+        if (m_controller) return;
+        if (CollectionView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<CollectionController>(this, view);
+    }
+
+    void CollectionLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CollectionLocalDirector::OnSceneStarted);
+        if (m_controller) m_controller->Dispose();
+        m_controller.reset();
     }
 }

@@ -1,19 +1,49 @@
 #pragma once
 
-#include "game/world/SubmenuPlaceholderDirector.h"
+#include "framework/core/LocalDirector.h"
+#include "platform/engine/Object.h"
+
+#include <memory>
+
+namespace DazudodarUvevoro
+{
+    class LocalisationService;
+}
 
 namespace Murro
 {
-    // The species album ("Collection"), opened on top of the park map or of
-    // the animal information. Until the album exists the scene is a
-    // placeholder that says what it is.
-    class CollectionLocalDirector : public SubmenuPlaceholderDirector
+    class CollectionController;
+    class CollectionView;
+
+    // The director of the species album ("Collection"), opened on top of the
+    // park map or of the animal information. Once the connection is up and
+    // the texts are loaded it builds the album's controller.
+    class CollectionLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(CollectionLocalDirector, "Murro.CollectionLocalDirector")
 
-        static constexpr const char* k_placeholderTitle = "CollectionTitle";
+        CollectionLocalDirector();
+        ~CollectionLocalDirector() override;
 
-        static void RegisterPlaceholderScene();
+        // Registers the scene "Collection" and its templates (once).
+        static void RegisterScene();
+        // The name the scene was registered under before it existed; the same registration.
+        static void RegisterPlaceholderScene() { RegisterScene(); }
+
+        void SetView(CollectionView* view);
+        CollectionController* GetController() const { return m_controller.get(); }
+
+    protected:
+        void OnRegisteringLocalServices() override;
+        void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void OnSceneStarted();
+
+        Platform::Handle<CollectionView> m_view;
+        std::shared_ptr<CollectionController> m_controller;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

@@ -134,6 +134,8 @@ namespace Murro
         const std::vector<std::string>& EntranceAnimals() const { return m_entranceAnimals; }
         const std::vector<ObjectiveData>& ChallengeObjectives() const { return m_challengeObjectives; }
         const std::vector<DrillTeamData>& DrillingTeams() const { return m_drillingTeams; }
+        // Other teams in place of the built-in ones (a tuning run, a test).
+        void SetDrillingTeams(std::vector<DrillTeamData> teams) { m_drillingTeams = std::move(teams); }
         // Days away to the offer, longest absence first.
         const RetentionOffers& RetentionOffersByAbsence() const { return m_retentionOffers; }
         const std::vector<std::string>& ShareAnimals() const { return m_shareAnimals; }

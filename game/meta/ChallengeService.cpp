@@ -7,12 +7,17 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ChallengeModel.h"
+#include "game/meta/PopupChallengeView.h"
+#include "game/meta/ui/TopPanelView.h"
 #include "overlay/core/ConnectionService.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/ServerDataService.h"
 #include "overlay/social/LocalNotificationService.h"
+#include "overlay/social/MetricsIdentifiers.h"
+#include "overlay/social/MetricsService.h"
 #include "overlay/social/NotificationCategories.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -29,6 +34,17 @@ namespace Murro
         {
             return LocalisationExtension::LocaliseGame(CoreFramework::StringFormat::Format(GameTextIdentifiers::k_challengeTitleFormat, type));
         }
+
+        bool Contains(const std::vector<int32_t>& indexes, int32_t index)
+        {
+            return std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+        }
+    }
+
+    void ChallengeService::ResetStatics()
+    {
+        s_canShowChallenge = true;
+        s_shownChallenges.clear();
     }
 
     void ChallengeService::OnCompleteInitialisation()
@@ -38,6 +54,7 @@ namespace Murro
         m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(services);
         m_serverDataService = CoreFramework::FindService<DazudodarUvevoro::ServerDataService>(services);
         m_localNotificationService = CoreFramework::FindService<DazudodarUvevoro::LocalNotificationService>(services);
+        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
         m_gameProgressService = CoreFramework::FindService<GameProgressService>(services);
         if (m_connectionService)
         {
@@ -55,7 +72,9 @@ namespace Murro
         m_connectionService = nullptr;
         m_serverDataService = nullptr;
         m_localNotificationService = nullptr;
+        m_metricsService = nullptr;
         m_gameProgressService = nullptr;
+        m_claiming.clear();
     }
 
     void ChallengeService::RetrieveChallenges()
@@ -66,6 +85,11 @@ namespace Murro
         // A failed request leaves this run without challenges; the saved progress stays.
         m_serverDataService->RetrieveTitleData(k_keyChallenges, [this, alive](const CoreFramework::Json::JsonDictionary* challenges) {
             if (alive.expired()) return;
+            if (!challenges)
+            {
+                ReadChallenges(nullptr);
+                return;
+            }
             std::optional<CoreFramework::Json::JsonDictionary> definitions;
             if (challenges) definitions = *challenges;
             // The saved progress is edited once the progress record has been read into.
@@ -80,8 +104,14 @@ namespace Murro
     void ChallengeService::ReadChallenges(const CoreFramework::Json::JsonDictionary* challenges)
     {
         m_challenges.clear();
-        const CoreFramework::Json::JsonDictionary none;
-        const CoreFramework::Json::JsonDictionary& definitions = challenges ? *challenges : none;
+        m_notificationIDs.clear();
+        if (!challenges)
+        {
+            // Downloaded: a value that is not an object must not drop every saved progress.
+            Platform::Log::Error("The title data \"Challenges\" is not an object: no challenges in this run");
+            return;
+        }
+        const CoreFramework::Json::JsonDictionary& definitions = *challenges;
         if (m_gameProgressService)
         {
             // Progress of a challenge the server no longer lists is dropped.
@@ -114,9 +144,11 @@ namespace Murro
                 {
                     const std::string title = TitleOf(challenge.m_type);
                     const std::string body = LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_notificationChallengeBody);
-                    m_localNotificationService->ScheduleNotification(NotificationCategories::k_challenge, hourBefore, title, body);
+                    std::vector<int>& ids = m_notificationIDs[id];
+                    ids.push_back(m_localNotificationService->ScheduleNotification(NotificationCategories::k_challenge, hourBefore, title, body));
                     if (dayBefore > Platform::TimeSpan::Zero())
-                        m_localNotificationService->ScheduleNotification(NotificationCategories::k_challenge, dayBefore, title, body);
+                        ids.push_back(m_localNotificationService->ScheduleNotification(NotificationCategories::k_challenge, dayBefore, title, body));
+                    std::erase(ids, 0);
                 }
             }
             m_challenges.push_back(std::move(challenge));
@@ -135,9 +167,9 @@ namespace Murro
             for (size_t i = 0; i < challenge.m_objectives.size(); ++i)
             {
                 const int32_t index = static_cast<int32_t>(i);
-                if (std::find(model.m_claimed.begin(), model.m_claimed.end(), index) != model.m_claimed.end()) continue;
+                if (Contains(model.m_claimed, index)) continue;
                 if (model.m_progress < challenge.m_objectives[i].m_target) continue;
-                if (std::find(model.m_notified.begin(), model.m_notified.end(), index) != model.m_notified.end()) continue;
+                if (Contains(model.m_notified, index)) continue;
                 model.m_notified.push_back(index);
                 if (!m_popupService) continue;
                 if (CoreFramework::PopupView* toast = m_popupService->QueueToastPopup(k_toastChallenge))
@@ -159,8 +191,99 @@ namespace Murro
         return found == m_gameProgressService->m_challenges.end() ? nullptr : &found->second;
     }
 
+    std::vector<int> ChallengeService::NotificationIDs(const std::string& id) const
+    {
+        auto found = m_notificationIDs.find(id);
+        return found == m_notificationIDs.end() ? std::vector<int>() : found->second;
+    }
+
+    const ChallengeData* ChallengeService::GetCurrentChallenge() const
+    {
+        const ChallengeData* current = nullptr;
+        for (const ChallengeData& challenge : m_challenges)
+        {
+            if (!challenge.IsStarted()) continue;
+            if (challenge.IsExpired())
+            {
+                // Ended with its progress kept: rewards may wait to be claimed.
+                if (GetChallengeModel(challenge.m_id)) return &challenge;
+                continue;
+            }
+            current = &challenge;
+        }
+        return current;
+    }
+
     void ChallengeService::RequestCurrentChallengePopup(Platform::Action callback)
     {
-        if (callback) callback();
+        const ChallengeData* current = GetCurrentChallenge();
+        if (!current || !s_canShowChallenge ||
+            std::find(s_shownChallenges.begin(), s_shownChallenges.end(), current->m_id) != s_shownChallenges.end())
+        {
+            if (callback) callback();
+            return;
+        }
+        s_shownChallenges.push_back(current->m_id);
+        RequestChallengePopup(current->m_id, std::move(callback));
+    }
+
+    void ChallengeService::RequestChallengePopup(const std::string& id, Platform::Action callback)
+    {
+        const ChallengeData* challenge = id.empty() ? nullptr : GetChallengeData(id);
+        auto* popup = s_canShowChallenge && challenge && m_popupService ? m_popupService->QueuePopup<PopupChallengeView>(k_popupChallenge, true) : nullptr;
+        if (!popup)
+        {
+            if (callback) callback();
+            return;
+        }
+        popup->Initialise(*challenge, GetChallengeModel(id));
+        if (callback) popup->OnPopupDismissed.Add([callback](CoreFramework::PopupView*) { callback(); });
+    }
+
+    bool ChallengeService::ClaimReward(const ChallengeData& challenge, int32_t index, Platform::Action callback)
+    {
+        ChallengeModel* model = GetChallengeModel(challenge.m_id);
+        if (!model || index < 0 || static_cast<size_t>(index) >= challenge.m_objectives.size()) return false;
+        if (Contains(model->m_claimed, index) || m_claiming.contains({challenge.m_id, index})) return false;
+        m_claiming.insert({challenge.m_id, index});
+        const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2.0f, static_cast<float>(Platform::Screen::Height()) / 2.0f, 0.0f);
+        std::weak_ptr<int> alive = m_alive;
+        const std::string id = challenge.m_id;
+        // A reward of 0 or less banks nothing and still counts as claimed.
+        TopPanelView::BankRewardScreen(challenge.m_objectives[static_cast<size_t>(index)].m_reward, centre, [this, alive, id, index, callback] {
+            if (alive.expired()) return;
+            m_claiming.erase({id, index});
+            if (ChallengeModel* claimed = GetChallengeModel(id); claimed && !Contains(claimed->m_claimed, index))
+            {
+                claimed->m_claimed.push_back(index);
+                std::sort(claimed->m_claimed.begin(), claimed->m_claimed.end());
+            }
+            if (m_gameProgressService) m_gameProgressService->RequestSave();
+            if (m_metricsService)
+                m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_challengeClaimed,
+                                           {{DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, id},
+                                            {DazudodarUvevoro::MetricsIdentifiers::k_keyItemName, std::to_string(index)}});
+            if (callback) callback();
+        });
+        return true;
+    }
+
+    void ChallengeService::RemoveChallenge(const std::string& id)
+    {
+        if (!GetChallengeModel(id)) return;
+        OnChallengeRemoved.Invoke(id);
+        // Only this challenge's reminders: the others still end when they end.
+        auto ids = m_notificationIDs.find(id);
+        if (ids != m_notificationIDs.end())
+        {
+            if (m_localNotificationService)
+                for (int notificationID : ids->second) m_localNotificationService->Cancel(notificationID);
+            m_notificationIDs.erase(ids);
+        }
+        if (m_gameProgressService)
+        {
+            m_gameProgressService->m_challenges.erase(id);
+            m_gameProgressService->RequestSave();
+        }
     }
 }

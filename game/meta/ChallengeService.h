@@ -2,10 +2,14 @@
 
 #include "framework/core/Service.h"
 #include "game/meta/ChallengeData.h"
+#include "platform/core/Event.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CoreFramework
@@ -17,6 +21,7 @@ namespace DazudodarUvevoro
 {
     class ConnectionService;
     class LocalNotificationService;
+    class MetricsService;
     class ServerDataService;
 }
 
@@ -39,22 +44,44 @@ namespace Murro
 
         static constexpr const char* k_keyChallenges = "Challenges";
         static constexpr const char* k_toastChallenge = "ToastChallenge";
+        static constexpr const char* k_popupChallenge = "Challenge";
         static constexpr const char* k_typeUpgrade = "Upgrade";
         static constexpr const char* k_typeBaby = "Baby";
         static constexpr const char* k_typeRelease = "Release";
         static constexpr const char* k_typeSurvey = "Survey";
         static constexpr const char* k_typePrints = "Prints";
 
-        // Whether the park map may show the challenge widget (an engaged
-        // player); written by the park map.
-        static inline bool s_canShowChallenge = false;
+        // Whether banners and popups may show now (an engaged player);
+        // written by the park map and the enclosure scene as they build.
+        static inline bool s_canShowChallenge = true;
+        // Challenges whose popup opened by itself in this run.
+        static inline std::vector<std::string> s_shownChallenges;
+        // A new run (tests).
+        static void ResetStatics();
+
+        // A challenge's progress left the record (its popup closed with nothing left to claim).
+        Platform::Event<const std::string&> OnChallengeRemoved;
 
         void OnCompleteInitialisation() override;
         void OnUnregister() override;
 
-        // The park map's welcome step of the current challenge. Its popup
-        // comes with the challenge banner; until then it calls back at once.
+        // The park map's welcome step: the current challenge's popup once per
+        // run, while challenges may show; otherwise the callback at once.
         void RequestCurrentChallengePopup(Platform::Action callback);
+        // The popup of that challenge (the banner's button); the callback when
+        // it is dismissed, or at once when none may show.
+        void RequestChallengePopup(const std::string& id, Platform::Action callback);
+        // The challenge the park shows: an ended one whose progress is still
+        // kept wins at once; otherwise the last running one; null without any.
+        const ChallengeData* GetCurrentChallenge() const;
+        // Flies the objective's reward from the screen's centre to the top
+        // panel; once it is banked the objective is claimed, saved and
+        // reported, then the callback. False, and nothing done, for an index
+        // beyond the objectives, one claimed or one already flying.
+        bool ClaimReward(const ChallengeData& challenge, int32_t index, Platform::Action callback);
+        // Drops the challenge's progress and cancels its own reminders; the
+        // banners showing it hide. Nothing without saved progress.
+        void RemoveChallenge(const std::string& id);
 
         // Cancels the reminders and reads the definitions from the title data.
         void RetrieveChallenges();
@@ -66,16 +93,25 @@ namespace Murro
         ChallengeModel* GetChallengeModel(const std::string& id) const;
         const std::vector<ChallengeData>& Challenges() const { return m_challenges; }
 
-        // Reads a "Challenges" object (none: an empty one) as the title data's answer does.
+        // Reads the title data's answer. None is a value that is not an
+        // object: a failed request, the saved progress kept.
         void ReadChallenges(const CoreFramework::Json::JsonDictionary* challenges);
+        // Expires when the service leaves its director (a banner may outlive it).
+        std::weak_ptr<int> Alive() const { return m_alive; }
+        // The reminders scheduled for the challenge in this run.
+        std::vector<int> NotificationIDs(const std::string& id) const;
 
     private:
         CoreFramework::PopupService* m_popupService = nullptr;
         DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
         DazudodarUvevoro::ServerDataService* m_serverDataService = nullptr;
         DazudodarUvevoro::LocalNotificationService* m_localNotificationService = nullptr;
+        DazudodarUvevoro::MetricsService* m_metricsService = nullptr;
         GameProgressService* m_gameProgressService = nullptr;
         std::vector<ChallengeData> m_challenges;
+        std::map<std::string, std::vector<int>> m_notificationIDs;
+        // Objectives whose reward is flying to the top panel.
+        std::set<std::pair<std::string, int32_t>> m_claiming;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

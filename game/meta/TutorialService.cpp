@@ -8,6 +8,7 @@
 #include "framework/util/StringFormat.h"
 #include "game/core/GameProgressService.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/DailyRewardService.h"
 #include "game/meta/StatsPanelView.h"
 #include "game/meta/TutorialPopup.h"
 #include "game/meta/ui/TopPanelView.h"
@@ -351,7 +352,12 @@ namespace Murro
         });
     }
 
-    void TutorialService::OfferFirstDailyReward() { ShowDailyReward(nullptr); }
+    void TutorialService::OfferFirstDailyReward()
+    {
+        // Straight to the reward: its introduction only ever shows while the tutorial runs.
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        if (auto* daily = CoreFramework::FindService<DailyRewardService>(services)) daily->ShowDailyReward(nullptr);
+    }
 
     void TutorialService::PayFromCentre(const CoreFramework::CurrencyItem& reward, Callback landed)
     {

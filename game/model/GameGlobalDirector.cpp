@@ -14,6 +14,7 @@
 #include "game/core/GameSettingsService.h"
 #include "game/model/AnimalDataLoader.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/DailyRewardService.h"
 #include "game/meta/MessageAdminHandler.h"
 #include "game/meta/MessageRewardHandler.h"
 #include "game/meta/ParticleUtils.h"
@@ -93,7 +94,7 @@ namespace Murro
         {"FirstEncounterService", &Register<FirstEncounterService>},
         {"MomentsService", &Register<MomentsService>},
         {"RewardService", &Register<RewardService>},
-        {"DailyRewardService", nullptr}, // absent
+        {"DailyRewardService", &Register<DailyRewardService>},
         {"TeaserService", nullptr},      // absent
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
         {"ChallengeService", &Register<ChallengeService>},

@@ -5,6 +5,7 @@
 #include "game/meta/RequestsView.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/world/MainLocalDirector.h"
+#include "game/meta/ChallengeItemView.h"
 #include "game/world/MainSceneView.h"
 #include "game/world/WorldArt.h"
 #include "game/world/camera/CameraView.h"
@@ -468,8 +469,6 @@ namespace Murro
         TapTarget(zany, {0.8f, 0.8f}, {0, 0.3f}, [view = Platform::Handle<TappableView>(zanyView)] {
             if (TappableView* live = view.Get()) live->OnTapped();
         });
-        Platform::GameObject* challenge = park->CreateChild("Challenge");
-        challenge->SetActive(false);
         Platform::GameObject* visitors = Platform::GameObject::Create("Visitors");
         EnvironmentView::Layers layers;
         layers.visitorSpawn = visitorCells;
@@ -514,6 +513,10 @@ namespace Murro
         Platform::UI::RectTransform* invite = Rect(layer, "Invite", {220, 110}, {400, 560});
         invite->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.3f, 0.5f, 0.85f));
         invite->GetGameObject().SetActive(false);
+        // The current challenge, under the title; hidden until there is one to show.
+        ChallengeItemView* challengeBanner = ChallengeItemView::Build(*layer);
+        challengeBanner->GetGameObject().GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 380});
+        Platform::GameObject* challenge = &challengeBanner->GetGameObject();
         Platform::GameObject* tutorialHolder = layer->CreateChild("TutorialHolder");
         tutorialHolder->AddComponent<Platform::UI::RectTransform>()->Stretch();
 

@@ -12,6 +12,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/ChallengeItemView.h"
 #include "game/meta/ChallengeService.h"
 #include "game/meta/StatsPanelView.h"
 #include "game/meta/TutorialService.h"
@@ -146,12 +147,13 @@ namespace Murro
             auto* progress = Global<GameProgressService>();
             const Platform::DateTime lastParade = progress ? progress->m_lastParade : Platform::DateTime::MinValue();
             view->ShowParadeGuy(lastParade + Platform::TimeSpan(1, 0, 0, 0) <= Platform::Time::Now() && unlocked.size() > 2);
-            // The challenge widget comes with the challenge banner.
-            view->ShowChallenge(false);
             m_zanyController = std::make_unique<ZanyController>(view->ZanyView());
             if (!FindLocalDirector::s_animalOfTheDay.empty()) view->SetHiddenAnimal(GameUtils::GetAnimalSprite(FindLocalDirector::s_animalOfTheDay));
         }
         if (auto* tutorial = Global<TutorialService>()) ChallengeService::s_canShowChallenge = tutorial->IsPlayerEngaged();
+        // Challenges that arrive after this show from the next build of the map.
+        if (Platform::GameObject* challenge = view ? view->ChallengeView() : nullptr)
+            if (auto* banner = challenge->GetComponent<ChallengeItemView>()) banner->Initialise();
         if (s_firstOpen)
         {
             s_firstOpen = false;

@@ -5,6 +5,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/DailyRewardService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/BeekeepingService.h"
 #include "game/model/RewardData.h"
@@ -131,9 +132,8 @@ namespace Murro
         std::weak_ptr<int> visit = m_idleVisit;
         CheckRetentionOffers([this, visit, displayed] {
             if (visit.expired()) return;
-            auto afterHive = [this, visit, displayed] {
+            auto afterDailyReward = [this, visit, displayed] {
                 if (visit.expired()) return;
-                // The daily reward's popup comes with the daily reward: nothing to show yet.
                 if (auto* attribution = Global<AttributionService>(); attribution && !m_listeningForRewards)
                 {
                     attribution->ListenForRewards(
@@ -145,6 +145,11 @@ namespace Murro
                 if (m_cameraController) m_cameraController->SetDragEnabled(!displayed);
                 ++m_chainsStarted;
                 m_chain = CoreFramework::GlobalDirector::ExecuteRoutine(MainSceneWelcome::ShowEntrancePopups(this, visit));
+            };
+            auto afterHive = [this, visit, afterDailyReward] {
+                if (visit.expired()) return;
+                if (auto* daily = Global<DailyRewardService>()) daily->ShowDailyReward(afterDailyReward);
+                else afterDailyReward();
             };
             if (auto* hive = Global<BeekeepingService>()) hive->ShowHiveProgress(afterHive);
             else afterHive();

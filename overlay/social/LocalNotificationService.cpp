@@ -53,9 +53,9 @@ namespace DazudodarUvevoro
         m_notifications[type];
     }
 
-    void LocalNotificationService::ScheduleNotification(const LocalNotificationData& notificationData) { CreateNotification(notificationData); }
+    int LocalNotificationService::ScheduleNotification(const LocalNotificationData& notificationData) { return CreateNotification(notificationData); }
 
-    void LocalNotificationService::ScheduleNotification(const std::string& type, Platform::TimeSpan delay, const std::string& title,
+    int LocalNotificationService::ScheduleNotification(const std::string& type, Platform::TimeSpan delay, const std::string& title,
                                                         const std::string& message, const std::string& icon)
     {
         LocalNotificationData data;
@@ -64,7 +64,7 @@ namespace DazudodarUvevoro
         data.m_title = title;
         data.m_message = message;
         data.m_icon = icon;
-        CreateNotification(data);
+        return CreateNotification(data);
     }
 
     void LocalNotificationService::ScheduleAppNotification(Platform::TimeSpan delay, const std::string& title, const std::string& message,
@@ -79,10 +79,10 @@ namespace DazudodarUvevoro
         ScheduleNotification(NotificationCategories::k_offer, delay, title, message, icon);
     }
 
-    void LocalNotificationService::CreateNotification(const LocalNotificationData& notificationData)
+    int LocalNotificationService::CreateNotification(const LocalNotificationData& notificationData)
     {
         const Platform::DateTime fireTime = Platform::Time::Now() + notificationData.m_delay;
-        if (notificationData.m_onlyIfLater && GetLastDate(notificationData.m_type) > fireTime) return;
+        if (notificationData.m_onlyIfLater && GetLastDate(notificationData.m_type) > fireTime) return 0;
         if (notificationData.m_cancelPrevious) Cancel(notificationData.m_type);
         // The channel comes first: the platform refuses a notification for a channel it does not know.
         RegisterNotificationType(notificationData.m_type);
@@ -94,18 +94,30 @@ namespace DazudodarUvevoro
         model.m_fireDate = fireTime;
         m_notifications[notificationData.m_type].push_back(model);
         Save();
+        return id;
     }
 
     void LocalNotificationService::Cancel(const std::string& type)
     {
         auto found = m_notifications.find(type);
         if (found == m_notifications.end()) return;
-        for (const NotificationModel& notification : found->second) Cancel(notification.m_id);
+        for (const NotificationModel& notification : found->second) CancelOnDevice(notification.m_id);
         found->second.clear();
         Save();
     }
 
     void LocalNotificationService::Cancel(int notificationID)
+    {
+        CancelOnDevice(notificationID);
+        bool listed = false;
+        for (auto& [type, notifications] : m_notifications)
+        {
+            listed = std::erase_if(notifications, [notificationID](const NotificationModel& n) { return n.m_id == notificationID; }) > 0 || listed;
+        }
+        if (listed) Save();
+    }
+
+    void LocalNotificationService::CancelOnDevice(int notificationID)
     {
         Platform::Notifications& device = Platform::Notifications::Instance();
         switch (device.CheckStatus(notificationID))

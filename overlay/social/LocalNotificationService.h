@@ -46,8 +46,10 @@ namespace DazudodarUvevoro
         void OnCompleteInitialisation() override;
         void OnUnregister() override;
 
-        void ScheduleNotification(const LocalNotificationData& notificationData);
-        void ScheduleNotification(const std::string& type, Platform::TimeSpan delay, const std::string& title, const std::string& message,
+        // Each answers the id of the notification it scheduled, 0 when none
+        // was (a later one of the type wanted, or a channel the device refused).
+        int ScheduleNotification(const LocalNotificationData& notificationData);
+        int ScheduleNotification(const std::string& type, Platform::TimeSpan delay, const std::string& title, const std::string& message,
                                   const std::string& icon = NotificationIcons::k_game);
         void ScheduleAppNotification(Platform::TimeSpan delay, const std::string& title, const std::string& message,
                                      const std::string& icon = NotificationIcons::k_game);
@@ -55,7 +57,7 @@ namespace DazudodarUvevoro
                                        const std::string& icon = NotificationIcons::k_game);
         // Every pending notification of the type; a type never used changes nothing.
         void Cancel(const std::string& type);
-        // One notification on the device, scheduled or delivered.
+        // One notification on the device, scheduled or delivered; it leaves its type's list.
         void Cancel(int notificationID);
         void CancelAll();
         // The earliest pending fire time of the type, the largest date when none.
@@ -75,7 +77,8 @@ namespace DazudodarUvevoro
         const CoreFramework::OrderedDictionary<std::string, std::vector<NotificationModel>>& Notifications() const { return m_notifications; }
 
     private:
-        void CreateNotification(const LocalNotificationData& notificationData);
+        int CreateNotification(const LocalNotificationData& notificationData);
+        void CancelOnDevice(int notificationID);
         void Save();
         std::string RetentionText(const char* key) const;
 

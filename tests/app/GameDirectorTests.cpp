@@ -87,6 +87,7 @@ namespace
                                           "DazudodarUvevoro.FirstEncounterService",
                                           "Murro.MomentsService",
                                           "Murro.RewardService",
+                                          "Murro.DailyRewardService",
                                           "DazudodarUvevoro.PlayerSettingsService",
                                           "Murro.ChallengeService",
                                           "Murro.PackService",

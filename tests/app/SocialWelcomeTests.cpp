@@ -83,13 +83,15 @@ namespace Testing
         Progress()->SetTutorialCompleted();
         const int premium = Premium();
         ASSERT_TRUE(VisitParkMap());
-        // The first visit after the tutorial also greets the hive's first bee
-        // and offers the album's quest, before the referrals.
+        // The first visit after the tutorial also greets the hive's first bee,
+        // grants the first daily reward (5 premium) and offers the album's
+        // quest, before the referrals.
         EXPECT_EQ(m_answers->Seen(), (std::vector<std::string>{
                                          "HiveNewBee: A bee has moved into the park's hive! Come back tomorrow and another will join it.",
+                                         "DailyReward: ",
                                          "Tutorial_Collection: Every species you rescue joins your album. Can you collect them all?",
                                          "Reward: 3 friends joined the park through your invitation. Thank you!"}));
-        EXPECT_EQ(Premium(), premium + 30) << "ten premium per referral, in one popup";
+        EXPECT_EQ(Premium(), premium + 5 + 30) << "ten premium per referral, in one popup";
         EXPECT_EQ(Progress()->m_referred, 3);
         EXPECT_EQ(m_deepLinks->WaitingCredits(), 0);
 
@@ -99,11 +101,11 @@ namespace Testing
         m_deepLinks->SetRedeemError("Referral service unavailable");
         ASSERT_TRUE(VisitParkMap());
         EXPECT_TRUE(m_answers->Seen().empty());
-        EXPECT_EQ(Premium(), premium + 30);
+        EXPECT_EQ(Premium(), premium + 35);
         EXPECT_EQ(Progress()->m_referred, 3);
         m_deepLinks->SetRedeemError("");
         ASSERT_TRUE(VisitParkMap());
-        EXPECT_EQ(Premium(), premium + 50);
+        EXPECT_EQ(Premium(), premium + 55);
         EXPECT_EQ(Progress()->m_referred, 5);
     }
 

@@ -47,6 +47,7 @@ namespace Murro
         fillImage->SetRaycastTarget(false);
         auto* bar = track->AddComponent<CoreFramework::ProgressBar>();
         bar->m_fillRect = fillRect;
+        bar->m_fillImage = fillImage;
         view->m_badgeProgress = bar;
         view->m_badgeNextImage = Badge(*holder, "NextBadge", {220, 0});
         view->m_badgeProgressHolder = holder;

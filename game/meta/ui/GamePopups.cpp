@@ -6,7 +6,10 @@
 #include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "game/meta/PopupAnimalInfo.h"
+#include "game/meta/ChallengeService.h"
+#include "game/meta/DailyRewardView.h"
 #include "game/meta/PopupAnimalQuestion.h"
+#include "game/meta/PopupChallengeView.h"
 #include "game/meta/PopupReleaseLevelUp.h"
 #include "game/meta/PopupRewardView.h"
 #include "game/meta/StatsPanelView.h"
@@ -132,6 +135,10 @@ namespace Murro
         // Until the invitation has its share sheet: a plain information.
         RegisterInformation(PopupIdentifiers::k_inviteInfo, "InviteInfoHeader", "InviteInfoBody");
         PopupHiveStatus::RegisterTemplate();
+        // The challenges' popup and the toast of a reached objective; the daily reward's calendar.
+        PopupChallengeView::RegisterTemplate();
+        ToastHint::RegisterTemplate(ChallengeService::k_toastChallenge);
+        DailyRewardView::RegisterTemplate();
         // The park moments' requests and finds; the bodies with names and rewards come from their services.
         RegisterInformation(PopupIdentifiers::k_touristRequest, "TouristRequestHeader", "TouristRequestBody");
         RegisterInformation(PopupIdentifiers::k_escapedRequest, "EscapedRequestHeader", "");

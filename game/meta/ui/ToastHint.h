@@ -39,6 +39,8 @@ namespace Murro
 
         // "ToastHint", and the same with a picture, "ToastHintImage".
         static void RegisterTemplates();
+        // The plain toast's layout under another popup id.
+        static void RegisterTemplate(const std::string& popupID);
 
         void EnableMultipleLines();
         void SetAnimator(Platform::Animator* animator);

@@ -5,6 +5,7 @@
 #include "framework/ui/SceneService.h"
 #include "framework/util/StringFormat.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/ChallengeItemView.h"
 #include "game/meta/ChallengeService.h"
 #include "game/meta/TutorialService.h"
 #include "game/core/GameIdentifiers.h"
@@ -272,7 +273,11 @@ namespace Murro
             view->ShowPrevious(true);
         }
         ChallengeService::s_canShowChallenge = tutorial && tutorial->IsTutorialComplete() && animals && animals->GetTotalCapturedCount() > 10;
-        if (view && view->ChallengeView()) view->ChallengeView()->SetActive(ChallengeService::s_canShowChallenge);
+        if (Platform::GameObject* challenge = view ? view->ChallengeView() : nullptr)
+        {
+            challenge->SetActive(ChallengeService::s_canShowChallenge);
+            for (ChallengeItemView* banner : challenge->GetComponentsInChildren<ChallengeItemView>(true)) banner->Initialise();
+        }
         if (EnclosureView* enclosure = m_enclosureView.Get(); enclosure && m_cameraController)
             m_cameraController->FocusOnTargetImmediate(enclosure->GetFocusPoint(m_focusPoint));
 

@@ -9,6 +9,7 @@
 #include "game/world/camera/CameraView.h"
 #include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosurePrefabs.h"
+#include "game/meta/ChallengeItemView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/park/ParkPrefabs.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -99,6 +100,8 @@ namespace Murro
         Platform::UI::Button* info = Parts::TextButton(layer, k_infoButton, "i", {110, 110}, {460, 480}, Color(0.2f, 0.45f, 0.7f), 60);
         Platform::UI::Button* zoom = Parts::TextButton(layer, k_zoomButton, "+", {110, 110}, {460, 350}, Color(0.2f, 0.45f, 0.7f), 60);
         Platform::GameObject* challenge = PanelHolder(layer, "ChallengeView");
+        ChallengeItemView* challengeBanner = ChallengeItemView::Build(*challenge);
+        challengeBanner->GetGameObject().GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 660});
         challenge->SetActive(false);
         EnclosureCardView* card = BuildCard(layer);
         Platform::GameObject* animalPanel = PanelHolder(layer, "AnimalItemView");

@@ -79,3 +79,14 @@ TEST_F(SampleCardTest, TheCardsButtonsSpeakForItsSpecies)
     EXPECT_EQ(confirms, 1);
     EXPECT_EQ(card->State(), "ready");
 }
+
+// A species that hatches for no samples (a downloaded definition may say so).
+TEST_F(SampleCardTest, AFreeIncubationShowsAFullBarWithoutDividingByZero)
+{
+    m_animals->GetAnimalData("Oryx")->m_incubateCost = 0;
+    m_animals->AddAnimalTokens("Oryx", 2);
+    SampleItemView* card = Card("Oryx");
+    EXPECT_FLOAT_EQ(card->m_progressBar.Get()->GetProgress(), 1.0f);
+    EXPECT_EQ(card->ProgressText(), "2 / 0");
+    EXPECT_EQ(card->State(), "none");
+}

@@ -32,6 +32,7 @@
 #include "game/world/park/ParadeController.h"
 #include "game/world/characters/TappableView.h"
 #include "game/activities/CollectionLocalDirector.h"
+#include "game/activities/album/CollectionPrefabs.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/social/NotificationCategories.h"
@@ -55,6 +56,13 @@ using DazudodarUvevoro::SceneIdentifiers;
 
 namespace
 {
+    // The album's close button answers once the album's controller is there.
+    bool AlbumReady()
+    {
+        auto* album = Platform::SceneManager::FindObjectOfType<Murro::CollectionLocalDirector>();
+        return album && album->GetController();
+    }
+
     class ParkMapTest : public Testing::ParkFixture
     {
     protected:
@@ -200,7 +208,7 @@ namespace
         EXPECT_FALSE(map->GetCameraController()->IsDragEnabled());
         map->OnCollectionRequested();
         Platform::GameObject* close = nullptr;
-        ASSERT_TRUE(StepUntil([&] { return (close = Platform::EventSystem::FindActiveObject(SubmenuPlaceholderDirector::k_closeButton)); }, 2.0));
+        ASSERT_TRUE(StepUntil([&] { return (close = Platform::EventSystem::FindActiveObject(CollectionPrefabs::k_closeButton)) && AlbumReady(); }, 2.0));
         ASSERT_TRUE(Platform::EventSystem::Tap(*close));
         ASSERT_TRUE(StepUntil([] { return InState(MainSceneController::k_stateIdle); }, 3.0));
         Step(2);
@@ -254,7 +262,7 @@ namespace
                 ASSERT_TRUE(Platform::EventSystem::Tap(*album));
                 ASSERT_TRUE(StepUntil([] { return InState(MainSceneController::k_stateSubmenu); }, 2.0));
                 Platform::GameObject* close = nullptr;
-                ASSERT_TRUE(StepUntil([&] { return (close = Platform::EventSystem::FindActiveObject(SubmenuPlaceholderDirector::k_closeButton)); }, 2.0));
+                ASSERT_TRUE(StepUntil([&] { return (close = Platform::EventSystem::FindActiveObject(CollectionPrefabs::k_closeButton)) && AlbumReady(); }, 2.0));
                 ASSERT_TRUE(Platform::EventSystem::Tap(*close));
                 ASSERT_TRUE(StepUntil([] { return InState(MainSceneController::k_stateIdle); }, 3.0));
                 EXPECT_EQ(AnswerAll(), std::vector<std::string>{}) << "the gift is had";
@@ -379,7 +387,7 @@ namespace
         Step(60);
         EXPECT_TRUE(m_popups->NormalQueue().empty()) << "the stopped chain goes no further";
 
-        Platform::GameObject* close = Platform::EventSystem::FindActiveObject(SubmenuPlaceholderDirector::k_closeButton);
+        Platform::GameObject* close = Platform::EventSystem::FindActiveObject(CollectionPrefabs::k_closeButton);
         ASSERT_NE(close, nullptr);
         ASSERT_TRUE(Platform::EventSystem::Tap(*close));
         ASSERT_TRUE(StepUntil([] { return InState(MainSceneController::k_stateIdle); }, 3.0));
