@@ -5,7 +5,10 @@
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
-#include "game/activities/PettingLocalDirector.h"
+#include "game/activities/petting/PettingLocalDirector.h"
+#include "game/activities/trip/MurroLocalDirector.h"
+#include "game/activities/trip/ProtectLocalDirector.h"
+#include "game/activities/trip/TagLocalDirector.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/model/AnimalData.h"
@@ -259,8 +262,11 @@ namespace Murro
         DrillLocalDirector::RegisterPlaceholderScene();
         CeremonyLocalDirector::RegisterScene();
         FindLocalDirector::RegisterPlaceholderScene();
+        TagLocalDirector::RegisterScene();
+        ProtectLocalDirector::RegisterScene();
+        MurroLocalDirector::RegisterScene();
         ShopLocalDirector::RegisterPlaceholderScene();
-        PettingLocalDirector::RegisterPlaceholderScene();
+        PettingLocalDirector::RegisterScene();
         // Opened on top of the park map, until those scenes exist.
         BiomeLocalDirector::RegisterScene();
         CollectionLocalDirector::RegisterPlaceholderScene();

@@ -5,7 +5,7 @@
 #include "framework/util/StringFormat.h"
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
-#include "game/activities/RescueLocalDirector.h"
+#include "game/activities/trip/RescueLocalDirector.h"
 #include "game/core/DangerIdentifiers.h"
 #include "game/core/GameSettingsService.h"
 #include "game/core/GameTextIdentifiers.h"

@@ -1,13 +1,23 @@
 #include "game/activities/FindLocalDirector.h"
 
-#include "game/world/PlaceholderScenery.h"
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/ServiceSupplier.h"
+#include "game/activities/trip/FindPrefabs.h"
+#include "game/activities/trip/FindSceneController.h"
+#include "game/activities/trip/FindSceneView.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Murro
 {
+    FindLocalDirector::FindLocalDirector() = default;
+    FindLocalDirector::~FindLocalDirector() = default;
+
+    void FindLocalDirector::SetView(FindSceneView* view) { m_view = view; }
+
     void FindLocalDirector::ResetStatics()
     {
         s_categoryID.clear();
@@ -16,16 +26,55 @@ namespace Murro
         s_animalOfTheDay.clear();
     }
 
-    void FindLocalDirector::RegisterPlaceholderScene()
+    void FindLocalDirector::RegisterScene()
     {
         const char* name = DazudodarUvevoro::SceneIdentifiers::k_find;
         if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {
-            PlaceholderScenery::Build(k_placeholderTitle, "Track board of " + s_categoryID + ", then " + s_nextSceneID +
-                                                              "\n(the track board is still to come)");
-            Platform::GameObject::Create("FindDirector")->AddComponent<FindLocalDirector>();
-        });
+        FindPrefabs::RegisterTemplates();
+        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { FindPrefabs::BuildScene(); });
     }
 
-    void FindLocalDirector::StartInitialisedState() { Platform::Log::Info("Track board ready: " + s_categoryID + " then " + s_nextSceneID); }
+    void FindLocalDirector::OnRegisteringLocalServices()
+    {
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+    }
+
+    void FindLocalDirector::StartInitialisedState()
+    {
+        Platform::Handle<FindLocalDirector> self(this);
+        auto start = [self] {
+            FindLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
+            else texts->OnLanguageChanged.Add(director, &FindLocalDirector::OnSceneStarted);
+        };
+        CoreFramework::ServiceSupplier* global =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global)) connection->CallWhenConnected(start);
+        else start();
+    }
+
+    void FindLocalDirector::OnSceneStarted()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &FindLocalDirector::OnSceneStarted);
+        if (m_controller) return;
+        if (s_categoryID.empty()) s_categoryID = m_categoryID;
+        if (s_exitSceneID.empty()) s_exitSceneID = DazudodarUvevoro::SceneIdentifiers::k_mainMenu;
+        Platform::Log::Info("Track board starts: " + s_categoryID + ", then " + s_nextSceneID);
+        FindSceneView* view = m_view.Get();
+        if (!view) return;
+        // The controller takes the exit scene when it is made, so that a refused board leaves for it.
+        m_controller = CoreFramework::Controller::Create<FindSceneController>(this, view);
+        m_controller->SetExitScene(s_exitSceneID);
+    }
+
+    void FindLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &FindLocalDirector::OnSceneStarted);
+        if (m_controller) m_controller->Dispose();
+        m_controller.reset();
+    }
 }

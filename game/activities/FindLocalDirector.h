@@ -1,38 +1,66 @@
 #pragma once
 
 #include "framework/core/LocalDirector.h"
+#include "platform/engine/Object.h"
 
+#include <memory>
 #include <string>
+
+namespace DazudodarUvevoro
+{
+    class LocalisationService;
+}
 
 namespace Murro
 {
+    class FindSceneController;
+    class FindSceneView;
+
     // The director of the track board ("Find"), where a field trip searches
     // the enclosure handed over in s_categoryID before it goes on to the
-    // activity in s_nextSceneID ("Tag", "Protect" or "Murro").
-    //
-    // Until the activities bring the track board, the scene is a placeholder
-    // that names the trip it was asked to show.
+    // activity in s_nextSceneID ("Tag", "Protect" or "Murro"). The trip's
+    // openers write the hand-over; the board keeps it, so that a restart
+    // plays the same enclosure again. Once the connection is up and the
+    // texts are loaded, it builds the board's controller.
     class FindLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(FindLocalDirector, "Murro.FindLocalDirector")
 
-        static constexpr const char* k_placeholderTitle = "FindTitle";
-
-        // The enclosure of the trip.
+        // The enclosure of the trip; empty: the director's own m_categoryID.
         static inline std::string s_categoryID;
-        // The activity after the track board.
+        // The activity after the track board; a board without one is refused.
         static inline std::string s_nextSceneID;
-        // Where the trip returns; empty: the track board's own default.
+        // Where the trip returns; empty: "MainMenu".
         static inline std::string s_exitSceneID;
         // Today's animal of the day; empty when none.
         static inline std::string s_animalOfTheDay;
 
+        FindLocalDirector();
+        ~FindLocalDirector() override;
+
         static void ResetStatics();
-        // Registers the placeholder scene under "Find" unless a scene of that name is registered.
-        static void RegisterPlaceholderScene();
+        // Registers the board's templates and the scene "Find" (once).
+        static void RegisterScene();
+        // The name the scene was registered under before it existed; the same registration.
+        static void RegisterPlaceholderScene() { RegisterScene(); }
+
+        void SetView(FindSceneView* view);
+        FindSceneController* GetController() const { return m_controller.get(); }
+
+        // The scene's own enclosure, for a board opened without a hand-over.
+        std::string m_categoryID = "Savanna";
 
     protected:
+        void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void OnSceneStarted();
+
+        Platform::Handle<FindSceneView> m_view;
+        std::shared_ptr<FindSceneController> m_controller;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

@@ -12,7 +12,8 @@ namespace Murro
     void TagData::Deserialize(const JsonValue& data)
     {
         m_pattern = JsonWrapper::AsString(JsonWrapper::GetValue(data, k_keyPattern)).value_or(std::string());
-        if (JsonFields::Has(data, k_keyTargets)) m_targetRange.Deserialize(JsonWrapper::GetValue(data, k_keyTargets));
+        m_hasTargets = JsonFields::Has(data, k_keyTargets);
+        if (m_hasTargets) m_targetRange.Deserialize(JsonWrapper::GetValue(data, k_keyTargets));
         const JsonValue noKeys = JsonWrapper::CreateJsonDictionary();
         const JsonValue& low = JsonWrapper::GetValue(data, k_keyMoveLow);
         m_moveLow.Deserialize(low.IsNull() ? noKeys : low);

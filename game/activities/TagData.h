@@ -38,6 +38,8 @@ namespace Murro
         std::string m_pattern = "Linear";
         // How many animals are created, upper bound excluded.
         CoreFramework::RangeInteger m_targetRange{2, 5};
+        // False once read from a record without "Targets": such a record cannot be played.
+        bool m_hasTargets = true;
         // The two movements a target alternates between at each change of speed.
         MoveData m_moveLow;
         MoveData m_moveHigh;

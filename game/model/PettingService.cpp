@@ -6,6 +6,7 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "framework/ui/SceneService.h"
+#include "game/activities/petting/PopupAnimalPettingInfo.h"
 #include "game/core/GameProgressService.h"
 #include "game/meta/RequestsService.h"
 #include "game/model/AnimalSpeciesModel.h"
@@ -201,10 +202,13 @@ namespace Murro
 
     void PettingService::ShowAnimalInfo(const std::string& animalID)
     {
-        auto animal = GetAnimalData(animalID);
-        CoreFramework::PopupView* popup = m_popupService ? m_popupService->QueuePopup(CoreFramework::PopupIdentifiers::k_animalPettingInfo) : nullptr;
-        if (!popup || !animal) return;
-        popup->SetHeaderText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(animal->m_id));
+        if (!GetAnimalData(animalID))
+        {
+            Platform::Log::Warning("Petting zoo: no petting animal \"" + animalID + "\" to tell about");
+            return;
+        }
+        auto* popup = m_popupService ? m_popupService->QueuePopup<PopupAnimalPettingInfo>(PopupAnimalPettingInfo::k_popupID, true) : nullptr;
+        if (popup) popup->InitialiseWithAnimal(animalID);
     }
 
     void PettingService::Initialise()

@@ -38,6 +38,9 @@ namespace Platform
         // A picture whose colours cycle through the hues, "_HueSpeed" turns a second.
         static constexpr const char* k_shaderMythical = "UI/Mythical";
         static constexpr const char* k_propertyHueSpeed = "_HueSpeed";
+        // A picture drawn from its left edge up to "_Progress" of its width (0 to 1): a scan's sweep.
+        static constexpr const char* k_shaderFill = "UI/Fill";
+        static constexpr const char* k_propertyProgress = "_Progress";
         // Properties the renderer reads on every shader: a tint multiplied into the
         // graphic's colour, and the main texture.
         static constexpr const char* k_propertyColour = "_Color";

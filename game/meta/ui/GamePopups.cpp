@@ -5,6 +5,8 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
 #include "framework/ui/PopupYesNoView.h"
+#include "game/activities/petting/PopupAnimalPettingInfo.h"
+#include "game/activities/petting/PopupPettingReward.h"
 #include "game/meta/PopupAnimalInfo.h"
 #include "game/meta/ChallengeService.h"
 #include "game/meta/DailyRewardView.h"
@@ -93,7 +95,9 @@ namespace Murro
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveNewBee);
         CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_hiveCollect);
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_hiveSaveBees);
-        CoreFramework::PopupView::RegisterTemplate(PopupIdentifiers::k_animalPettingInfo);
+        // The petting zoo's information and sticker board.
+        PopupAnimalPettingInfo::RegisterTemplate();
+        PopupPettingReward::RegisterTemplate();
         // The park's invitation to the petting zoo.
         CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_pettingRequest);
         // The spending flow's popups: the can't-afford question for premium

@@ -62,6 +62,12 @@ namespace Murro
                                               [](Platform::GameObject& root) { Build<ToastHint>(root, false); });
     }
 
+    void ToastHint::RegisterImageTemplate(const std::string& popupID)
+    {
+        Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + popupID,
+                                              [](Platform::GameObject& root) { Build<ToastHintImage>(root, true); });
+    }
+
     void ToastHint::SetAnimator(Platform::Animator* animator) { m_animator = animator; }
     void ToastHintImage::SetImageView(Platform::UI::Image* image) { m_image = image; }
 

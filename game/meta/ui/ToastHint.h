@@ -41,6 +41,8 @@ namespace Murro
         static void RegisterTemplates();
         // The plain toast's layout under another popup id.
         static void RegisterTemplate(const std::string& popupID);
+        // A picture toast under another popup id.
+        static void RegisterImageTemplate(const std::string& popupID);
 
         void EnableMultipleLines();
         void SetAnimator(Platform::Animator* animator);

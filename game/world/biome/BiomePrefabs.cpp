@@ -19,7 +19,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollSnap.h"
+#include "game/meta/ui/ScrollSnap.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 
 #include <utility>
@@ -225,13 +226,18 @@ namespace Murro
         Platform::UI::RectTransform* viewport = ScreenParts::Rect(layer, k_viewport, {1000, 1360}, {0, -40});
         viewport->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0, 0, 0, 0.15f});
         viewport->GetGameObject().AddComponent<Platform::UI::RectMask>();
-        auto* snap = viewport->GetGameObject().AddComponent<Platform::UI::ScrollSnap>();
-        snap->SetHorizontal(false);
+        auto* scroll = viewport->GetGameObject().AddComponent<Platform::UI::ScrollView>();
+        scroll->SetHorizontal(false);
+        auto* snap = viewport->GetGameObject().AddComponent<ScrollSnap>();
+        snap->m_scrollRect = scroll;
+        snap->m_verticalSnap = true;
+        // A grid of cards glides where the player leaves it; the list snaps only on request.
+        snap->m_autoSnap = false;
         Platform::UI::RectTransform* content = ScreenParts::Rect(&viewport->GetGameObject(), k_grid, {1000, 10}, {0, 0});
         content->SetAnchors({0.5f, 1}, {0.5f, 1});
         content->SetPivot({0.5f, 1});
-        snap->SetContent(content);
-        snap->SetViewport(viewport);
+        scroll->SetContent(content);
+        scroll->SetViewport(viewport);
         auto* grid = content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
         grid->m_parent = viewport;
         grid->m_portraitColumn = 2;
@@ -239,6 +245,7 @@ namespace Murro
         grid->m_childAspectRatio = 460.0f / 640.0f;
         grid->SetSpacing({20, 20});
         grid->SetPadding({20, 20, 20, 20});
+        snap->m_layoutGroup = grid;
 
         auto* viewObject = GameObject::Create("Biome");
         auto* animator = viewObject->AddComponent<Platform::Animator>();

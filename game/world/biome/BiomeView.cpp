@@ -6,7 +6,7 @@
 #include "game/world/biome/CategoryItemView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollSnap.h"
+#include "game/meta/ui/ScrollSnap.h"
 #include "platform/ui/Toggle.h"
 
 namespace Murro
@@ -64,14 +64,14 @@ namespace Murro
     void BiomeView::ScrollTo(const std::string& categoryID)
     {
         CoreFramework::AutoGridLayout* grid = m_categoryContent.Get();
-        Platform::UI::ScrollSnap* snap = m_scrollSnap.Get();
+        Murro::ScrollSnap* snap = m_scrollSnap.Get();
         if (categoryID.empty() || !grid || !snap) return;
         Platform::GameObject* card = grid->GetGameObject().FindDeep(categoryID);
-        if (auto* rect = card ? card->GetComponent<Platform::UI::RectTransform>() : nullptr) snap->SnapTo(rect);
+        if (auto* rect = card ? card->GetComponent<Platform::UI::RectTransform>() : nullptr) snap->RequestSnap(rect, {});
     }
 
     void BiomeView::ScrollUp()
     {
-        if (Platform::UI::ScrollSnap* snap = m_scrollSnap.Get()) snap->SnapTo(0);
+        if (Murro::ScrollSnap* snap = m_scrollSnap.Get()) snap->RequestSnap(0, {});
     }
 }

@@ -19,7 +19,6 @@ namespace Platform
 
 namespace Platform::UI
 {
-    class ScrollSnap;
     class Toggle;
     class ToggleGroup;
 }
@@ -27,6 +26,7 @@ namespace Platform::UI
 namespace Murro
 {
     class CategoryItemView;
+    class ScrollSnap;
 
     // The enclosure list's screen: the grid of cards in a snapping scroll
     // view, one tab per vehicle, and the entrance, mythical and teaser items.
@@ -56,14 +56,14 @@ namespace Murro
         void OnMythicalPressed() { OnMythicalRequested.Invoke(); }
         void OnTabPressed(const std::string& vehicleID) { OnTabRequested.Invoke(vehicleID); }
 
-        Platform::UI::ScrollSnap* ScrollSnap() const { return m_scrollSnap.Get(); }
+        Murro::ScrollSnap* ScrollSnap() const { return m_scrollSnap.Get(); }
         const std::map<std::string, Platform::Handle<Platform::UI::Toggle>>& Tabs() const { return m_tabs; }
 
         // What the scene sets.
         Platform::Handle<CoreFramework::AutoGridLayout> m_categoryContent;
         Platform::Handle<Platform::GameObject> m_tabsHolder;
         Platform::Handle<Platform::UI::ToggleGroup> m_toggleGroup;
-        Platform::Handle<Platform::UI::ScrollSnap> m_scrollSnap;
+        Platform::Handle<Murro::ScrollSnap> m_scrollSnap;
         Platform::Handle<Platform::GameObject> m_entranceItem, m_mythicalItem, m_teaserItem;
 
     private:

@@ -4,6 +4,7 @@
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
 #include "framework/util/StringFormat.h"
+#include "game/activities/petting/PettingController.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BabyModel.h"
 #include "game/model/EnclosedModel.h"
@@ -100,6 +101,16 @@ namespace Murro
         AnimalView* view = CreateAnimalView(k_animalTemplatePath, model->m_animalID, parent);
         if (!view) return nullptr;
         auto controller = CoreFramework::Controller::Create<EnclosedController>(Director(), view, model);
+        controller->SetPosition(position);
+        return controller;
+    }
+
+    std::shared_ptr<PettingController> AnimalFactory::CreatePettingController(const std::string& animalID, Platform::GameObject* parent,
+                                                                              Platform::Vector3 position)
+    {
+        AnimalView* view = CreateAnimalView(k_pettingTemplatePath, animalID, parent);
+        if (!view) return nullptr;
+        auto controller = CoreFramework::Controller::Create<PettingController>(Director(), view, animalID);
         controller->SetPosition(position);
         return controller;
     }

@@ -29,6 +29,7 @@ namespace Murro
     class WildController;
     class EnclosedModel;
     class MoveModel;
+    class PettingController;
 
     // The scene's maker of animals, droppings and movement models. Every
     // animal comes from its template under "Prefabs/Animals/" or
@@ -65,6 +66,9 @@ namespace Murro
         // The adult's template once the baby is grown.
         std::shared_ptr<BabyController> CreateBabyController(const std::string& animalID, const std::shared_ptr<BabyModel>& model,
                                                              Platform::GameObject* parent, Platform::Vector3 position);
+        // A petting-zoo animal from "Prefabs/Petting/{id}"; null (logged) without a template.
+        std::shared_ptr<PettingController> CreatePettingController(const std::string& animalID, Platform::GameObject* parent,
+                                                                   Platform::Vector3 position);
         DroppingView* CreateDropping(Platform::GameObject* parent, Platform::Vector3 position);
         // "Horizontal", "Linear", "Diagonal", else a random walk.
         static std::unique_ptr<MoveModel> CreateMoveModel(const std::string& moveType);

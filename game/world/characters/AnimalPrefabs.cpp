@@ -30,6 +30,7 @@ namespace Murro
         constexpr Color k_shadow{0, 0, 0, 0.22f};
         constexpr float k_adultHeight = 1.0f;
         constexpr float k_babyHeight = 0.6f;
+        constexpr float k_pettingHeight = 0.8f;
         constexpr int k_animalTouchPriority = 2;
         constexpr int k_droppingTouchPriority = 5;
 
@@ -119,6 +120,12 @@ namespace Murro
             });
         }
 
+    }
+
+    void AnimalPrefabs::BuildAnimal(Platform::GameObject& root, std::shared_ptr<Platform::Sprite> picture, float height) { Build(root, std::move(picture), height); }
+
+    namespace
+    {
         void BuildDropping(Platform::GameObject& root)
         {
             const Color brown(0.45f, 0.3f, 0.16f), light(0.58f, 0.4f, 0.22f);
@@ -154,6 +161,14 @@ namespace Murro
             if (id.find('+') != std::string::npos) continue;
             Platform::Resources::RegisterTemplate(StringFormat::Format(AnimalFactory::k_babyTemplatePath, id), [id](Platform::GameObject& root) {
                 Build(root, GameUtils::GetBabySprite(id), k_babyHeight);
+            });
+        }
+        // The petting zoo's animals, one per packaged petting definition.
+        for (const std::string& path : Platform::Resources::ListFolder("Metadata/Petting"))
+        {
+            const std::string id = path.substr(path.find_last_of('/') + 1);
+            Platform::Resources::RegisterTemplate(StringFormat::Format(AnimalFactory::k_pettingTemplatePath, id), [id](Platform::GameObject& root) {
+                Build(root, GameUtils::GetPettingSprite(id), k_pettingHeight);
             });
         }
         Platform::Resources::RegisterTemplate(AnimalFactory::k_droppingsTemplatePath, BuildDropping);

@@ -1,5 +1,13 @@
 #pragma once
 
+#include <memory>
+
+namespace Platform
+{
+    class GameObject;
+    class Sprite;
+}
+
 namespace Murro
 {
     // The templates of the world's people under "Prefabs/Characters/": the
@@ -18,5 +26,8 @@ namespace Murro
     struct AnimalPrefabs
     {
         static void RegisterTemplates();
+        // An animal on the root: the picture `height` units tall, its marks,
+        // its tap target and its feet (the template of every animal).
+        static void BuildAnimal(Platform::GameObject& root, std::shared_ptr<Platform::Sprite> picture, float height);
     };
 }

@@ -603,6 +603,14 @@ namespace Platform
             return;
         }
         }
+        if (material && material->Shader() == Material::k_shaderFill)
+        {
+            const float progress = std::clamp(material->GetFloat(Material::k_propertyProgress), 0.0f, 1.0f);
+            area = SubQuad(area, 0, 0, progress, 1);
+            uv = SubQuad(uv, 0, 0, progress, 1);
+            amount = std::min(amount, progress);
+            ++m_stats.materialEffects;
+        }
         if (amount <= 0) return;
         Quad quad;
         quad.corners = area;

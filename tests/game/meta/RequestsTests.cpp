@@ -1,7 +1,7 @@
 #include "game/support/ParkFixture.h"
 
 #include "framework/ui/PopupService.h"
-#include "game/activities/PettingLocalDirector.h"
+#include "game/activities/petting/PettingLocalDirector.h"
 #include "game/meta/RequestsService.h"
 #include "game/meta/ui/GamePopups.h"
 #include "game/model/PettingData.h"
@@ -27,7 +27,7 @@ namespace
             ParkFixture::SetUp();
             PopupService::ResetStatics();
             GamePopups::RegisterTemplates();
-            PettingLocalDirector::RegisterPlaceholderScene();
+            PettingLocalDirector::RegisterScene();
             MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
             StartRules<RequestsService, PettingService, VehicleService>();
             Read("{}");

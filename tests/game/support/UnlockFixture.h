@@ -3,7 +3,7 @@
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/CeremonyService.h"
 #include "game/activities/FindLocalDirector.h"
-#include "game/activities/RescueLocalDirector.h"
+#include "game/activities/trip/RescueLocalDirector.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "game/meta/ui/GamePopups.h"

@@ -38,6 +38,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/image/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -461,4 +462,57 @@ TEST_F(ParkBuildingTest, ThePettingAreaOpensForAnEngagedPlayer)
     area = CoreFramework::Controller::Create<PettingAreaController>(m_director, view);
     Step(4);
     EXPECT_EQ(area->CurrentStateName(), PettingAreaController::k_stateAlert);
+}
+
+// The petting area's state against the player and the zoo: engaged or not,
+// open or not, a sticker due or not; every entry to "Locked" stores the
+// closed flag (a new park's zoo counts as open), and a tap on an open zoo
+// enters it.
+TEST_F(ParkBuildingTest, ThePettingAreaStateMarkerAndTapFollowThePlayerAndTheZoo)
+{
+    struct Case
+    {
+        const char* name;
+        bool engaged;
+        bool open;
+        bool stickerDue;
+        const char* state;
+        bool marker;
+    };
+    const Case cases[] = {
+        {"a new player", false, true, true, PettingAreaController::k_stateLocked, false},
+        {"engaged, closed", true, false, true, PettingAreaController::k_stateLocked, true},
+        {"open, nothing due", true, true, false, PettingAreaController::k_stateIdle, false},
+        {"open, a sticker due", true, true, true, PettingAreaController::k_stateAlert, false},
+    };
+    Platform::SceneManager::RegisterScene(PettingService::k_scenePetting, [](Platform::Scene&) {});
+    CompleteTutorial();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.engaged && !m_petting->IsAccessible()) Capture("Giraffe", 11);
+        ASSERT_EQ(m_petting->IsAccessible(), c.engaged);
+        PettingModel& zoo = m_petting->GetModel();
+        zoo.m_open = c.open;
+        zoo.m_date = c.stickerDue ? Platform::DateTime::MinValue() : Platform::Time::Now();
+        auto* view = Instantiate<PettingAreaView>(MapBuildingPrefabs::k_pettingAreaPath);
+        auto area = CoreFramework::Controller::Create<PettingAreaController>(m_director, view);
+        Step(4);
+        EXPECT_EQ(area->CurrentStateName(), c.state);
+        EXPECT_EQ(view->IsReadyShown(), c.marker);
+        EXPECT_EQ(zoo.m_open, c.open && c.engaged) << "the closed flag stored on entering Locked";
+        area->Dispose();
+        Platform::Object::Destroy(&view->GetGameObject());
+        Step();
+    }
+    // The last case's zoo is open: a tap enters it.
+    auto* view = Instantiate<PettingAreaView>(MapBuildingPrefabs::k_pettingAreaPath);
+    auto area = CoreFramework::Controller::Create<PettingAreaController>(m_director, view);
+    Step(4);
+    view->OnTapped();
+    EXPECT_TRUE(StepUntil([] {
+        Platform::Scene* active = Platform::SceneManager::GetActiveScene();
+        return active && active->GetName() == PettingService::k_scenePetting;
+    }, 5.0));
+    area->Dispose();
 }

@@ -4,7 +4,8 @@
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/BiomeFixture.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollSnap.h"
+#include "game/meta/ui/ScrollSnap.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -89,9 +90,9 @@ TEST_F(BiomeListTest, OpenedFromAnEnclosureOffersTheEntranceAndSnapsToItsCardOne
     const std::vector<std::string> shown = Shown();
     EXPECT_GE(shown.size(), 5u);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Islands"), 1);
-    EXPECT_TRUE(View()->ScrollSnap()->IsSnapping() || View()->ScrollSnap()->VerticalNormalizedPosition() < 0.99f) << "scrolled towards Islands";
+    EXPECT_TRUE(View()->ScrollSnap()->IsSnapping() || View()->ScrollSnap()->ScrollRect()->VerticalNormalizedPosition() < 0.99f) << "scrolled towards Islands";
     Step(30);
-    EXPECT_LT(View()->ScrollSnap()->VerticalNormalizedPosition(), 0.99f);
+    EXPECT_LT(View()->ScrollSnap()->ScrollRect()->VerticalNormalizedPosition(), 0.99f);
 
     // The back button unloads the list.
     View()->OnBackTapped();

@@ -6,7 +6,8 @@
 #include "game/world/biome/BiomeView.h"
 #include "platform/render/Window.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollSnap.h"
+#include "game/meta/ui/ScrollSnap.h"
+#include "platform/ui/ScrollView.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ namespace
     };
 }
 
-TEST_F(BiomeWindowTest, TheListScrollsByMouseDragAndSnapsToACard)
+TEST_F(BiomeWindowTest, TheListScrollsByMouseDragAndGlidesToRest)
 {
     m_progress->SetTutorialCompleted();
     for (const char* id : {"Himalaya", "Arctic", "Reef", "Islands"}) Open(id);
@@ -104,8 +105,9 @@ TEST_F(BiomeWindowTest, TheListScrollsByMouseDragAndSnapsToACard)
         return list && list->IsCreated();
     }));
     Step(5);
-    Platform::UI::ScrollSnap* snap = Platform::SceneManager::FindObjectOfType<BiomeView>()->ScrollSnap();
-    ASSERT_FLOAT_EQ(snap->VerticalNormalizedPosition(), 1.0f) << "the list starts at its top";
+    ScrollSnap* snap = Platform::SceneManager::FindObjectOfType<BiomeView>()->ScrollSnap();
+    Platform::UI::ScrollView* scroll = snap->ScrollRect();
+    ASSERT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f) << "the list starts at its top";
 
     // Up across a third of the list, in eight moves, and let go.
     const std::pair<int, int> from = WindowPoint(540, 500);
@@ -113,15 +115,13 @@ TEST_F(BiomeWindowTest, TheListScrollsByMouseDragAndSnapsToACard)
     Send(SDL_MOUSEBUTTONDOWN, from);
     for (int i = 1; i <= 8; ++i) Send(SDL_MOUSEMOTION, {from.first, from.second - up * i / 8});
     Send(SDL_MOUSEBUTTONUP, {from.first, from.second - up});
-    EXPECT_LT(snap->VerticalNormalizedPosition(), 1.0f) << "the drag scrolled the list";
-    Step(60);
+    EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f) << "the drag scrolled the list";
+    // The glide slows down and the list rests where it is: the grid snaps only on request.
+    bool snapped = false;
+    snap->OnSnapped.Add([&snapped](Platform::UI::RectTransform*) { snapped = true; });
+    Step(180);
+    EXPECT_FALSE(snapped);
     EXPECT_FALSE(snap->IsSnapping());
-    // At rest where a card's top meets the viewport's top (or the list's end).
-    const int nearest = snap->NearestIndex();
-    ASSERT_GE(nearest, 0);
-    const float resting = snap->VerticalNormalizedPosition();
-    snap->SnapTo(nearest);
-    Step(30);
-    EXPECT_NEAR(snap->VerticalNormalizedPosition(), resting, 0.01f) << "already resting on card " << nearest;
-    EXPECT_LT(resting, 0.99f);
+    EXPECT_EQ(scroll->Velocity().y, 0.0f);
+    EXPECT_LT(scroll->VerticalNormalizedPosition(), 0.99f);
 }
