@@ -265,7 +265,7 @@ namespace Murro
         TagLocalDirector::RegisterScene();
         ProtectLocalDirector::RegisterScene();
         MurroLocalDirector::RegisterScene();
-        ShopLocalDirector::RegisterPlaceholderScene();
+        ShopLocalDirector::RegisterScene();
         PettingLocalDirector::RegisterScene();
         // Opened on top of the park map, until those scenes exist.
         BiomeLocalDirector::RegisterScene();

@@ -1,36 +1,20 @@
 #include "game/meta/ShopLocalDirector.h"
 
 #include "framework/core/GlobalDirector.h"
-#include "framework/core/InputService.h"
-#include "framework/ui/SceneService.h"
-#include "framework/util/ISoundEffects.h"
-#include "game/meta/ui/PopupParts.h"
+#include "framework/core/ServiceSupplier.h"
+#include "game/meta/ShopController.h"
+#include "game/meta/ShopPrefabs.h"
 #include "game/meta/ui/ShopView.h"
-#include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/UILayer.h"
 
 namespace Murro
 {
-    using CoreFramework::GlobalDirector;
-
     namespace
     {
-        template <class T>
-        T* OptionalService()
-        {
-            CoreFramework::ServiceSupplier* services = GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         // The shop of the scene loaded now.
         Platform::Handle<ShopView>& OpenView()
         {
@@ -38,59 +22,29 @@ namespace Murro
             return s_view;
         }
 
-        // Light on the shop's dark ground.
-        Platform::UI::Label* Text(Platform::GameObject& parent, const std::string& name, const std::string& text, Platform::Vector2 position,
-                                  Platform::Vector2 size, float fontSize)
+        CoreFramework::ServiceSupplier* GlobalServices()
         {
-            Platform::UI::Label* label = PopupParts::Text(parent, name, position, size, fontSize);
-            label->SetColor(Platform::Color32{255, 255, 255, 255});
-            label->SetText(text);
-            return label;
-        }
-
-        // Over the scene below, under the popups.
-        ShopView* BuildShop()
-        {
-            Platform::GameObject* layer = Platform::GameObject::Create("ShopCanvas");
-            layer->AddComponent<Platform::UILayer>()->SetSortOrder(12);
-            layer->AddComponent<Platform::UI::CanvasScaler>();
-            layer->AddComponent<Platform::UI::Raycaster>();
-            Platform::GameObject* ground = layer->CreateChild("Ground");
-            ground->AddComponent<Platform::UI::RectTransform>()->Stretch();
-            // Opaque: nothing of the scene below is pressed through the shop.
-            ground->AddComponent<Platform::UI::Image>()->SetColor(Platform::Color(0.16f, 0.33f, 0.2f, 0.96f));
-            Text(*layer, ShopLocalDirector::k_placeholderTitle, "<b>Shop</b>\n(the shop's pages are still to come)", {0, 300}, {1000, 300}, 72);
-            Platform::UI::Label* focus = Text(*layer, ShopView::k_focusLabel, "", {0, 0}, {1000, 240}, 48);
-
-            Platform::GameObject* close = layer->CreateChild(ShopView::k_closeButton);
-            auto* closeRect = close->AddComponent<Platform::UI::RectTransform>();
-            closeRect->SetSizeDelta({380, 140});
-            closeRect->SetAnchoredPosition({0, -400});
-            close->AddComponent<Platform::UI::Image>()->SetColor(Platform::Color(0.27f, 0.63f, 0.31f));
-            auto* button = close->AddComponent<Platform::UI::Button>();
-            Text(*close, "Label", "Close", {0, 0}, {380, 140}, 52);
-
-            auto* view = layer->AddComponent<ShopView>();
-            view->SetParts(focus, button);
-            return view;
+            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
         }
     }
 
+    ShopLocalDirector::ShopLocalDirector() = default;
+    ShopLocalDirector::~ShopLocalDirector() = default;
+
     void ShopLocalDirector::ResetStatics()
     {
+        s_exitSceneID.reset();
         s_currencyFocus.clear();
         s_showPack.clear();
         OpenView() = nullptr;
     }
 
-    void ShopLocalDirector::RegisterPlaceholderScene()
+    void ShopLocalDirector::RegisterScene()
     {
         const char* name = DazudodarUvevoro::SceneIdentifiers::k_shop;
         if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {
-            ShopView* view = BuildShop();
-            Platform::GameObject::Create("ShopDirector")->AddComponent<ShopLocalDirector>()->SetShopView(view);
-        });
+        ShopPrefabs::RegisterPopups();
+        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { ShopPrefabs::BuildScene(); });
     }
 
     ShopView* ShopLocalDirector::OpenShopView() { return OpenView().Get(); }
@@ -99,44 +53,50 @@ namespace Murro
     {
         m_view = view;
         OpenView() = view;
-        if (view) view->OnCloseRequested.Add(this, &ShopLocalDirector::Close);
+    }
+
+    void ShopLocalDirector::OnRegisteringLocalServices()
+    {
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
     }
 
     void ShopLocalDirector::StartInitialisedState()
     {
+        Platform::Handle<ShopLocalDirector> self(this);
+        auto start = [self] {
+            ShopLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
+            else texts->OnLanguageChanged.Add(director, &ShopLocalDirector::OnSceneStarted);
+        };
+        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices())) connection->CallWhenConnected(start);
+        else start();
+    }
+
+    void ShopLocalDirector::OnSceneStarted()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &ShopLocalDirector::OnSceneStarted);
         ShopView* view = m_view.Get();
-        if (view) view->CheckFocus();
-        Platform::Log::Info("Shop scene ready" + (view && !view->Focus().empty() ? ": " + view->Focus() : std::string()) +
-                            (view && !view->Pack().empty() ? ", pack " + view->Pack() : std::string()));
-        // The view has taken them.
+        if (m_controller || !view) return;
+        Platform::Log::Info("Shop scene ready" + (s_currencyFocus.empty() ? std::string() : ": " + s_currencyFocus) +
+                            (s_showPack.empty() ? std::string() : ", pack " + s_showPack));
+        m_controller = CoreFramework::Controller::Create<ShopController>(this, view);
+        if (s_exitSceneID)
+        {
+            m_controller->SetExitScene(*s_exitSceneID);
+            s_exitSceneID.reset();
+        }
+        // The controller has copied them.
         s_currencyFocus.clear();
         s_showPack.clear();
-        if (auto* input = OptionalService<CoreFramework::InputService>())
-        {
-            input->AddBackButtonListener(Platform::Action::Bind(this, &ShopLocalDirector::OnBackPressed));
-            m_backRegistered = true;
-        }
     }
 
     void ShopLocalDirector::OnDirectorDispose()
     {
-        if (m_backRegistered)
-            if (auto* input = OptionalService<CoreFramework::InputService>())
-                input->RemoveBackButtonListener(Platform::Action::Bind(this, &ShopLocalDirector::OnBackPressed));
-        m_backRegistered = false;
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &ShopLocalDirector::OnSceneStarted);
+        if (m_controller) m_controller->Dispose();
+        m_controller.reset();
         if (OpenView().Get() == m_view.Get()) OpenView() = nullptr;
-    }
-
-    void ShopLocalDirector::OnBackPressed() { Close(); }
-
-    void ShopLocalDirector::Close()
-    {
-        CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonBack);
-        if (m_backRegistered)
-            if (auto* input = OptionalService<CoreFramework::InputService>())
-                input->RemoveBackButtonListener(Platform::Action::Bind(this, &ShopLocalDirector::OnBackPressed));
-        m_backRegistered = false;
-        if (auto* scenes = OptionalService<CoreFramework::SceneService>())
-            scenes->UnloadScene(DazudodarUvevoro::SceneIdentifiers::k_shop, nullptr);
     }
 }

@@ -3,46 +3,60 @@
 #include "framework/core/LocalDirector.h"
 #include "platform/engine/Object.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+
+namespace DazudodarUvevoro
+{
+    class LocalisationService;
+}
 
 namespace Murro
 {
+    class ShopController;
     class ShopView;
 
     // The director of the shop ("Shop"), loaded on top of the scene that
-    // opens it and closed by unloading it, which makes the scene below
-    // active again. Whoever opens it writes the section and the pack to show
-    // into the hand-over fields first; the shop takes them when it starts
-    // and empties them.
+    // opens it and closed by unloading it (its "CloseButton" or the back
+    // key), which makes the scene below active again; with an exit scene it
+    // switches there instead. Whoever opens it writes the section and the
+    // pack to show into the hand-over fields first; the shop's controller
+    // takes them when the scene starts, once connected and the texts are loaded.
     class ShopLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(ShopLocalDirector, "Murro.ShopLocalDirector")
 
-        static constexpr const char* k_placeholderTitle = "ShopTitle";
-
+        // The scene to switch to when the shop is left; none unloads it.
+        static inline std::optional<std::string> s_exitSceneID;
         // The section to scroll to: a currency id, "packs" or "offers".
         static inline std::string s_currencyFocus;
         // The pack whose information opens at once.
         static inline std::string s_showPack;
 
+        ShopLocalDirector();
+        ~ShopLocalDirector() override;
+
         static void ResetStatics();
         // Registers the shop scene under "Shop" unless a scene of that name is registered.
-        static void RegisterPlaceholderScene();
+        static void RegisterScene();
         // The view of the open shop, or null.
         static ShopView* OpenShopView();
 
         void SetShopView(ShopView* view);
+        ShopController* Controller() const { return m_controller.get(); }
 
     protected:
+        void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void Close();
-        void OnBackPressed();
+        void OnSceneStarted();
 
         Platform::Handle<ShopView> m_view;
-        bool m_backRegistered = false;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
+        std::shared_ptr<ShopController> m_controller;
     };
 }

@@ -1,4 +1,5 @@
 #include "game/model/GameGlobalDirector.h"
+#include "game/meta/IAPService.h"
 
 #include "framework/core/ServiceSupplier.h"
 #include "framework/data/MetadataService.h"
@@ -131,6 +132,8 @@ namespace Murro
         // order of the local bank's balances.
         auto* bank = services.RegisterService<UserBankService>();
         for (const std::string& currencyID : OverlayBankIdentifiers::k_currencies) bank->RegisterCurrency(currencyID);
+        // The shop's catalogue and purchases through the store.
+        services.RegisterService<IAPService>();
 
         // The last service, found also as PlayerProgressionService: it is
         // initialised and updated after the connection, data and bank services.

@@ -78,6 +78,9 @@ namespace Platform
             "CREATE TABLE IF NOT EXISTS messages (message_id TEXT PRIMARY KEY NOT NULL, player_id TEXT NOT NULL, sender_id TEXT NOT NULL, "
             "body TEXT NOT NULL, created INTEGER NOT NULL);",
             "CREATE INDEX IF NOT EXISTS messages_of_player ON messages (player_id);",
+            // Every store transaction whose receipt was accepted: each grants once, to one player.
+            "CREATE TABLE IF NOT EXISTS receipts (transaction_id TEXT PRIMARY KEY NOT NULL, player_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+            "created INTEGER NOT NULL);",
             "CREATE TABLE IF NOT EXISTS global_bank (player_id TEXT NOT NULL, currency TEXT NOT NULL, amount INTEGER NOT NULL, "
             "PRIMARY KEY (player_id, currency));",
             // What a player's changes added to a cross-game balance on one day (days since 0001-01-01, server UTC).

@@ -81,6 +81,11 @@ namespace Platform
     //    bytes; of the data only a text "Type" goes on, and "Sender" is set to
     //    the caller's display name. It waits for each device of the target
     //    until the push stand-in takes it (PushRelay::TakePushes).
+    //  - "validateReceipt" {"receipt", "productId"}: a store receipt
+    //    (StoreReceipt) signed with the data folder's store key, of that
+    //    product, bought under the caller's player id and of a transaction no
+    //    receipt was accepted for before; the accepted transaction is stored
+    //    and answered {"transactionId", "productId"}.
     // A text member "callID" (1 to 64 characters) in the argument of any
     // function makes the call happen once per player: a call with an id seen
     // before runs nothing and answers the first call's answer again, so that a

@@ -2,6 +2,7 @@
 
 #include "platform/backend/BackendDatabase.h"
 #include "platform/backend/LocalBackend.h"
+#include "platform/store/StoreReceipt.h"
 
 #include <openssl/rand.h>
 #include <rapidjson/document.h>
@@ -487,6 +488,31 @@ namespace Platform
             return Success();
         }
 
+        // A store receipt, checked before the game grants what it bought:
+        // signed with the store's key, of the product named, bought by the
+        // caller, and of a transaction no receipt was accepted for before.
+        Outcome ValidateReceipt(Context& context)
+        {
+            std::optional<std::string> receipt = Text(context.args, "receipt", StoreReceipt::k_maxReceiptBytes);
+            std::optional<std::string> productId = Text(context.args, "productId");
+            if (!receipt || !productId) return InvalidArguments("\"receipt\" and \"productId\" must be texts");
+            std::optional<StoreReceiptContent> content = StoreReceipt::Verify(*receipt, StoreReceipt::Key(false));
+            if (!content) return Refuse("InvalidReceipt", "The receipt's signature does not hold");
+            if (content->productId != *productId) return Refuse("WrongProduct", "The receipt is of another product");
+            if (content->account != context.caller.playerId) return Refuse("WrongPlayer", "The receipt is another player's");
+            if (content->transactionId.empty() || content->transactionId.size() > k_maxIdLength)
+                return Refuse("InvalidReceipt", "The receipt has no transaction id");
+            BackendDatabase::Statement used(context.db, "SELECT 1 FROM receipts WHERE transaction_id = ?1;");
+            if (used.Text(1, content->transactionId).Next()) return Refuse("ReceiptUsed", "The transaction was granted before");
+            BackendDatabase::Statement(context.db, "INSERT INTO receipts (transaction_id, player_id, product_id, created) VALUES (?1, ?2, ?3, ?4);")
+                .Text(1, content->transactionId)
+                .Text(2, context.caller.playerId)
+                .Text(3, *productId)
+                .Int(4, context.now.Ticks())
+                .Run();
+            return Success().Add("transactionId", content->transactionId).Add("productId", *productId);
+        }
+
         using Function = Outcome (*)(Context&);
 
         const std::map<std::string, Function, std::less<>>& Functions()
@@ -504,6 +530,7 @@ namespace Platform
                 {"removeMessage", RemoveMessage},
                 {"registerDevicePushToken", RegisterDevicePushToken},
                 {"messagePlayer", MessagePlayer},
+                {"validateReceipt", ValidateReceipt},
             };
             return functions;
         }

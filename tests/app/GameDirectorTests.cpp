@@ -101,6 +101,7 @@ namespace
                 name != "DazudodarUvevoro.AttributionService")
                 expected.push_back(name);
         expected.push_back("DazudodarUvevoro.UserBankService");
+        expected.push_back("Murro.IAPService");
         expected.push_back("Murro.GameProgressService");
         EXPECT_EQ(Registry(), expected);
         EXPECT_EQ(GlobalDirector::Service<UserBankService>()->Currencies(),

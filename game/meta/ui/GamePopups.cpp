@@ -1,4 +1,7 @@
 #include "game/meta/ui/GamePopups.h"
+#include "game/meta/ShopPrefabs.h"
+#include "game/meta/ui/PopupInvite.h"
+#include "game/meta/ui/PopupLowPremium.h"
 
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupPrivacyNoticeView.h"
@@ -103,7 +106,7 @@ namespace Murro
         // The spending flow's popups: the can't-afford question for premium
         // (its confirm opens the shop), the conversions ("premium" buys the
         // missing amounts, "Shop" opens the shop) and the time skip.
-        CoreFramework::PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_popupLowPremium);
+        PopupLowPremium::RegisterTemplate();
         RegisterChoices(PopupIdentifiers::k_conversionPopup, {"premium", "Shop"});
         RegisterChoices(PopupIdentifiers::k_conversionPopupPresents, {"premium", "Shop"});
         RegisterChoices(PopupIdentifiers::k_skipTime, {"Ad", "premium"});
@@ -136,9 +139,10 @@ namespace Murro
         RegisterQuestion(PopupIdentifiers::k_teaserTiny, "TeaserTinyHeader", "TeaserTinyBody");
         // The keeper's word: its body is set by whoever queues it.
         RegisterInformation(PopupIdentifiers::k_gameInfoKeeper, "GameInfoKeeperHeader", "");
-        // Until the invitation has its share sheet: a plain information.
-        RegisterInformation(PopupIdentifiers::k_inviteInfo, "InviteInfoHeader", "InviteInfoBody");
+        // The invitation: its progress towards five referrals, the share and the claim.
+        PopupInvite::RegisterTemplate();
         PopupHiveStatus::RegisterTemplate();
+        ShopPrefabs::RegisterPopups();
         // The challenges' popup and the toast of a reached objective; the daily reward's calendar.
         PopupChallengeView::RegisterTemplate();
         ToastHint::RegisterTemplate(ChallengeService::k_toastChallenge);

@@ -1,34 +1,60 @@
 #include "game/meta/ui/WatchComponent.h"
 
 #include "framework/core/GlobalDirector.h"
+#include "framework/util/ISoundEffects.h"
+#include "overlay/core/AudioIdentifiers.h"
 #include "overlay/social/AdService.h"
+#include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 
 namespace Murro
 {
+    void WatchComponent::Initialise()
+    {
+        CoreFramework::ServiceSupplier* services =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_adService = CoreFramework::FindService<DazudodarUvevoro::AdService>(services);
+    }
+
     void WatchComponent::SetButton(Platform::UI::Button* button)
     {
         if (Platform::UI::Button* old = m_button.Get()) old->OnClick.Remove(this, &WatchComponent::OnWatchPressed);
         m_button = button;
-        if (button) button->OnClick.Add(this, &WatchComponent::OnWatchPressed);
+        if (!button) return;
+        button->OnClick.Add(this, &WatchComponent::OnWatchPressed);
+        if (!m_watchButton.Get()) m_watchButton = &button->GetGameObject();
     }
 
-    void WatchComponent::OnWatchPressed()
+    void WatchComponent::ShowButton(bool show)
     {
-        if (m_watching || !CoreFramework::GlobalDirector::HasInstance()) return;
-        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services || !services->HasService<DazudodarUvevoro::AdService>()) return;
+        if (Platform::GameObject* button = m_watchButton.Get()) button->SetActive(show);
+    }
+
+    void WatchComponent::OnWatchAd()
+    {
+        if (!m_watching) StartWatching();
+    }
+
+    void WatchComponent::StartWatching()
+    {
+        // Looked up late too: the button may be pressed before the director was ready.
+        if (!m_adService) Initialise();
+        if (m_watching || !m_adService) return;
         m_watching = true;
         OnWatchingChanged.Invoke(true);
-        // The ad may end after the popup holding the button has gone.
+        CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
+        // The ad may end after the object holding the button has gone.
         Platform::Handle<WatchComponent> self(this);
-        services->GetService<DazudodarUvevoro::AdService>()->ShowRewardedAd([self](bool rewarded) {
-            WatchComponent* watch = self.Get();
-            if (!watch) return;
-            watch->m_watching = false;
-            watch->OnWatchingChanged.Invoke(false);
-            if (rewarded) watch->OnWatched.Invoke();
+        m_adService->ShowRewardedAd([self](bool rewarded) {
+            if (WatchComponent* watch = self.Get()) watch->OnAdWatched(rewarded);
         });
+    }
+
+    void WatchComponent::OnAdWatched(bool success)
+    {
+        m_watching = false;
+        OnWatchingChanged.Invoke(false);
+        if (success) OnWatched.Invoke();
     }
 
     void WatchComponent::OnDestroy()

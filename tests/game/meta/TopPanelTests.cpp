@@ -35,7 +35,7 @@ namespace
             DirectorFixture::SetUp();
             ShopLocalDirector::ResetStatics();
             ParticleUtils::RegisterTemplates();
-            ShopLocalDirector::RegisterPlaceholderScene();
+            ShopLocalDirector::RegisterScene();
             if (!Platform::SceneManager::IsRegistered(k_parkScene))
                 Platform::SceneManager::RegisterScene(k_parkScene, [](Platform::Scene&) {
                     Platform::GameObject* layer = Platform::GameObject::Create("Layer");
@@ -231,16 +231,16 @@ namespace
         EXPECT_EQ(ShopLocalDirector::s_currencyFocus, "premium") << "a tap while the shop loads is ignored";
 
         ASSERT_TRUE(StepUntil([&] { return InShop(); }, 3.0));
-        Step(2);
+        // Past the shop's intro: its sections take the focus when it is idle.
+        Step(30);
         EXPECT_FALSE(panel->IsLoading());
         EXPECT_TRUE(panel->IsInShop());
-        EXPECT_EQ(ShopLocalDirector::OpenShopView()->Focus(), "premium");
+        EXPECT_EQ(ShopLocalDirector::OpenShopView()->FocusedSection(), "Section_premium");
         EXPECT_EQ(m_scenes->GetSceneCount(), 2);
 
         TopPanelView::ShowShop("food");
         Step(3);
-        EXPECT_EQ(ShopLocalDirector::OpenShopView()->Focus(), "food") << "refocused";
-        EXPECT_NE(ShopLocalDirector::OpenShopView()->ShownText().find("food"), std::string::npos);
+        EXPECT_EQ(ShopLocalDirector::OpenShopView()->FocusedSection(), "Section_food") << "refocused";
         EXPECT_EQ(m_scenes->GetSceneCount(), 2) << "not loaded again";
 
         Platform::GameObject* close = ShopLocalDirector::OpenShopView()->GetGameObject().FindDeep(ShopView::k_closeButton);
@@ -254,9 +254,10 @@ namespace
 
         TopPanelView::ShowShopPack("Booster");
         ASSERT_TRUE(StepUntil([&] { return InShop(); }, 3.0));
-        Step(2);
-        EXPECT_EQ(ShopLocalDirector::OpenShopView()->Focus(), "packs");
-        EXPECT_EQ(ShopLocalDirector::OpenShopView()->Pack(), "Booster");
+        // Past the shop's intro: its sections take the focus when it is idle.
+        Step(30);
+        EXPECT_EQ(ShopLocalDirector::OpenShopView()->FocusedSection(), "Section_packs");
+        EXPECT_EQ(ShopLocalDirector::OpenShopView()->LastPackShown(), "Booster");
         EXPECT_TRUE(ShopLocalDirector::s_showPack.empty()) << "the shop took it";
     }
 

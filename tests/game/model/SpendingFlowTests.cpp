@@ -46,7 +46,7 @@ namespace
             GamePopups::RegisterTemplates();
             // Two park scenes with a top panel each, and the shop.
             ShopLocalDirector::ResetStatics();
-            ShopLocalDirector::RegisterPlaceholderScene();
+            ShopLocalDirector::RegisterScene();
             for (const char* name : {"ParkA", "ParkB"})
                 Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {
                     auto* layer = Platform::GameObject::Create("Layer");

@@ -41,7 +41,7 @@ namespace
         {
             EnclosureFixture::SetUp();
             ShopLocalDirector::ResetStatics();
-            ShopLocalDirector::RegisterPlaceholderScene();
+            ShopLocalDirector::RegisterScene();
             CeremonyLocalDirector::ResetStatics();
             CeremonyLocalDirector::RegisterPlaceholderScene();
             // The game registers these popups at its start.

@@ -1,0 +1,80 @@
+#include "game/meta/ui/ConvertCurrencyView.h"
+
+#include "framework/core/GlobalDirector.h"
+#include "framework/data/BankService.h"
+#include "framework/util/ISoundEffects.h"
+#include "framework/util/StringFormat.h"
+#include "game/core/GameTextIdentifiers.h"
+#include "game/meta/PopupData.h"
+#include "game/model/GameTransactionService.h"
+#include "game/model/TransactionData.h"
+#include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "overlay/social/MetricsService.h"
+#include "platform/ui/Label.h"
+
+namespace Murro
+{
+    using DazudodarUvevoro::LocalisationExtension;
+
+    namespace
+    {
+        CoreFramework::ServiceSupplier* Services()
+        {
+            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        }
+    }
+
+    void ConvertCurrencyView::Start()
+    {
+        Platform::Handle<ConvertCurrencyView> self(this);
+        CoreFramework::GlobalDirector::CallWhenReady([self] {
+            if (ConvertCurrencyView* view = self.Get(); view && !view->m_initialised) view->Initialise();
+        });
+    }
+
+    void ConvertCurrencyView::Initialise()
+    {
+        m_initialised = true;
+        if (Platform::UI::Label* price = m_priceText.Get()) price->SetText(GameTextIdentifiers::LocaliseCost(m_fromCurrency));
+        if (Platform::UI::Label* reward = m_rewardText.Get())
+            reward->SetText(CoreFramework::StringFormat::Format(k_rewardFormat, GameTextIdentifiers::LocaliseReward(m_toCurrency)));
+    }
+
+    std::string ConvertCurrencyView::PriceText() const
+    {
+        Platform::UI::Label* price = m_priceText.Get();
+        return price ? price->GetText() : std::string();
+    }
+
+    std::string ConvertCurrencyView::RewardText() const
+    {
+        Platform::UI::Label* reward = m_rewardText.Get();
+        return reward ? reward->GetText() : std::string();
+    }
+
+    void ConvertCurrencyView::OnConvertRequested()
+    {
+        CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
+        auto* transactions = CoreFramework::FindService<GameTransactionService>(Services());
+        if (!transactions) return;
+        PopupData popup;
+        popup.m_header = LocalisationExtension::LocaliseGame("ConversionHeader");
+        popup.m_body = LocalisationExtension::LocaliseGame("ConversionBody", GameTextIdentifiers::LocaliseCost(m_fromCurrency),
+                                                           GameTextIdentifiers::LocaliseReward(m_toCurrency));
+        TransactionData transaction(m_fromCurrency);
+        transaction.m_showShop = false;
+        Platform::Handle<ConvertCurrencyView> self(this);
+        transactions->TryToSpend(popup, transaction, [self](bool paid) {
+            ConvertCurrencyView* view = self.Get();
+            if (!view || !paid) return;
+            CoreFramework::ServiceSupplier* services = Services();
+            if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->Deposit(view->m_toCurrency);
+            if (auto* metrics = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services))
+                metrics->LogEvent("convert_" + view->m_toCurrency.m_currencyID,
+                                  std::vector<DazudodarUvevoro::MetricsParam>{{"conversion", view->m_fromCurrency.m_value},
+                                                                              {"reward", view->m_toCurrency.m_value}});
+            view->OnConverted.Invoke(view->m_toCurrency);
+        });
+    }
+}

@@ -1,0 +1,42 @@
+#include "game/meta/ui/IAPPackView.h"
+
+#include "framework/core/GlobalDirector.h"
+#include "framework/ui/PopupService.h"
+#include "framework/ui/PopupYesNoView.h"
+#include "framework/util/ISoundEffects.h"
+#include "overlay/core/AudioIdentifiers.h"
+#include "platform/engine/GameObject.h"
+
+namespace Murro
+{
+    void IAPPackView::Initialise()
+    {
+        CoreFramework::ServiceSupplier* services =
+            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+    }
+
+    void IAPPackView::ShowPurchased(bool purchased)
+    {
+        if (Platform::GameObject* mark = m_purchasedObject.Get()) mark->SetActive(purchased);
+    }
+
+    bool IAPPackView::IsShownPurchased() const
+    {
+        Platform::GameObject* mark = m_purchasedObject.Get();
+        return mark && mark->IsActiveSelf();
+    }
+
+    void IAPPackView::OnInfoTapped()
+    {
+        CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
+        if (m_infoPopupID.empty() || !m_popupService) return;
+        auto* popup = m_popupService->QueuePopup<CoreFramework::PopupYesNoView>(m_infoPopupID);
+        if (!popup) return;
+        popup->SetHeaderText(m_nameString);
+        Platform::Handle<IAPPackView> self(this);
+        popup->OnPopupConfirmed.Add([self] {
+            if (IAPPackView* pack = self.Get()) pack->OnProductTapped();
+        });
+    }
+}
