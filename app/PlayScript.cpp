@@ -113,6 +113,19 @@ namespace Murro
             {
                 if (rest.empty()) return bad(std::string(word) + " needs the name of an object");
                 step.kind = word == "tap" ? Kind::Tap : Kind::TapIf;
+                // A last word of digits picks one of several of that name; names may have spaces.
+                size_t last = rest.find_last_of(" \t");
+                if (last != std::string_view::npos)
+                {
+                    if (std::optional<long> nth = Frames(rest.substr(last + 1)))
+                    {
+                        if (*nth < 1 || *nth > k_maxTapIndex)
+                            return bad(std::string(word) + " takes which of the objects as 1 to " + std::to_string(k_maxTapIndex) + ", got '" +
+                                       std::string(rest.substr(last + 1)) + "'");
+                        step.nth = *nth;
+                        step.argument = std::string(Trim(rest.substr(0, last)));
+                    }
+                }
             }
             else if (word == "drag")
             {
@@ -184,8 +197,8 @@ namespace Murro
         {
         case Kind::Wait: return "wait " + std::to_string(step.frames);
         case Kind::WaitFor: return "wait-for " + step.argument;
-        case Kind::Tap: return "tap " + step.argument;
-        case Kind::TapIf: return "tap-if " + step.argument;
+        case Kind::Tap: return "tap " + step.argument + (step.nth ? " " + std::to_string(step.nth) : "");
+        case Kind::TapIf: return "tap-if " + step.argument + (step.nth ? " " + std::to_string(step.nth) : "");
         case Kind::Drag:
             return "drag " + step.argument + " " + std::to_string(static_cast<long>(step.drag.x)) + " " + std::to_string(static_cast<long>(step.drag.y));
         case Kind::Back: return "back";
@@ -209,6 +222,13 @@ namespace Murro
             if (bar == std::string_view::npos) return nullptr;
             rest = rest.substr(bar + 1);
         }
+    }
+
+    Platform::GameObject* PlayScript::TapTarget(const Step& step)
+    {
+        if (step.nth == 0) return Platform::EventSystem::FindActiveObject(step.argument);
+        std::vector<Platform::GameObject*> found = Platform::EventSystem::FindActiveObjects(step.argument);
+        return step.nth <= static_cast<long>(found.size()) ? found[static_cast<size_t>(step.nth - 1)] : nullptr;
     }
 
     PlayScript::Status PlayScript::Fail(const Step& step, std::string message)
@@ -257,15 +277,17 @@ namespace Murro
                 return Status::Running;
             case Kind::Tap:
             {
-                Platform::GameObject* target = Platform::EventSystem::FindActiveObject(step.argument);
-                if (!target) return Fail(step, "no active object named '" + step.argument + "' to tap");
+                Platform::GameObject* target = TapTarget(step);
+                if (!target)
+                    return Fail(step, step.nth ? "no active object number " + std::to_string(step.nth) + " named '" + step.argument + "' to tap"
+                                               : "no active object named '" + step.argument + "' to tap");
                 if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");
                 done();
                 return Status::Running;
             }
             case Kind::TapIf:
             {
-                Platform::GameObject* target = Platform::EventSystem::FindActiveObject(step.argument);
+                Platform::GameObject* target = TapTarget(step);
                 done();
                 if (!target) break;
                 if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");

@@ -48,6 +48,7 @@ namespace Murro
         static constexpr long k_defaultTimeOut = 600; // frames
         static constexpr long k_dragMoves = 6;         // frames of a drag's move
         static constexpr long k_maxDragPixels = 10000;
+        static constexpr long k_maxTapIndex = 1000;
 
         struct Failure
         {
@@ -89,11 +90,16 @@ namespace Murro
             // What a type step types.
             std::string text;
             Platform::Vector2 drag{}; // pixels, y up
+            // Which of the active objects of that name a tap takes (1 = the
+            // first found); 0: FindActiveObject's pick.
+            long nth = 0;
         };
 
         static std::string Describe(const Step& step);
         // The first of the step's names ("A|B") with an active object.
         static Platform::GameObject* FindAny(const std::string& names);
+        // The object a tap step takes, or null.
+        static Platform::GameObject* TapTarget(const Step& step);
         Status Fail(const Step& step, std::string message);
 
         std::vector<Step> m_steps;

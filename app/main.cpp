@@ -4,6 +4,8 @@
 #include "app/WindowLifecycle.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/core/GameProgressService.h"
+#include "overlay/core/OverlayBankIdentifiers.h"
+#include "overlay/core/UserBankService.h"
 #include "framework/data/SaveService.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +47,7 @@ namespace
     constexpr long k_maxFrames = 1'000'000'000;
     constexpr double k_maxLatency = 60;
     constexpr uint64_t k_maxSeed = 4'294'967'295;
+    constexpr int32_t k_maxBalance = 2'147'483'647;
     constexpr int k_exitUsage = 2;
     constexpr int k_exitFailed = 1; // the program could not start or finish its work
     constexpr int k_exitScriptFailed = 3;
@@ -65,12 +69,14 @@ namespace
         std::string script;
         std::optional<uint32_t> seed;
         std::string park;
+        // --bank: the game's balances for the new player of --park.
+        std::optional<DazudodarUvevoro::UserBankService::Balances> bank;
     };
 
     void PrintHelp()
     {
         std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--seed N] [--park FILE]\n"
-                    "             [--screenshot FILE] [--script FILE]\n"
+                    "             [--bank ID=N,...] [--screenshot FILE] [--script FILE]\n"
                     "\n"
                     "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
                     "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
@@ -92,6 +98,11 @@ namespace
                     "                     \"Progression\") for a new player: needs an empty data folder;\n"
                     "                     the first save writes it to the device and the back-end. A file\n"
                     "                     that is no such record stops the program (exit code 2)\n"
+                    "  --bank ID=N,...    with --park: the new player's balances, each currency at most\n"
+                    "                     once (credits, premium, food, shard, candy, present, bolt, cog,\n"
+                    "                     spring, energy), each a whole number from 0 to %d; the\n"
+                    "                     others start as the park would. Bad balances stop the\n"
+                    "                     program (exit code 2)\n"
                     "  --screenshot FILE  write the last frame as a PNG file of the whole screen, 1080 by\n"
                     "                     1920 pixels, also when headless\n"
                     "  --script FILE      play the steps of the file as the frames run, one a line:\n"
@@ -104,7 +115,7 @@ namespace
                     "In a window the left mouse button is the finger and Escape the back key;\n"
                     "minimising the window pauses the game, closing it pauses the game and quits.\n"
                     "SIGINT or SIGTERM pauses the game and quits cleanly.\n",
-                    k_maxFrames, k_maxLatency, static_cast<unsigned long long>(k_maxSeed));
+                    k_maxFrames, k_maxLatency, static_cast<unsigned long long>(k_maxSeed), k_maxBalance);
     }
 
     // Whole decimal digits only: no sign, no spaces, nothing after them.
@@ -157,6 +168,39 @@ namespace
             value > k_maxLatency)
             return std::nullopt;
         return value;
+    }
+
+    // "ID=N,ID=N": known currency ids, each once, with whole balances
+    // from 0 up; or nothing after saying on standard error what is wrong.
+    std::optional<DazudodarUvevoro::UserBankService::Balances> ParseBank(std::string_view text)
+    {
+        using DazudodarUvevoro::OverlayBankIdentifiers;
+        DazudodarUvevoro::UserBankService::Balances balances;
+        auto refuse = [](std::string_view why, std::string_view entry) {
+            std::fprintf(stderr, "murro: --bank: %.*s: '%.*s' (ID=N,... with whole numbers from 0 to %d)\n", static_cast<int>(why.size()),
+                         why.data(), static_cast<int>(entry.size()), entry.data(), k_maxBalance);
+            return std::nullopt;
+        };
+        while (true)
+        {
+            const size_t comma = text.find(',');
+            const std::string_view entry = text.substr(0, comma);
+            const size_t equals = entry.find('=');
+            if (equals == std::string_view::npos) return refuse("no ID=N", entry);
+            const std::string id(entry.substr(0, equals));
+            const std::string_view digits = entry.substr(equals + 1);
+            const auto& known = OverlayBankIdentifiers::k_currencies;
+            if (std::find(known.begin(), known.end(), id) == known.end()) return refuse("no currency of the game", entry);
+            if (std::any_of(balances.begin(), balances.end(), [&id](const auto& balance) { return balance.first == id; }))
+                return refuse("a currency given twice", entry);
+            int32_t value = 0;
+            const char* end = digits.data() + digits.size();
+            auto [at, error] = std::from_chars(digits.data(), end, value);
+            if (digits.empty() || digits.front() == '-' || error != std::errc() || at != end || value < 0) return refuse("no whole balance", entry);
+            balances.emplace_back(id, value);
+            if (comma == std::string_view::npos) return balances;
+            text.remove_prefix(comma + 1);
+        }
     }
 
     std::string Shown(const char* value) { return value ? "'" + std::string(value) + "'" : std::string("nothing"); }
@@ -220,6 +264,17 @@ namespace
                     return std::nullopt;
                 }
                 options.seed = *seed;
+                ++i;
+            }
+            else if (arg == "--bank")
+            {
+                if (!value || !*value)
+                {
+                    std::fprintf(stderr, "murro: --bank needs balances as ID=N,..., got %s\n", Shown(value).c_str());
+                    return std::nullopt;
+                }
+                options.bank = ParseBank(value);
+                if (!options.bank) return std::nullopt;
                 ++i;
             }
             else if (arg == "--data" || arg == "--screenshot" || arg == "--script" || arg == "--park")
@@ -346,6 +401,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (options.bank && options.park.empty())
+    {
+        std::fprintf(stderr, "murro: --bank gives a new player's balances: it needs --park\n");
+        return k_exitUsage;
+    }
     Platform::Application::SetDataFolder(options.dataFolder.empty() ? Platform::Application::DefaultDataFolder() : options.dataFolder);
     // A given park is checked before anything is written, and never replaces a park the folder holds.
     std::optional<CoreFramework::Json::JsonDictionary> park;
@@ -435,6 +495,13 @@ int main(int argc, char** argv)
     {
         DazudodarUvevoro::PlayerProgressionService::SetNewPlayerRecord(std::move(*park));
         Platform::Log::Info("A new player's park is given: " + options.park);
+    }
+    if (options.bank)
+    {
+        std::string shown;
+        for (const auto& [currencyID, balance] : *options.bank) shown += (shown.empty() ? "" : ", ") + currencyID + " " + std::to_string(balance);
+        DazudodarUvevoro::UserBankService::SetNewPlayerBalances(options.bank);
+        Platform::Log::Info("A new player's balances are given: " + shown);
     }
 
     Murro::AppScenes::Register();

@@ -118,12 +118,20 @@ namespace DazudodarUvevoro
 
     void UserBankService::ApplyRecord(const Json::JsonDictionary* record)
     {
-        if (!record)
+        std::optional<Balances> given;
+        given.swap(s_newPlayerBalances);
+        if (!record || (given && record->Count() == 0))
         {
             // A stored value that is no record holds no balances to lose.
+            if (given && m_bankService)
+            {
+                for (const auto& [currencyID, balance] : *given) m_bankService->SetBalance(currencyID, balance);
+                m_updateRequested = true;
+            }
             m_recordRead = true;
             return;
         }
+        if (given) Platform::Log::Warning("The player has a bank record already: the balances given for a new player are not used");
         if (!m_bankService) return;
         // Read completely before any balance changes, so that a record that
         // cannot be read changes nothing.

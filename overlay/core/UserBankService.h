@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DazudodarUvevoro
@@ -49,6 +51,13 @@ namespace DazudodarUvevoro
         // Builds and stores the current-form record.
         void UpdateBank();
 
+        // Balances for a player without a bank record yet (a play run's
+        // start), set before the bank is read; used once, by the first read
+        // that finds no record, and dropped (with a warning) by one that finds
+        // a record. Nothing clears them otherwise.
+        using Balances = std::vector<std::pair<std::string, int32_t>>;
+        static void SetNewPlayerBalances(std::optional<Balances> balances) { s_newPlayerBalances = std::move(balances); }
+
         bool IsUpdateRequested() const { return m_updateRequested; }
         bool IsRecordRead() const { return m_recordRead; }
 
@@ -73,6 +82,8 @@ namespace DazudodarUvevoro
             uint64_t m_write = 0;
         };
         static constexpr uint64_t k_notWritten = UINT64_MAX;
+
+        static inline std::optional<Balances> s_newPlayerBalances;
 
         CloudScriptService* m_cloudScriptService = nullptr;
         bool m_updateRequested = false;

@@ -208,6 +208,21 @@ namespace Platform
         return first;
     }
 
+    std::vector<GameObject*> EventSystem::FindActiveObjects(const std::string& name)
+    {
+        std::vector<GameObject*> found;
+        std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+        if (Scene* kept = SceneManager::KeptScene()) scenes.push_back(kept);
+        std::function<void(GameObject&)> visit = [&](GameObject& object) {
+            if (!object.IsAlive() || !object.IsActiveSelf()) return;
+            if (object.GetName() == name) found.push_back(&object);
+            for (auto& child : object.Children()) visit(*child);
+        };
+        for (Scene* scene : scenes)
+            for (auto& root : scene->RootObjects()) visit(*root);
+        return found;
+    }
+
     bool EventSystem::Tap(GameObject& object)
     {
         auto rect = ScreenRectOf(object);

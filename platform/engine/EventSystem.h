@@ -50,6 +50,9 @@ namespace Platform
         // The active object of that name in the loaded scenes; among several,
         // one that handles the pointer wins, else the first found.
         static GameObject* FindActiveObject(const std::string& name);
+        // Every active object of that name, in the order FindActiveObject
+        // searches them (scenes, then depth first).
+        static std::vector<GameObject*> FindActiveObjects(const std::string& name);
         // Queues a press and release at the centre of the object's screen
         // rectangle; they are routed in the next frame like any other tap.
         // False when the object covers nothing on the screen.

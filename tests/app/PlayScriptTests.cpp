@@ -101,6 +101,9 @@ namespace
             {"negative wait", "wait -2\n", 1, "wait needs a number of frames, got '-2'"},
             {"tap without a name", "tap   # nothing\n", 1, "tap needs the name of an object"},
             {"tap-if without a name", "tap-if\n", 1, "tap-if needs the name of an object"},
+            {"a tap of the second of a name", "tap Pick Me 2\ntap-if Pick 1000\n", 0, ""},
+            {"a tap of no number", "tap Pick 0\n", 1, "tap takes which of the objects as 1 to 1000, got '0'"},
+            {"a tap beyond the numbers", "tap-if Pick 1001\n", 1, "tap-if takes which of the objects as 1 to 1000, got '1001'"},
             {"unknown key", "key Tab\n", 1, "key needs one of Escape, Return, Space, Backspace, F1, got 'Tab'"},
             {"quit with words", "quit now\n", 1, "quit takes nothing after it, got 'now'"},
             {"screenshot without a file", "screenshot\n", 1, "screenshot needs a file name"},
@@ -189,6 +192,26 @@ namespace
             for (Platform::GameObject* object : made) Platform::GameObject::Destroy(object->GetParent() ? object->GetParent() : object);
             Step();
         }
+    }
+
+    // Several objects of one name (a species' adults and babies): a number
+    // after the name taps that one of them, in the order of the search.
+    TEST_F(PlayScriptTest, ANumberAfterTheNameTapsThatOneOfSeveral)
+    {
+        int second = 0;
+        Platform::GameObject* left = AddButton("Pick");
+        left->GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({-300, 0});
+        Platform::GameObject* right = AddButton("Pick");
+        right->GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({300, 0});
+        right->GetComponent<Platform::UI::Button>()->OnClick.Add([&second] { ++second; });
+        PlayScript script = Parse("tap Pick 2\ntap Pick 1\ntap Pick\ntap-if Pick 3\nwait 1\n");
+        EXPECT_EQ(Play(script).first, PlayScript::Status::Finished);
+        EXPECT_EQ(second, 1) << "the second once";
+        EXPECT_EQ(m_clicks, 3) << "the first twice (a tap without a number takes it), a tap-if of a third nothing";
+
+        PlayScript beyond = Parse("tap Pick 3\n");
+        EXPECT_EQ(Play(beyond).first, PlayScript::Status::Failed);
+        EXPECT_EQ(beyond.GetFailure().message, "no active object number 3 named 'Pick' to tap");
     }
 
     TEST_F(PlayScriptTest, StopsAtAStepThatCannotBeCarriedOut)

@@ -87,7 +87,7 @@ namespace
         const Case cases[] = {
             {"help", {"--help"}, 0, "", false, "  --frames N         quit after exactly N frames (1 to 1000000000)\n", {}, {},
              [](const std::string&, const ProgramRun& run) {
-                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--seed N", "--park FILE", "--screenshot FILE",
+                 for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--seed N", "--park FILE", "--bank ID=N", "--screenshot FILE",
                                           "--script FILE", "drag NAME DX DY", "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
                  EXPECT_NE(run.out.find("clock starts at 2026-06-01 12:00 local time"), std::string::npos) << "--fast says where its clock starts";
@@ -133,6 +133,20 @@ namespace
                  return static_cast<bool>(std::ofstream(folder + "/data/device-id") << "abc\n");
              },
              [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
+            {"bank without a park", {"--data", "{data}/data", "--bank", "premium=5"}, 2, "murro: --bank gives a new player's balances: it needs --park\n",
+             false, "", {}, {}, NothingWritten},
+            {"no balances", {"--bank"}, 2, "murro: --bank needs balances as ID=N,..., got nothing\n"},
+            {"bank of no currency", {"--bank", "premium=5,gold=1"}, 2, "murro: --bank: no currency of the game: 'gold=1' (ID=N,... with whole numbers from 0 to 2147483647)\n"},
+            {"bank without an amount", {"--bank", "premium"}, 2, "murro: --bank: no ID=N: 'premium' (ID=N,... with whole numbers from 0 to 2147483647)\n"},
+            {"negative balance", {"--bank", "food=-3"}, 2, "murro: --bank: no whole balance: 'food=-3' (ID=N,... with whole numbers from 0 to 2147483647)\n"},
+            {"balance beyond 32 bits", {"--bank", "credits=2147483648"}, 2,
+             "murro: --bank: no whole balance: 'credits=2147483648' (ID=N,... with whole numbers from 0 to 2147483647)\n"},
+            {"currency given twice", {"--bank", "food=3,food=4"}, 2, "murro: --bank: a currency given twice: 'food=4' (ID=N,... with whole numbers from 0 to 2147483647)\n"},
+            {"balances for a new park", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1", "--park", "{data}/a.park", "--bank", "premium=30,food=0,credits=2147483647"},
+             0, "", true, "", {}, Park("{\"V\": 6, \"Init\": true, \"TutoDone\": true}"),
+             [](const std::string& folder, const ProgramRun&) {
+                 EXPECT_NE(ReadAll(folder + "/data/murro.log").find("A new player's balances are given: premium 30, food 0, credits 2147483647"), std::string::npos);
+             }},
             {"empty data folder", {"--data", "", "--frames", "1"}, 2, "murro: --data needs a folder, got ''\n"},
             {"no data folder", {"--data"}, 2, "murro: --data needs a folder, got nothing\n"},
             {"forgotten data folder", {"--data", "--fast"}, 2, "murro: --data needs a folder, got '--fast'\n"},

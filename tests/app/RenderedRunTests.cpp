@@ -167,6 +167,32 @@ namespace
         EXPECT_GT(Picture::Count(*picture, 100, 1420, 880, 60, {252, 247, 230, 255}, 8), 880 * 60 * 9 / 10) << "the speech box";
     }
 
+    // A day in an enclosure from a given park and balances: the breeding
+    // hut's panel opens over the hut, a video skips the breeding, the baby is
+    // born (and fed, when a tap reaches a baby), and the analytics and the
+    // bank record show it.
+    TEST_F(RenderedRunTest, TheEnclosureDayScriptBreedsSkipsByVideoAndFeedsTheBaby)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/enclosure-day");
+        for (size_t at = script.find("docs/enclosure-day-"); at != std::string::npos; at = script.find("docs/enclosure-day-", at))
+            script.replace(at, 5, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/enclosure-day.park", "--bank",
+                                                    "premium=30,credits=5000,food=200", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        for (const char* event : {"\"watched_ad\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":\"time\"}]", "\"born\""})
+            EXPECT_NE(analytics.find(event), std::string::npos) << event << " in " << analytics;
+        EXPECT_EQ(analytics.find("\"skipped_time\""), std::string::npos) << "the video paid the skip, not the gems";
+        // Coins (the birth's reward on top of the 5000 given) and gems (the welcome's 5 on top of the 30).
+        const std::string saved = ReadAll(m_folder + "/data/persistent/SaveData/DazudodarUvevoro.ServerDataService.json");
+        EXPECT_NE(saved.find("\"LocalBank\":{\"C\":[5060,35,"), std::string::npos) << saved.substr(0, 400);
+        // The hut's panel: its skip button's orange over the hut.
+        std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
+        ASSERT_TRUE(breeding);
+        EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
+    }
+
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
     {
         ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);

@@ -28,6 +28,7 @@
 #include "game/world/characters/VisitorController.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/characters/ZookeeperController.h"
+#include "game/world/enclosure/BreedingHutView.h"
 #include "game/world/enclosure/EnclosureCardController.h"
 #include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
@@ -108,10 +109,11 @@ namespace Murro
     {
         EnclosureSceneView* view = m_view.Get();
         CategoryData& definition = *m_categoryData;
-        // The hut's panel starts closed; the panels' builder opens it.
+        // The hut's panel starts closed (at zero scale, never inactive: the hut opens it by scaling it up).
         if (view)
         {
-            if (Platform::GameObject* panel = view->BreedingItemView()) panel->SetActive(false);
+            if (Platform::GameObject* holder = view->BreedingItemView())
+                if (auto* panel = holder->GetComponent<BreedingItemView>()) panel->ShowPanelImmediate(false);
             if (EnclosureCardView* card = view->GetEnclosureCardView())
                 m_categoryController = CoreFramework::Controller::Create<EnclosureCardController>(m_localDirector.Get(), card, m_categoryData);
         }

@@ -22,6 +22,7 @@
 #include "game/world/enclosure/BreedingHutController.h"
 #include "game/world/enclosure/EnclosurePanelPrefabs.h"
 #include "game/world/enclosure/IncubatorController.h"
+#include "platform/engine/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,28 @@ TEST_F(EnclosureRequestTest, AMythicalAdultBreedsWithItsRegularSpecies)
     EXPECT_EQ(hut->m_animal2, "Giraffe");
     EXPECT_EQ(scene->Animals().size(), 1u) << "the pair went into the hut";
     EXPECT_EQ(scene->SelectedAnimal(), nullptr) << "the selection went with its walker";
+}
+
+// The pair's arrival opens the hut's floating panel in the scene as the
+// game builds it: its skip button can be found and tapped on the screen,
+// and the tap asks for the skip.
+TEST_F(EnclosureRequestTest, TheArrivingPairOpensTheHutsPanelWithAReachableSkip)
+{
+    Enclosure* scene = EnterWith({{"Giraffe", 3}});
+    ASSERT_NE(scene, nullptr);
+    Select(*scene, "Giraffe");
+    scene->OnBreedRequested();
+    Wait(2.8);
+    ASSERT_TRUE(m_categories->GetBreedingInfo(k_savanna)->IsOccupied());
+    Platform::GameObject* skip = Platform::EventSystem::FindActiveObject("SkipButton");
+    ASSERT_NE(skip, nullptr) << "the hut's panel is open";
+    const std::optional<Platform::Rect> bounds = Platform::EventSystem::ScreenRectOf(*skip);
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_GT(bounds->width, 100.0f);
+    EXPECT_TRUE(bounds->XMin() >= 0 && bounds->XMax() <= 1080 && bounds->YMin() >= 0 && bounds->YMax() <= 1920)
+        << "on screen: " << bounds->XMin() << "," << bounds->YMin() << " to " << bounds->XMax() << "," << bounds->YMax();
+    ASSERT_TRUE(Platform::EventSystem::Tap(*skip));
+    EXPECT_TRUE(StepUntil([this] { return m_answers->FrontID() == CoreFramework::PopupIdentifiers::k_skipTime; }, 2.0)) << "the skip's offer";
 }
 
 TEST_F(EnclosureRequestTest, ABreedRequestWithTheHutBusyOrNoAwakePartnerDoesNothing)

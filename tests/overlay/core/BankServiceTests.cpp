@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -80,6 +81,31 @@ namespace Testing
             m_bank->Deposit(Ids::k_currencyCredits, 1);
             ASSERT_TRUE(StepUntil([&] { return CachedBank() == Parse(c.written); })) << Json::JsonWrapper::Serialize(CachedBank());
         }
+    }
+
+    // Balances given for a new player (a play run's start) fill a bank
+    // without a record and are written; a player with a record keeps it.
+    TEST_F(BankServiceTest, BalancesGivenForANewPlayerAreUsedOnlyWithoutABankRecord)
+    {
+        UseDevice("given");
+        UserBankService::SetNewPlayerBalances(UserBankService::Balances{{Ids::k_currencyPremium, 40}, {Ids::k_currencyFood, 7}});
+        ASSERT_TRUE(StartAndConnect());
+        ASSERT_TRUE(StepUntil([&] { return CachedBank()["C"][1] == JsonValue(int64_t{40}); })) << Json::JsonWrapper::Serialize(CachedBank());
+        EXPECT_EQ(m_bank->GetBalance(Ids::k_currencyPremium), 40);
+        EXPECT_EQ(m_bank->GetBalance(Ids::k_currencyFood), 7);
+        EXPECT_EQ(CachedBank()["C"][2], JsonValue(int64_t{7}));
+
+        // The next start reads the record; balances given again are not used.
+        m_bank->Deposit(Ids::k_currencyPremium, 2);
+        ASSERT_TRUE(StepUntil([&] { return CachedBank()["C"][1] == JsonValue(int64_t{42}); }));
+        UserBankService::SetNewPlayerBalances(UserBankService::Balances{{Ids::k_currencyPremium, 1000}});
+        StartFlowDevice();
+        StartFlow();
+        ASSERT_TRUE(StepUntilDone());
+        ASSERT_TRUE(m_userBank->IsRecordRead());
+        EXPECT_EQ(m_bank->GetBalance(Ids::k_currencyPremium), 42);
+        const std::vector<std::string> warnings = m_log.Messages(Platform::LogLevel::Warning);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) { return line.find("given for a new player are not used") != std::string::npos; }));
     }
 
     TEST_F(BankServiceTest, CrossGameChangesAreSentButNotTheFetchedBalanceNorAConversion)
