@@ -290,7 +290,12 @@ namespace Murro
                 Platform::GameObject* target = TapTarget(step);
                 done();
                 if (!target) break;
-                if (!Platform::EventSystem::Tap(*target)) return Fail(step, "'" + step.argument + "' covers nothing on the screen to tap");
+                // One that has walked off the screen or under another is passed over like a missing one.
+                if (!Platform::EventSystem::Tap(*target))
+                {
+                    Platform::Log::Info("Script line " + std::to_string(step.line) + ": '" + step.argument + "' covers nothing on the screen, not tapped");
+                    break;
+                }
                 return Status::Running;
             }
             case Kind::Drag:

@@ -226,6 +226,7 @@ namespace
         } cases[] = {
             {"no such object", "wait 2\ntap Missing\n", 2, "no active object named 'Missing' to tap", 2},
             {"an object that covers nothing", "tap Bare\n", 1, "'Bare' covers nothing on the screen to tap", 0},
+            {"a tap-if passes over it like a missing one", "tap-if Bare\ntap Missing\n", 2, "no active object named 'Missing' to tap", 0},
             {"a time-out", "# first\nwait-for Missing 10\n", 2, "no active object named 'Missing' within 10 frames", 10},
             {"a screenshot that cannot be written", "screenshot unwritable.png\n", 1, "screenshot: cannot write unwritable.png", 0},
         };
