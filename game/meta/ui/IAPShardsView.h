@@ -21,6 +21,7 @@ namespace Murro
         static constexpr const char* k_minimum = "ShopShardMin";
         static constexpr const char* k_reward = "ShopShardReward";
 
+        using IAPProductView::Initialise;
         void Initialise(const CoreFramework::RangeInteger& range, int32_t current);
         bool IsCovered() const;
         std::string MinimumText() const;

@@ -32,6 +32,7 @@ namespace Murro
         static constexpr const char* k_formatDays = "StarterPackTimeFormatDays";
         static constexpr const char* k_format = "StarterPackTimeFormat";
 
+        using IAPProductView::Initialise;
         void Initialise(Platform::DateTime expireTime, std::shared_ptr<Platform::Sprite> banner);
         Platform::DateTime ExpireTime() const { return m_expireTime; }
         std::string TimerText() const;

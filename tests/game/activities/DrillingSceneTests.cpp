@@ -385,7 +385,7 @@ TEST_F(DrillingSceneTest, AnEnclosureThatCannotDrillIsRefusedAtStart)
         if (c.spoil) c.spoil(*this);
         DrillLocalDirector::s_categoryID = c.id;
         CoreFramework::GlobalDirector::Service<CoreFramework::SceneService>()->SwitchToScene("Drill");
-        ASSERT_TRUE(StepUntil([this, &c] { return CoreFramework::GlobalDirector::Service<CoreFramework::SceneService>()->GetActiveScene() == c.exit; }, 10.0));
+        ASSERT_TRUE(StepUntil([&c] { return CoreFramework::GlobalDirector::Service<CoreFramework::SceneService>()->GetActiveScene() == c.exit; }, 10.0));
         EXPECT_EQ(Scene(), nullptr);
         EXPECT_TRUE(m_log.Contains("refused"));
     }
