@@ -418,7 +418,7 @@ namespace Murro
     void DebugMenuView::OnCleanFootagePressed()
     {
         DebugAlpha::s_alpha = DebugAlpha::s_alpha == 1.0f ? 0.0f : 1.0f;
-        for (DebugAlpha* layer : Platform::SceneManager::FindObjectsOfType<DebugAlpha>(true)) layer->SetUIAlpha(DebugAlpha::s_alpha);
+        for (DebugAlpha* layer : Platform::SceneManager::FindObjectsOfType<DebugAlpha>()) layer->SetUIAlpha(DebugAlpha::s_alpha);
         OnDebugPressed();
     }
 

@@ -33,7 +33,7 @@ namespace
             NewUnlockPark();
             m_scenes = GlobalDirector::Service<CoreFramework::SceneService>();
             m_scenes->SwitchToScene(DazudodarUvevoro::SceneIdentifiers::k_ceremonies);
-            ASSERT_TRUE(StepUntil([this] { return View() && View()->IsReady(); }));
+            ASSERT_TRUE(StepUntil([] { return View() && View()->IsReady(); }));
         }
 
         void TearDown() override

@@ -3,6 +3,8 @@
 // packs and clear the player's data.
 #include "game/support/UnlockFixture.h"
 
+#include "framework/ui/SceneService.h"
+#include "game/activities/ceremony/DebugCeremoniesView.h"
 #include "game/debug/DebugAlpha.h"
 #include "game/debug/DebugMenuView.h"
 #include "game/debug/DebugPanel.h"
@@ -13,8 +15,11 @@
 #include "game/world/EnclosureLocalDirector.h"
 #include "overlay/core/LocalSaveService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
+#include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILayer.h"
@@ -320,4 +325,104 @@ TEST_F(DebugPanelTest, PettingControlsClearTheZooOrMakeItsStickerDue)
     EXPECT_EQ(petting.m_chosen, 2);
     panel.OnPettingResetPressed();
     EXPECT_FALSE(petting.IsChosen());
+}
+
+TEST_F(DebugPanelTest, WithTheSwitchOnEachControlChangesOnlyTheCurrentEnclosureAndNothingWhenItIsClosed)
+{
+    struct Case
+    {
+        const char* name;
+        void (DebugMenuView::*press)();
+        std::function<int32_t(const CategoryData&)> measure;
+        bool needsBuilt; // a closed current enclosure gets nothing
+    };
+    auto sum = [](const std::vector<std::string>& species, auto count) {
+        int32_t total = 0;
+        for (const std::string& id : species) total += count(id);
+        return total;
+    };
+    const Case cases[] = {
+        {"animal", &DebugMenuView::OnAddAnimal, [this](const CategoryData& c) { return m_animals->GetAnimalCount(c.m_regulars); }, true},
+        {"mythical", &DebugMenuView::OnAddMythicalAnimal, [this](const CategoryData& c) { return m_animals->GetAnimalCount(c.m_mythicals); }, true},
+        {"baby", &DebugMenuView::OnAddBaby, [this](const CategoryData& c) { return m_animals->GetBabyCount(c.m_animals); }, true},
+        {"print", &DebugMenuView::OnAddPrint,
+         [this, sum](const CategoryData& c) { return sum(c.m_regulars, [this](const std::string& id) { return m_animals->GetAnimalTokens(id); }); }, true},
+        {"release", &DebugMenuView::OnReleaseAnimal,
+         [this, sum](const CategoryData& c) { return sum(c.m_regulars, [this](const std::string& id) { return Species(id).m_released; }); }, false},
+    };
+    for (const char* enclosure : {"Savanna", "Reef"})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(enclosure) + " " + c.name);
+            DebugMenuView& panel = OpenPanel(enclosure);
+            ASSERT_TRUE(panel.UsesCurrent());
+            const bool built = m_categories->IsCategoryBuilt(enclosure);
+            EXPECT_EQ(built, std::string(enclosure) == "Savanna");
+            // Every species has its record, so that a release has a model to count in.
+            for (const std::string& id : Category(enclosure)->m_regulars) Species(id);
+            Open("Arctic");
+            auto others = [this, &c, enclosure] {
+                int32_t total = 0;
+                for (const auto& category : m_categories->GetAllCategories())
+                    if (category->m_id != enclosure) total += c.measure(*category);
+                return total;
+            };
+            const int32_t here = c.measure(*Category(enclosure)), elsewhere = others();
+            (panel.*c.press)();
+            EXPECT_EQ(c.measure(*Category(enclosure)), here + (built || !c.needsBuilt ? 1 : 0));
+            EXPECT_EQ(others(), elsewhere) << "no other enclosure changes";
+            TearDown();
+            SetUp();
+        }
+}
+
+TEST_F(DebugPanelTest, TheCurrentEnclosureStepsOnAndWrapsAndTheSceneControlsSwitch)
+{
+    Platform::SceneManager::RegisterScene(DazudodarUvevoro::SceneIdentifiers::k_mainMenu, [](Platform::Scene&) {});
+    DebugCeremoniesView::RegisterScene();
+    DebugMenuView& panel = OpenPanel();
+    // By index over every definition, the hidden "Islands" too, then back to index 0.
+    for (const char* next : {"Himalaya", "Arctic", "Reef", "Islands", "Meadow", "Savanna"})
+    {
+        panel.OnNextCategoryPressed();
+        EXPECT_EQ(panel.CurrentCategory()->m_id, next);
+        EXPECT_EQ(panel.m_currentText.Get()->GetText(), panel.CurrentCategory()->m_id);
+    }
+    auto* scenes = GlobalDirector::Service<CoreFramework::SceneService>();
+    panel.OnCeremonies();
+    EXPECT_TRUE(StepUntil([scenes] { return scenes->GetActiveScene() == "Ceremonies_Working"; }));
+    ASSERT_TRUE(StepUntil([] { return Platform::SceneManager::FindObjectOfType<DebugCeremoniesView>() != nullptr; }));
+    Platform::SceneManager::FindObjectOfType<DebugCeremoniesView>()->OnBackTapped();
+    EXPECT_TRUE(StepUntil([scenes] { return scenes->GetActiveScene() == "MainMenu"; }));
+}
+
+TEST_F(DebugPanelTest, TheHostGivesEachActiveSceneOnePanel)
+{
+    for (const char* name : {"First", "Second"}) Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {});
+    NewUnlockPark();
+    Platform::SceneManager::LoadSceneImmediate("First");
+    Platform::GameObject* kept = Platform::GameObject::Create("Host");
+    Platform::SceneManager::DontDestroyOnLoad(kept);
+    auto* host = kept->AddComponent<DebugPanelHost>();
+    auto panels = [] { return Platform::SceneManager::FindObjectsOfType<DebugMenuView>().size(); };
+    Step(2);
+    ASSERT_NE(host->Panel(), nullptr);
+    EXPECT_EQ(host->Panel()->GetGameObject().GetScene()->GetName(), "First");
+    EXPECT_EQ(panels(), 1u);
+
+    Platform::Scene* second = Platform::SceneManager::LoadSceneImmediate("Second", Platform::LoadSceneMode::Additive);
+    Platform::SceneManager::SetActiveScene(second);
+    Step(2);
+    EXPECT_EQ(host->Panel()->GetGameObject().GetScene(), second);
+    EXPECT_EQ(panels(), 2u);
+    // Back on the first scene, its panel is still there: no second one.
+    Platform::SceneManager::SetActiveScene(Platform::SceneManager::GetSceneByName("First"));
+    Step(2);
+    EXPECT_EQ(host->Panel()->GetGameObject().GetScene()->GetName(), "First");
+    EXPECT_EQ(panels(), 2u);
+    // A scene loaded anew gets a new one.
+    Platform::SceneManager::LoadSceneImmediate("Second");
+    Step(2);
+    EXPECT_EQ(host->Panel()->GetGameObject().GetScene()->GetName(), "Second");
+    EXPECT_EQ(panels(), 1u);
 }
