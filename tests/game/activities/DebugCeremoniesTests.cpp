@@ -83,9 +83,10 @@ TEST_F(DebugCeremoniesTest, StartsOnOurContentAndWrapsOverEnclosuresAndSpecies)
 
 TEST_F(DebugCeremoniesTest, AnEnclosureWithoutRegularSpeciesKeepsTheSpecies)
 {
+    // After the last packaged enclosure.
     auto empty = std::make_shared<CategoryData>();
     empty->SetId("Empty");
-    empty->m_index = 40;
+    empty->m_index = 6;
     auto* loader = GlobalDirector::Service<CoreFramework::MetadataService>()->GetLoader<CategoryData>();
     ASSERT_TRUE(loader->AddItem(empty, ""));
     Preview& view = *View();
@@ -96,6 +97,17 @@ TEST_F(DebugCeremoniesTest, AnEnclosureWithoutRegularSpeciesKeepsTheSpecies)
     EXPECT_EQ(Preview::m_animalID, "Elephant");
     EXPECT_EQ(Preview::m_animalIndex, 1);
     EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Empty has no regular species"));
+
+    // Stepped onto from the enclosure before it, the species stays too; the next step wraps on.
+    Preview::m_categoryID = "Meadow";
+    Preview::m_animalID = "Elephant";
+    view.OnCategoryNextPressed();
+    EXPECT_EQ(Preview::m_categoryID, "Empty");
+    EXPECT_EQ(Preview::m_animalID, "Elephant");
+    EXPECT_EQ(Preview::m_animalIndex, 0);
+    view.OnCategoryNextPressed();
+    EXPECT_EQ(Preview::m_categoryID, "Savanna");
+    EXPECT_EQ(Preview::m_animalID, "Giraffe");
 }
 
 TEST_F(DebugCeremoniesTest, EachCeremonyButtonPlaysItsCeremonyAndComesBackHere)

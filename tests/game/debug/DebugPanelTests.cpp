@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 
 using namespace Murro;
@@ -201,6 +202,8 @@ namespace
         void (DebugMenuView::*press)();
         int32_t slot;       // the slot the next reward pays
         int32_t daysBack;   // the hive's and the ladder's date, days before now; -1: never
+
+        friend void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
     };
 
     class DebugPanelDayTest : public DebugPanelTest, public testing::WithParamInterface<DayCase>
