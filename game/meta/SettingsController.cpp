@@ -26,6 +26,10 @@
 #include "platform/core/Log.h"
 #include "platform/url/UrlOpener.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace Murro
 {
     using CoreFramework::GlobalDirector;
@@ -249,16 +253,17 @@ namespace Murro
     void SettingsController::LinkAccount()
     {
         if (!m_socialService) return ShowGameInfo(k_keyLinkFail);
-        m_socialService->LinkAccount(Guard([this] { OnLinked(); }), Guard([this](const std::optional<Platform::BackendError>& error) {
-                                         Platform::Log::Error("Couldn't link the account: " + (error ? error->message : std::string()));
-                                         if (!error || error->code != Platform::BackendErrorCode::k_linkedAccountAlreadyClaimed || !m_connectionService)
-                                             return ShowGameInfo(k_keyLinkFail);
-                                         // The platform account belongs to another back-end account.
-                                         m_connectionService->OnAccountClash(Guard([this](bool resolved) {
-                                             if (resolved) OnLinked();
-                                             else ShowGameInfo(k_keyLinkFail);
-                                         }));
-                                     }));
+        auto failed = Guard([this](const std::optional<Platform::BackendError>& error) {
+            Platform::Log::Error("Couldn't link the account: " + (error ? error->message : std::string()));
+            const bool claimed = error && error->code == Platform::BackendErrorCode::k_linkedAccountAlreadyClaimed;
+            if (!claimed || !m_connectionService) return ShowGameInfo(k_keyLinkFail);
+            // The platform account belongs to another back-end account.
+            m_connectionService->OnAccountClash(Guard([this](bool resolved) {
+                if (resolved) OnLinked();
+                else ShowGameInfo(k_keyLinkFail);
+            }));
+        });
+        m_socialService->LinkAccount(Guard([this] { OnLinked(); }), std::move(failed));
     }
 
     void SettingsController::OnLinked()

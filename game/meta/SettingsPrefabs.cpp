@@ -42,7 +42,8 @@ namespace Murro
         Platform::UI::Button* Button(GameObject* parent, const char* name, const char* captionKey, Platform::Vector2 position,
                                      Platform::Handle<SettingsView> view, void (SettingsView::*press)(), Platform::Color colour = k_button)
         {
-            Platform::UI::Button* button = ScreenParts::Button(parent, name, LocalisationExtension::LocaliseGame(captionKey), {460, 120}, position, colour, 34);
+            const std::string caption = LocalisationExtension::LocaliseGame(captionKey);
+            Platform::UI::Button* button = ScreenParts::Button(parent, name, caption, {460, 120}, position, colour, 34);
             button->OnClick.Add([view, press] {
                 if (SettingsView* live = view.Get()) (live->*press)();
             });

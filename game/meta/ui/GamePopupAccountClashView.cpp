@@ -44,8 +44,8 @@ namespace Murro
                 auto* view = BuildTemplate<GamePopupAccountClashView>(root, {k_choiceCurrent, k_choiceOther});
                 Platform::GameObject& panel = *root.Find("Panel");
                 view->SetIDLabels(IDLabel(panel, "CurrentID", -225), IDLabel(panel, "OtherID", 225));
-                Platform::UI::Button* support = ScreenParts::Button(&panel, k_supportButton, DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_keyButtonSupport),
-                                                                    {220, 70}, {310, 320}, {0.45f, 0.55f, 0.6f, 1}, 28);
+                const std::string caption = DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_keyButtonSupport);
+                Platform::UI::Button* support = ScreenParts::Button(&panel, k_supportButton, caption, {220, 70}, {310, 320}, {0.45f, 0.55f, 0.6f, 1}, 28);
                 Platform::Handle<GamePopupAccountClashView> target(view);
                 support->OnClick.Add([target] {
                     if (GamePopupAccountClashView* live = target.Get()) live->OnSupportPressed();

@@ -125,7 +125,8 @@ namespace
             GamePopups::RegisterTemplates();
             PopupView::RegisterTemplate(PopupIdentifiers::k_gameInfo);
             PopupYesNoView::RegisterTemplate(PopupIdentifiers::k_gameQuestion);
-            Platform::Resources::RegisterTemplate(std::string(PopupService::k_popupTemplatesPath) + PopupService::RateID, [](Platform::GameObject& root) {
+            const std::string rate = std::string(PopupService::k_popupTemplatesPath) + PopupService::RateID;
+            Platform::Resources::RegisterTemplate(rate, [](Platform::GameObject& root) {
                 PopupMultiChoiceView::BuildTemplate(root, {RatingService::k_choiceRate, RatingService::k_choiceLater, RatingService::k_choiceNever});
             });
             SettingsLocalDirector::RegisterScene();
@@ -304,7 +305,8 @@ namespace
             ASSERT_NE(OpenSettings(), nullptr);
             EXPECT_TRUE(LinkShown());
             if (c.account != Account::Refused) SignIn().SignInAs(account);
-            if (c.account == Account::Failing) m_backend->InjectError("LinkPlatformAccount", {::Platform::BackendErrorCode::k_unknown, "link refused"});
+            if (c.account == Account::Failing)
+                m_backend->InjectError("LinkPlatformAccount", {::Platform::BackendErrorCode::k_unknown, "link refused"});
 
             const int before = SignIns();
             Press(SettingsPrefabs::k_linkButton);
