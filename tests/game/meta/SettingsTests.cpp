@@ -315,6 +315,12 @@ namespace
             EXPECT_GT(started, before);
             Press(SettingsPrefabs::k_linkButton);
             EXPECT_EQ(SignIns(), started) << "a second tap starts nothing";
+            // Meanwhile the guarded controls do nothing, the toggles work.
+            View()->OnSupportPressed();
+            View()->OnFacebookPressed();
+            View()->OnMusicPressed(true);
+            EXPECT_TRUE(m_urls->Requests().empty());
+            EXPECT_TRUE(m_audio->MusicMuted());
             ::Platform::Input::InjectKeyDown(::Platform::KeyCode::Escape);
             Step(2);
             EXPECT_TRUE(SettingsOpen()) << "the back key does nothing while linking";
