@@ -43,17 +43,23 @@ namespace Murro
             button->OnClick.Add([self] {
                 if (BannerShopItemView* live = self.Get()) live->OnPressed();
             });
-            // The frame of the banner on the pole, under the flag.
-            Mark(root, "Selected", {290, 370}, {0, 0}, {0.95f, 0.75f, 0.2f, 1});
-            Mark(root, "Face", {270, 350}, {0, 0}, {0.95f, 0.93f, 0.86f, 1});
             view->m_bannerImage = PopupParts::Picture(root, "Flag", {0, 40}, {240, 240});
             view->m_cost = PopupParts::Text(root, "Cost", {0, -140}, {280, 60}, 34);
             // For sale: a shade over the flag and a padlock.
             Platform::GameObject* locked = Mark(root, "Locked", {270, 260}, {0, 40}, {0.1f, 0.1f, 0.1f, 0.45f});
-            PopupParts::Text(*locked, "Padlock", {0, 0}, {120, 120}, 90)->SetText("\u25A3");
+            PopupParts::Text(*locked, "Padlock", {100, -95}, {70, 70}, 50)->SetText("\u25A3");
             Platform::GameObject* event = Mark(root, "SpecialEvent", {90, 60}, {-95, 150}, {0.85f, 0.3f, 0.55f, 1});
             PopupParts::Text(*event, "Star", {0, 0}, {90, 60}, 40)->SetText("\u2605");
             event->SetActive(false);
+            // The frame of the banner on the pole: four edges round the cell.
+            Platform::GameObject* selected = root.CreateChild("Selected");
+            selected->AddComponent<Platform::UI::RectTransform>()->SetSizeDelta({300, 380});
+            const Platform::Color gold{0.95f, 0.75f, 0.2f, 1};
+            Mark(*selected, "Top", {300, 12}, {0, 184}, gold);
+            Mark(*selected, "Bottom", {300, 12}, {0, -184}, gold);
+            Mark(*selected, "Left", {12, 380}, {-144, 0}, gold);
+            Mark(*selected, "Right", {12, 380}, {144, 0}, gold);
+            selected->SetActive(false);
             view->m_specialEventObject = event;
             auto* animator = root.AddComponent<Platform::Animator>();
             animator->SetController(Platform::AnimatorController::Load(k_animationPath));
@@ -66,7 +72,12 @@ namespace Murro
         m_bannerData = std::move(bannerData);
         if (!m_bannerData) return;
         if (Platform::UI::Label* cost = m_cost.Get()) cost->SetText(GameTextIdentifiers::LocaliseCost(m_bannerData->m_cost));
-        if (Platform::UI::Image* image = m_bannerImage.Get()) image->SetSprite(GameUtils::GetBannerSprite(m_bannerData->m_id));
+        if (Platform::UI::Image* image = m_bannerImage.Get())
+        {
+            std::shared_ptr<Platform::Sprite> flag = GameUtils::GetBannerSprite(m_bannerData->m_id);
+            image->GetGameObject().SetActive(flag != nullptr);
+            image->SetSprite(std::move(flag));
+        }
         if (Platform::GameObject* mark = m_specialEventObject.Get()) mark->SetActive(m_bannerData->m_specialEvent);
         TriggerState(state);
     }

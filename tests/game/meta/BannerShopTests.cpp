@@ -19,6 +19,7 @@
 #include "game/model/GameTransactionService.h"
 #include "game/world/ui/BannerView.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,7 @@ TEST_F(BannerShopTest, ThePolesBannerOpensSelectedOwnedAndFreeOnesUnlockedTheRes
     EXPECT_EQ(View()->BannerItems().size(), 4u);
     EXPECT_FALSE(Cell("Giraffe")->CostText().empty());
     EXPECT_FALSE(Cell("Giraffe")->IsSpecialEventShown());
+    EXPECT_TRUE(Cell("Giraffe")->m_bannerImage->GetSprite() && Cell("Giraffe")->m_bannerImage->GetGameObject().IsActiveSelf()) << "the flag's picture is packaged and shown";
 }
 
 TEST_F(BannerShopTest, AnOwnedOrFreePickGoesOnThePoleAndClosesTheShopWithoutAPopup)
