@@ -67,11 +67,15 @@ namespace
             m_banners = CoreFramework::GlobalDirector::Service<BannerService>();
             m_banners->SetLoaded(false);
             CoreFramework::SavableExtension::Load(m_banners);
-            std::vector<BannerView*> poles;
-            for (BannerView* pole : Platform::SceneManager::FindObjectsOfType<BannerView>()) poles.push_back(pole);
-            std::sort(poles.begin(), poles.end(), [](BannerView* a, BannerView* b) { return a->GetGameObject().GetName() < b->GetGameObject().GetName(); });
-            m_banners->RegisterBanners(poles);
+            m_banners->RegisterBanners(Poles());
             ASSERT_EQ(m_banners->VisibleBanners(), 2);
+        }
+
+        static std::vector<BannerView*> Poles()
+        {
+            std::vector<BannerView*> poles = Platform::SceneManager::FindObjectsOfType<BannerView>(true);
+            std::sort(poles.begin(), poles.end(), [](BannerView* a, BannerView* b) { return a->GetGameObject().GetName() < b->GetGameObject().GetName(); });
+            return poles;
         }
 
         // More banners for sale, free and not species banners, after the packaged ones.
@@ -299,4 +303,21 @@ TEST_F(BannerShopTest, FortyBannersAppearOneAFrameInTheirOrder)
     std::vector<int32_t> orders;
     for (const auto& cell : View()->BannerItems()) orders.push_back(cell.Get()->GetBannerData()->m_order);
     EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()));
+}
+
+TEST_F(BannerShopTest, ThePolesInUseAreCountedWhenTheMapHandsThemOverEvenIfThePoleFileWasReadBeforeTheRecord)
+{
+    // The pole file is read as the service starts, before the park's record has come.
+    StartPark<BannerService, GameTransactionService>();
+    m_banners = CoreFramework::GlobalDirector::Service<BannerService>();
+    EXPECT_EQ(m_banners->VisibleBanners(), 0);
+    FinishTutorial();
+    for (const char* id : {"Savanna", "Arctic"}) Open(id);
+    m_scenes = CoreFramework::GlobalDirector::Service<CoreFramework::SceneService>();
+    m_scenes->SwitchToScene(k_below);
+    ASSERT_TRUE(StepUntil([this] { return m_scenes->GetActiveScene() == k_below; }, 5.0));
+    m_banners->RegisterBanners(Poles());
+    EXPECT_EQ(m_banners->VisibleBanners(), 2);
+    for (BannerView* pole : Poles()) EXPECT_TRUE(pole->IsShown()) << pole->GetGameObject().GetName();
+    ASSERT_NE(OpenShop("Banner1"), nullptr) << "a shown pole opens the shop";
 }
