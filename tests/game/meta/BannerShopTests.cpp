@@ -206,6 +206,8 @@ TEST_F(BannerShopTest, ABoughtBannerIsOwnedAndOnThePoleItsCellSelectedThePreviou
     auto* question = dynamic_cast<PopupCustomQuestion*>(m_answers->Front());
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(m_answers->FrontID(), CoreFramework::PopupIdentifiers::k_bannerPurchase);
+    ASSERT_NE(question->Image(), nullptr);
+    EXPECT_TRUE(question->Image()->GetSprite()) << "the question shows the flag";
     ASSERT_TRUE(m_answers->Confirm());
 
     EXPECT_EQ(m_bank->GetBalance("premium"), 7);
