@@ -3,6 +3,7 @@
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/RoutineExtension.h"
 #include "framework/core/ServiceSupplier.h"
+#include "framework/data/BankService.h"
 #include "framework/ui/AutoGridLayout.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "game/core/GameProgressService.h"
@@ -161,6 +162,8 @@ namespace Murro
             return;
         }
         if (!m_transactionService) return Platform::Log::Error("Banner shop: nothing to pay with");
+        // One question at a time: a second tap must not charge twice.
+        if (m_asking) return;
         using DazudodarUvevoro::LocalisationExtension;
         const std::string price = GameTextIdentifiers::LocaliseCost(banner->m_cost);
         PopupData question;
@@ -172,16 +175,29 @@ namespace Murro
         std::weak_ptr<CoreFramework::Controller> weak = weak_from_this();
         Platform::Handle<BannerShopItemView> cell(item);
         std::shared_ptr<const BannerData> bought = std::make_shared<BannerData>(*banner);
+        m_asking = true;
         CoreFramework::PopupView* popup = m_transactionService->TryToSpend(question, TransactionData(banner->m_cost), [weak, cell, bought](bool paid) {
-            if (!paid) return;
             auto live = std::static_pointer_cast<BannerShopController>(weak.lock());
-            if (live && !live->IsDisposed() && cell.Get()) return live->OnBannerPaid(cell.Get());
-            KeepPaidBanner(*bought);
+            if (live && !live->IsDisposed()) live->m_asking = false;
+            if (!paid) return;
+            const bool owned = RefundIfOwned(*bought);
+            if (live && !live->IsDisposed() && cell.Get()) return live->OnBannerPaid(cell.Get(), !owned);
+            if (!owned) KeepPaidBanner(*bought);
         });
         if (auto* custom = dynamic_cast<PopupCustomQuestion*>(popup)) custom->SetSprite(GameUtils::GetBannerSprite(banner->m_id));
     }
 
-    void BannerShopController::OnBannerPaid(BannerShopItemView* item)
+    bool BannerShopController::RefundIfOwned(const BannerData& bannerData)
+    {
+        CoreFramework::ServiceSupplier* services = GlobalServices();
+        if (!IsOwned(CoreFramework::FindService<GameProgressService>(services), bannerData.m_index)) return false;
+        // Owned meanwhile (a pack, a gift, while the player was in the shop): not bought twice.
+        Platform::Log::Warning("Banner shop: " + bannerData.m_id + " was owned when its payment came; the payment goes back");
+        if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->Deposit(bannerData.m_cost);
+        return true;
+    }
+
+    void BannerShopController::OnBannerPaid(BannerShopItemView* item, bool bought)
     {
         const BannerData* banner = item->GetBannerData();
         if (!banner) return;
@@ -195,7 +211,7 @@ namespace Murro
             m_bannerService->UnlockBanner(banner->m_index);
             m_bannerService->SetBanner(m_bannerID, banner->m_id);
         }
-        if (m_metricsService) m_metricsService->LogEvent(k_eventBannerBought, DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, banner->m_id);
+        if (bought && m_metricsService) m_metricsService->LogEvent(k_eventBannerBought, DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, banner->m_id);
     }
 
     void BannerShopController::KeepPaidBanner(const BannerData& bannerData)

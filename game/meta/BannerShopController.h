@@ -63,9 +63,12 @@ namespace Murro
         void OnEnterIdle();
         void OnExitIdle();
         Platform::Routine StaggerCreateBanners();
-        void OnBannerPaid(BannerShopItemView* item);
+        // Not bought when it was owned already and its payment went back.
+        void OnBannerPaid(BannerShopItemView* item, bool bought);
         // A payment answered after the shop has gone: the banner is still the player's.
         static void KeepPaidBanner(const BannerData& bannerData);
+        // True (and the payment deposited back) when the banner is owned already.
+        static bool RefundIfOwned(const BannerData& bannerData);
 
         Platform::Handle<BannerShopView> m_view;
         BannerService* m_bannerService = nullptr;
@@ -75,6 +78,8 @@ namespace Murro
         Platform::RoutineHandle m_routine;
         bool m_creating = false;
         bool m_idleSubscribed = false;
+        // A purchase question is waiting for its answer.
+        bool m_asking = false;
         Platform::Handle<BannerShopItemView> m_currentBanner;
         std::string m_bannerID;
         std::string m_bannerItemID;

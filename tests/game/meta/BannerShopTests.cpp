@@ -323,3 +323,33 @@ TEST_F(BannerShopTest, ThePolesInUseAreCountedWhenTheMapHandsThemOverEvenIfThePo
     for (BannerView* pole : Poles()) EXPECT_TRUE(pole->IsShown()) << pole->GetGameObject().GetName();
     ASSERT_NE(OpenShop("Banner1"), nullptr) << "a shown pole opens the shop";
 }
+
+TEST_F(BannerShopTest, ABannerIsChargedOnceWhenTappedTwiceOrOwnedMeanwhile)
+{
+    StartShopPark();
+    SetBalance("premium", 12);
+    ASSERT_NE(OpenShop("Banner0"), nullptr);
+    // Declined, then asked for again.
+    Cell("FlagStripes01")->OnPressed();
+    ASSERT_TRUE(m_answers->Decline());
+    // A second tap while the question is open asks nothing more.
+    Cell("FlagStripes01")->OnPressed();
+    Cell("FlagStripes01")->OnPressed();
+    ASSERT_TRUE(m_answers->Confirm());
+    Step(5);
+    EXPECT_TRUE(m_answers->None());
+    EXPECT_EQ(m_bank->GetBalance("premium"), 7);
+    EXPECT_EQ(EventCount(BannerShopController::k_eventBannerBought), 1);
+
+    // Given meanwhile (the starter pack brings the giraffe's): what was paid goes back.
+    SetBalance("credits", 3000);
+    Cell("Giraffe")->OnPressed();
+    ASSERT_NE(m_answers->Front(), nullptr);
+    m_progress->m_banners.push_back(2);
+    ASSERT_TRUE(m_answers->Confirm());
+    EXPECT_EQ(m_bank->GetBalance("credits"), 3000);
+    EXPECT_TRUE(Owns(2));
+    EXPECT_EQ(EventCount(BannerShopController::k_eventBannerBought), 1);
+    EXPECT_EQ(m_banners->BannerOf("Banner0"), "Giraffe") << "it still goes on the pole";
+    EXPECT_EQ(Cell("Giraffe")->Triggers(), (std::vector<std::string>{"Lock", "Unlock", "Select"}));
+}
