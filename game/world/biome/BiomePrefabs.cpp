@@ -204,8 +204,6 @@ namespace Murro
                 Platform::Resources::RegisterTemplate(CoreFramework::StringFormat::Format(BiomeView::k_tabTemplatePath, vehicle, level),
                                                       [id, level](GameObject& root) { BuildTab(root, id, level); });
             }
-        // Until invitations can be shared, the recruit request explains them.
-        CoreFramework::PopupView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_inviteInfo);
     }
 
     void BiomePrefabs::BuildScene()

@@ -4,8 +4,9 @@ namespace Murro
 {
     // The enclosure list's content made in code: the card
     // ("Prefabs/CategoryItem"), the species portrait ("Prefabs/DisplayAnimal"),
-    // one tab per vehicle and level ("Prefabs/UI/{vehicle}{level}"), the
-    // plain "InviteInfo" popup and the scene "Biome" itself.
+    // one tab per vehicle and level ("Prefabs/UI/{vehicle}{level}") and the
+    // scene "Biome" itself. The recruit request's "InviteInfo" is the
+    // invitation popup's own.
     struct BiomePrefabs
     {
         static constexpr const char* k_animationPath = "Animations/Biome";
