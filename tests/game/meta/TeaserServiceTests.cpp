@@ -1,5 +1,6 @@
 // Which teaser an established player sees on the park map and in an
 // enclosure, how often, and where its answer leads.
+#include "game/support/EnclosureFixture.h"
 #include "game/support/UnlockFixture.h"
 
 #include "framework/ui/SceneService.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UILayer.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +56,14 @@ namespace
         bool rated = false;
     };
 
+    void RegisterRatingPopup()
+    {
+        Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + k_rate, [](Platform::GameObject& root) {
+            DazudodarUvevoro::PopupMultiChoiceView::BuildTemplate(root,
+                                                                  {RatingService::k_choiceRate, RatingService::k_choiceNever, RatingService::k_choiceLater});
+        });
+    }
+
     class TeaserTest : public Testing::UnlockFixture
     {
     protected:
@@ -73,11 +83,7 @@ namespace
             RatingService::ResetStatics();
             ShopLocalDirector::ResetStatics();
             NewUnlockPark<Extra..., TeaserService, RatingService>();
-            Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + k_rate,
-                                                  [](Platform::GameObject& root) {
-                                                      DazudodarUvevoro::PopupMultiChoiceView::BuildTemplate(
-                                                          root, {RatingService::k_choiceRate, RatingService::k_choiceNever, RatingService::k_choiceLater});
-                                                  });
+            RegisterRatingPopup();
             m_teasers = GlobalDirector::Service<TeaserService>();
             ASSERT_NE(m_teasers, nullptr);
             if (park.tutorialDone) m_progress->SetTutorialCompleted();
@@ -364,5 +370,38 @@ namespace
                 EXPECT_EQ(m_answers->FrontID(), "PackInfo" + c.pack) << "the pack's information at once";
             }
         }
+    }
+
+    class TeaserEnclosureTest : public Testing::EnclosureFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            RatingService::ResetStatics();
+            EnclosureFixture::TearDown();
+        }
+
+        int RatingPrompts() const
+        {
+            const std::vector<CoreFramework::PopupView*> queue = m_popups->NormalQueue();
+            return static_cast<int>(std::count_if(queue.begin(), queue.end(), [](CoreFramework::PopupView* popup) {
+                return popup->GetGameObject().GetName() == k_rate;
+            }));
+        }
+    };
+
+    TEST_F(TeaserEnclosureTest, AnIdleEnclosureAsksForItsTeaser)
+    {
+        // Two enclosures and the starter pack bought: the rating prompt is all there is.
+        RatingService::ResetStatics();
+        RegisterRatingPopup();
+        StartPark<TeaserService, RatingService>();
+        FinishTutorial();
+        Open("Arctic");
+        m_progress->m_starterPack = true;
+        m_animals->AddAnimal("Polarbear", 2);
+        ASSERT_NE(Enter("Arctic"), nullptr);
+        EXPECT_TRUE(StepUntil([this] { return RatingPrompts() == 1; }, 5.0)) << "the rating prompt once the enclosure is idle";
+        EXPECT_TRUE(RatingService::Requested());
     }
 }
