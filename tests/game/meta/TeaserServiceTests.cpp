@@ -10,10 +10,12 @@
 #include "game/meta/ui/IAPStarterPackView.h"
 #include "game/meta/ui/ShopView.h"
 #include "game/meta/ui/TopPanelView.h"
+#include "overlay/core/LocalisationExtension.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
 #include "overlay/core/ui/PopupMultiChoiceView.h"
 #include "overlay/social/RatingService.h"
+#include "platform/backend/LocalBackend.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/UILayer.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -313,6 +317,43 @@ namespace
             ASSERT_NE(m_popups->NormalQueue().back()->BodyLabel(), nullptr);
             EXPECT_EQ(m_popups->NormalQueue().back()->BodyLabel()->GetText(), offered);
         }
+    }
+
+    TEST_F(TeaserTest, EveryTeaserHasItsEnglishHeaderAndBody)
+    {
+        NewRun<DazudodarUvevoro::LocalisationService>({});
+        auto* texts = GlobalDirector::Service<DazudodarUvevoro::LocalisationService>();
+        texts->LoadCategories();
+        ASSERT_TRUE(StepUntil([texts] { return texts->IsLoaded(); }, 5.0));
+        // The packaged English texts.
+        std::ifstream in(Platform::LocalBackend::DefaultContentFolder() + "/Localisation/English/Game.json", std::ios::binary);
+        const CoreFramework::Json::JsonValue file =
+            CoreFramework::Json::JsonWrapper::Deserialize(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        const CoreFramework::Json::JsonDictionary* english = file["Text"].TryObject();
+        ASSERT_NE(english, nullptr);
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& [key, text] : *english)
+            if (const std::string* value = text.TryString()) all.emplace_back(key, *value);
+        GameTexts(all);
+        // A key without its text answers itself: one word, no spaces.
+        auto isText = [](const std::string& text) { return text.find(' ') != std::string::npos; };
+        for (const char* id : {PopupIdentifiers::k_starterPackTeaser, PopupIdentifiers::k_teaserMythical, PopupIdentifiers::k_teaserTiny,
+                               PopupIdentifiers::k_teaserBooster, PopupIdentifiers::k_teaserSea, PopupIdentifiers::k_teaserShards})
+        {
+            SCOPED_TRACE(id);
+            CoreFramework::PopupView* popup = m_popups->QueuePopup(id, true);
+            ASSERT_NE(popup, nullptr);
+            ASSERT_TRUE(popup->HeaderLabel() && popup->BodyLabel());
+            EXPECT_FALSE(popup->HeaderLabel()->GetText().empty());
+            // The shards' body is the service's, with the exchange.
+            if (std::string(id) != PopupIdentifiers::k_teaserShards)
+            {
+                EXPECT_TRUE(isText(popup->BodyLabel()->GetText())) << popup->BodyLabel()->GetText();
+            }
+        }
+        for (const char* key : {GameTextIdentifiers::k_teaserShardsBody, TeaserService::k_lowPremiumHeader, TeaserService::k_lowPremiumBody,
+                                "TeaserShardsHeader", "TeaserBoosterHeader", "TeaserSeaHeader"})
+            EXPECT_NE(DazudodarUvevoro::LocalisationExtension::LocaliseGame(key), key);
     }
 
     TEST_F(TeaserTest, AConfirmedTeaserOpensTheShopWhereItsOfferIsOrBuysTheBoat)
