@@ -167,6 +167,34 @@ namespace
         EXPECT_GT(Picture::Count(*picture, 100, 1420, 880, 60, {252, 247, 230, 255}, 8), 880 * 60 * 9 / 10) << "the speech box";
     }
 
+    // The settings over the park map: the toggles mute the music and the
+    // sounds and lower the graphics, each saved; the support mail reaches
+    // the URL opener as a mail link whose subject and body are escaped.
+    TEST_F(RenderedRunTest, TheSettingsScriptFlipsTheTogglesAndOpensTheSupportMail)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/settings");
+        const std::string shot = "\nscreenshot docs/settings.png";
+        ASSERT_NE(script.find(shot), std::string::npos);
+        script.replace(script.find(shot), shot.size(), "\nscreenshot " + m_folder + "/settings.png");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/settings.park", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string urls = ReadAll(m_folder + "/data/urls.log");
+        EXPECT_EQ(urls.rfind("Open mailto:support@murro.example?subject=Murro%20Support%20-%20Version%3A%20", 0), 0u) << urls;
+        EXPECT_NE(urls.find("&body=Please%20tell%20us"), std::string::npos) << urls;
+        EXPECT_EQ(urls.find('\n'), urls.size() - 1) << "one request: " << urls;
+        const std::string saves = m_folder + "/data/persistent/SaveData/DazudodarUvevoro.";
+        const std::string audio = ReadAll(saves + "AudioService.json");
+        EXPECT_NE(audio.find("\"MusicMuted\":true"), std::string::npos) << audio;
+        EXPECT_NE(audio.find("\"SFXMuted\":true"), std::string::npos) << audio;
+        const std::string graphics = ReadAll(saves + "PlayerSettingsService.json");
+        EXPECT_NE(graphics.find("\"Graphics\":false"), std::string::npos) << graphics;
+        // The link button's green: the platform account is not linked.
+        std::shared_ptr<Platform::Texture> picture = Picture::Load(m_folder + "/settings.png");
+        ASSERT_TRUE(picture);
+        EXPECT_GT(Picture::Count(*picture, 330, 1340, 420, 80, {77, 153, 89, 255}), 420 * 80 / 2) << "the link button";
+    }
+
     // A day in an enclosure from a given park and balances: the breeding
     // hut's panel opens over the hut, a video skips the breeding, the baby is
     // born (and fed, when a tap reaches a baby), and the analytics and the
