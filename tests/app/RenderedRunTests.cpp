@@ -249,6 +249,44 @@ namespace
         EXPECT_GT(Picture::Count(*teaser, 150, 1070, 780, 60, {252, 247, 230, 255}, 8), 780 * 60 * 9 / 10) << "the teaser's panel";
     }
 
+    // The shop from the premium counter: a bundle cancelled on the test
+    // store's sheet, the booster pack bought and granted after the back-end
+    // accepted its receipt.
+    TEST_F(RenderedRunTest, TheShopScriptCancelsABundleAndBuysTheBoosterPack)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/shop");
+        for (size_t at = script.find("screenshot docs/"); at != std::string::npos; at = script.find("screenshot docs/", at))
+            script.replace(at + 11, 5, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/shop.park", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        EXPECT_NE(analytics.find("\"pack_booster\""), std::string::npos) << analytics;
+        const std::string store = ReadAll(m_folder + "/data/store.log");
+        for (const char* entry : {"Approved", "Finish"}) EXPECT_NE(store.find(entry), std::string::npos) << entry << " in " << store;
+    }
+
+    // The banner shop from the park map's pole: the striped flag bought for
+    // premium, recorded once, and flown by the pole the shop was opened for.
+    TEST_F(RenderedRunTest, TheBannerShopScriptBuysAFlagForThePoleItWasOpenedFor)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/banner-shop");
+        for (size_t at = script.find("docs/banner-shop"); at != std::string::npos; at = script.find("docs/banner-shop", at))
+            script.replace(at, 5, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/banner-shop.park", "--bank", "premium=30",
+                                                    "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        const std::string bought = "\"banner_bought\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":\"FlagStripes01\"}]";
+        const size_t first = analytics.find(bought);
+        EXPECT_NE(first, std::string::npos) << analytics;
+        EXPECT_EQ(analytics.find("\"banner_bought\"", first + 1), std::string::npos) << "once";
+        const std::string poles = ReadAll(m_folder + "/data/persistent/SaveData/Murro.BannerService.json");
+        EXPECT_NE(poles.find("\"Banner0\":\"FlagStripes01\""), std::string::npos) << poles;
+        EXPECT_TRUE(Picture::Load(m_folder + "/banner-shop.png"));
+    }
+
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
     {
         ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);
