@@ -23,6 +23,7 @@
 #include "game/meta/MomentsService.h"
 #include "game/meta/RequestsService.h"
 #include "game/meta/RequestsView.h"
+#include "game/meta/TeaserService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BannerDataLoader.h"
@@ -96,7 +97,7 @@ namespace Murro
         {"MomentsService", &Register<MomentsService>},
         {"RewardService", &Register<RewardService>},
         {"DailyRewardService", &Register<DailyRewardService>},
-        {"TeaserService", nullptr},      // absent
+        {"TeaserService", &Register<TeaserService>},
         {"PlayerSettingsService", &Register<PlayerSettingsService>},
         {"ChallengeService", &Register<ChallengeService>},
         {"PackService", &Register<PackService>},

@@ -6,6 +6,7 @@
 #include "game/core/GameSettingsService.h"
 #include "game/meta/ChallengeService.h"
 #include "game/meta/DailyRewardService.h"
+#include "game/meta/TeaserService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/BeekeepingService.h"
 #include "game/model/RewardData.h"
@@ -85,7 +86,11 @@ namespace Murro
             else dismissed();
             co_await WaitToContinue(self, visit);
             if (visit.expired()) co_return;
-            // The park map's teasers come with the teasers.
+            self->m_canContinue = false;
+            if (auto* teasers = self->Global<TeaserService>()) teasers->ShowMainMenuTeasers(dismissed);
+            else dismissed();
+            co_await WaitToContinue(self, visit);
+            if (visit.expired()) co_return;
             self->m_canContinue = false;
             tutorial->UpdateRankingStoryProgress(dismissed);
             co_await WaitToContinue(self, visit);

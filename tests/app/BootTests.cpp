@@ -98,7 +98,7 @@ namespace
         EXPECT_EQ(ActiveScene(), SceneIdentifiers::k_mainMenu);
 
         const std::vector<std::string> milestones = {
-            "GlobalDirector Murro.GameGlobalDirector ready with 61 services", "Definitions: ", "Splash scene ready", "Start-up scene ready",
+            "GlobalDirector Murro.GameGlobalDirector ready with 62 services", "Definitions: ", "Splash scene ready", "Start-up scene ready",
             "Popup GameConnecting shown", "Popup GamePrivacyNotice shown", "Connection flow: Done", "Connected online as player ",
             "Start-up done: switching to MainMenu under the curtain", "Park map scene ready, under the cover",
             "Park map: panning to the entrance", "Start-up: the curtain has lifted over the park map",

@@ -88,6 +88,7 @@ namespace
                                           "Murro.MomentsService",
                                           "Murro.RewardService",
                                           "Murro.DailyRewardService",
+                                          "Murro.TeaserService",
                                           "DazudodarUvevoro.PlayerSettingsService",
                                           "Murro.ChallengeService",
                                           "Murro.PackService",

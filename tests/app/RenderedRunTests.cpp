@@ -221,6 +221,34 @@ namespace
         EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
     }
 
+    // The teasers of a park with four enclosures: the park map's welcome
+    // offers the mythical pack; two minutes later an enclosure offers the
+    // tiny pack, whose yes opens the shop on that pack's information.
+    TEST_F(RenderedRunTest, TheTeasersScriptMeetsOneTeaserOnTheMapAndTheNextInAnEnclosure)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/teasers");
+        for (size_t at = script.find("docs/teasers-"); at != std::string::npos; at = script.find("docs/teasers-", at))
+            script.replace(at, 5, m_folder + "/");
+        ProgramRun run =
+            RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/teasers.park", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = Log();
+        size_t at = 0;
+        for (const char* line : {"Popup TeaserMythical shown", "Enclosure scene ready: Savanna", "Popup TeaserTiny shown",
+                                 "Shop scene ready: packs, pack Tiny", "Popup PackInfoTiny shown"})
+        {
+            at = log.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << " in order in " << log;
+            if (at == std::string::npos) break;
+        }
+        EXPECT_EQ(log.find("Popup StarterPackTeaser shown"), std::string::npos) << "the starter pack is bought";
+        // The enclosure's teaser: its cream panel below the body text.
+        std::shared_ptr<Platform::Texture> teaser = Picture::Load(m_folder + "/teasers-enclosure.png");
+        ASSERT_TRUE(teaser);
+        EXPECT_GT(Picture::Count(*teaser, 150, 1070, 780, 60, {252, 247, 230, 255}, 8), 780 * 60 * 9 / 10) << "the teaser's panel";
+    }
+
     // The shop from the premium counter: a bundle cancelled on the test
     // store's sheet, the booster pack bought and granted after the back-end
     // accepted its receipt.

@@ -2,6 +2,7 @@
 #include "game/meta/ShopPrefabs.h"
 #include "game/meta/ui/PopupInvite.h"
 #include "game/meta/ui/PopupLowPremium.h"
+#include "game/meta/ui/TeaserPopups.h"
 
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupPrivacyNoticeView.h"
@@ -135,8 +136,8 @@ namespace Murro
         RegisterQuestion(PopupIdentifiers::k_paradeStart, "ParadeStartHeader", "ParadeStartBody");
         RegisterInformation(PopupIdentifiers::k_paradeDone, "ParadeDoneHeader", "ParadeDoneBody");
         RegisterInformation(PopupIdentifiers::k_teaserHive, "TeaserHiveHeader", "TeaserHiveBody");
-        RegisterQuestion(PopupIdentifiers::k_teaserMythical, "TeaserMythicalHeader", "TeaserMythicalBody");
-        RegisterQuestion(PopupIdentifiers::k_teaserTiny, "TeaserTinyHeader", "TeaserTinyBody");
+        // The teasers' questions (the park map's locked vehicles show two of them).
+        TeaserPopups::RegisterTemplates();
         // The keeper's word: its body is set by whoever queues it.
         RegisterInformation(PopupIdentifiers::k_gameInfoKeeper, "GameInfoKeeperHeader", "");
         // The invitation: its progress towards five referrals, the share and the claim.

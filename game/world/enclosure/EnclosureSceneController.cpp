@@ -7,6 +7,7 @@
 #include "game/core/GameUtils.h"
 #include "game/meta/ChallengeItemView.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/TeaserService.h"
 #include "game/meta/TutorialService.h"
 #include "game/core/GameIdentifiers.h"
 #include "game/model/AnimalService.h"
@@ -415,6 +416,7 @@ namespace Murro
             if (tutorial && scene->m_categoryData->m_canDrill) tutorial->ShowDnaEnclosure();
             // Animals open their details from now on, unless a tutorial step holds the taps.
             if (!scene->m_animalTapsHeld) scene->ListenForAnimals(true);
+            if (auto* teasers = scene->Global<TeaserService>()) teasers->ShowEnclosureTeasers();
             scene->OnIdleInitialised.Invoke();
         };
         if (auto* tutorial = Global<TutorialService>()) tutorial->UpdateRankingStoryProgress(afterStory);

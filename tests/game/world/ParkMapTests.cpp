@@ -11,6 +11,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ParticleUtils.h"
+#include "game/meta/TeaserService.h"
 #include "game/meta/TutorialIdentifiers.h"
 #include "game/meta/TutorialPopup.h"
 #include "game/meta/ui/GamePopups.h"
@@ -36,6 +37,7 @@
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "overlay/social/NotificationCategories.h"
+#include "overlay/social/RatingService.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -322,6 +324,15 @@ namespace
             {"with the hive", [this] { StartPark<GameTransactionService, BeekeepingService>(); },
              {"HiveNewBee: HiveFirstBeeBody", "Tutorial_Collection: QuestCollectionBody"}},
             {"without it", [this] { StartPark(); }, {"Tutorial_Collection: QuestCollectionBody"}},
+            // Two enclosures built: the teasers offer the starter pack after the quest, before the ranking story.
+            {"with the teasers",
+             [this] {
+                 StartPark<TeaserService, DazudodarUvevoro::RatingService>();
+                 Open("Arctic");
+                 m_animals->AddAnimal("Elephant", 8);
+             },
+             {"Tutorial_Collection: QuestCollectionBody", "StarterPackTeaser: ShopStarterPackDescription", "TutorialPopup: StoryRanking1a",
+              "TutorialPopup: StoryRanking1b", "StatsPanel: Zoo0", "TutorialPopup: StoryRanking2a", "TutorialPopup: StoryRanking2b"}},
         };
         for (const Case& c : cases)
         {
