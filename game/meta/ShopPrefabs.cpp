@@ -164,8 +164,8 @@ namespace Murro
     {
         if (!Platform::Resources::HasTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + CoreFramework::PopupIdentifiers::k_starterPack))
             PopupCustomQuestion::RegisterTemplate(CoreFramework::PopupIdentifiers::k_starterPack);
-        // The teaser of the starter pack: the offer's banner and countdown; the
-        // teaser that queues it starts the countdown.
+        // The teaser of the starter pack: the offer's banner and countdown (the
+        // first visit of the shop starts the countdown, not this teaser).
         Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) +
                                                   CoreFramework::PopupIdentifiers::k_starterPackTeaser,
                                               [](GameObject& root) {
