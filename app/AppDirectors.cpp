@@ -2,6 +2,9 @@
 
 #include "app/OverlayScene.h"
 #include "app/Scenery.h"
+#ifdef MURRO_DEBUG_PANEL
+#include "game/debug/DebugPanel.h"
+#endif
 #include "game/activities/CeremonyLocalDirector.h"
 #include "game/activities/DrillLocalDirector.h"
 #include "game/activities/FindLocalDirector.h"
@@ -245,6 +248,9 @@ namespace Murro
         Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath, [](Platform::GameObject& root) {
             root.AddComponent<GameGlobalDirector>();
             root.AddComponent<ProgramLog>();
+#ifdef MURRO_DEBUG_PANEL
+            root.AddComponent<DebugPanelHost>();
+#endif
         });
         Platform::SceneManager::RegisterScene(k_splash, [](Platform::Scene&) {
             Platform::Animator* animator = Scenery::BuildSplash();
@@ -272,5 +278,8 @@ namespace Murro
         CollectionLocalDirector::RegisterPlaceholderScene();
         BannerShopLocalDirector::RegisterPlaceholderScene();
         SettingsLocalDirector::RegisterPlaceholderScene();
+#ifdef MURRO_DEBUG_PANEL
+        DebugPanel::RegisterScenes();
+#endif
     }
 }

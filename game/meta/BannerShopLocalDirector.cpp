@@ -1,10 +1,28 @@
 #include "game/meta/BannerShopLocalDirector.h"
 
+#include "framework/core/GlobalDirector.h"
+#include "framework/core/ServiceSupplier.h"
+#include "game/meta/BannerShopController.h"
+#include "game/meta/BannerShopPrefabs.h"
+#include "game/meta/ui/BannerShopView.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Murro
 {
+    namespace
+    {
+        CoreFramework::ServiceSupplier* GlobalServices()
+        {
+            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
+        }
+    }
+
+    BannerShopLocalDirector::BannerShopLocalDirector() = default;
+    BannerShopLocalDirector::~BannerShopLocalDirector() = default;
+
     void BannerShopLocalDirector::ResetStatics()
     {
         s_bannerID.clear();
@@ -12,15 +30,49 @@ namespace Murro
         s_bannerService = nullptr;
     }
 
-    void BannerShopLocalDirector::RegisterPlaceholderScene()
+    void BannerShopLocalDirector::RegisterScene()
     {
         const char* name = DazudodarUvevoro::SceneIdentifiers::k_bannerShop;
         if (Platform::SceneManager::IsRegistered(name)) return;
-        Platform::SceneManager::RegisterScene(name, [name](Platform::Scene&) {
-            std::string text = "<b>Banner shop</b>\n(the banner shop is still to come)";
-            if (!s_bannerID.empty()) text += "\nfor pole " + s_bannerID + (s_bannerItemID.empty() ? "" : ", flying " + s_bannerItemID);
-            Build<BannerShopLocalDirector>(name, k_placeholderTitle, text);
-            ResetStatics();
-        });
+        BannerShopPrefabs::RegisterTemplates();
+        Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { BannerShopPrefabs::BuildScene(); });
+    }
+
+    void BannerShopLocalDirector::SetView(BannerShopView* view) { m_view = view; }
+
+    void BannerShopLocalDirector::OnRegisteringLocalServices()
+    {
+        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
+    }
+
+    void BannerShopLocalDirector::StartInitialisedState()
+    {
+        Platform::Handle<BannerShopLocalDirector> self(this);
+        auto start = [self] {
+            BannerShopLocalDirector* director = self.Get();
+            if (!director) return;
+            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
+            if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
+            texts->OnLanguageChanged.Add(director, &BannerShopLocalDirector::OnSceneStarted);
+        };
+        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices())) connection->CallWhenConnected(start);
+        else start();
+    }
+
+    void BannerShopLocalDirector::OnSceneStarted()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BannerShopLocalDirector::OnSceneStarted);
+        BannerShopView* view = m_view.Get();
+        if (m_controller || !view) return;
+        m_controller = CoreFramework::Controller::Create<BannerShopController>(this, view);
+        // The controller has copied them.
+        ResetStatics();
+    }
+
+    void BannerShopLocalDirector::OnDirectorDispose()
+    {
+        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BannerShopLocalDirector::OnSceneStarted);
+        if (m_controller) m_controller->Dispose();
+        m_controller.reset();
     }
 }

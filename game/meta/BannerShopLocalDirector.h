@@ -1,30 +1,60 @@
 #pragma once
 
-#include "game/world/SubmenuPlaceholderDirector.h"
+#include "framework/core/LocalDirector.h"
+#include "platform/engine/Object.h"
 
+#include <memory>
 #include <string>
+
+namespace DazudodarUvevoro
+{
+    class LocalisationService;
+}
 
 namespace Murro
 {
     class BannerService;
+    class BannerShopController;
+    class BannerShopView;
 
-    // The banner shop ("BannerShop"), opened on top of the park map for one
-    // banner pole. The park map writes the hand-over first; the shop clears
-    // it when it is built. Until the shop exists the scene is a placeholder
-    // that says which pole it was opened for.
-    class BannerShopLocalDirector : public SubmenuPlaceholderDirector
+    // The director of the banner shop ("BannerShop"), opened on top of the
+    // park map for one banner pole. The park map writes the hand-over first;
+    // once the connection is up and the texts are loaded the shop builds its
+    // controller, which copies the hand-over, and clears it.
+    class BannerShopLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(BannerShopLocalDirector, "Murro.BannerShopLocalDirector")
 
-        static constexpr const char* k_placeholderTitle = "BannerShopTitle";
-
+        // The pole being dressed.
         static inline std::string s_bannerID;
+        // The banner the pole flies now.
         static inline std::string s_bannerItemID;
         // The park map's own banner service, alive while the shop is on top of it.
         static inline BannerService* s_bannerService = nullptr;
         static void ResetStatics();
 
-        static void RegisterPlaceholderScene();
+        BannerShopLocalDirector();
+        ~BannerShopLocalDirector() override;
+
+        // Registers the scene "BannerShop" and its cell template (once).
+        static void RegisterScene();
+        // The name the scene was registered under before it existed; the same registration.
+        static void RegisterPlaceholderScene() { RegisterScene(); }
+
+        void SetView(BannerShopView* view);
+        BannerShopController* GetController() const { return m_controller.get(); }
+
+    protected:
+        void OnRegisteringLocalServices() override;
+        void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void OnSceneStarted();
+
+        Platform::Handle<BannerShopView> m_view;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
+        std::shared_ptr<BannerShopController> m_controller;
     };
 }

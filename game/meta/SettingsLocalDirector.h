@@ -1,19 +1,53 @@
 #pragma once
 
-#include "game/world/SubmenuPlaceholderDirector.h"
+#include "framework/core/LocalDirector.h"
+#include "platform/engine/Object.h"
+
+#include <memory>
+
+namespace DazudodarUvevoro
+{
+    class ConnectionService;
+    class LocalisationService;
+}
 
 namespace Murro
 {
-    // The settings ("Settings"), opened on top of the scene from the top
-    // panel's settings button. Until the settings exist the scene is a
-    // placeholder that says what it is.
-    class SettingsLocalDirector : public SubmenuPlaceholderDirector
+    class SettingsController;
+    class SettingsView;
+
+    // The director of the settings ("Settings"), opened on top of the scene
+    // from the top panel's settings button. Once the connection flow is done
+    // and the texts are loaded it builds the settings' controller on its
+    // view. It registers no services of its own.
+    class SettingsLocalDirector : public CoreFramework::LocalDirector
     {
     public:
         PLATFORM_TYPE(SettingsLocalDirector, "Murro.SettingsLocalDirector")
 
-        static constexpr const char* k_placeholderTitle = "SettingsTitle";
+        SettingsLocalDirector();
+        ~SettingsLocalDirector() override;
 
-        static void RegisterPlaceholderScene();
+        // Registers the scene "Settings" (once).
+        static void RegisterScene();
+        // The name the scene was registered under before it existed; the same registration.
+        static void RegisterPlaceholderScene() { RegisterScene(); }
+
+        void SetView(SettingsView* view);
+        SettingsView* GetView() const { return m_view.Get(); }
+        SettingsController* GetController() const { return m_controller.get(); }
+
+    protected:
+        void OnRegisteringLocalServices() override;
+        void StartInitialisedState() override;
+        void OnDirectorDispose() override;
+
+    private:
+        void OnSceneStarted();
+
+        Platform::Handle<SettingsView> m_view;
+        std::shared_ptr<SettingsController> m_controller;
+        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
+        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

@@ -15,6 +15,7 @@
 #include "game/meta/ui/IAPStarterPackView.h"
 #include "game/meta/ui/PopupParts.h"
 #include "game/meta/ui/ScrollSnap.h"
+#include "game/meta/ui/ShareView.h"
 #include "game/meta/ui/ShopView.h"
 #include "game/meta/ui/WatchForRewardByLevelView.h"
 #include "game/meta/ui/WatchSeveralView.h"
@@ -251,11 +252,18 @@ namespace Murro
         view->m_starterPack = starterTile;
         view->m_iapProducts.emplace_back(starterTile);
         BuildOfferWidgets(offers);
-        Platform::UI::Button* invite = ScreenParts::Button(offers, k_inviteButton, Text("ShopInvite"), {600, 110}, {0, -470}, {0.3f, 0.5f, 0.85f, 1}, 40);
-        Platform::Handle<ShopView> target(view);
-        invite->OnClick.Add([target] {
-            if (ShopView* v = target.Get()) v->OnInviteTapped();
+        // The invitation: the referral reward and a button to the invitation popup.
+        Platform::UI::Image* inviteWidget = ScreenParts::Panel(offers, k_inviteWidget, {960, 140}, {0, -470}, k_tileColour);
+        auto* share = inviteWidget->GetGameObject().AddComponent<ShareView>();
+        share->m_textOverrideID = "ShopInviteReward";
+        share->m_rewardText = ScreenParts::Text(&inviteWidget->GetGameObject(), "RewardText", Text("ShopInvite"), {600, 120}, {-160, 0}, 34);
+        Platform::UI::Button* invite =
+            ScreenParts::Button(&inviteWidget->GetGameObject(), k_inviteButton, Text("ShopInviteButton"), {300, 110}, {300, 0}, {0.3f, 0.5f, 0.85f, 1}, 40);
+        Platform::Handle<ShareView> shareTarget(share);
+        invite->OnClick.Add([shareTarget] {
+            if (ShareView* widget = shareTarget.Get()) widget->OnInfoTapped();
         });
+        Platform::Handle<ShopView> target(view);
 
         auto row = [&](GameObject* section, std::initializer_list<const char*> ids) {
             const float step = k_tileSize.x + 20;

@@ -69,17 +69,25 @@ namespace Murro
             }
         }
         m_loaded = true;
+        CountVisibleBanners();
+        LoadBanners();
+    }
+
+    void BannerService::CountVisibleBanners()
+    {
         m_visibleBanners = 0;
         if (m_progressService && m_progressService->TutorialDone())
             for (const auto& [id, category] : m_progressService->m_categories)
                 if (category && category->IsBuilt()) ++m_visibleBanners;
-        LoadBanners();
     }
 
     void BannerService::RegisterBanners(const std::vector<BannerView*>& bannerViews)
     {
         m_bannerViews.clear();
         for (BannerView* view : bannerViews) m_bannerViews.emplace_back(view);
+        // The park map hands its poles over once it starts, when the park's
+        // record has arrived; the pole file may have been read before it.
+        CountVisibleBanners();
         LoadBanners();
     }
 

@@ -62,6 +62,7 @@ namespace Murro
         const std::string& BannerOf(const std::string& poleID) const;
 
     private:
+        void CountVisibleBanners();
         bool IsOwned(int bannerIndex) const;
         bool IsDiscovered(const std::string& speciesID) const;
 

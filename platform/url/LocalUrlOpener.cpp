@@ -21,11 +21,11 @@ namespace Platform
 
     bool LocalUrlOpener::Open(const std::string& url)
     {
-        const bool opened = IsOpenable(url);
+        const bool opened = IsOpenable(url) || IsMailLink(url);
         m_requests.push_back({url, opened});
         const std::string line = std::string(opened ? "Open " : "Refused ") + Printable(url);
         if (opened) Log::Info("URL opener: " + line);
-        else Log::Warning("URL opener: " + line + " (only https addresses are opened)");
+        else Log::Warning("URL opener: " + line + " (only https addresses and mail links are opened)");
         if (!Application::DataFolder().empty()) std::ofstream(Application::DataFolder() + "/" + k_recordFileName, std::ios::app) << line << '\n';
         return opened;
     }

@@ -5,9 +5,9 @@
 
 namespace Platform
 {
-    // The phone's opener of web addresses (a store page, a web page), as the
-    // game reaches it. Only https addresses are opened; any other is refused.
-    // Main thread only.
+    // The phone's opener of web addresses (a store page, a web page) and of
+    // mail links, as the game reaches it. Only https addresses and "mailto:"
+    // links are opened; any other is refused. Main thread only.
     class UrlOpener
     {
     public:
@@ -16,9 +16,12 @@ namespace Platform
         // True when the address was handed to the browser or store.
         virtual bool Open(const std::string& url) = 0;
 
-        // Whether the opener takes the address at all: https, nothing but
+        // Whether the address is a web address the opener takes: https, nothing but
         // printable characters, and a host.
         static bool IsOpenable(const std::string& url);
+        // Whether the address is a mail link the opener takes: "mailto:", an
+        // address, nothing but printable characters (anything else escaped).
+        static bool IsMailLink(const std::string& url);
 
         // The opener the program talks to; made on first use (LocalUrlOpener).
         static UrlOpener& Instance();

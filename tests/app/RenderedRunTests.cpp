@@ -167,6 +167,34 @@ namespace
         EXPECT_GT(Picture::Count(*picture, 100, 1420, 880, 60, {252, 247, 230, 255}, 8), 880 * 60 * 9 / 10) << "the speech box";
     }
 
+    // The settings over the park map: the toggles mute the music and the
+    // sounds and lower the graphics, each saved; the support mail reaches
+    // the URL opener as a mail link whose subject and body are escaped.
+    TEST_F(RenderedRunTest, TheSettingsScriptFlipsTheTogglesAndOpensTheSupportMail)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/settings");
+        const std::string shot = "\nscreenshot docs/settings.png";
+        ASSERT_NE(script.find(shot), std::string::npos);
+        script.replace(script.find(shot), shot.size(), "\nscreenshot " + m_folder + "/settings.png");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/settings.park", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string urls = ReadAll(m_folder + "/data/urls.log");
+        EXPECT_EQ(urls.rfind("Open mailto:support@murro.example?subject=Murro%20Support%20-%20Version%3A%20", 0), 0u) << urls;
+        EXPECT_NE(urls.find("&body=Please%20tell%20us"), std::string::npos) << urls;
+        EXPECT_EQ(urls.find('\n'), urls.size() - 1) << "one request: " << urls;
+        const std::string saves = m_folder + "/data/persistent/SaveData/DazudodarUvevoro.";
+        const std::string audio = ReadAll(saves + "AudioService.json");
+        EXPECT_NE(audio.find("\"MusicMuted\":true"), std::string::npos) << audio;
+        EXPECT_NE(audio.find("\"SFXMuted\":true"), std::string::npos) << audio;
+        const std::string graphics = ReadAll(saves + "PlayerSettingsService.json");
+        EXPECT_NE(graphics.find("\"Graphics\":false"), std::string::npos) << graphics;
+        // The link button's green: the platform account is not linked.
+        std::shared_ptr<Platform::Texture> picture = Picture::Load(m_folder + "/settings.png");
+        ASSERT_TRUE(picture);
+        EXPECT_GT(Picture::Count(*picture, 330, 1340, 420, 80, {77, 153, 89, 255}), 420 * 80 / 2) << "the link button";
+    }
+
     // A day in an enclosure from a given park and balances: the hungry baby
     // fed, the breeding hut's panel on screen over the hut, a video skips the
     // breeding, the baby is born, a video hires a keeper, the samples an
@@ -216,6 +244,44 @@ namespace
         const Platform::Color32 panel{250, 245, 230, 255};
         EXPECT_EQ(Picture::Count(*breeding, 0, 480, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";
         EXPECT_GT(Picture::Count(*breeding, 16, 480, 20, 250, panel, 6), 20 * 250 / 2) << "the panel";
+    }
+
+    // The shop from the premium counter: a bundle cancelled on the test
+    // store's sheet, the booster pack bought and granted after the back-end
+    // accepted its receipt.
+    TEST_F(RenderedRunTest, TheShopScriptCancelsABundleAndBuysTheBoosterPack)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/shop");
+        for (size_t at = script.find("screenshot docs/"); at != std::string::npos; at = script.find("screenshot docs/", at))
+            script.replace(at + 11, 5, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/shop.park", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        EXPECT_NE(analytics.find("\"pack_booster\""), std::string::npos) << analytics;
+        const std::string store = ReadAll(m_folder + "/data/store.log");
+        for (const char* entry : {"Approved", "Finish"}) EXPECT_NE(store.find(entry), std::string::npos) << entry << " in " << store;
+    }
+
+    // The banner shop from the park map's pole: the striped flag bought for
+    // premium, recorded once, and flown by the pole the shop was opened for.
+    TEST_F(RenderedRunTest, TheBannerShopScriptBuysAFlagForThePoleItWasOpenedFor)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/banner-shop");
+        for (size_t at = script.find("docs/banner-shop"); at != std::string::npos; at = script.find("docs/banner-shop", at))
+            script.replace(at, 5, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/banner-shop.park", "--bank", "premium=30",
+                                                    "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        const std::string bought = "\"banner_bought\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":\"FlagStripes01\"}]";
+        const size_t first = analytics.find(bought);
+        EXPECT_NE(first, std::string::npos) << analytics;
+        EXPECT_EQ(analytics.find("\"banner_bought\"", first + 1), std::string::npos) << "once";
+        const std::string poles = ReadAll(m_folder + "/data/persistent/SaveData/Murro.BannerService.json");
+        EXPECT_NE(poles.find("\"Banner0\":\"FlagStripes01\""), std::string::npos) << poles;
+        EXPECT_TRUE(Picture::Load(m_folder + "/banner-shop.png"));
     }
 
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)

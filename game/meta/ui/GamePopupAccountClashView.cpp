@@ -3,6 +3,9 @@
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/util/TextExtension.h"
+#include "game/meta/SettingsController.h"
+#include "game/world/ui/ScreenParts.h"
+#include "overlay/core/LocalisationExtension.h"
 #include "platform/engine/GameObject.h"
 #include "overlay/core/ui/PopupChoiceButton.h"
 #include "platform/engine/Resources.h"
@@ -16,6 +19,7 @@ namespace Murro
     {
         constexpr const char* k_keyButtonCurrent = "ButtonCurrentAccount";
         constexpr const char* k_keyButtonOther = "ButtonOtherAccount";
+        constexpr const char* k_keyButtonSupport = "ButtonSupport";
         constexpr Platform::Color32 k_idColour{51, 51, 51, 255};
 
         Platform::UI::Label* IDLabel(Platform::GameObject& panel, const std::string& name, float x)
@@ -40,6 +44,12 @@ namespace Murro
                 auto* view = BuildTemplate<GamePopupAccountClashView>(root, {k_choiceCurrent, k_choiceOther});
                 Platform::GameObject& panel = *root.Find("Panel");
                 view->SetIDLabels(IDLabel(panel, "CurrentID", -225), IDLabel(panel, "OtherID", 225));
+                const std::string caption = DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_keyButtonSupport);
+                Platform::UI::Button* support = ScreenParts::Button(&panel, k_supportButton, caption, {220, 70}, {310, 320}, {0.45f, 0.55f, 0.6f, 1}, 28);
+                Platform::Handle<GamePopupAccountClashView> target(view);
+                support->OnClick.Add([target] {
+                    if (GamePopupAccountClashView* live = target.Get()) live->OnSupportPressed();
+                });
             });
     }
 
@@ -61,5 +71,11 @@ namespace Murro
 
     void GamePopupAccountClashView::SetCurrentID(const std::string& id) { CoreFramework::TextExtension::SafeText(m_currentID.Get(), id); }
 
-    void GamePopupAccountClashView::SetOtherID(const std::string& id) { CoreFramework::TextExtension::SafeText(m_otherID.Get(), id); }
+    void GamePopupAccountClashView::SetOtherID(const std::string& id)
+    {
+        m_extraInfo = id;
+        CoreFramework::TextExtension::SafeText(m_otherID.Get(), id);
+    }
+
+    void GamePopupAccountClashView::OnSupportPressed() { SettingsController::RequestSupport(k_extraInfoPrefix + m_extraInfo); }
 }

@@ -11,9 +11,11 @@ namespace Platform::UI
 
 namespace Murro
 {
-    // The game's account-clash question: the back-end ids of the account on
-    // this device and of the one the platform sign-in leads to, and a choice
-    // button for each ("current", "other").
+    // The game's account-clash question: the back-end player ids of the
+    // account on this device and of the one the platform sign-in leads to, a
+    // choice button for each ("current", "other"), and a support button that
+    // opens the support mail with the other account's id in it, the popup
+    // staying open.
     class GamePopupAccountClashView : public DazudodarUvevoro::PopupMultiChoiceView
     {
     public:
@@ -21,6 +23,8 @@ namespace Murro
 
         static constexpr const char* k_choiceCurrent = "current";
         static constexpr const char* k_choiceOther = "other";
+        static constexpr const char* k_supportButton = "SupportButton";
+        static constexpr const char* k_extraInfoPrefix = " Extra info: ";
 
         // "Prefabs/Popups/GameAccountClash".
         static void RegisterTemplate();
@@ -29,7 +33,11 @@ namespace Murro
         ~GamePopupAccountClashView() override;
 
         void SetCurrentID(const std::string& id);
+        // Also kept for the support mail.
         void SetOtherID(const std::string& id);
+        // Bound to the support button.
+        void OnSupportPressed();
+        const std::string& ExtraInfo() const { return m_extraInfo; }
 
         // The template's parts.
         void SetIDLabels(Platform::UI::Label* current, Platform::UI::Label* other);
@@ -42,5 +50,6 @@ namespace Murro
     private:
         Platform::Handle<Platform::UI::Label> m_currentID;
         Platform::Handle<Platform::UI::Label> m_otherID;
+        std::string m_extraInfo;
     };
 }

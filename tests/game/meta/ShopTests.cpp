@@ -11,6 +11,8 @@
 #include "game/meta/ui/IAPPackView.h"
 #include "game/meta/ui/IAPShardsView.h"
 #include "game/meta/ui/IAPStarterPackView.h"
+#include "game/meta/ui/PopupInvite.h"
+#include "game/meta/ui/ShareView.h"
 #include "game/meta/ui/ShopView.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/model/PackService.h"
@@ -139,6 +141,26 @@ namespace
         EXPECT_EQ(m_answers->Front()->HeaderLabel()->GetText(), "Booster pack");
         ASSERT_TRUE(m_answers->Decline());
         EXPECT_EQ(m_store->Requests().back().rfind("QueryProducts", 0), 0u) << "declined: nothing bought";
+    }
+
+    TEST_F(ShopSceneTest, TheInvitationWidgetShowsTheReferralRewardAndOpensTheInvitationOnItsShareLayout)
+    {
+        GameTexts({{"ShopInviteReward", "invite for {0}"}});
+        ShopView* view = Open("offers");
+        ASSERT_NE(view, nullptr);
+        Platform::GameObject* widget = view->GetGameObject().FindDeep(ShopPrefabs::k_inviteWidget);
+        ASSERT_NE(widget, nullptr);
+        auto* share = widget->GetComponent<ShareView>();
+        ASSERT_NE(share, nullptr);
+        ASSERT_NE(share->m_rewardText.Get(), nullptr);
+        EXPECT_EQ(share->m_rewardText->GetText().rfind("invite for ", 0), 0u) << share->m_rewardText->GetText();
+        Platform::GameObject* button = widget->FindDeep(ShopPrefabs::k_inviteButton);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(Platform::EventSystem::Tap(*button));
+        auto* invite = dynamic_cast<PopupInvite*>(m_answers->Front());
+        ASSERT_NE(invite, nullptr);
+        EXPECT_EQ(m_answers->FrontID(), PopupIdentifiers::k_inviteInfo);
+        EXPECT_EQ(invite->State(), PopupInvite::k_stateShare);
     }
 
     TEST_F(ShopSceneTest, TheShardExchangeTakesAtMostTheUpperBound)

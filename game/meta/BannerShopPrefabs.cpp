@@ -1,0 +1,74 @@
+#include "game/meta/BannerShopPrefabs.h"
+
+#include "framework/core/StateEventsBehaviour.h"
+#include "framework/ui/AutoGridLayout.h"
+#include "game/meta/BannerShopLocalDirector.h"
+#include "game/meta/ui/BannerShopItemView.h"
+#include "game/meta/ui/BannerShopView.h"
+#include "game/meta/ui/ScrollSnap.h"
+#include "game/world/ui/ScreenParts.h"
+#include "overlay/core/LocalisationExtension.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+
+namespace Murro
+{
+    void BannerShopPrefabs::RegisterTemplates() { BannerShopItemView::RegisterTemplate(); }
+
+    BannerShopLocalDirector* BannerShopPrefabs::BuildScene()
+    {
+        using DazudodarUvevoro::LocalisationExtension;
+        using Platform::GameObject;
+        // Over the park map, under the top panel's shop and the popups.
+        GameObject* layer = ScreenParts::Layer("BannerShopCanvas", 10, true);
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.14f, 0.2f, 0.3f, 0.94f});
+        // Opaque to the pointer: no pole of the map is pressed through the shop.
+        shade->GetRectTransform()->Stretch();
+        ScreenParts::Text(layer, "BannerShopTitle", "<b>" + LocalisationExtension::LocaliseGame("BannerShopTitle") + "</b>", {900, 100}, {0, 860}, 56);
+        ScreenParts::Text(layer, "BannerShopHint", LocalisationExtension::LocaliseGame("BannerShopHint"), {960, 80}, {0, 760}, 32);
+
+        auto* animator = layer->AddComponent<Platform::Animator>();
+        animator->SetController(Platform::AnimatorController::Load(BannerShopView::k_animationPath));
+        animator->AddBehaviour<CoreFramework::StateEventsBehaviour>();
+        auto* view = layer->AddComponent<BannerShopView>();
+        view->SetFSMAnimator(animator);
+
+        Platform::UI::RectTransform* viewport = ScreenParts::Rect(layer, k_scroll, {1000, 1420}, {0, -40});
+        viewport->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0, 0, 0, 0.15f});
+        viewport->GetGameObject().AddComponent<Platform::UI::RectMask>();
+        auto* scroll = viewport->GetGameObject().AddComponent<Platform::UI::ScrollView>();
+        scroll->SetHorizontal(false);
+        Platform::UI::RectTransform* content = ScreenParts::Rect(&viewport->GetGameObject(), k_grid, {1000, 10}, {0, 0});
+        content->SetAnchors({0.5f, 1}, {0.5f, 1});
+        content->SetPivot({0.5f, 1});
+        scroll->SetContent(content);
+        scroll->SetViewport(viewport);
+        auto* grid = content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
+        grid->m_parent = viewport;
+        grid->m_portraitColumn = 3;
+        grid->m_landscapeColumn = 5;
+        grid->m_childAspectRatio = 300.0f / 380.0f;
+        grid->SetSpacing({16, 16});
+        grid->SetPadding({16, 16, 16, 16});
+        auto* snap = viewport->GetGameObject().AddComponent<ScrollSnap>();
+        snap->m_scrollRect = scroll;
+        snap->m_layoutGroup = grid;
+        snap->m_verticalSnap = true;
+        snap->m_autoSnap = false;
+        view->m_bannersHolder = &content->GetGameObject();
+        view->m_bannersContent = grid;
+        view->m_scrollSnap = snap;
+
+        Platform::UI::Button* close = ScreenParts::Button(layer, k_closeButton, "\u2715", {130, 130}, {450, 880}, {0.8f, 0.36f, 0.27f, 1}, 60);
+        view->SetBackButton(close);
+
+        auto* director = GameObject::Create("BannerShopDirector")->AddComponent<BannerShopLocalDirector>();
+        director->SetView(view);
+        return director;
+    }
+}
