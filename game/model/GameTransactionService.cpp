@@ -450,6 +450,7 @@ namespace Murro
         popup->SetHeaderText(LocalisationExtension::LocaliseGame(Texts::k_skipTimeHeader));
         popup->SetBodyText(LocalisationExtension::LocaliseGame(Texts::k_skipTimeBody, Texts::LocaliseCost(skipCost), adMinutes));
         popup->SetButtonText(k_choicePremium, LocalisationExtension::LocaliseGame(Texts::k_skipButtonFlat, Texts::LocaliseCost(skipCost)));
+        popup->SetButtonText(k_choiceAd, LocalisationExtension::LocaliseGame(Texts::k_skipButtonAction, adMinutes));
         popup->OnPopupDecided.Add([this, alive, timeLeft, skipCost, adMinutes, callback](const std::string& choice) {
             if (alive.expired()) return;
             if (choice == k_choicePremium) return PaySkip(timeLeft, skipCost, callback);

@@ -154,22 +154,26 @@ namespace Platform
             bool ReportFixture(b2Fixture* fixture) override
             {
                 auto* collider = reinterpret_cast<BoxCollider2D*>(fixture->GetUserData().pointer);
-                if (collider && m_world.entries.count(collider)) m_found.push_back(collider);
+                if (!collider) return true;
+                // Each collider's order is looked up once, not at every comparison of the sort.
+                if (auto it = m_world.entries.find(collider); it != m_world.entries.end()) m_found.emplace_back(it->second.order, collider);
                 return true;
             }
             std::vector<BoxCollider2D*> Take(const b2AABB& area)
             {
                 m_world.world.QueryAABB(this, area);
-                std::sort(m_found.begin(), m_found.end(), [&](BoxCollider2D* a, BoxCollider2D* b) {
-                    return m_world.entries[a].order < m_world.entries[b].order;
-                });
-                m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
-                return std::move(m_found);
+                std::sort(m_found.begin(), m_found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                std::vector<BoxCollider2D*> found;
+                found.reserve(m_found.size());
+                for (const auto& entry : m_found)
+                    if (found.empty() || found.back() != entry.second) found.push_back(entry.second);
+                m_found.clear();
+                return found;
             }
 
         private:
             World& m_world;
-            std::vector<BoxCollider2D*> m_found;
+            std::vector<std::pair<uint64_t, BoxCollider2D*>> m_found;
         };
 
         b2AABB AreaOf(const Rect& box)
@@ -277,12 +281,14 @@ namespace Platform
                     if (pair.first == mine->GetInstanceID() && heldOn == axis) touching[pair] = axis;
         }
 
-        void Sweep(World& w, Rigidbody2D& body, Vector2 target, std::vector<PendingEvent>& events, Contacts& touching)
+        // `colliders`: the body's own, as its object holds them.
+        void Sweep(World& w, Rigidbody2D& body, const std::vector<BoxCollider2D*>& colliders, Vector2 target, std::vector<PendingEvent>& events,
+                   Contacts& touching)
         {
             Transform& transform = body.GetGameObject().GetTransform();
             Vector3 position = transform.Position();
             std::vector<BoxCollider2D*> own;
-            for (BoxCollider2D* collider : body.GetGameObject().GetComponents<BoxCollider2D>())
+            for (BoxCollider2D* collider : colliders)
                 if (Live(collider) && !collider->IsTrigger()) own.push_back(collider);
             Vector2 at(position.x, position.y);
             float dx = target.x - at.x;
@@ -581,9 +587,12 @@ namespace Platform
             if (!pending) continue;
             Vector2 target = *pending;
             pending.reset();
-            for (BoxCollider2D* collider : body->GetGameObject().GetComponents<BoxCollider2D>()) moved.insert(collider->GetInstanceID());
-            Sweep(w, *body, target, events, touching);
-            for (BoxCollider2D* collider : body->GetGameObject().GetComponents<BoxCollider2D>())
+            // Looked up once: nothing runs during the sweep that could add or remove one
+            // (its events are delivered once every body has moved).
+            const std::vector<BoxCollider2D*> colliders = body->GetGameObject().GetComponents<BoxCollider2D>();
+            for (BoxCollider2D* collider : colliders) moved.insert(collider->GetInstanceID());
+            Sweep(w, *body, colliders, target, events, touching);
+            for (BoxCollider2D* collider : colliders)
             {
                 auto it = w.entries.find(collider);
                 if (it != w.entries.end()) Sync(w, it->second);

@@ -195,11 +195,12 @@ namespace
         EXPECT_GT(Picture::Count(*picture, 330, 1340, 420, 80, {77, 153, 89, 255}), 420 * 80 / 2) << "the link button";
     }
 
-    // A day in an enclosure from a given park and balances: the breeding
-    // hut's panel opens over the hut, a video skips the breeding, the baby is
-    // born (and fed, when a tap reaches a baby), and the analytics and the
-    // bank record show it.
-    TEST_F(RenderedRunTest, TheEnclosureDayScriptBreedsSkipsByVideoAndFeedsTheBaby)
+    // A day in an enclosure from a given park and balances: the hungry baby
+    // fed, the breeding hut's panel on screen over the hut, a video skips the
+    // breeding, the baby is born, a video hires a keeper, the samples an
+    // egg lacks are bought and a video skips its incubation, the egg
+    // hatches; the analytics, the bank and the saved species show it.
+    TEST_F(RenderedRunTest, TheEnclosureDayScriptFeedsBreedsHiresAKeeperAndHatchesAnEgg)
     {
         const std::string source = MURRO_SOURCE_DIR;
         std::string script = ReadAll(source + "/scripts/play/enclosure-day");
@@ -209,16 +210,40 @@ namespace
                                                     "premium=30,credits=5000,food=200", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
-        for (const char* event : {"\"watched_ad\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":\"time\"}]", "\"born\""})
-            EXPECT_NE(analytics.find(event), std::string::npos) << event << " in " << analytics;
-        EXPECT_EQ(analytics.find("\"skipped_time\""), std::string::npos) << "the video paid the skip, not the gems";
-        // Coins (the birth's reward on top of the 5000 given) and gems (the welcome's 5 on top of the 30).
+        auto count = [&analytics](const std::string& event) {
+            int found = 0;
+            for (size_t at = analytics.find(event); at != std::string::npos; at = analytics.find(event, at + 1)) ++found;
+            return found;
+        };
+        const std::string watched = "\"watched_ad\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":";
+        struct Event
+        {
+            std::string text;
+            int times;
+        } events[] = {
+            {"\"feed\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":\"Giraffe\"}]", 1},
+            {watched + "\"time\"}]", 2},     // the breeding and the incubation
+            {watched + "\"zookeeper\"}]", 1}, // the keeper for a while
+            {"\"born\"", 2},                 // the bred baby and the hatched one
+            {"\"incubate_skipped\",\"Parameters\":[{\"Key\":\"quantity\",\"Integer\":7}]", 1},
+            {"\"skipped_time\"", 0},        // the videos paid the skips, not the gems
+        };
+        for (const Event& event : events) EXPECT_EQ(count(event.text), event.times) << event.text << " in " << analytics;
+        // Coins (the birth's reward on top of the 5000 given), gems (the
+        // welcome's 5 on top of the 30, less 4 for the samples) and food
+        // (less the 2 of the feed).
         const std::string saved = ReadAll(m_folder + "/data/persistent/SaveData/DazudodarUvevoro.ServerDataService.json");
-        EXPECT_NE(saved.find("\"LocalBank\":{\"C\":[5060,35,"), std::string::npos) << saved.substr(0, 400);
-        // The hut's panel: its skip button's orange over the hut.
+        EXPECT_NE(saved.find("\"LocalBank\":{\"C\":[5060,31,198,"), std::string::npos) << saved.substr(0, 400);
+        // Four giraffes, two born, no samples left, three babies, the first one fed once.
+        EXPECT_NE(saved.find("\"GI\":{\"A\":[4,4,0,2,0,0,3],\"BF\":[1]}"), std::string::npos) << saved;
+        // The hut's panel: its skip button's orange over the hut, on screen.
         std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
         ASSERT_TRUE(breeding);
         EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
+        // The hut stands at the screen's left edge: its panel is moved in, its edge a margin off the screen's.
+        const Platform::Color32 panel{250, 245, 230, 255};
+        EXPECT_EQ(Picture::Count(*breeding, 0, 480, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";
+        EXPECT_GT(Picture::Count(*breeding, 16, 480, 20, 250, panel, 6), 20 * 250 / 2) << "the panel";
     }
 
     // The teasers of a park with four enclosures: the park map's welcome

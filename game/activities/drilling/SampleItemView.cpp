@@ -39,7 +39,7 @@ namespace Murro
 
     SampleItemView* SampleItemView::Build(Platform::GameObject& parent, const std::string& name, Platform::Vector2 position)
     {
-        Platform::GameObject* card = PanelPrefabs::Box(parent, name, position, {270, 520}, PanelPrefabs::k_panelColour);
+        Platform::GameObject* card = PanelPrefabs::Box(parent, name, position, {270, 500}, PanelPrefabs::k_panelColour);
         auto* view = card->AddComponent<SampleItemView>();
         view->m_genericID = "SampleGenericName";
         view->m_printIcon = PopupParts::Picture(*card, "Print", {0, 150}, {180, 180});
@@ -59,12 +59,15 @@ namespace Murro
         using DazudodarUvevoro::LocalisationExtension;
         Platform::UI::Button* incubate = PanelPrefabs::Button(*buttons, "IncubateButton", {0, 0}, LocalisationExtension::LocaliseGame("IncubateButton"),
                                                               PanelPrefabs::k_positiveColour, view, call(&SampleItemView::OnIncubatePressed));
+        PanelPrefabs::Resize(*incubate, k_buttonSize, k_fontSize);
         Platform::GameObject* incubateCover = PanelPrefabs::Cover(incubate->GetGameObject());
         Platform::UI::Button* skip = PanelPrefabs::Button(*buttons, "SkipButton", {0, 0}, "", PanelPrefabs::k_premiumColour, view,
                                                           call(&SampleItemView::OnSkipPressed), &skipCaption);
+        PanelPrefabs::Resize(*skip, k_buttonSize, k_fontSize);
         view->m_skipCost = skipCaption;
         Platform::UI::Button* confirm = PanelPrefabs::Button(*buttons, "ConfirmButton", {0, 0}, LocalisationExtension::LocaliseGame("HatchButton"),
                                                              PanelPrefabs::k_positiveColour, view, call(&SampleItemView::OnConfirmPressed));
+        PanelPrefabs::Resize(*confirm, k_buttonSize, k_fontSize);
 
         auto* state = card->AddComponent<CoreFramework::StateComponent>();
         view->m_stateComponent = state;
@@ -99,7 +102,8 @@ namespace Murro
         const bool known = m_animalService->IsAnimalOrBabyDiscovered(animalID);
         SetLabel(m_sampleName, known ? DazudodarUvevoro::LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_sampleTitle,
                                                                                           GameTextIdentifiers::LocaliseAnimal(animalID))
-                                     : DazudodarUvevoro::LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_sampleGeneric, m_genericID));
+                                     : DazudodarUvevoro::LocalisationExtension::LocaliseGame(
+                                           GameTextIdentifiers::k_sampleGeneric, DazudodarUvevoro::LocalisationExtension::LocaliseGame(m_genericID)));
         const int32_t tokens = m_animalService->GetAnimalTokens(animalID);
         SetProgress(tokens);
         if (tokens < m_animalData->m_incubateCost) SetStateDisabled();

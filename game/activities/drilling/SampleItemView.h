@@ -45,6 +45,9 @@ namespace Murro
         static constexpr const char* k_stateReady = "ready";
         static constexpr const char* k_stateDisabled = "disabled";
         static constexpr const char* k_progressFormat = "{0} / {1}";
+        // The card's buttons, within its width.
+        static constexpr Platform::Vector2 k_buttonSize{240, 100};
+        static constexpr float k_fontSize = 36;
 
         // The card template under the parent: print, title, bar, time and
         // skip texts, and the buttons of each state.

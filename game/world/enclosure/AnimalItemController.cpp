@@ -153,6 +153,7 @@ namespace Murro
         if (subscribe) RegisterBackButton();
         else UnregisterBackButton();
         if (!view) return;
+        if (subscribe) view->ShowStateButtons(idle, sleeping);
         auto bind = [subscribe](Platform::Event<>& event, AnimalItemController* self, void (AnimalItemController::*handler)()) {
             event.Remove(self, handler);
             if (subscribe) event.Add(self, handler);

@@ -5,6 +5,7 @@
 #include "game/core/GameUtils.h"
 #include "game/model/AnimalData.h"
 #include "game/world/enclosure/PanelParts.h"
+#include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 
 namespace Murro
@@ -24,6 +25,21 @@ namespace Murro
     void AnimalItemView::EnableBreedButton(bool enable) { PanelParts::SetActive(m_breedCover, !enable); }
     void AnimalItemView::EnableUpgradeButton(bool enable) { PanelParts::SetActive(m_upgradeCover, !enable); }
     void AnimalItemView::ShowReturnButton(bool show) { PanelParts::SetActive(m_returnButton, show); }
+
+    void AnimalItemView::ShowStateButtons(bool awake, bool asleep)
+    {
+        PanelParts::SetActive(m_breedButton, awake);
+        PanelParts::SetActive(m_upgradeButton, awake);
+        PanelParts::SetActive(m_wakeButton, asleep);
+    }
+
+    std::vector<std::string> AnimalItemView::ShownButtons() const
+    {
+        std::vector<std::string> shown;
+        for (const auto* handle : {&m_breedButton, &m_upgradeButton, &m_wakeButton})
+            if (const Platform::GameObject* button = handle->Get(); button && button->IsActiveSelf()) shown.push_back(button->GetName());
+        return shown;
+    }
 
     void AnimalItemView::Show(bool show) { PanelParts::SetActive(m_holder, show); }
     bool AnimalItemView::IsShown() const { return PanelParts::IsActive(m_holder); }

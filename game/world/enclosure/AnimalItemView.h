@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -48,6 +49,11 @@ namespace Murro
         void EnableBreedButton(bool enable);
         void EnableUpgradeButton(bool enable);
         void ShowReturnButton(bool show);
+        // The buttons of the adult's state: breed and upgrade while awake,
+        // the wake-up while asleep (return and information in both).
+        void ShowStateButtons(bool awake, bool asleep);
+        // The names of the breed, upgrade and wake buttons shown, in that order.
+        std::vector<std::string> ShownButtons() const;
         // The scene shows the panel in its details only.
         void Show(bool show);
         bool IsShown() const;
@@ -82,6 +88,9 @@ namespace Murro
         Platform::Handle<Platform::UI::Label> m_wakeUpText;
         Platform::Handle<Platform::UI::Image> m_print;
         Platform::Handle<Platform::GameObject> m_returnButton;
+        Platform::Handle<Platform::GameObject> m_breedButton;
+        Platform::Handle<Platform::GameObject> m_upgradeButton;
+        Platform::Handle<Platform::GameObject> m_wakeButton;
         Platform::Handle<Platform::GameObject> m_breedCover;
         Platform::Handle<Platform::GameObject> m_upgradeCover;
         Platform::Handle<Platform::GameObject> m_mythical;

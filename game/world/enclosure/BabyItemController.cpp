@@ -183,6 +183,10 @@ namespace Murro
         };
         bind(view->OnInfoRequested, &BabyItemController::OnInfoPressed);
         const std::string name = state;
+        if (subscribe)
+            view->ShowStage(name == k_statePending ? BabyItemView::Stage::Asleep
+                            : name == k_stateReady ? BabyItemView::Stage::Grown
+                                                   : BabyItemView::Stage::Hungry);
         if (name == k_stateIdle)
         {
             bind(view->OnFeedRequested, &BabyItemController::OnFeedPressed);

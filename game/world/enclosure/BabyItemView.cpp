@@ -5,6 +5,7 @@
 #include "game/core/GameTextIdentifiers.h"
 #include "game/model/AnimalData.h"
 #include "game/world/enclosure/PanelParts.h"
+#include "platform/engine/GameObject.h"
 
 namespace Murro
 {
@@ -28,6 +29,23 @@ namespace Murro
     }
 
     void BabyItemView::EnableTransferButton(bool enable) { PanelParts::SetActive(m_transferCover, !enable); }
+    void BabyItemView::ShowStage(Stage stage)
+    {
+        PanelParts::SetActive(m_feedButton, stage == Stage::Hungry);
+        if (stage != Stage::Hungry) PanelParts::SetActive(m_feedAllHolder, false);
+        PanelParts::SetActive(m_wakeButton, stage == Stage::Asleep);
+        PanelParts::SetActive(m_releaseButton, stage == Stage::Grown);
+        PanelParts::SetActive(m_transferButton, stage == Stage::Grown);
+    }
+
+    std::vector<std::string> BabyItemView::ShownButtons() const
+    {
+        std::vector<std::string> shown;
+        for (const auto* handle : {&m_feedButton, &m_feedAllHolder, &m_wakeButton, &m_releaseButton, &m_transferButton})
+            if (const Platform::GameObject* button = handle->Get(); button && button->IsActiveSelf()) shown.push_back(button->GetName());
+        return shown;
+    }
+
     void BabyItemView::Show(bool show) { PanelParts::SetActive(m_holder, show); }
 
     void BabyItemView::OnTransferPressed()

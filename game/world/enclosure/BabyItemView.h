@@ -5,6 +5,7 @@
 #include "platform/engine/Object.h"
 
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -51,6 +52,11 @@ namespace Murro
         // Shown exactly when the text is not empty.
         void ShowFeedAll(const std::string& text);
         void EnableTransferButton(bool enable);
+        // The buttons of the baby's stage, with the information button:
+        // feeding while hungry (feed all as ShowFeedAll then says), waking
+        // while asleep, release and transfer once grown.
+        enum class Stage { Hungry, Asleep, Grown };
+        void ShowStage(Stage stage);
         void Show(bool show);
 
         void OnFeedPressed() { OnFeedRequested.Invoke(); }
@@ -70,6 +76,8 @@ namespace Murro
         std::string FeedTimerText() const;
         std::string FeedAllText() const;
         std::string ProgressText() const;
+        // The names of the stage buttons shown, in the panel's order.
+        std::vector<std::string> ShownButtons() const;
 
         // What the panel template sets.
         Platform::Handle<Platform::GameObject> m_holder;
@@ -80,6 +88,10 @@ namespace Murro
         Platform::Handle<Platform::GameObject> m_feedAllHolder;
         Platform::Handle<Platform::UI::Label> m_feedAllCost;
         Platform::Handle<Platform::GameObject> m_transferCover;
+        Platform::Handle<Platform::GameObject> m_feedButton;
+        Platform::Handle<Platform::GameObject> m_wakeButton;
+        Platform::Handle<Platform::GameObject> m_releaseButton;
+        Platform::Handle<Platform::GameObject> m_transferButton;
 
     protected:
         void OnDestroy() override;

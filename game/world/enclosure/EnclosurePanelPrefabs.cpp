@@ -15,6 +15,7 @@
 #include "game/world/enclosure/BabyItemView.h"
 #include "game/world/enclosure/BreedingHutView.h"
 #include "game/world/enclosure/IncubatorView.h"
+#include "game/world/enclosure/KeepOnScreen.h"
 #include "game/world/enclosure/PanelPrefabs.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "platform/anim/Animator.h"
@@ -53,6 +54,17 @@ namespace Murro
             };
         }
 
+        // A panel's button at the panels' size.
+        Platform::UI::Button* Small(Platform::UI::Button* button)
+        {
+            PanelPrefabs::Resize(*button, PanelPrefabs::k_panelButtonSize, PanelPrefabs::k_panelFontSize);
+            return button;
+        }
+
+        // The panels' two rows of buttons, three to a row, inside the panel's bottom edge.
+        float LowerRow(Vector2 panelSize) { return -panelSize.y / 2 + 24 + PanelPrefabs::k_panelButtonSize.y / 2; }
+        float UpperRow(Vector2 panelSize) { return LowerRow(panelSize) + PanelPrefabs::k_panelButtonSize.y + 16; }
+
         // A panel's close button in its top right corner.
         void CloseButton(Platform::GameObject& panel, DazudodarUvevoro::SceneFSMView& view, Vector2 panelSize)
         {
@@ -89,8 +101,10 @@ namespace Murro
                                                       // The video hires a keeper for a while instead of paying.
                                                       Platform::UI::Label* caption = nullptr;
                                                       Platform::UI::Button* watch = CoreFramework::PopupView::BuildButton(
-                                                          *frame.panel, EnclosurePanelPrefabs::k_watchButton, {0, -1000.0f / 2 + 260}, PanelPrefabs::k_neutralColour,
+                                                          *frame.panel, EnclosurePanelPrefabs::k_watchButton, {0, -1000.0f / 2 + 290}, PanelPrefabs::k_neutralColour,
                                                           &caption);
+                                                      // Wide enough for its caption on one line, above the answers' row.
+                                                      PanelPrefabs::Resize(*watch, {720, 110}, 44);
                                                       caption->SetText(Caption("BuyZookeeperWatch"));
                                                       watch->GetGameObject().AddComponent<WatchComponent>()->SetButton(watch);
                                                   });
@@ -126,22 +140,25 @@ namespace Murro
         view->m_featured.Get()->AddComponent<Platform::UI::Button>()->OnClick.Add([self] {
             if (AnimalItemView* live = self.Get()) live->OnFeaturedPressed();
         });
-        const float row = -size.y / 2 + 90;
-        Platform::UI::Button* breed = PanelPrefabs::Button(*panel, "BreedButton", {-330, row}, Caption("BreedButton"), PanelPrefabs::k_positiveColour, view,
-                                                           Press(view, &AnimalItemView::OnBreedPressed));
+        const float row = LowerRow(size), upper = UpperRow(size);
+        Platform::UI::Button* breed = Small(PanelPrefabs::Button(*panel, "BreedButton", {-330, row}, Caption("BreedButton"), PanelPrefabs::k_positiveColour,
+                                                                 view, Press(view, &AnimalItemView::OnBreedPressed)));
+        view->m_breedButton = &breed->GetGameObject();
         view->m_breedCover = PanelPrefabs::Cover(breed->GetGameObject());
-        Platform::UI::Button* upgrade = PanelPrefabs::Button(*panel, "UpgradeButton", {0, row}, Caption("UpgradeButton"), PanelPrefabs::k_premiumColour, view,
-                                                             Press(view, &AnimalItemView::OnUpgradePressed));
+        Platform::UI::Button* upgrade = Small(PanelPrefabs::Button(*panel, "UpgradeButton", {0, row}, Caption("UpgradeButton"), PanelPrefabs::k_premiumColour,
+                                                                   view, Press(view, &AnimalItemView::OnUpgradePressed)));
+        view->m_upgradeButton = &upgrade->GetGameObject();
         view->m_upgradeCover = PanelPrefabs::Cover(upgrade->GetGameObject());
-        Platform::UI::Button* release = PanelPrefabs::Button(*panel, "ReturnButton", {330, row}, Caption("ReturnButton"), PanelPrefabs::k_neutralColour,
-                                                             view, Press(view, &AnimalItemView::OnReturnPressed));
+        Platform::UI::Button* release = Small(PanelPrefabs::Button(*panel, "ReturnButton", {330, row}, Caption("ReturnButton"), PanelPrefabs::k_neutralColour,
+                                                                   view, Press(view, &AnimalItemView::OnReturnPressed)));
         view->m_returnButton = &release->GetGameObject();
         Platform::UI::Label* wakeCaption = nullptr;
-        PanelPrefabs::Button(*panel, "WakeButton", {-330, row + 120}, "", PanelPrefabs::k_premiumColour, view, Press(view, &AnimalItemView::OnWakePressed),
-                             &wakeCaption);
+        Platform::UI::Button* wake = Small(PanelPrefabs::Button(*panel, "WakeButton", {-330, upper}, "", PanelPrefabs::k_premiumColour, view,
+                                                                Press(view, &AnimalItemView::OnWakePressed), &wakeCaption));
+        view->m_wakeButton = &wake->GetGameObject();
         view->m_wakeUpText = wakeCaption;
-        PanelPrefabs::Button(*panel, "InfoButton", {330, row + 120}, Caption("InfoButton"), PanelPrefabs::k_neutralColour, view,
-                             Press(view, &AnimalItemView::OnInfoPressed));
+        Small(PanelPrefabs::Button(*panel, "InfoButton", {330, upper}, Caption("InfoButton"), PanelPrefabs::k_neutralColour, view,
+                                   Press(view, &AnimalItemView::OnInfoPressed)));
         CloseButton(*panel, *view, size);
         return view;
     }
@@ -155,27 +172,31 @@ namespace Murro
         view->m_holder = panel;
         view->m_name = PopupParts::Text(*panel, "Name", {0, 210}, {800, 70}, 48);
         view->m_feedProgress = PanelPrefabs::Bar(*panel, "FeedProgress", {0, 120}, {600, 50}, Color(0.4f, 0.75f, 0.35f));
-        const float row = -size.y / 2 + 90;
+        const float row = LowerRow(size), upper = UpperRow(size);
         Platform::UI::Label* feedCaption = nullptr;
-        PanelPrefabs::Button(*panel, "FeedButton", {-330, row}, "", PanelPrefabs::k_positiveColour, view, Press(view, &BabyItemView::OnFeedPressed),
-                             &feedCaption);
+        Platform::UI::Button* feed = Small(PanelPrefabs::Button(*panel, "FeedButton", {-330, row}, "", PanelPrefabs::k_positiveColour, view,
+                                                                Press(view, &BabyItemView::OnFeedPressed), &feedCaption));
+        view->m_feedButton = &feed->GetGameObject();
         view->m_feedCost = feedCaption;
         Platform::UI::Label* feedAllCaption = nullptr;
-        Platform::UI::Button* feedAll = PanelPrefabs::Button(*panel, "FeedAllButton", {0, row}, "", PanelPrefabs::k_positiveColour, view,
-                                                             Press(view, &BabyItemView::OnFeedAllPressed), &feedAllCaption);
+        Platform::UI::Button* feedAll = Small(PanelPrefabs::Button(*panel, "FeedAllButton", {0, row}, "", PanelPrefabs::k_positiveColour, view,
+                                                                   Press(view, &BabyItemView::OnFeedAllPressed), &feedAllCaption));
         view->m_feedAllHolder = &feedAll->GetGameObject();
         view->m_feedAllCost = feedAllCaption;
         Platform::UI::Label* wakeCaption = nullptr;
-        PanelPrefabs::Button(*panel, "WakeButton", {-330, row + 120}, "", PanelPrefabs::k_premiumColour, view, Press(view, &BabyItemView::OnWakePressed),
-                             &wakeCaption);
+        Platform::UI::Button* wake = Small(PanelPrefabs::Button(*panel, "WakeButton", {-330, upper}, "", PanelPrefabs::k_premiumColour, view,
+                                                                Press(view, &BabyItemView::OnWakePressed), &wakeCaption));
+        view->m_wakeButton = &wake->GetGameObject();
         view->m_feedTimer = wakeCaption;
-        PanelPrefabs::Button(*panel, "ReleaseButton", {0, row + 120}, Caption("ReleaseButton"), PanelPrefabs::k_positiveColour, view,
-                             Press(view, &BabyItemView::OnReleasePressed));
-        Platform::UI::Button* transfer = PanelPrefabs::Button(*panel, "TransferButton", {330, row}, Caption("TransferButton"), PanelPrefabs::k_neutralColour,
-                                                              view, Press(view, &BabyItemView::OnTransferPressed));
+        Platform::UI::Button* releaseButton = Small(PanelPrefabs::Button(*panel, "ReleaseButton", {0, upper}, Caption("ReleaseButton"),
+                                                                         PanelPrefabs::k_positiveColour, view, Press(view, &BabyItemView::OnReleasePressed)));
+        view->m_releaseButton = &releaseButton->GetGameObject();
+        Platform::UI::Button* transfer = Small(PanelPrefabs::Button(*panel, "TransferButton", {330, row}, Caption("TransferButton"),
+                                                                    PanelPrefabs::k_neutralColour, view, Press(view, &BabyItemView::OnTransferPressed)));
+        view->m_transferButton = &transfer->GetGameObject();
         view->m_transferCover = PanelPrefabs::Cover(transfer->GetGameObject());
-        PanelPrefabs::Button(*panel, "InfoButton", {330, row + 120}, Caption("InfoButton"), PanelPrefabs::k_neutralColour, view,
-                             Press(view, &BabyItemView::OnInfoPressed));
+        Small(PanelPrefabs::Button(*panel, "InfoButton", {330, upper}, Caption("InfoButton"), PanelPrefabs::k_neutralColour, view,
+                                   Press(view, &BabyItemView::OnInfoPressed)));
         CloseButton(*panel, *view, size);
         panel->SetActive(false);
         return view;
@@ -190,6 +211,8 @@ namespace Murro
         auto* follower = holder.AddComponent<CoreFramework::TransformFollower>();
         if (auto* rect = holder.GetComponent<Platform::UI::RectTransform>()) follower->SetRectTransform(rect);
         view->m_transformFollower = follower;
+        // After the follower, so that the panel over a hut near the screen's edge is moved back on screen.
+        holder.AddComponent<KeepOnScreen>()->SetTarget(panel->GetComponent<Platform::UI::RectTransform>());
         view->m_breedingBar = PanelPrefabs::Bar(*panel, "BreedingBar", {0, 70}, {360, 50}, Color(0.9f, 0.45f, 0.6f));
         Platform::UI::Label* skipCaption = nullptr;
         Platform::UI::Button* skip = PanelPrefabs::Button(*panel, "SkipButton", {0, -60}, "", PanelPrefabs::k_premiumColour, view,

@@ -32,21 +32,26 @@ namespace Murro
                                                   CoreFramework::PopupView::Frame frame;
                                                   auto* view = PopupParts::Information<IncubatorPopupView>(root, {960, 1300}, frame);
                                                   view->m_backingImage = PopupParts::Picture(*frame.panel, "Backing", {0, 420}, {900, 260});
-                                                  frame.body->GetRectTransform()->SetAnchoredPosition({0, 250});
-                                                  frame.body->GetRectTransform()->SetSizeDelta({880, 80});
+                                                  // The enclosure's description between the header and the cards.
+                                                  frame.body->GetRectTransform()->SetAnchoredPosition({0, 330});
+                                                  frame.body->GetRectTransform()->SetSizeDelta({880, 210});
+                                                  frame.body->SetAutoSizing(true);
+                                                  frame.body->SetFontSizeLimits(28, 40);
                                                   view->m_categoryDate = frame.body;
                                                   for (size_t i = 0; i < k_sampleCount; ++i)
                                                   {
                                                       const float x = (static_cast<float>(i) - 1.0f) * 300.0f;
-                                                      SampleItemView* card = SampleItemView::Build(*frame.panel, "Sample" + std::to_string(i), {x, -80});
+                                                      SampleItemView* card = SampleItemView::Build(*frame.panel, "Sample" + std::to_string(i), {x, -60});
                                                       view->m_samples.emplace_back(card);
                                                   }
                                                   Platform::Handle<IncubatorPopupView> self(view);
-                                                  PanelPrefabs::Button(*frame.panel, "DrillButton", {0, -440},
+                                                  // Between the cards and the popup's own button.
+                                                  Platform::UI::Button* drill = PanelPrefabs::Button(*frame.panel, "DrillButton", {0, -385},
                                                                        DazudodarUvevoro::LocalisationExtension::LocaliseGame("DrillButton"),
                                                                        PanelPrefabs::k_neutralColour, view, [self] {
                                                                            if (IncubatorPopupView* live = self.Get()) live->OnDrillPressed();
                                                                        });
+                                                  PanelPrefabs::Resize(*drill, PanelPrefabs::k_panelButtonSize, PanelPrefabs::k_panelFontSize);
                                               });
     }
 

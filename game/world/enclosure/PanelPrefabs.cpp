@@ -42,6 +42,22 @@ namespace Murro
         return button;
     }
 
+    void PanelPrefabs::Resize(Platform::UI::Button& button, Platform::Vector2 size, float fontSize)
+    {
+        Platform::GameObject& object = button.GetGameObject();
+        if (auto* rect = object.GetComponent<Platform::UI::RectTransform>()) rect->SetSizeDelta(size);
+        for (auto& child : object.Children())
+        {
+            auto* label = child->GetComponent<Platform::UI::Label>();
+            auto* rect = child->GetComponent<Platform::UI::RectTransform>();
+            if (!label || !rect) continue;
+            rect->SetSizeDelta({size.x - 16, size.y - 8});
+            label->SetFontSize(fontSize);
+            label->SetAutoSizing(true);
+            label->SetFontSizeLimits(fontSize * 0.6f, fontSize);
+        }
+    }
+
     Platform::GameObject* PanelPrefabs::Cover(Platform::GameObject& button)
     {
         Platform::GameObject* cover = button.CreateChild("Cover");

@@ -35,10 +35,17 @@ namespace Murro
         static Platform::UI::Button* Button(Platform::GameObject& parent, const std::string& name, Platform::Vector2 position,
                                             const std::string& caption, Platform::Color colour, const Platform::Object* target,
                                             std::function<void()> pressed, Platform::UI::Label** captionLabel = nullptr);
+        // Gives a button another size; its caption shrinks to fit it (from
+        // `fontSize` down), as the panels' smaller buttons need.
+        static void Resize(Platform::UI::Button& button, Platform::Vector2 size, float fontSize);
         // A dimmed layer over a button that shows it cannot be used now (it takes no presses).
         static Platform::GameObject* Cover(Platform::GameObject& button);
         static CoreFramework::ProgressBar* Bar(Platform::GameObject& parent, const std::string& name, Platform::Vector2 position,
                                                Platform::Vector2 size, Platform::Color fill);
+
+        // The buttons of the panels and cards, which fit three to a row.
+        static constexpr Platform::Vector2 k_panelButtonSize{300, 110};
+        static constexpr float k_panelFontSize = 40;
 
         static constexpr Platform::Color k_panelColour{0.98f, 0.96f, 0.9f, 1};
         static constexpr Platform::Color k_positiveColour{0.27f, 0.63f, 0.31f, 1};

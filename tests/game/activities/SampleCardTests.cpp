@@ -54,7 +54,7 @@ TEST_F(SampleCardTest, TheCardCountsSamplesAgainstTheIncubationCost)
 
 TEST_F(SampleCardTest, ASpeciesIsNamedOnceItOrOneOfItsBabiesIsKnown)
 {
-    EXPECT_EQ(Card("Elephant")->Title(), "SampleGenericName sample");
+    EXPECT_EQ(Card("Elephant")->Title(), "Unknown sample");
     m_animals->AddBaby("Elephant");
     EXPECT_EQ(Card("Elephant")->Title(), "Elephant DNA");
     m_animals->SetAnimalDiscovered("Oryx");

@@ -10,7 +10,10 @@
 #include "game/meta/ui/TopPanelView.h"
 #include "game/model/GameTransactionService.h"
 #include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/ui/PopupChoiceButton.h"
+#include "overlay/core/ui/PopupMultiChoiceView.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UILayer.h"
 
@@ -247,6 +250,31 @@ namespace
         EXPECT_EQ(m_spending->GetAdSkipMinutes(TimeSpan::FromMinutes(45)), 10);
         EXPECT_EQ(m_spending->GetSkipCost(TimeSpan::FromMinutes(20)), CurrencyItem("premium", 0)) << "never below nothing";
         EXPECT_EQ(m_spending->GetAdSkipMinutes(TimeSpan::FromMinutes(20)), 10);
+    }
+
+    // Both buttons of the skip offer say what they give: the video the
+    // minutes it takes off (an hour from an hour left, else ten), the other
+    // the premium price.
+    TEST_F(SpendingFlowTest, TheSkipOffersButtonsNameTheVideosMinutesAndThePrice)
+    {
+        using DazudodarUvevoro::LocalisationExtension;
+        for (const auto& [minutesLeft, adMinutes] : {std::pair{30.0, 10}, std::pair{90.0, 60}})
+        {
+            SCOPED_TRACE(minutesLeft);
+            const TimeSpan left = TimeSpan::FromMinutes(minutesLeft);
+            m_spending->TrySkipTime(left, nullptr);
+            Step();
+            auto* offer = dynamic_cast<DazudodarUvevoro::PopupMultiChoiceView*>(m_answers->Front());
+            ASSERT_TRUE(offer);
+            std::map<std::string, std::string> captions;
+            for (const auto& handle : offer->Buttons())
+                if (auto* button = handle.Get(); button && button->GetText()) captions[button->ID()] = button->GetText()->GetText();
+            EXPECT_EQ(captions["Ad"], LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_skipButtonAction, adMinutes));
+            EXPECT_EQ(captions["premium"], LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_skipButtonFlat,
+                                                                              GameTextIdentifiers::LocaliseCost(m_spending->GetSkipCost(left))));
+            EXPECT_FALSE(captions["Ad"].empty());
+            ASSERT_TRUE(m_answers->Answer({"back"}));
+        }
     }
 
     TEST_F(SpendingFlowTest, SkipsArePaidWithPremiumOrAreFreeAndAnAdSkipsNothingWithoutTheAdService)

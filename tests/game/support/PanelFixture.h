@@ -62,7 +62,8 @@ namespace Testing
                        {"SkipIncubateBody", "{0} short for {1}"},
                        {"FeedAllButton", "all for {0}"},
                        {"SampleTitle", "{0} DNA"},
-                       {"SampleGeneric", "{0} sample"}});
+                       {"SampleGeneric", "{0} sample"},
+                       {"SampleGenericName", "Unknown"}});
             Open(k_enclosure);
             // A new park's first adult goes: each test fills the enclosure itself.
             for (const auto& model : m_animals->GetEnclosedModels("Giraffe")) m_animals->RemoveAnimal(model);

@@ -142,11 +142,13 @@ TEST_F(AnimalPanelTest, ASleepingAdultCountsDownAndWakesForFreeAtZero)
     Show(*panel, *adults[0]);
     EXPECT_EQ(State(m_view), "Sleeping");
     EXPECT_EQ(m_view->WakeUpText(), "wake skip 6 food in " + CoreFramework::TextUtils::GetTimeString(TimeSpan::FromSeconds(119)));
+    EXPECT_EQ(m_view->ShownButtons(), std::vector<std::string>{"WakeButton"}) << "asleep, it neither breeds nor upgrades";
 
     Advance(TimeSpan::FromSeconds(120));
     Step(3);
     EXPECT_EQ(State(m_view), "Idle");
     EXPECT_FALSE(adults[0]->GetEnclosedModel()->m_tired);
+    EXPECT_EQ(m_view->ShownButtons(), (std::vector<std::string>{"BreedButton", "UpgradeButton"})) << "awake, the wake-up goes";
 }
 
 TEST_F(AnimalPanelTest, AWakePurchaseWakesTheAdultAndADeclinedOneKeepsItAsleep)

@@ -45,13 +45,14 @@ TEST_F(BabyPanelTest, ThePanelOpensOnTheBabysStage)
         double fedSecondsAgo;  // negative: never fed
         std::string state;
         bool discovered;
+        std::vector<std::string> buttons;  // the stage's own, besides the information
     };
     // The Giraffe sleeps 120 s after a feed and grows after 4.
     const Case cases[] = {
-        {"never fed", 0, -1, "Idle", false},
-        {"fed a while ago, still growing", 2, 300, "Idle", false},
-        {"fed for the last time, asleep", 4, 10, "Pending", false},
-        {"grown and awake", 4, -1, "Ready", true},
+        {"never fed", 0, -1, "Idle", false, {"FeedButton"}},
+        {"fed a while ago, still growing", 2, 300, "Idle", false, {"FeedButton"}},
+        {"fed for the last time, asleep", 4, 10, "Pending", false, {"WakeButton"}},
+        {"grown and awake", 4, -1, "Ready", true, {"ReleaseButton", "TransferButton"}},
     };
     for (const Case& c : cases)
     {
@@ -65,6 +66,7 @@ TEST_F(BabyPanelTest, ThePanelOpensOnTheBabysStage)
         EXPECT_EQ(State(m_view), c.state);
         EXPECT_EQ(m_view->ProgressText(), std::to_string(c.feeds) + " / 4");
         EXPECT_EQ(m_animals->IsAnimalDiscovered("Giraffe"), c.discovered);
+        EXPECT_EQ(m_view->ShownButtons(), c.buttons);
         panel->Dispose();
     }
 }

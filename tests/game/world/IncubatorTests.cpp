@@ -66,7 +66,7 @@ TEST_F(IncubatorTest, CardsShowTheSamplesOfEachRegularSpecies)
     EXPECT_EQ(giraffe->State(), "disabled");
     EXPECT_EQ(giraffe->Title(), "Giraffe DNA");
     EXPECT_EQ(elephant->State(), "none");
-    EXPECT_EQ(elephant->Title(), "SampleGenericName sample") << "an undiscovered species has no name yet";
+    EXPECT_EQ(elephant->Title(), "Unknown sample") << "an undiscovered species has no name yet";
     EXPECT_EQ(popup->GetSample("Zebra"), nullptr);
 }
 
