@@ -1,4 +1,5 @@
 #include "framework/data/JsonWrapper.h"
+#include "framework/ui/AutoGridLayout.h"
 #include "framework/ui/SceneService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/activities/FindLocalDirector.h"
@@ -14,10 +15,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -589,4 +592,29 @@ TEST_F(FindBoardTest, ExtraLivesPaidAfterTheBoardWasLoadedAnewChangeNothing)
     EXPECT_TRUE(m_answers->Confirm());
     Step(3);
     EXPECT_EQ(again->LivesLeft(), lives + Data().m_attempts);
+}
+
+// A tile is tapped where it shows: the board lays its tiles out as a grid
+// over its area, no tile over another.
+TEST_F(FindBoardTest, TilesLieInAGridOverTheBoardNoneOverAnother)
+{
+    m_progress->SetTutorialCompleted();
+    Table({{"Giraffe", 3}}, 5);
+    ASSERT_NE(Open(), nullptr);
+    Step(3);
+    auto* area = View()->m_tilesHolder.Get()->GetParent()->GetComponent<Platform::UI::RectTransform>();
+    const Platform::Rect board = area->WorldBounds();
+    std::vector<Platform::Rect> placed;
+    for (const auto& handle : Controller()->Tiles())
+    {
+        auto* rect = handle->GetGameObject().GetComponent<Platform::UI::RectTransform>();
+        SCOPED_TRACE(handle->GetGameObject().GetName());
+        EXPECT_GT(rect->Size().x, board.width / 6) << "a fifth of the board, less the spacing";
+        const Platform::Vector2 centre = rect->WorldBounds().Center();
+        EXPECT_TRUE(centre.x > board.XMin() && centre.x < board.XMax() && centre.y > board.YMin() && centre.y < board.YMax());
+        for (const Platform::Rect& other : placed)
+            EXPECT_GT(std::max(std::abs(other.Center().x - centre.x), std::abs(other.Center().y - centre.y)), rect->Size().x / 2);
+        placed.push_back(rect->WorldBounds());
+    }
+    EXPECT_EQ(placed.size(), 25u);
 }
