@@ -7,6 +7,7 @@
 #include "game/meta/ui/ToastHint.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/world/camera/CameraController.h"
+#include "game/world/characters/CharacterView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/ui/Label.h"
@@ -390,4 +391,27 @@ TEST_F(RescueTest, ADragMovesTheCameraAndTheCrosshairFromTheStart)
     const Platform::Vector3 crosshair = tag->GetTagView()->Target()->GetTransform().Position();
     EXPECT_FLOAT_EQ(crosshair.x, after.x);
     EXPECT_FLOAT_EQ(crosshair.y, after.y);
+}
+
+// The animals wander for as long as the player looks for them, and never
+// beyond where the crosshair can follow.
+TEST_F(RescueTest, TheAnimalsStayWhereTheCrosshairReaches)
+{
+    StartTrip();
+    m_categories->GetCategoryData("Savanna")->m_tagData->m_targetRange = CoreFramework::RangeInteger(5, 6);
+    TagController* tag = Rescue<TagController>("Tag", "Savanna", "Giraffe");
+    ASSERT_NE(tag, nullptr);
+    CameraController* camera = tag->GetCameraController();
+    for (int second = 0; second < 40; ++second)
+    {
+        Wait(1.0);
+        for (const auto& animal : tag->Animals())
+        {
+            const Platform::Vector3 at = animal->GetCharacterView()->GetGameObject().GetTransform().Position();
+            ASSERT_GE(at.x, camera->MinPosition().x - 0.5f) << second << " s";
+            ASSERT_LE(at.x, camera->MaxPosition().x + 0.5f) << second << " s";
+            ASSERT_GE(at.y, camera->MinPosition().y - 0.5f) << second << " s";
+            ASSERT_LE(at.y, camera->MaxPosition().y) << second << " s";
+        }
+    }
 }
