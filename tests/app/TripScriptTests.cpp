@@ -25,7 +25,7 @@ namespace
             const char* script;
             const char* end;       // the run's end event
             const char* shot;      // a picture the script writes, or none
-            bool rescued;          // a won rescue grants its animal
+            bool rescued;          // a won rescue grants its giraffe
         } cases[] = {
             {"trip-tag-win", "\"tag_success\"", "trip-tag.png", true},
             {"trip-tag-loss", "\"tag_fail\"", nullptr, false},
@@ -63,6 +63,9 @@ namespace
             {
                 EXPECT_NE(ReadAll(folder + "/data/murro.log").find("Enclosure scene ready: Savanna"), std::string::npos)
                     << "the ceremony went on to the enclosure";
+                // The park's four giraffes are five, enclosed and rescued.
+                const std::string saved = ReadAll(folder + "/data/persistent/SaveData/DazudodarUvevoro.ServerDataService.json");
+                EXPECT_NE(saved.find("\"GI\":{\"A\":[5,5,"), std::string::npos) << saved.substr(0, 600);
             }
         }
     }

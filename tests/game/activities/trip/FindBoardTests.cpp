@@ -9,6 +9,8 @@
 #include "game/activities/trip/RescueLocalDirector.h"
 #include "game/activities/trip/TileComponent.h"
 #include "game/activities/trip/TrackItemView.h"
+#include "game/meta/ChallengeModel.h"
+#include "game/meta/ChallengeService.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/support/UnlockFixture.h"
 #include "platform/core/Random.h"
@@ -617,4 +619,21 @@ TEST_F(FindBoardTest, TilesLieInAGridOverTheBoardNoneOverAnother)
         placed.push_back(rect->WorldBounds());
     }
     EXPECT_EQ(placed.size(), 25u);
+}
+
+// Each species print uncovered counts once towards a running "Prints"
+// challenge; an empty tile, a mine or a coin counts nothing.
+TEST_F(FindBoardTest, EachUncoveredPrintCountsTowardsAPrintsChallenge)
+{
+    m_progress->SetTutorialCompleted();
+    auto* challenges = CoreFramework::GlobalDirector::Service<ChallengeService>();
+    const std::string end = CoreFramework::Json::JsonWrapper::DateToString(Platform::Time::Now() + Platform::TimeSpan(3, 0, 0, 0));
+    const CoreFramework::Json::JsonValue definitions = CoreFramework::Json::JsonWrapper::Deserialize(
+        R"({"Tracker":{"Type":"Prints","End":")" + end + R"(","Obj":[{"Target":50,"Reward":{"CurrencyID":"credits","Value":10}}]}})");
+    challenges->ReadChallenges(definitions.TryObject());
+    ASSERT_NE(challenges->GetChallengeModel("Tracker"), nullptr);
+    Table({{"Giraffe", 3}, {"Elephant", 2}, {"Mine", 1}, {"credits", 1}});
+    ASSERT_NE(Open(), nullptr);
+    for (const char* type : {"Giraffe", "", "Elephant", "Mine", "credits", "Giraffe"}) Uncover(Covered(type));
+    EXPECT_EQ(challenges->GetChallengeModel("Tracker")->m_progress, 3);
 }
