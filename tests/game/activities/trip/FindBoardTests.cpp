@@ -13,6 +13,12 @@
 #include "game/meta/ChallengeService.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/support/UnlockFixture.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/GameSettings.h"
+#include "overlay/core/LegalService.h"
+#include "overlay/social/AdService.h"
+#include "platform/ads/LocalAds.h"
+#include "platform/device/DeviceStore.h"
 #include "platform/core/Random.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -24,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +57,7 @@ namespace
             for (const char* name : {"Exit", "Tag", "Protect", "Murro"})
                 if (!Platform::SceneManager::IsRegistered(name)) Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {});
             FindLocalDirector::RegisterScene();
-            NewUnlockPark<DazudodarUvevoro::LocalisationService>();
+            StartPark();
             auto* texts = CoreFramework::GlobalDirector::Service<DazudodarUvevoro::LocalisationService>();
             texts->LoadCategories();
             ASSERT_TRUE(StepUntil([texts] { return texts->IsLoaded(); }, 5.0));
@@ -66,6 +73,8 @@ namespace
             MurroLocalDirector::ResetStatics();
             UnlockFixture::TearDown();
         }
+
+        virtual void StartPark() { NewUnlockPark<DazudodarUvevoro::LocalisationService>(); }
 
         void Tune(const std::string& json)
         {
@@ -636,4 +645,77 @@ TEST_F(FindBoardTest, EachUncoveredPrintCountsTowardsAPrintsChallenge)
     ASSERT_NE(Open(), nullptr);
     for (const char* type : {"Giraffe", "", "Elephant", "Mine", "credits", "Giraffe"}) Uncover(Covered(type));
     EXPECT_EQ(challenges->GetChallengeModel("Tracker")->m_progress, 3);
+}
+
+namespace
+{
+    // The board with a video to watch: the device's ads stand-in, online,
+    // the personalised-ads question answered.
+    class FindBoardVideoTest : public FindBoardTest
+    {
+    protected:
+        void StartPark() override
+        {
+            auto installed = std::make_unique<Platform::LocalAds>();
+            m_ads = installed.get();
+            Platform::Ads::Install(std::move(installed));
+            DazudodarUvevoro::GameSettings::ResetInstance();
+            DazudodarUvevoro::GameSettings::Instance()->m_adsEnabled = true;
+            DazudodarUvevoro::GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
+            NewUnlockPark<DazudodarUvevoro::LocalisationService, DazudodarUvevoro::ConnectionService, DazudodarUvevoro::AdService>();
+            Platform::DeviceStore::SetInt(DazudodarUvevoro::LegalService::k_keyAdOptIn, 1);
+            auto* connection = CoreFramework::GlobalDirector::Service<DazudodarUvevoro::ConnectionService>();
+            connection->MarkInitialised();
+            connection->MarkLoggedIn();
+            connection->OnServerTimeConnectionChanged(true);
+            connection->EnterDone();
+        }
+
+        void TearDown() override
+        {
+            FindBoardTest::TearDown();
+            DazudodarUvevoro::GameSettings::ResetInstance();
+        }
+
+        // Lets the stand-in answer and the updates that follow run.
+        void Settle()
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                m_ads->WaitIdle();
+                Step();
+            }
+        }
+
+        Platform::LocalAds* m_ads = nullptr;
+    };
+}
+
+// Out of lives with prints left, a watched video gives one and a half
+// boards' rows of lives (8 on a 5 x 5 board, 6 on 4 x 4, 9 on 6 x 6) and the
+// board plays on.
+TEST_F(FindBoardVideoTest, AWatchedVideoGivesOneAndAHalfBoardsOfLivesAndPlaysOn)
+{
+    m_progress->SetTutorialCompleted();
+    for (const auto& [size, lives] : std::vector<std::pair<int, int>>{{5, 8}, {4, 6}, {6, 9}})
+    {
+        SCOPED_TRACE(size);
+        Table({{"Giraffe", 3}}, size);
+        Data().m_attempts = 1;
+        Board* board = Open();
+        ASSERT_NE(board, nullptr);
+        Settle();
+        ASSERT_TRUE(CoreFramework::GlobalDirector::Service<DazudodarUvevoro::AdService>()->AreRewardedAdsReady());
+        Uncover(Covered(""));
+        ASSERT_EQ(board->State(), Board::k_stateFinished);
+        View()->OnWatchAdPressed();
+        ASSERT_TRUE(StepUntil([&] {
+            m_ads->WaitIdle();
+            return board->State() == Board::k_stateIdle;
+        }, 10.0));
+        EXPECT_EQ(Lives(), lives);
+        EXPECT_EQ(board->LivesLeft(), lives);
+        Uncover(Covered("Giraffe"));
+        EXPECT_EQ(Lives(), lives - 1) << "a tile after the video costs a life as before";
+    }
 }
