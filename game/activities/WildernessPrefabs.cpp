@@ -104,6 +104,28 @@ namespace Murro
         Platform::TileLayer* visitors = Cells(top, "VisitorCells", -4, -6, 8, 2);
         Platform::TileLayer* bounds = Cells(top, "CameraBounds", k_boundsLeft, k_boundsBottom, k_boundsWidth, k_boundsHeight);
 
+        // Walls just outside the camera's limits: a wild animal walks no
+        // further than the crosshair can follow it.
+        Platform::GameObject* walls = top->CreateChild("Walls");
+        const float left = k_boundsLeft, right = k_boundsLeft + k_boundsWidth, bottom = k_boundsBottom, up = k_boundsBottom + k_boundsHeight;
+        const Vector2 middle{(left + right) / 2, (bottom + up) / 2};
+        const struct
+        {
+            const char* name;
+            Vector2 at, size;
+        } sides[] = {
+            {"Left", {left - 0.5f, middle.y}, {1, k_boundsHeight + 2.0f}},
+            {"Right", {right + 0.5f, middle.y}, {1, k_boundsHeight + 2.0f}},
+            {"Bottom", {middle.x, bottom - 0.5f}, {k_boundsWidth + 2.0f, 1}},
+            {"Top", {middle.x, up + 0.5f}, {k_boundsWidth + 2.0f, 1}},
+        };
+        for (const auto& side : sides)
+        {
+            Platform::GameObject* wall = walls->CreateChild(side.name);
+            wall->GetTransform().SetLocalPosition({side.at.x, side.at.y, 0});
+            SceneryParts::Obstacle(wall, side.size, {0, 0});
+        }
+
         Platform::GameObject* decorations = top->CreateChild("Decorations");
         if (underwater)
         {

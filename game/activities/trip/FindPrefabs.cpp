@@ -250,13 +250,16 @@ namespace Murro
         ScreenParts::Text(layer, "LivesCaption", LocalisationExtension::LocaliseGame("FindLives"), {300, 60}, {360, 760}, 34);
         view->m_livesText = ScreenParts::Text(layer, "Lives", "", {200, 90}, {360, 690}, 64);
 
+        // The grid sizes its cells to the board's area, an object of its own:
+        // a grid measuring itself would keep the first size it read.
         Platform::UI::RectTransform* board = ScreenParts::Rect(layer, "Board", {960, 960}, {0, 120});
-        auto* grid = board->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
+        Platform::UI::RectTransform* tiles = ScreenParts::Rect(&board->GetGameObject(), "Tiles", {960, 960}, {});
+        auto* grid = tiles->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
         grid->m_parent = board;
         grid->m_fitInParent = true;
         grid->SetSpacing({8, 8});
         grid->SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
-        view->m_tilesHolder = &board->GetGameObject();
+        view->m_tilesHolder = &tiles->GetGameObject();
         view->m_gridLayout = grid;
 
         // The track list: one entry per print on the board, snapped to the one last found.

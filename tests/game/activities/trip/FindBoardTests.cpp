@@ -1,4 +1,5 @@
 #include "framework/data/JsonWrapper.h"
+#include "framework/ui/AutoGridLayout.h"
 #include "framework/ui/SceneService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/activities/FindLocalDirector.h"
@@ -8,17 +9,28 @@
 #include "game/activities/trip/RescueLocalDirector.h"
 #include "game/activities/trip/TileComponent.h"
 #include "game/activities/trip/TrackItemView.h"
+#include "game/meta/ChallengeModel.h"
+#include "game/meta/ChallengeService.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/support/UnlockFixture.h"
+#include "overlay/core/ConnectionService.h"
+#include "overlay/core/GameSettings.h"
+#include "overlay/core/LegalService.h"
+#include "overlay/social/AdService.h"
+#include "platform/ads/LocalAds.h"
+#include "platform/device/DeviceStore.h"
 #include "platform/core/Random.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,7 +57,7 @@ namespace
             for (const char* name : {"Exit", "Tag", "Protect", "Murro"})
                 if (!Platform::SceneManager::IsRegistered(name)) Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) {});
             FindLocalDirector::RegisterScene();
-            NewUnlockPark<DazudodarUvevoro::LocalisationService>();
+            StartPark();
             auto* texts = CoreFramework::GlobalDirector::Service<DazudodarUvevoro::LocalisationService>();
             texts->LoadCategories();
             ASSERT_TRUE(StepUntil([texts] { return texts->IsLoaded(); }, 5.0));
@@ -61,6 +73,8 @@ namespace
             MurroLocalDirector::ResetStatics();
             UnlockFixture::TearDown();
         }
+
+        virtual void StartPark() { NewUnlockPark<DazudodarUvevoro::LocalisationService>(); }
 
         void Tune(const std::string& json)
         {
@@ -589,4 +603,119 @@ TEST_F(FindBoardTest, ExtraLivesPaidAfterTheBoardWasLoadedAnewChangeNothing)
     EXPECT_TRUE(m_answers->Confirm());
     Step(3);
     EXPECT_EQ(again->LivesLeft(), lives + Data().m_attempts);
+}
+
+// A tile is tapped where it shows: the board lays its tiles out as a grid
+// over its area, no tile over another.
+TEST_F(FindBoardTest, TilesLieInAGridOverTheBoardNoneOverAnother)
+{
+    m_progress->SetTutorialCompleted();
+    Table({{"Giraffe", 3}}, 5);
+    ASSERT_NE(Open(), nullptr);
+    Step(3);
+    auto* area = View()->m_tilesHolder.Get()->GetParent()->GetComponent<Platform::UI::RectTransform>();
+    const Platform::Rect board = area->WorldBounds();
+    std::vector<Platform::Rect> placed;
+    for (const auto& handle : Controller()->Tiles())
+    {
+        auto* rect = handle->GetGameObject().GetComponent<Platform::UI::RectTransform>();
+        SCOPED_TRACE(handle->GetGameObject().GetName());
+        EXPECT_GT(rect->Size().x, board.width / 6) << "a fifth of the board, less the spacing";
+        const Platform::Vector2 centre = rect->WorldBounds().Center();
+        EXPECT_TRUE(centre.x > board.XMin() && centre.x < board.XMax() && centre.y > board.YMin() && centre.y < board.YMax());
+        for (const Platform::Rect& other : placed)
+            EXPECT_GT(std::max(std::abs(other.Center().x - centre.x), std::abs(other.Center().y - centre.y)), rect->Size().x / 2);
+        placed.push_back(rect->WorldBounds());
+    }
+    EXPECT_EQ(placed.size(), 25u);
+}
+
+// Each species print uncovered counts once towards a running "Prints"
+// challenge; an empty tile, a mine or a coin counts nothing.
+TEST_F(FindBoardTest, EachUncoveredPrintCountsTowardsAPrintsChallenge)
+{
+    m_progress->SetTutorialCompleted();
+    auto* challenges = CoreFramework::GlobalDirector::Service<ChallengeService>();
+    const std::string end = CoreFramework::Json::JsonWrapper::DateToString(Platform::Time::Now() + Platform::TimeSpan(3, 0, 0, 0));
+    const CoreFramework::Json::JsonValue definitions = CoreFramework::Json::JsonWrapper::Deserialize(
+        R"({"Tracker":{"Type":"Prints","End":")" + end + R"(","Obj":[{"Target":50,"Reward":{"CurrencyID":"credits","Value":10}}]}})");
+    challenges->ReadChallenges(definitions.TryObject());
+    ASSERT_NE(challenges->GetChallengeModel("Tracker"), nullptr);
+    Table({{"Giraffe", 3}, {"Elephant", 2}, {"Mine", 1}, {"credits", 1}});
+    ASSERT_NE(Open(), nullptr);
+    for (const char* type : {"Giraffe", "", "Elephant", "Mine", "credits", "Giraffe"}) Uncover(Covered(type));
+    EXPECT_EQ(challenges->GetChallengeModel("Tracker")->m_progress, 3);
+}
+
+namespace
+{
+    // The board with a video to watch: the device's ads stand-in, online,
+    // the personalised-ads question answered.
+    class FindBoardVideoTest : public FindBoardTest
+    {
+    protected:
+        void StartPark() override
+        {
+            auto installed = std::make_unique<Platform::LocalAds>();
+            m_ads = installed.get();
+            Platform::Ads::Install(std::move(installed));
+            DazudodarUvevoro::GameSettings::ResetInstance();
+            DazudodarUvevoro::GameSettings::Instance()->m_adsEnabled = true;
+            DazudodarUvevoro::GameSettings::Instance()->m_adsDataAndroid.m_rewardedUnitID = "video-unit";
+            NewUnlockPark<DazudodarUvevoro::LocalisationService, DazudodarUvevoro::ConnectionService, DazudodarUvevoro::AdService>();
+            Platform::DeviceStore::SetInt(DazudodarUvevoro::LegalService::k_keyAdOptIn, 1);
+            auto* connection = CoreFramework::GlobalDirector::Service<DazudodarUvevoro::ConnectionService>();
+            connection->MarkInitialised();
+            connection->MarkLoggedIn();
+            connection->OnServerTimeConnectionChanged(true);
+            connection->EnterDone();
+        }
+
+        void TearDown() override
+        {
+            FindBoardTest::TearDown();
+            DazudodarUvevoro::GameSettings::ResetInstance();
+        }
+
+        // Lets the stand-in answer and the updates that follow run.
+        void Settle()
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                m_ads->WaitIdle();
+                Step();
+            }
+        }
+
+        Platform::LocalAds* m_ads = nullptr;
+    };
+}
+
+// Out of lives with prints left, a watched video gives one and a half
+// boards' rows of lives (8 on a 5 x 5 board, 6 on 4 x 4, 9 on 6 x 6) and the
+// board plays on.
+TEST_F(FindBoardVideoTest, AWatchedVideoGivesOneAndAHalfBoardsOfLivesAndPlaysOn)
+{
+    m_progress->SetTutorialCompleted();
+    for (const auto& [size, lives] : std::vector<std::pair<int, int>>{{5, 8}, {4, 6}, {6, 9}})
+    {
+        SCOPED_TRACE(size);
+        Table({{"Giraffe", 3}}, size);
+        Data().m_attempts = 1;
+        Board* board = Open();
+        ASSERT_NE(board, nullptr);
+        Settle();
+        ASSERT_TRUE(CoreFramework::GlobalDirector::Service<DazudodarUvevoro::AdService>()->AreRewardedAdsReady());
+        Uncover(Covered(""));
+        ASSERT_EQ(board->State(), Board::k_stateFinished);
+        View()->OnWatchAdPressed();
+        ASSERT_TRUE(StepUntil([&] {
+            m_ads->WaitIdle();
+            return board->State() == Board::k_stateIdle;
+        }, 10.0));
+        EXPECT_EQ(Lives(), lives);
+        EXPECT_EQ(board->LivesLeft(), lives);
+        Uncover(Covered("Giraffe"));
+        EXPECT_EQ(Lives(), lives - 1) << "a tile after the video costs a life as before";
+    }
 }

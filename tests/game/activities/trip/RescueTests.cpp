@@ -7,6 +7,9 @@
 #include "game/meta/ui/ToastHint.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/world/camera/CameraController.h"
+#include "game/world/characters/CharacterView.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +365,53 @@ TEST_F(RescueTest, EveryPredatorPastTheFinishLineWinsPerfectOnTheEnginesOwnRepor
     EXPECT_EQ(protect->DodgedCount(), total);
     EXPECT_TRUE(protect->Perfect());
     EXPECT_EQ(protect->AttemptsCurrent(), 0);
+}
+
+// The crosshair follows the camera, and the camera follows a finger from the
+// first moment the rescue takes input (no pan needed first).
+TEST_F(RescueTest, ADragMovesTheCameraAndTheCrosshairFromTheStart)
+{
+    StartTrip();
+    TagController* tag = Rescue<TagController>("Tag", "Savanna", "Giraffe");
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(tag->InState(RescueController::k_stateIdle));
+    CameraController* camera = tag->GetCameraController();
+    const Platform::Vector3 before = camera->GetCameraPosition();
+    Platform::Input::InjectPointerDown({540, 960});
+    Step();
+    for (int move = 1; move <= 6; ++move)
+    {
+        Platform::Input::InjectPointerMove({540.0f - 50 * move, 960});
+        Step();
+    }
+    Platform::Input::InjectPointerUp({240, 960});
+    Step(30);
+    const Platform::Vector3 after = camera->GetCameraPosition();
+    EXPECT_GT(after.x - before.x, 1.0f) << "a finger moved left looks further right";
+    const Platform::Vector3 crosshair = tag->GetTagView()->Target()->GetTransform().Position();
+    EXPECT_FLOAT_EQ(crosshair.x, after.x);
+    EXPECT_FLOAT_EQ(crosshair.y, after.y);
+}
+
+// The animals wander for as long as the player looks for them, and never
+// beyond where the crosshair can follow.
+TEST_F(RescueTest, TheAnimalsStayWhereTheCrosshairReaches)
+{
+    StartTrip();
+    m_categories->GetCategoryData("Savanna")->m_tagData->m_targetRange = CoreFramework::RangeInteger(5, 6);
+    TagController* tag = Rescue<TagController>("Tag", "Savanna", "Giraffe");
+    ASSERT_NE(tag, nullptr);
+    CameraController* camera = tag->GetCameraController();
+    for (int second = 0; second < 40; ++second)
+    {
+        Wait(1.0);
+        for (const auto& animal : tag->Animals())
+        {
+            const Platform::Vector3 at = animal->GetCharacterView()->GetGameObject().GetTransform().Position();
+            ASSERT_GE(at.x, camera->MinPosition().x - 0.5f) << second << " s";
+            ASSERT_LE(at.x, camera->MaxPosition().x + 0.5f) << second << " s";
+            ASSERT_GE(at.y, camera->MinPosition().y - 0.5f) << second << " s";
+            ASSERT_LE(at.y, camera->MaxPosition().y) << second << " s";
+        }
+    }
 }
