@@ -3,7 +3,8 @@
 // sorting, one frame of 1/60 s headless; the same world drawn offscreen at
 // 1080 by 1920; the park map's buildings with the bees, a 13-marcher
 // parade and 50 visitors, headless and drawn; and the park map run as the program on a full park
-// (--park scripts/play/full.park), its peak resident memory.
+// (--park scripts/play/full.park) and the park buildings' play run, their
+// peak resident memory.
 #include "BenchFiles.h"
 #include "framework/core/FactorySupplier.h"
 #include "framework/core/GlobalDirector.h"
@@ -53,6 +54,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -402,4 +405,38 @@ namespace
         fs::remove_all(root, ec);
     }
     BENCHMARK(BM_ParkMapOnAFullParkPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+    // The park buildings' play run (scripts/play/park-buildings with its
+    // park and 50 gems): the cashier, the hive's harvest, a parade, the
+    // animal of the day's ceremony, the list from the jeep, the building's
+    // time skipped and the opening ceremony into the new enclosure. Its
+    // pictures go to the bench's own folder.
+    void BM_ParkBuildingsPlayRunPeakMemory(benchmark::State& state)
+    {
+        const fs::path root = fs::temp_directory_path() / "murro-park-buildings-bench";
+        fs::remove_all(root);
+        const std::string source = MURRO_SOURCE_DIR;
+        std::ifstream in(source + "/scripts/play/park-buildings", std::ios::binary);
+        std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string pictures = "docs/park-buildings-";
+        for (size_t at = script.find(pictures); at != std::string::npos; at = script.find(pictures, at))
+            script.replace(at, 5, root.string() + "/");
+        Bench::Write(root / "play.txt", script);
+        double peak = 0;
+        for (auto _ : state)
+        {
+            fs::remove_all(root / "data");
+            peak = PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
+                                  source + "/scripts/play/park-buildings.park", "--bank", "premium=50", "--script", (root / "play.txt").string()},
+                                 root);
+            if (peak < 0)
+            {
+                state.SkipWithError("the program did not play the run to its end");
+                break;
+            }
+        }
+        state.counters["peak_MB"] = peak;
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    BENCHMARK(BM_ParkBuildingsPlayRunPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 }

@@ -203,7 +203,13 @@ namespace Platform
             Scene* scene = c->GetGameObject().GetScene();
             return std::tuple(c->ExecutionOrder(), scene ? scene->LoadOrdinal() : 0, ComponentHooks::Sequence(*c));
         };
-        std::stable_sort(m_behaviours.begin(), m_behaviours.end(), [&](Component* a, Component* b) { return key(a) < key(b); });
+        auto before = [&](Component* a, Component* b) { return key(a) < key(b); };
+        // New behaviours come at the end of a list sorted at the last frame:
+        // sorting those alone and merging them in gives the order a stable
+        // sort of the whole list gives, for a fraction of its comparisons.
+        auto sortedEnd = std::is_sorted_until(m_behaviours.begin(), m_behaviours.end(), before);
+        std::stable_sort(sortedEnd, m_behaviours.end(), before);
+        std::inplace_merge(m_behaviours.begin(), sortedEnd, m_behaviours.end(), before);
     }
 
     void Engine::UpdateComponents()

@@ -140,9 +140,8 @@ namespace Platform::UI
             delta.y = size;
             anchored.y = -position - size * (1 - pivot.y);
         }
-        child.SetAnchors(min, max);
-        child.SetSizeDelta(delta);
-        child.SetAnchoredPosition(anchored);
+        // One sync of the chain above the child instead of one per value.
+        child.SetPlacement(min, max, delta, anchored);
     }
 
     std::vector<uint64_t> LayoutGroup::Signature() const

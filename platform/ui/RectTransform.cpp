@@ -86,16 +86,37 @@ namespace Platform::UI
 
     void RectTransform::SyncChain()
     {
+        // From the layer root (or, outside a layer, the topmost ancestor)
+        // down to this element, each handed its parent's size and pivot as
+        // the walk found them, as the engine's walk does: asking each
+        // element for its parent's size would climb the chain again.
+        GameObject* root = Canvas::LayerRootOf(GetGameObject());
         std::vector<GameObject*> chain;
         for (GameObject* object = &GetGameObject(); object; object = object->GetParent())
         {
             chain.push_back(object);
-            if (Canvas::IsLayerRoot(*object)) break;
+            if (object == root) break;
         }
+        Vector2 parentSize, parentPivot{0.5f, 0.5f};
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         {
-            if (Canvas::IsLayerRoot(**it)) Canvas::PlaceLayerRoot(**it);
-            else if (auto* rect = Traits::Find<RectTransform>(**it, Traits::k_rectTransform)) rect->SyncSelf();
+            if (*it == root)
+            {
+                Canvas::PlaceLayerRoot(*root);
+                parentSize = Canvas::LayerSize(*root);
+                parentPivot = {0.5f, 0.5f};
+            }
+            else if (auto* rect = Traits::Find<RectTransform>(**it, Traits::k_rectTransform))
+            {
+                rect->SyncSelf(parentSize, parentPivot);
+                parentSize = rect->LaidOutSize();
+                parentPivot = rect->Pivot();
+            }
+            else
+            {
+                parentSize = {};
+                parentPivot = {0.5f, 0.5f};
+            }
         }
     }
 
@@ -140,6 +161,16 @@ namespace Platform::UI
     {
         Sync();
         m_sizeDelta = size;
+        Apply();
+    }
+
+    void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 anchoredPosition)
+    {
+        Sync();
+        m_anchorMin = anchorMin;
+        m_anchorMax = anchorMax;
+        m_sizeDelta = sizeDelta;
+        m_anchoredPosition = anchoredPosition;
         Apply();
     }
 

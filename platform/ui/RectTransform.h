@@ -43,6 +43,9 @@ namespace Platform::UI
         void SetAnchoredPosition(Vector2 position);
         void SetSizeDelta(Vector2 size);
         void SetPivot(Vector2 pivot);
+        // Anchors, size delta and anchored position at once, brought in line
+        // once: what the three setters in that order do.
+        void SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 anchoredPosition);
         // Anchors on the parent's corners with no margin: the element fills its parent.
         void Stretch();
         // Sets the real size along both axes, whatever the anchors.

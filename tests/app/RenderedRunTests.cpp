@@ -312,6 +312,46 @@ namespace
         EXPECT_TRUE(Picture::Load(m_folder + "/banner-shop.png"));
     }
 
+    // The park map's buildings from a given park and gems: the cashier, the
+    // hive's harvest, a parade, the animal of the day's ceremony, then the
+    // list from the jeep, where the building card's last hour is skipped for
+    // gems and the confirmed enclosure opens through its ceremony.
+    TEST_F(RenderedRunTest, TheParkBuildingsScriptSkipsTheBuildingsTimeAndOpensItThroughItsCeremony)
+    {
+        const std::string source = MURRO_SOURCE_DIR;
+        std::string script = ReadAll(source + "/scripts/play/park-buildings");
+        for (size_t at = script.find("docs/park-buildings-"); at != std::string::npos; at = script.find("docs/park-buildings-", at))
+            script.replace(at, 5, m_folder + "/");
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/park-buildings.park", "--bank",
+                                                    "premium=50", "--script", Script(script)}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = Log();
+        // In this order: the hive's pot, the parade's end, the animal of the
+        // day's ceremony back to the map, the opening ceremony into the enclosure.
+        size_t at = 0;
+        for (const char* line : {"Popup HiveStatus shown", "Popup ParadeDone shown", "Ceremony scene ready: Zany", "Park map scene ready",
+                                 "Enclosure list ready for vehicle Land", "Popup SkipTime shown", "Ceremony scene ready: Opening then Enclosure",
+                                 "Enclosure scene ready: Himalaya", "Quitting at the script's quit step"})
+        {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << " in order in " << log;
+        }
+        const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
+        EXPECT_NE(analytics.find("\"bees_claimed\""), std::string::npos) << analytics;
+        EXPECT_NE(analytics.find("\"skipped_time\",\"Parameters\":[{\"Key\":\"currency\",\"Text\":\"premium\"}"), std::string::npos) << analytics;
+        EXPECT_EQ(analytics.find("\"watched_ad\""), std::string::npos) << "the gems paid the skip, not a video";
+        // The Himalaya is recorded built: its build date is gone.
+        const std::string saved = ReadAll(m_folder + "/data/persistent/SaveData/DazudodarUvevoro.ServerDataService.json");
+        const size_t himalaya = saved.find("\"HM\":{");
+        ASSERT_NE(himalaya, std::string::npos) << saved.substr(0, 400);
+        EXPECT_EQ(saved.substr(himalaya, saved.find("\"AR\":", himalaya) - himalaya).find("\"BD\""), std::string::npos) << saved.substr(himalaya, 200);
+        // The list: the building card's purple skip button beside the Savanna's card.
+        std::shared_ptr<Platform::Texture> list = Picture::Load(m_folder + "/park-buildings-list.png");
+        ASSERT_TRUE(list);
+        EXPECT_GT(Picture::Count(*list, 650, 712, 270, 70, {153, 89, 191, 255}, 8), 270 * 70 / 2) << "the skip button";
+        EXPECT_LT(Picture::Count(*list, 80, 712, 380, 70, {153, 89, 191, 255}, 8), 100) << "no skip on a built enclosure";
+    }
+
     TEST_F(RenderedRunTest, TheLastFrameHeadlessShowsTheConnectingPopupWhileTheBackEndIsSlow)
     {
         ASSERT_EQ(RunProgram(m_folder, Args({"--headless", "--script", std::string(MURRO_SOURCE_DIR) + "/scripts/play/first-start"})).exitCode, 0);

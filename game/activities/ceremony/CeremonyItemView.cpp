@@ -22,7 +22,10 @@ namespace Murro
 
     void CeremonyItemView::SetConservationStatus(std::shared_ptr<Platform::Sprite> sprite)
     {
-        if (Platform::SpriteRenderer* badge = m_conservationStatus.Get()) badge->SetSprite(std::move(sprite));
+        Platform::SpriteRenderer* badge = m_conservationStatus.Get();
+        if (!badge) return;
+        badge->GetGameObject().SetActive(sprite != nullptr);
+        badge->SetSprite(std::move(sprite));
     }
 
     void CeremonyItemView::SetMythical()

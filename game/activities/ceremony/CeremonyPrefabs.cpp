@@ -133,6 +133,8 @@ namespace Murro
                     WorldArt::Shape(vehicle, "Flag", {-0.8f + 0.4f * static_cast<float>(flag), 0.75f}, {0.25f, 0.3f}, {1, 1, 1, 1}, 31);
             }
             auto* badge = WorldArt::Picture(stage, "Badge", nullptr, {2.4f, 3.1f}, 0.9f, 50);
+            // Without a picture a renderer draws a plain square: shown once the status gives one.
+            badge->GetGameObject().SetActive(false);
             item->m_conservationStatus = badge;
 
             // The texts sit on a screen layer of their own above the stage.

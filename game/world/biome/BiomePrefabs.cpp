@@ -131,7 +131,7 @@ namespace Murro
             view->m_timeLeftBar = Bar(building, "TimeLeft", {400, 40}, {0, 10}, k_blue);
             Platform::UI::Button* skip = Request(building, "SkipButton", "", {280, 80}, {0, -80}, k_purple, target, &V::OnSkipPressed);
             view->m_skipCost = Caption(skip);
-            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("ConfirmButton"), {280, 80}, {0, -80},
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("OpenButton"), {280, 80}, {0, -80},
                                                     k_green, target, &V::OnConfirmPressed);
             view->m_confirmButton = &confirm->GetGameObject();
             confirm->GetGameObject().SetActive(false);

@@ -25,9 +25,11 @@ namespace Murro
 
     namespace
     {
+        // The idle card writes its rate and coins every frame: a label whose
+        // text stays is not laid out again.
         void Write(const Platform::Handle<Platform::UI::Label>& label, const std::string& text)
         {
-            if (Platform::UI::Label* l = label.Get()) l->SetText(text);
+            if (Platform::UI::Label* l = label.Get(); l && l->GetText() != text) l->SetText(text);
         }
     }
 
@@ -122,7 +124,10 @@ namespace Murro
 
     void CategoryItemView::SetCurrentRate(float rate)
     {
-        Write(m_rate, std::to_string(std::lround(rate * 60.0f)) + "<sprite=\"Game\" name=\"credits\"/>/ min");
+        const long perMinute = std::lround(rate * 60.0f);
+        if (m_ratePerMinute && *m_ratePerMinute == perMinute) return;
+        m_ratePerMinute = perMinute;
+        Write(m_rate, std::to_string(perMinute) + "<sprite=\"Game\" name=\"credits\"/>/ min");
     }
 
     void CategoryItemView::SetCurrentRent(int32_t current, int32_t capacity)

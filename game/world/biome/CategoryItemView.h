@@ -6,6 +6,7 @@
 #include "platform/engine/Object.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace CoreFramework
@@ -119,5 +120,7 @@ namespace Murro
     private:
         static void Show(const Platform::Handle<Platform::GameObject>& part, bool show);
         std::string m_collectState;
+        // The coins a minute last written, so that an unchanged rate is not formatted again.
+        std::optional<long> m_ratePerMinute;
     };
 }

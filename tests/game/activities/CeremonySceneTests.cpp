@@ -114,6 +114,7 @@ TEST_F(CeremonySceneTest, PlaysEveryAnimationByItselfWithTheHandOverThenSwitches
     EXPECT_EQ(item->m_bodyText->GetText(), "The animal of the day");
     EXPECT_NE(item->m_nameText->GetText().find("<size=+"), std::string::npos) << "the mythical wave runs on the title";
     EXPECT_TRUE(item->m_conservationStatus->GetSprite()) << "the badge of the status";
+    EXPECT_TRUE(item->m_conservationStatus->GetGameObject().IsActiveInHierarchy());
     // Slots the template holds get their character and picture; the others are skipped.
     EXPECT_NE(item->EntityHolders().at("Animal")->Find("Character"), nullptr);
     EXPECT_NE(item->EntityHolders().at("Background")->Find("Savanna"), nullptr);
@@ -186,6 +187,11 @@ TEST_F(CeremonySceneTest, EveryCeremonyIdHasATemplateThatPlays)
         auto* item = object->GetComponent<CeremonyItemView>();
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->m_animations.empty());
+        // No status handed over yet: no badge (a renderer without a picture would draw a square).
+        if (Platform::SpriteRenderer* badge = item->m_conservationStatus.Get())
+        {
+            EXPECT_FALSE(badge->GetGameObject().IsActiveInHierarchy());
+        }
         for (const std::string& state : item->m_animations) EXPECT_GE(item->m_animator->GetController()->FindState(state), 0) << state;
         Platform::Object::Destroy(object);
     }

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Murro;
 
@@ -88,4 +92,55 @@ TEST_F(WildTest, PredatorsAdvanceDownTheirLaneOnlyWhenStepped)
     EXPECT_NEAR(At(*predator).x, start.x, 1e-3f);
     EXPECT_LT(At(*predator).y, start.y - 2.0f);
     EXPECT_GT(At(*predator).y, start.y - 3.6f);
+}
+
+// Stepped predators report each line they walk into, with themselves and
+// the line's object, once per line; a line off their lanes and one they
+// have not reached yet are not reported.
+TEST_F(WildTest, PredatorsReportTheLinesTheyWalkIntoWithThemselves)
+{
+    MoveData steady;
+    steady.m_stepTime = 1.0f;
+    steady.m_stepDistance = 1.0f;
+    std::vector<std::shared_ptr<PredatorController>> predators;
+    for (float x : {0.0f, 2.0f})
+    {
+        predators.push_back(Factory<AnimalFactory>()->CreatePredatorController(AnimalFactory::k_animalTemplatePath, "Snowleopard", nullptr, {x, 5, 0}));
+        ASSERT_NE(predators.back(), nullptr);
+        predators.back()->SetMoveRangeData(steady, steady);
+    }
+    // Lines across both lanes, one beside them, one beyond the walk.
+    auto line = [](const std::string& name, Platform::Vector2 at, float width) {
+        Platform::GameObject* object = Platform::GameObject::Create(name);
+        object->GetTransform().SetPosition({at.x, at.y, 0});
+        auto* collider = object->AddComponent<Platform::BoxCollider2D>();
+        collider->SetSize({width, 0.2f});
+        collider->SetTrigger(true);
+        return object;
+    };
+    Platform::GameObject* starting = line("StartingLine", {1, 4.2f}, 6);
+    Platform::GameObject* finish = line("FinishLine", {1, 3.2f}, 6);
+    line("Aside", {6, 4.0f}, 1);
+    line("Beyond", {1, -4.0f}, 6);
+
+    std::vector<std::pair<PredatorController*, Platform::GameObject*>> reports;
+    for (const auto& predator : predators)
+        predator->OnCollided.Add([&reports](PredatorController* who, Platform::GameObject* what) { reports.emplace_back(who, what); });
+    Step(4);
+    EXPECT_TRUE(reports.empty()) << "not stepped, no predator reaches a line";
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        for (const auto& predator : predators) predator->UpdateMovement();
+        Step();
+    }
+    ASSERT_LT(At(*predators[0]).y, 3.0f) << "both lines crossed";
+    ASSERT_EQ(reports.size(), 4u);
+    for (const auto& predator : predators)
+    {
+        SCOPED_TRACE(At(*predator).x);
+        std::vector<Platform::GameObject*> lines;
+        for (const auto& [who, what] : reports)
+            if (who == predator.get()) lines.push_back(what);
+        EXPECT_EQ(lines, (std::vector<Platform::GameObject*>{starting, finish}));
+    }
 }

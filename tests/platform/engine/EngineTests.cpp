@@ -101,6 +101,26 @@ TEST_F(EngineTest, UpdateOrderFollowsExecutionOrderThenCreation)
     EXPECT_EQ(g_calls, (std::vector<std::string>{"early.Update", "plain.Update", "late.Update"}));
 }
 
+// Behaviours made frames later are merged into the order the earlier ones
+// already run in: by execution order, ties in creation order.
+TEST_F(EngineTest, LaterBehavioursTakeTheirPlaceAmongTheEarlierOnes)
+{
+    GameObject::Create("a")->AddComponent<Recorder>("a");
+    GameObject::Create("b")->AddComponent<Recorder>("b", 10);
+    GameObject::Create("c")->AddComponent<Recorder>("c", -10);
+    Step();
+    GameObject::Create("d")->AddComponent<Recorder>("d");
+    GameObject::Create("e")->AddComponent<Recorder>("e", -10);
+    GameObject::Create("f")->AddComponent<Recorder>("f", 10);
+    GameObject::Create("g")->AddComponent<Recorder>("g", 5);
+    Step();
+    GameObject::Create("h")->AddComponent<Recorder>("h", -20);
+    Step();
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"h.Update", "c.Update", "e.Update", "a.Update", "d.Update", "g.Update", "b.Update", "f.Update"}));
+}
+
 TEST_F(EngineTest, TemplatesDeferAwakeUntilBuilt)
 {
     Resources::RegisterTemplate("Prefabs/Pair", [](GameObject& root) {

@@ -98,6 +98,45 @@ TEST_F(RectLayoutTest, NestedElementsAreRelativeToTheirParentsRectangle)
     EXPECT_FLOAT_EQ(child->Size().x, 400);
 }
 
+// A query brings the whole chain above an element in line: each level
+// sized by the one above it, a level without a rectangle passing on no
+// size, and an element outside any layer measured against nothing.
+TEST_F(RectLayoutTest, AQueryLaysOutTheChainAboveTheElementLevelByLevel)
+{
+    GameObject* layer = Layer("Canvas");
+    RectTransform* panel = Element(layer, "Panel", {400, 600}, {100, 0});
+    panel->SetPivot({0, 0});
+    RectTransform* inset = Element(&panel->GetGameObject(), "Inset", {-40, -60});
+    inset->SetAnchors({0, 0}, {1, 1});
+    RectTransform* bar = Element(&inset->GetGameObject(), "Bar", {-10, 50});
+    bar->SetAnchors({0, 1}, {1, 1});
+    bar->SetPivot({0.5f, 1});
+    GameObject* holder = inset->GetGameObject().CreateChild("Holder");
+    holder->GetTransform().SetLocalPosition({30, 40, 0});
+    RectTransform* held = Element(holder, "Held", {20, 10});
+    held->SetAnchors({0, 0}, {1, 1});
+    RectTransform* loose = Element(GameObject::Create("Loose"), "Element", {20, 10});
+    loose->SetAnchors({0, 0}, {1, 1});
+    // The panel's edge grows after the elements are made: the queries see it.
+    panel->SetSizeDelta({500, 600});
+
+    struct Case
+    {
+        const char* name;
+        RectTransform* rect;
+        Rect expected; // screen pixels
+    };
+    // The panel spans x 640 to 1140, y 960 to 1560; the inset 20 and 30 in from its edges.
+    const Case cases[] = {
+        {"the inset", inset, {660, 990, 460, 540}},
+        {"the bar along the inset's top", bar, {665, 1480, 450, 50}},
+        {"an element under a plain object: its own size about the object", held, {660 + 230 + 30 - 10, 990 + 270 + 40 - 5, 20, 10}},
+        {"an element outside any layer", loose, {-10, -5, 20, 10}},
+    };
+    for (const Case& c : cases) ExpectRect(c.rect->WorldBounds(), c.expected, c.name);
+    EXPECT_FLOAT_EQ(bar->Size().x, 450);
+}
+
 TEST_F(RectLayoutTest, MovingTheTransformIsTakenIntoTheAnchoredPosition)
 {
     GameObject* layer = Layer("Canvas");
