@@ -121,7 +121,10 @@ namespace
                        !m_data->UserContainer().IsUploadPending() && !m_data->UserUploader().IsBusy() &&
                        m_globalBank->IsUpdateServer();
             },
-            60.0, 0.25f));
+            60.0, 0.25f))
+            << "progress loaded " << m_progress->IsLoaded() << ", bank record read " << m_userBank->IsRecordRead() << ", queued calls "
+            << m_scripts->QueuedScripts().size() << ", upload pending " << m_data->UserContainer().IsUploadPending() << ", uploader busy "
+            << m_data->UserUploader().IsBusy() << ", global bank updated from the server " << m_globalBank->IsUpdateServer();
         Journal("ready player=" + m_login->GetPlayFabID() + " title=" + m_login->GetTitleAccountID() + " device=" + std::to_string(found) +
                 " credits=" + std::to_string(m_bank->GetBalance(OverlayBankIdentifiers::k_currencyCredits)));
         // Idle while the parent reads the back-end as this round found it.
