@@ -185,60 +185,60 @@ namespace Murro
             Platform::Handle<CategoryItemView> target(view);
             using V = CategoryItemView;
 
-            Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {1020, 110}, {0, 115}, {0.7f, 0.85f, 0.65f, 1});
+            Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {1020, 100}, {0, 105}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
-            view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 115}, 44);
-            view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 115});
-            view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 30}, k_green);
+            view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
+            view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
+            view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 25}, k_green);
 
             GameObject* locked = Panel(root, "Locked");
-            view->m_conditionText = ScreenParts::Text(locked, "Condition", "", {480, 60}, {255, 30}, 28);
+            view->m_conditionText = ScreenParts::Text(locked, "Condition", "", {480, 60}, {255, 25}, 28);
             view->m_conditionText->SetColor(k_darkText);
             view->m_conditionBar = Bar(locked, "ConditionBar", {420, 36}, {-285, -50}, k_orange);
             view->m_conditionDone = &ScreenParts::Panel(locked, "ConditionDone", {36, 36}, {-40, -50}, k_green)->GetGameObject();
-            Platform::UI::Button* unlock = Request(locked, "UnlockButton", "", {480, 80}, {255, -50}, k_green, target, &V::OnUnlockPressed);
+            Platform::UI::Button* unlock = Request(locked, "UnlockButton", "", {480, 70}, {255, -50}, k_green, target, &V::OnUnlockPressed);
             view->m_unlockButton = &unlock->GetGameObject();
             view->m_unlockCost = Caption(unlock);
-            Platform::UI::Button* vehicle = Request(locked, "BuyVehicleButton", "", {480, 80}, {255, -50}, k_blue, target, &V::OnBuyVehiclePressed);
+            Platform::UI::Button* vehicle = Request(locked, "BuyVehicleButton", "", {480, 70}, {255, -50}, k_blue, target, &V::OnBuyVehiclePressed);
             view->m_buyVehicleButton = &vehicle->GetGameObject();
             view->m_buyVehicleCost = Caption(vehicle);
-            Platform::UI::Button* bypass = Request(locked, "BypassButton", "", {300, 60}, {165, -135}, k_purple, target, &V::OnBypassPressed);
+            Platform::UI::Button* bypass = Request(locked, "BypassButton", "", {300, 56}, {165, -125}, k_purple, target, &V::OnBypassPressed);
             view->m_bypassButton = &bypass->GetGameObject();
             view->m_bypassText = Caption(bypass);
-            Platform::UI::Button* recruit = Request(locked, "RecruitButton", LocalisationExtension::LocaliseGame("RecruitButton"), {170, 60},
-                                                    {420, -135}, k_grey, target, &V::OnRecruitPressed);
+            Platform::UI::Button* recruit = Request(locked, "RecruitButton", LocalisationExtension::LocaliseGame("RecruitButton"), {170, 56},
+                                                    {420, -125}, k_grey, target, &V::OnRecruitPressed);
             recruit->GetGameObject().SetParent(&bypass->GetGameObject(), true);
 
             GameObject* building = Panel(root, "Building");
             view->m_timeLeftBar = Bar(building, "TimeLeft", {480, 40}, {-255, -50}, k_blue);
-            Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 80}, {255, -50}, k_purple, target, &V::OnSkipPressed);
+            Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 70}, {255, -50}, k_purple, target, &V::OnSkipPressed);
             view->m_skipCost = Caption(skip);
-            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("ConfirmButton"), {480, 80},
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("ConfirmButton"), {480, 70},
                                                     {255, -50}, k_green, target, &V::OnConfirmPressed);
             view->m_confirmButton = &confirm->GetGameObject();
             confirm->GetGameObject().SetActive(false);
-            Request(building, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 60}, {380, -135}, k_blue, target, &V::OnVisitPressed);
+            Request(building, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 56}, {380, -125}, k_blue, target, &V::OnVisitPressed);
 
             GameObject* idle = Panel(root, "Idle");
-            view->m_rate = ScreenParts::Text(idle, "Rate", "", {480, 40}, {255, 30}, 28);
+            view->m_rate = ScreenParts::Text(idle, "Rate", "", {480, 40}, {255, 25}, 28);
             view->m_rate->SetColor(k_darkText);
             view->m_rate->SetRichText(true);
-            Platform::UI::Button* collect = Request(idle, "CollectButton", "", {480, 80}, {-255, -50}, k_orange, target, &V::OnCollectPressed);
+            Platform::UI::Button* collect = Request(idle, "CollectButton", "", {480, 70}, {-255, -50}, k_orange, target, &V::OnCollectPressed);
             auto* collectAnimator = collect->GetGameObject().AddComponent<Platform::Animator>();
             collectAnimator->SetController(Platform::AnimatorController::Load(BiomePrefabs::k_collectAnimationPath));
             view->m_collectButton = collectAnimator;
             view->m_rent = Caption(collect);
-            Platform::UI::Button* play = Request(idle, "PlayButton", "", {480, 80}, {255, -50}, k_green, target, &V::OnPlayPressed);
+            Platform::UI::Button* play = Request(idle, "PlayButton", "", {480, 70}, {255, -50}, k_green, target, &V::OnPlayPressed);
             view->m_playButton = &play->GetGameObject();
             view->m_playCost = Caption(play);
-            Platform::UI::Button* estimate = Request(idle, "EstimateButton", "", {480, 80}, {255, -50}, k_blue, target, &V::OnEstimatePressed);
+            Platform::UI::Button* estimate = Request(idle, "EstimateButton", "", {480, 70}, {255, -50}, k_blue, target, &V::OnEstimatePressed);
             view->m_estimateButton = &estimate->GetGameObject();
             view->m_estimateCost = Caption(estimate);
-            Platform::UI::Button* drill = Request(idle, "DrillButton", LocalisationExtension::LocaliseGame("DrillButton"), {230, 60}, {135, -135},
+            Platform::UI::Button* drill = Request(idle, "DrillButton", LocalisationExtension::LocaliseGame("DrillButton"), {230, 56}, {135, -125},
                                                   k_grey, target, &V::OnDrillPressed);
             view->m_drillButton = &drill->GetGameObject();
-            Platform::UI::Button* visit = Request(idle, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 60}, {380, -135},
+            Platform::UI::Button* visit = Request(idle, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 56}, {380, -125},
                                                   k_blue, target, &V::OnVisitPressed);
             view->m_drillAlert = &ScreenParts::Panel(&drill->GetGameObject(), "DrillAlert", {28, 28}, {105, 25}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
             view->m_babyAlert = &ScreenParts::Panel(&visit->GetGameObject(), "BabyAlert", {28, 28}, {105, 25}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();

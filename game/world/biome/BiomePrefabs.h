@@ -14,7 +14,7 @@ namespace Murro
         static constexpr const char* k_cardAnimationPath = "Animations/CategoryItem";
         static constexpr const char* k_collectAnimationPath = "Animations/CollectButton";
         static constexpr const char* k_wideCardTemplatePath = "Prefabs/CategoryItemWide";
-        static constexpr float k_wideCardSize[2] = {1040, 360};
+        static constexpr float k_wideCardSize[2] = {1040, 330};
         // Names of the scene's parts.
         static constexpr const char* k_grid = "Grid";
         static constexpr const char* k_viewport = "Viewport";

@@ -50,7 +50,8 @@ namespace Murro
             return &rect->GetGameObject();
         }
 
-        // The enclosure's card across the bottom of the screen, over the visitors' path.
+        // The enclosure's card across the bottom of the screen, as high as the
+        // detail panels' foot so that an open panel covers it.
         CategoryItemView* BuildCard(Platform::GameObject* canvas)
         {
             Platform::GameObject* object = Platform::Resources::Instantiate(BiomePrefabs::k_wideCardTemplatePath, canvas);
@@ -60,7 +61,7 @@ namespace Murro
             {
                 rect->SetAnchors({0.5f, 0}, {0.5f, 0});
                 rect->SetPivot({0.5f, 0});
-                rect->SetAnchoredPosition({0, 20});
+                rect->SetAnchoredPosition({0, 80});
             }
             return object->GetComponent<CategoryItemView>();
         }
