@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <string>
+
+namespace Platform
+{
+    class GameObject;
+}
+
+namespace Murro
+{
+    class BottomOfferView;
+
+    // The bottom offer strip as the screens place it: one panel holding
+    // every offer (premium, the invitation, the mythical and tiny packs, a
+    // food and a coins conversion) at the same spot, of which the strip
+    // shows one. The offers are switched on; the strip starts inactive
+    // parts and all, and picks its offer when it first wakes.
+    struct BottomOfferPrefabs
+    {
+        static constexpr const char* k_strip = "BottomOffer";
+        static constexpr const char* k_premium = "Premium";
+        static constexpr const char* k_invite = "Invite";
+        static constexpr const char* k_mythical = "Mythical";
+        static constexpr const char* k_tiny = "Tiny";
+        static constexpr const char* k_food = "Food";
+        static constexpr const char* k_credits = "Credits";
+        // Each offer's button.
+        static constexpr const char* k_button = "OfferButton";
+
+        static constexpr float k_height = 150;
+
+        static BottomOfferView* Build(Platform::GameObject* parent, Platform::Vector2 position, float width);
+    };
+}
