@@ -16,8 +16,10 @@ namespace Murro
     // The bottom offer strip as the screens place it: one panel holding
     // every offer (premium, the invitation, the mythical and tiny packs, a
     // food and a coins conversion) at the same spot, of which the strip
-    // shows one. The offers are switched on; the strip starts inactive
-    // parts and all, and picks its offer when it first wakes.
+    // shows one, with the offers switched on. It picks its offer (random
+    // draws) when it first wakes: under a panel that starts hidden, when
+    // that panel first shows, so a screen's own draws before it keep their
+    // order.
     struct BottomOfferPrefabs
     {
         static constexpr const char* k_strip = "BottomOffer";

@@ -6,7 +6,6 @@
 #include "framework/ui/PopupView.h"
 #include "framework/ui/ProgressBar.h"
 #include "framework/util/StringFormat.h"
-#include "game/meta/ui/BottomOfferPrefabs.h"
 #include "game/world/BiomeLocalDirector.h"
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/CategoryItemView.h"
@@ -270,8 +269,6 @@ namespace Murro
         view->m_teaserItem = item(k_teaser, LocalisationExtension::LocaliseGame("BiomeTeaser"), k_grey, &BiomeView::OnTeaserPressed);
         Platform::UI::Button* back = ScreenParts::Button(layer, k_back, LocalisationExtension::LocaliseGame("BackButton"), {220, 100}, {-400, -860}, k_grey);
         view->SetBackButton(back);
-        // One offer beside the back button, below the list.
-        BottomOfferPrefabs::Build(layer, {130, -860}, 760);
 
         auto* director = GameObject::Create("BiomeDirector")->AddComponent<BiomeLocalDirector>();
         director->SetView(view);

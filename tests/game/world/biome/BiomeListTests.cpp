@@ -1,4 +1,3 @@
-#include "game/meta/ui/BottomOfferView.h"
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryService.h"
 #include "game/world/biome/BiomeController.h"
@@ -124,29 +123,4 @@ TEST_F(BiomeListTest, TheTeaserShowsPastFiveCountedItemsAtTheLastReleasedEnclosu
         View()->OnBackTapped();
         ASSERT_TRUE(StepUntil([] { return !Platform::SceneManager::GetSceneByName("Biome"); }));
     }
-}
-
-// One offer at the bottom, beside the back button and below the list.
-TEST_F(BiomeListTest, TheListCarriesOneBottomOfferBesideItsBackButton)
-{
-    BiomeController* list = OpenList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(StepUntil([list] { return list->IsCreated(); }));
-    auto* strip = Platform::SceneManager::FindObjectOfType<BottomOfferView>();
-    ASSERT_NE(strip, nullptr);
-    EXPECT_FALSE(strip->ShownOffer().empty());
-    size_t shown = 0;
-    for (const auto& offer : strip->GetGameObject().Children()) shown += offer->IsActiveSelf() ? 1 : 0;
-    EXPECT_EQ(shown, 1u);
-    const Platform::Rect bounds = strip->GetGameObject().GetComponent<Platform::UI::RectTransform>()->WorldBounds();
-    ASSERT_GT(bounds.width, 0.0f);
-    auto boundsOf = [](Platform::GameObject* object) { return object->GetComponent<Platform::UI::RectTransform>()->WorldBounds(); };
-    Platform::GameObject* layer = strip->GetGameObject().GetParent();
-    ASSERT_NE(layer, nullptr);
-    Platform::GameObject* back = layer->Find(BiomePrefabs::k_back);
-    ASSERT_NE(back, nullptr);
-    EXPECT_FALSE(boundsOf(back).Overlaps(bounds)) << "the back button stays free";
-    Platform::GameObject* viewport = layer->Find(BiomePrefabs::k_viewport);
-    ASSERT_NE(viewport, nullptr);
-    EXPECT_FALSE(boundsOf(viewport).Overlaps(bounds)) << "the cards stay free";
 }
