@@ -46,7 +46,7 @@ namespace Murro
             const float buttonWidth = 260;
             parts.text = ScreenParts::Text(parts.offer, "Text", text, {width - buttonWidth - 60, BottomOfferPrefabs::k_height - 20},
                                            {-(buttonWidth + 20) / 2, 0}, 36);
-            parts.button = ScreenParts::Button(parts.offer, BottomOfferPrefabs::k_button, caption, {buttonWidth, 100},
+            parts.button = ScreenParts::Button(parts.offer, BottomOfferPrefabs::k_button, caption, {buttonWidth, 96},
                                                {width / 2 - buttonWidth / 2 - 20, 0}, colour, 34);
             parts.offer->SetActive(false);
             return parts;

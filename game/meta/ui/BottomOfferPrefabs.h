@@ -32,7 +32,7 @@ namespace Murro
         // Each offer's button.
         static constexpr const char* k_button = "OfferButton";
 
-        static constexpr float k_height = 150;
+        static constexpr float k_height = 120;
 
         static BottomOfferView* Build(Platform::GameObject* parent, Platform::Vector2 position, float width);
     };

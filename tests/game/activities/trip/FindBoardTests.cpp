@@ -303,6 +303,10 @@ TEST_F(FindBoardTest, OutOfLivesTheBoardShowsOneBottomOfferBelowItsChoices)
         ASSERT_NE(button, nullptr) << choice;
         EXPECT_FALSE(button->GetComponent<Platform::UI::RectTransform>()->WorldBounds().Overlaps(bounds)) << choice;
     }
+    // The list of the tracks found stays in sight below it.
+    Platform::GameObject* tracks = panel->GetParent() ? panel->GetParent()->Find("Tracks") : nullptr;
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_FALSE(tracks->GetComponent<Platform::UI::RectTransform>()->WorldBounds().Overlaps(bounds));
 }
 
 TEST_F(FindBoardTest, PartTilesLieOnTheBoardWhileTheirVehicleIsMissingAndEnergyOnceAPortalIsOwned)
