@@ -263,21 +263,21 @@ namespace Murro
         });
         MainMenuScenery::RegisterScene();
         OverlayScene::Register();
-        // Where the park's rules send the player, until those scenes exist.
+        // Where the park's rules send the player.
         EnclosureLocalDirector::RegisterScene();
-        DrillLocalDirector::RegisterPlaceholderScene();
+        DrillLocalDirector::RegisterScene();
         CeremonyLocalDirector::RegisterScene();
-        FindLocalDirector::RegisterPlaceholderScene();
+        FindLocalDirector::RegisterScene();
         TagLocalDirector::RegisterScene();
         ProtectLocalDirector::RegisterScene();
         MurroLocalDirector::RegisterScene();
         ShopLocalDirector::RegisterScene();
         PettingLocalDirector::RegisterScene();
-        // Opened on top of the park map, until those scenes exist.
+        // Opened on top of the park map.
         BiomeLocalDirector::RegisterScene();
-        CollectionLocalDirector::RegisterPlaceholderScene();
-        BannerShopLocalDirector::RegisterPlaceholderScene();
-        SettingsLocalDirector::RegisterPlaceholderScene();
+        CollectionLocalDirector::RegisterScene();
+        BannerShopLocalDirector::RegisterScene();
+        SettingsLocalDirector::RegisterScene();
 #ifdef MURRO_DEBUG_PANEL
         DebugPanel::RegisterScenes();
 #endif

@@ -64,8 +64,6 @@ namespace Murro
         static void ResetStatics();
         // Registers the ceremony templates and the scene "Ceremony" (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
 
         void SetView(CeremonyView* view);
         CeremonyController* GetController() const { return m_controller.get(); }

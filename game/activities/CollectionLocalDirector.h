@@ -28,8 +28,6 @@ namespace Murro
 
         // Registers the scene "Collection" and its templates (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
 
         void SetView(CollectionView* view);
         CollectionController* GetController() const { return m_controller.get(); }

@@ -45,8 +45,6 @@ namespace Murro
         static void ResetStatics() { s_categoryID.clear(); }
         // Registers the scene "Drill" and its templates (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
         // Why the enclosure cannot open a drilling site; empty when it can.
         static std::string RefusalOf(const std::shared_ptr<CategoryData>& definition);
 

@@ -42,8 +42,6 @@ namespace Murro
         static void ResetStatics();
         // Registers the board's templates and the scene "Find" (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
 
         void SetView(FindSceneView* view);
         FindSceneController* GetController() const { return m_controller.get(); }

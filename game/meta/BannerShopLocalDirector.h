@@ -39,8 +39,6 @@ namespace Murro
 
         // Registers the scene "BannerShop" and its cell template (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
 
         void SetView(BannerShopView* view);
         BannerShopController* GetController() const { return m_controller.get(); }

@@ -30,8 +30,6 @@ namespace Murro
 
         // Registers the scene "Settings" (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
 
         void SetView(SettingsView* view);
         SettingsView* GetView() const { return m_view.Get(); }

@@ -38,8 +38,6 @@ namespace Murro
 
         // Registers the card, tab and list templates and the scene "Biome" (once).
         static void RegisterScene();
-        // The name the scene was registered under before it existed; the same registration.
-        static void RegisterPlaceholderScene() { RegisterScene(); }
 
         void SetView(BiomeView* view);
         BiomeController* GetController() const { return m_controller.get(); }

@@ -147,7 +147,7 @@ TEST_F(CeremonyServiceTest, SlotsCarryPictureAndSoundAndRescueTellsAFirstCatch)
 
 TEST_F(CeremonyServiceTest, AStartSwitchesToTheCeremonyOnceAndTheSceneReadsTheHandOverOnce)
 {
-    CeremonyLocalDirector::RegisterPlaceholderScene();
+    CeremonyLocalDirector::RegisterScene();
     m_ceremonies->StartIncubate(*Category("Savanna"), Animal("Elephant"));
     EXPECT_FALSE(m_log.Contains(Platform::LogLevel::Warning, "dropped")) << "the incubation's birth asks the only switch";
     ASSERT_TRUE(StepUntil([] { return Hand::s_ceremonyID.empty(); }));

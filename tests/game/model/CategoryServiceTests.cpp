@@ -460,7 +460,7 @@ TEST_F(CategoryServiceTest, TheIncubatorAndTheDrillingSiteWorkOnlyOnceMade)
 TEST_F(CategoryServiceTest, VisitsHandTheEnclosureToTheSceneTheySwitchTo)
 {
     EnclosureLocalDirector::RegisterScene();
-    DrillLocalDirector::RegisterPlaceholderScene();
+    DrillLocalDirector::RegisterScene();
     m_categories->VisitCategory("");
     Step(3);
     EXPECT_TRUE(EnclosureLocalDirector::s_categoryID.empty());

@@ -266,8 +266,8 @@ TEST_F(UnlockPurchaseTest, ATripForAVehicleNotOwnedOffersItsFirstLevelOnceItsCon
 
 TEST_F(UnlockPurchaseTest, TripsAreCountedOnceConfirmedAndPaid)
 {
-    CeremonyLocalDirector::RegisterPlaceholderScene();
-    FindLocalDirector::RegisterPlaceholderScene();
+    CeremonyLocalDirector::RegisterScene();
+    FindLocalDirector::RegisterScene();
     m_progress->SetTutorialCompleted();
     const CategoryData savanna = *Category("Savanna");
     SetBalances({{"credits", 1000}});
@@ -320,7 +320,7 @@ TEST_F(UnlockPurchaseTest, TripsAreCountedOnceConfirmedAndPaid)
 
 TEST_F(UnlockPurchaseTest, ATripOfAVehicleWithoutADefinitionIsAskedInThePlainQuestion)
 {
-    CeremonyLocalDirector::RegisterPlaceholderScene();
+    CeremonyLocalDirector::RegisterScene();
     m_progress->SetTutorialCompleted();
     CategoryData savanna = *Category("Savanna");
     savanna.m_vehicle = "Balloon";
@@ -332,8 +332,8 @@ TEST_F(UnlockPurchaseTest, ATripOfAVehicleWithoutADefinitionIsAskedInThePlainQue
 
 TEST_F(UnlockPurchaseTest, TheTutorialsTripSetsOutUnaskedAndPaysAllOrNothing)
 {
-    CeremonyLocalDirector::RegisterPlaceholderScene();
-    FindLocalDirector::RegisterPlaceholderScene();
+    CeremonyLocalDirector::RegisterScene();
+    FindLocalDirector::RegisterScene();
     ASSERT_FALSE(m_progress->TutorialDone());
     const CategoryData savanna = *Category("Savanna");
     const int32_t rescue = m_vehicles->GetRescueCost(savanna).m_value;

@@ -186,8 +186,8 @@ TEST_F(VehicleRulesTest, PacksApplyOnceToVehiclesAndBuiltEnclosures)
 
 TEST_F(VehicleRulesTest, TripStartsHandTheEnclosureToTheTrackBoardThroughTheTripCeremony)
 {
-    CeremonyLocalDirector::RegisterPlaceholderScene();
-    FindLocalDirector::RegisterPlaceholderScene();
+    CeremonyLocalDirector::RegisterScene();
+    FindLocalDirector::RegisterScene();
     EnclosureLocalDirector::RegisterScene();
     auto* ceremonies = GlobalDirector::Service<CeremonyService>();
     SetLevel("Land", 2);

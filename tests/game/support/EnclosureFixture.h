@@ -50,7 +50,7 @@ namespace Testing
             Murro::GamePopups::RegisterTemplates();
             Murro::ParticleUtils::RegisterTemplates();
             Murro::MainMenuScenery::RegisterScene();
-            Murro::BiomeLocalDirector::RegisterPlaceholderScene();
+            Murro::BiomeLocalDirector::RegisterScene();
             Murro::EnclosureLocalDirector::RegisterScene();
         }
 

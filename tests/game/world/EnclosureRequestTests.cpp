@@ -43,7 +43,7 @@ namespace
             ShopLocalDirector::ResetStatics();
             ShopLocalDirector::RegisterScene();
             CeremonyLocalDirector::ResetStatics();
-            CeremonyLocalDirector::RegisterPlaceholderScene();
+            CeremonyLocalDirector::RegisterScene();
             // The game registers these popups at its start.
             CoreFramework::PopupView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameInfo);
             CoreFramework::PopupYesNoView::RegisterTemplate(CoreFramework::PopupIdentifiers::k_gameQuestion);

@@ -24,7 +24,6 @@
 #include "game/world/MainMenuScenery.h"
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
-#include "game/world/SubmenuPlaceholderDirector.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/characters/CharacterView.h"
@@ -82,8 +81,8 @@ namespace
             GamePopups::RegisterTemplates();
             ParticleUtils::RegisterTemplates();
             MainMenuScenery::RegisterScene();
-            BiomeLocalDirector::RegisterPlaceholderScene();
-            CollectionLocalDirector::RegisterPlaceholderScene();
+            BiomeLocalDirector::RegisterScene();
+            CollectionLocalDirector::RegisterScene();
             EnclosureLocalDirector::RegisterScene();
         }
 
