@@ -368,6 +368,32 @@ namespace
         EXPECT_EQ(lit, inside) << "pixels outside the labels' rectangles";
     }
 
+    // "Himalaya" fits a 220-pixel column in two broken halves at a large size,
+    // and whole on one line at a smaller one: automatic sizing takes the smaller.
+    TEST_F(RendererTest, AutoSizedWrappedLabelsBreakNoWordWhereASmallerSizeFits)
+    {
+        if (!Offscreen(8, 8)->HasFont()) GTEST_SKIP() << "no font on this machine";
+        m_camera->SetBackgroundColor(k_black);
+        UI::Label* label = Text(Layer("Texts"), "Himalaya", {220, 300}, {0, 0}, 120);
+        label->SetAutoSizing(true);
+        label->SetFontSizeLimits(20, 120);
+        Step();
+
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        const Rect box(430, 810, 220, 300);
+        EXPECT_GT(Count(*renderer, shot, box, k_white, 160), 300);
+        float lowest = box.YMax(), highest = box.YMin();
+        for (float y = box.YMin(); y < box.YMax(); y += 2)
+            if (Count(*renderer, shot, Rect(box.XMin(), y, box.width, 2), k_white, 160) > 0)
+            {
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y + 2);
+            }
+        EXPECT_LT(highest - lowest, 80) << "one line, not a word broken over two";
+    }
+
     TEST_F(RendererTest, SavesScreenshotsAsPngAndSaysWhyNot)
     {
         Square("Red", {0, 0, 0}, {2, 2}, k_red);
