@@ -2,51 +2,23 @@
 // visitors, ten droppings and a keeper, idle; one frame of 1/60 s
 // headless, the same drawn offscreen at 1080 by 1920, and the build of
 // that scene from its load to its idle state.
-#include "framework/core/GlobalDirector.h"
-#include "framework/core/InputService.h"
-#include "framework/core/TaskSchedulerService.h"
+#include "support/ParkBenchFixture.h"
 #include "framework/data/BankService.h"
 #include "framework/data/JsonDictionary.h"
-#include "framework/data/MetadataService.h"
-#include "framework/data/SaveService.h"
-#include "framework/ui/PopupService.h"
-#include "framework/ui/SceneService.h"
 #include "game/core/GameProgressService.h"
-#include "game/core/GameSettingsService.h"
-#include "game/meta/ChallengeService.h"
-#include "game/meta/TutorialService.h"
-#include "game/model/AnimalData.h"
-#include "game/model/AnimalDataLoader.h"
-#include "game/model/AnimalService.h"
 #include "game/model/CategoryData.h"
-#include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryModel.h"
-#include "game/model/CategoryService.h"
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/world/characters/VisitorController.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/enclosure/EnclosureScenery.h"
 #include "game/world/enclosure/EnclosureSceneController.h"
-#include "overlay/core/EnergyService.h"
-#include "overlay/core/FirstEncounterService.h"
-#include "overlay/core/InventoryService.h"
-#include "overlay/social/AchievementService.h"
-#include "overlay/social/LocalNotificationService.h"
-#include "overlay/social/MetricsService.h"
 #include "overlay/core/SceneIdentifiers.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -57,37 +29,7 @@ namespace
 {
     constexpr int k_adults = 100;
     constexpr int k_visitors = 50;
-    constexpr float k_frame = 1.0f / 60.0f;
-
-    class EnclosureBenchGlobalDirector : public GlobalDirector
-    {
-    public:
-        PLATFORM_TYPE(EnclosureBenchGlobalDirector, "Bench.EnclosureBenchGlobalDirector")
-
-    protected:
-        void OnStartAddServicesState() override
-        {
-            m_serviceSupplier->RegisterService<GameSettingsService>();
-            m_serviceSupplier->RegisterService<TutorialService>();
-            m_serviceSupplier->RegisterService<ChallengeService>();
-            m_serviceSupplier->RegisterService<AnimalService>();
-            m_serviceSupplier->RegisterService<CategoryService>();
-            m_serviceSupplier->RegisterService<SceneService>();
-            m_serviceSupplier->RegisterService<SaveService>();
-            m_serviceSupplier->RegisterService<TaskSchedulerService>();
-            m_serviceSupplier->RegisterService<PopupService>();
-            m_serviceSupplier->RegisterService<InputService>();
-            m_serviceSupplier->RegisterService<MetadataService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::MetricsService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::AchievementService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::LocalNotificationService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::InventoryService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::EnergyService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::FirstEncounterService>();
-            m_serviceSupplier->RegisterService<BankService>();
-            m_serviceSupplier->RegisterService<GameProgressService>();
-        }
-    };
+    using Bench::k_frame;
 
     // A new park past its tutorial whose first enclosure holds 100 adults
     // (its maximum raised to match), ten droppings and a keeper.
@@ -95,21 +37,11 @@ namespace
     {
         static constexpr const char* k_id = "Savanna";
 
+        Bench::ParkBenchFixture fixture{Bench::ParkBenchSetUp::Scene};
+
         GeneratedEnclosure()
         {
-            Platform::Log::SetConsole(false);
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            Platform::Time::Reset(true);
-            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
-            Platform::Random::InitState(1);
-            Platform::Screen::SetSize(1080, 1920);
-            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
-            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
-            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                                  [](Platform::GameObject& root) { root.AddComponent<EnclosureBenchGlobalDirector>(); });
-            GlobalDirector::GetInstance();
-            Platform::Engine::Instance().StepFrames(2, k_frame);
+            fixture.Start<Bench::SceneServices, BankService, GameProgressService>();
             auto* progress = GlobalDirector::Service<GameProgressService>();
             GlobalDirector::Service<DazudodarUvevoro::FirstEncounterService>()->Deserialize(Json::JsonValue(Json::JsonDictionary{}));
             progress->Deserialize(Json::JsonDictionary{});
@@ -125,17 +57,10 @@ namespace
             if (CategoryModel* model = categories->GetCategoryModel(k_id)) model->m_rentModel.m_droppings = 10;
             VisitorService::ResetStatics();
             EnclosureSceneController::ResetStatics();
+            fixture.ResetAtEnd(&VisitorService::ResetStatics);
+            fixture.ResetAtEnd(&EnclosureSceneController::ResetStatics);
             EnclosureScenery::RegisterScene();
             Platform::SceneManager::RegisterScene("EnclosureBenchEmpty", [](Platform::Scene&) {});
-        }
-
-        ~GeneratedEnclosure()
-        {
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            VisitorService::ResetStatics();
-            EnclosureSceneController::ResetStatics();
-            MetadataService::ClearDefaultLoaders();
         }
 
         static EnclosureSceneController* Scene()

@@ -4,25 +4,10 @@
 // rate, the coins accrued, the droppings, the next dropping and whether a
 // keeper works there), and the progress record of that park written to
 // text, as the progress service does at its next update after a change.
-#include "BenchFiles.h"
-#include "framework/core/GlobalDirector.h"
+#include "support/ParkBenchFixture.h"
 #include "framework/data/JsonWrapper.h"
-#include "framework/data/MetadataService.h"
 #include "game/core/GameProgressService.h"
-#include "game/core/GameSettingsService.h"
-#include "game/model/AnimalData.h"
-#include "game/model/AnimalDataLoader.h"
-#include "game/model/AnimalService.h"
-#include "game/model/CategoryData.h"
-#include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryModel.h"
-#include "game/model/CategoryService.h"
-#include "platform/core/Application.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,22 +24,6 @@ namespace
     constexpr int k_enclosures = 100;
     constexpr int k_speciesPerEnclosure = 10;
 
-    class RulesBenchDirector : public GlobalDirector
-    {
-    public:
-        PLATFORM_TYPE(RulesBenchDirector, "Bench.RulesBenchDirector")
-
-    protected:
-        void OnStartAddServicesState() override
-        {
-            m_serviceSupplier->RegisterService<GameSettingsService>();
-            m_serviceSupplier->RegisterService<AnimalService>();
-            m_serviceSupplier->RegisterService<CategoryService>();
-            m_serviceSupplier->RegisterService<MetadataService>();
-            m_serviceSupplier->RegisterService<GameProgressService>();
-        }
-    };
-
     using Bench::Write;
 
     using Bench::Quoted;
@@ -65,21 +34,14 @@ namespace
     // droppings timeline, a third of them with a keeper hired for an hour.
     struct GeneratedPark
     {
-        fs::path root = fs::temp_directory_path() / "murro-park-rules-bench";
-        std::string previous;
+        Bench::ParkBenchFixture fixture;
+        const fs::path& root = fixture.GenerateResources("murro-park-rules-bench");
         GameProgressService* progress = nullptr;
         CategoryService* categories = nullptr;
         std::vector<std::string> ids;
 
         GeneratedPark()
         {
-            Platform::Log::SetConsole(false);
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            Platform::Time::Reset(true);
-            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
-            previous = Platform::Application::ResourcesFolder();
-            fs::remove_all(root);
             std::string animals;
             std::string enclosures;
             for (int e = 0; e < k_enclosures; ++e)
@@ -107,13 +69,8 @@ namespace
                               R"(,"DC":")" + clean + R"(","CL":")" + clean + R"(","R":40000,"CR":)" + std::to_string(e * 5) +
                               R"(,"CO":")" + clean + R"("}})";
             }
-            Platform::Application::SetResourcesFolder(root.string());
-            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
-            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
-            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                                  [](Platform::GameObject& root) { root.AddComponent<RulesBenchDirector>(); });
-            GlobalDirector::GetInstance();
-            Platform::Engine::Instance().StepFrames(2, 1.0f / 60.0f);
+            fixture.UseGeneratedResources();
+            fixture.Start<GameSettingsService, AnimalService, CategoryService, MetadataService, GameProgressService>();
             progress = GlobalDirector::Service<GameProgressService>();
             categories = GlobalDirector::Service<CategoryService>();
             const Json::JsonValue record = Json::JsonWrapper::Deserialize(
@@ -121,16 +78,6 @@ namespace
             progress->Deserialize(*record.TryObject());
             ids = categories->GetBuiltCategories();
             for (const std::string& id : ids) categories->UpdateCategoryRate(id);
-        }
-
-        ~GeneratedPark()
-        {
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            MetadataService::ClearDefaultLoaders();
-            Platform::Application::SetResourcesFolder(previous);
-            std::error_code ec;
-            fs::remove_all(root, ec);
         }
 
         bool Whole() const { return ids.size() == static_cast<size_t>(k_enclosures) && progress->m_animals.size() > 1000u; }

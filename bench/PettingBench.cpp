@@ -2,29 +2,14 @@
 // 1/60 s headless. The zoo's three packaged animals, with 17 more goats
 // from the scene's factory walking the meadow beside them, and the crowd
 // raised to 40.
-#include "framework/core/GlobalDirector.h"
-#include "framework/core/InputService.h"
-#include "framework/core/TaskSchedulerService.h"
+#include "support/ParkBenchFixture.h"
 #include "framework/data/BankService.h"
 #include "framework/data/JsonDictionary.h"
-#include "framework/data/MetadataService.h"
-#include "framework/data/SaveService.h"
-#include "framework/ui/PopupService.h"
-#include "framework/ui/SceneService.h"
 #include "game/activities/petting/PettingController.h"
 #include "game/activities/petting/PettingLocalDirector.h"
 #include "game/activities/petting/PettingSceneController.h"
 #include "game/activities/petting/PettingSceneView.h"
 #include "game/core/GameProgressService.h"
-#include "game/core/GameSettingsService.h"
-#include "game/meta/ChallengeService.h"
-#include "game/meta/TutorialService.h"
-#include "game/model/AnimalData.h"
-#include "game/model/AnimalDataLoader.h"
-#include "game/model/AnimalService.h"
-#include "game/model/CategoryData.h"
-#include "game/model/CategoryDataLoader.h"
-#include "game/model/CategoryService.h"
 #include "game/model/GameTransactionService.h"
 #include "game/model/PettingData.h"
 #include "game/model/PettingDataLoader.h"
@@ -32,21 +17,8 @@
 #include "game/world/characters/AnimalFactory.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/park/EnvironmentView.h"
-#include "overlay/core/EnergyService.h"
-#include "overlay/core/FirstEncounterService.h"
-#include "overlay/core/InventoryService.h"
 #include "overlay/core/LocalSaveService.h"
 #include "overlay/core/SceneIdentifiers.h"
-#include "overlay/social/AchievementService.h"
-#include "overlay/social/LocalNotificationService.h"
-#include "overlay/social/MetricsService.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -61,59 +33,17 @@ namespace
 {
     constexpr int k_animals = 20;
     constexpr int k_visitors = 40;
-    constexpr float k_frame = 1.0f / 60.0f;
-
-    class PettingBenchGlobalDirector : public GlobalDirector
-    {
-    public:
-        PLATFORM_TYPE(PettingBenchGlobalDirector, "Bench.PettingBenchGlobalDirector")
-
-    protected:
-        void OnStartAddServicesState() override
-        {
-            m_serviceSupplier->RegisterService<GameSettingsService>();
-            m_serviceSupplier->RegisterService<TutorialService>();
-            m_serviceSupplier->RegisterService<ChallengeService>();
-            m_serviceSupplier->RegisterService<AnimalService>();
-            m_serviceSupplier->RegisterService<CategoryService>();
-            m_serviceSupplier->RegisterService<SceneService>();
-            m_serviceSupplier->RegisterService<SaveService>();
-            m_serviceSupplier->RegisterService<TaskSchedulerService>();
-            m_serviceSupplier->RegisterService<PopupService>();
-            m_serviceSupplier->RegisterService<InputService>();
-            m_serviceSupplier->RegisterService<MetadataService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::MetricsService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::AchievementService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::LocalNotificationService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::InventoryService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::EnergyService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::FirstEncounterService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::LocalSaveService>();
-            m_serviceSupplier->RegisterService<BankService>();
-            m_serviceSupplier->RegisterService<PettingService>();
-            m_serviceSupplier->RegisterService<GameTransactionService>();
-            m_serviceSupplier->RegisterService<GameProgressService>();
-        }
-    };
+    using Bench::k_frame;
 
     struct BusyZoo
     {
+        Bench::ParkBenchFixture fixture{Bench::ParkBenchSetUp::Scene};
+
         BusyZoo()
         {
-            Platform::Log::SetConsole(false);
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            Platform::Time::Reset(true);
-            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
-            Platform::Random::InitState(1);
-            Platform::Screen::SetSize(1080, 1920);
-            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
-            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
             MetadataService::SetDefaultLoader<PettingData, PettingDataLoader>();
-            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                                  [](Platform::GameObject& root) { root.AddComponent<PettingBenchGlobalDirector>(); });
-            GlobalDirector::GetInstance();
-            Platform::Engine::Instance().StepFrames(2, k_frame);
+            fixture.Start<Bench::SceneServices, DazudodarUvevoro::LocalSaveService, BankService, PettingService, GameTransactionService,
+                          GameProgressService>();
             auto* progress = GlobalDirector::Service<GameProgressService>();
             GlobalDirector::Service<DazudodarUvevoro::FirstEncounterService>()->Deserialize(Json::JsonValue(Json::JsonDictionary{}));
             progress->Deserialize(Json::JsonDictionary{});
@@ -123,6 +53,8 @@ namespace
             for (const auto& animal : petting->GetAnimals()) petting->UnlockAnimal(animal->m_id);
             VisitorService::ResetStatics();
             PettingSceneController::ResetStatics();
+            for (void (*reset)() : {&VisitorService::ResetStatics, &PettingSceneController::ResetStatics, &PettingLocalDirector::ResetStatics})
+                fixture.ResetAtEnd(reset);
             // The greeting is over: nothing waits on a popup.
             PettingSceneController::s_shownGreetings = true;
             PettingLocalDirector::RegisterScene();
@@ -132,12 +64,6 @@ namespace
         {
             for (const auto& goat : m_extra) goat->Dispose();
             m_extra.clear();
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            VisitorService::ResetStatics();
-            PettingSceneController::ResetStatics();
-            PettingLocalDirector::ResetStatics();
-            MetadataService::ClearDefaultLoaders();
         }
 
         static PettingSceneController* Scene()

@@ -3,21 +3,9 @@
 // drilling sites, keepers and income, and every other key of the record,
 // written to text and read back, as the progress service does on the main
 // thread once per save and once per run.
-#include "BenchFiles.h"
-#include "framework/core/GlobalDirector.h"
+#include "support/ParkBenchFixture.h"
 #include "framework/data/JsonWrapper.h"
-#include "framework/data/MetadataService.h"
 #include "game/core/GameProgressService.h"
-#include "game/model/AnimalData.h"
-#include "game/model/AnimalDataLoader.h"
-#include "game/model/CategoryData.h"
-#include "game/model/CategoryDataLoader.h"
-#include "platform/core/Application.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,19 +21,6 @@ namespace
     constexpr int k_species = 120;
     constexpr int k_enclosures = 66;
 
-    class RecordBenchDirector : public GlobalDirector
-    {
-    public:
-        PLATFORM_TYPE(RecordBenchDirector, "Bench.RecordBenchDirector")
-
-    protected:
-        void OnStartAddServicesState() override
-        {
-            m_serviceSupplier->RegisterService<MetadataService>();
-            m_serviceSupplier->RegisterService<GameProgressService>();
-        }
-    };
-
     using Bench::Write;
 
     using Bench::Quoted;
@@ -54,20 +29,13 @@ namespace
     // progress service on a director of its own, and the record read once.
     struct LargePark
     {
-        fs::path root = fs::temp_directory_path() / "murro-progress-record-bench";
-        std::string previous;
+        Bench::ParkBenchFixture fixture;
+        const fs::path& root = fixture.GenerateResources("murro-progress-record-bench");
         GameProgressService* progress = nullptr;
         std::string text;
 
         LargePark()
         {
-            Platform::Log::SetConsole(false);
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            Platform::Time::Reset(true);
-            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
-            previous = Platform::Application::ResourcesFolder();
-            fs::remove_all(root);
             for (int i = 0; i < k_species; ++i)
             {
                 const std::string code = Quoted("S" + std::to_string(i));
@@ -77,29 +45,13 @@ namespace
             for (int i = 0; i < k_enclosures; ++i)
                 Write(root / "Metadata/Categories" / ("Enclosure" + std::to_string(i) + ".json"),
                       "{\"Index\": " + std::to_string(i) + ", \"Code\": " + Quoted("C" + std::to_string(i)) + "}");
-            Platform::Application::SetResourcesFolder(root.string());
-            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
-            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
-
-            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                                  [](Platform::GameObject& root) { root.AddComponent<RecordBenchDirector>(); });
-            GlobalDirector::GetInstance();
-            Platform::Engine::Instance().StepFrames(2, 1.0f / 60.0f);
+            fixture.UseGeneratedResources();
+            fixture.Start<MetadataService, GameProgressService>();
             progress = GlobalDirector::Service<GameProgressService>();
 
             const Json::JsonValue record = Json::JsonWrapper::Deserialize(Record());
             progress->Deserialize(*record.TryObject());
             text = Json::JsonWrapper::Serialize(Json::JsonValue(progress->Serialize()));
-        }
-
-        ~LargePark()
-        {
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            MetadataService::ClearDefaultLoaders();
-            Platform::Application::SetResourcesFolder(previous);
-            std::error_code ec;
-            fs::remove_all(root, ec);
         }
 
         size_t Animals() const { return progress->m_animals.size(); }

@@ -1,46 +1,20 @@
 // The field trip's rescues: one frame of the protect rescue while 40 or
 // more predators walk (the engine's whole frame, physics reports
 // included; 3 s of frames from the start, five times), and the tag rescue's circle query over 100 wild animals.
-#include "framework/core/GlobalDirector.h"
-#include "framework/core/InputService.h"
-#include "framework/core/TaskSchedulerService.h"
+#include "support/ParkBenchFixture.h"
 #include "framework/data/BankService.h"
 #include "framework/data/JsonDictionary.h"
-#include "framework/data/MetadataService.h"
-#include "framework/data/SaveService.h"
-#include "framework/ui/PopupService.h"
-#include "framework/ui/SceneService.h"
 #include "game/activities/trip/ProtectController.h"
 #include "game/activities/trip/ProtectLocalDirector.h"
 #include "game/activities/trip/RescueLocalDirector.h"
 #include "game/activities/trip/TagController.h"
 #include "game/activities/trip/TagLocalDirector.h"
 #include "game/core/GameProgressService.h"
-#include "game/core/GameSettingsService.h"
-#include "game/meta/ChallengeService.h"
-#include "game/meta/TutorialService.h"
-#include "game/model/AnimalData.h"
-#include "game/model/AnimalDataLoader.h"
-#include "game/model/AnimalService.h"
 #include "game/model/CategoryData.h"
-#include "game/model/CategoryDataLoader.h"
-#include "game/model/CategoryService.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/CharacterView.h"
 #include "game/world/characters/WildController.h"
-#include "overlay/core/EnergyService.h"
-#include "overlay/core/FirstEncounterService.h"
-#include "overlay/core/InventoryService.h"
-#include "overlay/social/AchievementService.h"
-#include "overlay/social/LocalNotificationService.h"
-#include "overlay/social/MetricsService.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -52,56 +26,16 @@ using namespace CoreFramework;
 
 namespace
 {
-    constexpr float k_frame = 1.0f / 60.0f;
-
-    class TripBenchGlobalDirector : public GlobalDirector
-    {
-    public:
-        PLATFORM_TYPE(TripBenchGlobalDirector, "Bench.TripBenchGlobalDirector")
-
-    protected:
-        void OnStartAddServicesState() override
-        {
-            m_serviceSupplier->RegisterService<GameSettingsService>();
-            m_serviceSupplier->RegisterService<TutorialService>();
-            m_serviceSupplier->RegisterService<ChallengeService>();
-            m_serviceSupplier->RegisterService<AnimalService>();
-            m_serviceSupplier->RegisterService<CategoryService>();
-            m_serviceSupplier->RegisterService<SceneService>();
-            m_serviceSupplier->RegisterService<SaveService>();
-            m_serviceSupplier->RegisterService<TaskSchedulerService>();
-            m_serviceSupplier->RegisterService<PopupService>();
-            m_serviceSupplier->RegisterService<InputService>();
-            m_serviceSupplier->RegisterService<MetadataService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::MetricsService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::AchievementService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::LocalNotificationService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::InventoryService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::EnergyService>();
-            m_serviceSupplier->RegisterService<DazudodarUvevoro::FirstEncounterService>();
-            m_serviceSupplier->RegisterService<BankService>();
-            m_serviceSupplier->RegisterService<GameProgressService>();
-        }
-    };
+    using Bench::k_frame;
 
     // A park past its tutorial, Savanna full enough for the hard patterns.
     struct TripPark
     {
+        Bench::ParkBenchFixture fixture{Bench::ParkBenchSetUp::Scene};
+
         TripPark()
         {
-            Platform::Log::SetConsole(false);
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            Platform::Time::Reset(true);
-            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
-            Platform::Random::InitState(1);
-            Platform::Screen::SetSize(1080, 1920);
-            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
-            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
-            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                                  [](Platform::GameObject& root) { root.AddComponent<TripBenchGlobalDirector>(); });
-            GlobalDirector::GetInstance();
-            Platform::Engine::Instance().StepFrames(2, k_frame);
+            fixture.Start<Bench::SceneServices, BankService, GameProgressService>();
             auto* progress = GlobalDirector::Service<GameProgressService>();
             auto* encounters = GlobalDirector::Service<DazudodarUvevoro::FirstEncounterService>();
             encounters->Deserialize(Json::JsonValue(Json::JsonDictionary{}));
@@ -110,18 +44,11 @@ namespace
             progress->SetTutorialCompleted();
             progress->OnConnected();
             RescueLocalDirector::ResetStatics();
+            fixture.ResetAtEnd(&RescueLocalDirector::ResetStatics);
             RescueLocalDirector::s_categoryID = "Savanna";
             RescueLocalDirector::s_target = "Giraffe";
             TagLocalDirector::RegisterScene();
             ProtectLocalDirector::RegisterScene();
-        }
-
-        ~TripPark()
-        {
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            RescueLocalDirector::ResetStatics();
-            MetadataService::ClearDefaultLoaders();
         }
 
         static RescueController* Rescue()

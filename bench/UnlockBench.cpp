@@ -3,29 +3,15 @@
 // for each of 66 enclosures whether it is owned and whether its condition
 // holds (every condition type, with and without a target), against a
 // record that owns 500 unlock ids.
-#include "BenchFiles.h"
-#include "framework/core/GlobalDirector.h"
+#include "support/ParkBenchFixture.h"
 #include "framework/data/JsonWrapper.h"
-#include "framework/data/MetadataService.h"
 #include "game/core/GameProgressService.h"
-#include "game/core/GameSettingsService.h"
-#include "game/model/AnimalData.h"
-#include "game/model/AnimalDataLoader.h"
-#include "game/model/AnimalService.h"
 #include "game/model/CategoryData.h"
-#include "game/model/CategoryDataLoader.h"
-#include "game/model/CategoryService.h"
 #include "game/model/GameUnlockableService.h"
 #include "game/model/UpgradeService.h"
 #include "game/model/VehicleData.h"
 #include "game/model/VehicleDataLoader.h"
 #include "game/model/VehicleService.h"
-#include "platform/core/Application.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,25 +31,6 @@ namespace
     constexpr int k_enclosures = 66;
     constexpr int k_ownedIDs = 500;
 
-    class UnlockBenchDirector : public GlobalDirector
-    {
-    public:
-        PLATFORM_TYPE(UnlockBenchDirector, "Bench.UnlockBenchDirector")
-
-    protected:
-        void OnStartAddServicesState() override
-        {
-            m_serviceSupplier->RegisterService<GameSettingsService>();
-            m_serviceSupplier->RegisterService<GameUnlockableService>();
-            m_serviceSupplier->RegisterService<AnimalService>();
-            m_serviceSupplier->RegisterService<CategoryService>();
-            m_serviceSupplier->RegisterService<VehicleService>();
-            m_serviceSupplier->RegisterService<UpgradeService>();
-            m_serviceSupplier->RegisterService<MetadataService>();
-            m_serviceSupplier->RegisterService<GameProgressService>();
-        }
-    };
-
     using Bench::Write;
 
     using Bench::Quoted;
@@ -71,8 +38,8 @@ namespace
 
     struct GeneratedUnlocks
     {
-        fs::path root = fs::temp_directory_path() / "murro-unlock-bench";
-        std::string previous;
+        Bench::ParkBenchFixture fixture;
+        const fs::path& root = fixture.GenerateResources("murro-unlock-bench");
         GameProgressService* progress = nullptr;
         GameUnlockableService* unlocks = nullptr;
         UpgradeService* upgrades = nullptr;
@@ -81,13 +48,6 @@ namespace
 
         GeneratedUnlocks()
         {
-            Platform::Log::SetConsole(false);
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            Platform::Time::Reset(true);
-            Platform::Time::SetNow(Platform::DateTime(2024, 5, 1, 12, 0, 0));
-            previous = Platform::Application::ResourcesFolder();
-            fs::remove_all(root);
 
             std::string levels;
             for (int l = 0; l < k_levelsPerVehicle; ++l) levels += std::string(l ? "," : "") + R"({"Cost":)" + std::to_string(1000 * (l + 1)) + "}";
@@ -122,14 +82,10 @@ namespace
             for (int e = 0; e < k_enclosures; e += 2) own("Enclosure" + std::to_string(e));
             while (count < k_ownedIDs) own("Building" + std::to_string(count));
 
-            Platform::Application::SetResourcesFolder(root.string());
-            MetadataService::SetDefaultLoader<AnimalData, AnimalDataLoader>();
-            MetadataService::SetDefaultLoader<CategoryData, CategoryDataLoader>();
+            fixture.UseGeneratedResources();
             MetadataService::SetDefaultLoader<VehicleData, VehicleDataLoader>();
-            Platform::Resources::RegisterTemplate(GlobalDirector::k_defaultDirectorPath,
-                                                  [](Platform::GameObject& root) { root.AddComponent<UnlockBenchDirector>(); });
-            GlobalDirector::GetInstance();
-            Platform::Engine::Instance().StepFrames(2, 1.0f / 60.0f);
+            fixture.Start<GameSettingsService, GameUnlockableService, AnimalService, CategoryService, VehicleService, UpgradeService,
+                          MetadataService, GameProgressService>();
             progress = GlobalDirector::Service<GameProgressService>();
             unlocks = GlobalDirector::Service<GameUnlockableService>();
             upgrades = GlobalDirector::Service<UpgradeService>();
@@ -142,16 +98,6 @@ namespace
             auto* categories = GlobalDirector::Service<CategoryService>();
             for (int e = 0; e < k_enclosures; ++e)
                 if (auto enclosure = categories->GetCategoryData("Enclosure" + std::to_string(e))) enclosures.push_back(enclosure);
-        }
-
-        ~GeneratedUnlocks()
-        {
-            Platform::Engine::Reset();
-            GlobalDirector::ResetStatics();
-            MetadataService::ClearDefaultLoaders();
-            Platform::Application::SetResourcesFolder(previous);
-            std::error_code ec;
-            fs::remove_all(root, ec);
         }
 
         bool Whole() const

@@ -119,6 +119,8 @@ namespace CoreFramework
 
     void FSMAnimator::OnEnterStateRequested(int stateNameHash)
     {
+        // Any entry, of a registered state or not, starts the current state's leaving.
+        m_successorEntered = true;
         if (!m_states.count(stateNameHash)) return;
         if (!m_currentState)
         {
@@ -134,6 +136,7 @@ namespace CoreFramework
         if (it == m_states.end()) return;
         m_current = it->second;
         m_currentState = &m_current;
+        m_successorEntered = false;
         Platform::Action enter = m_current.m_enterState;
         if (enter) enter();
     }
@@ -141,6 +144,12 @@ namespace CoreFramework
     void FSMAnimator::OnExitStateRequested(int stateNameHash)
     {
         if (!m_currentState || m_currentState->m_stateID != stateNameHash) return;
+        // The animation system reports a state's exit after its successor's
+        // entry. An exit of the current state's name heard before any entry
+        // since it was entered is therefore that of an earlier run of the same
+        // state: one entered before this machine listened, or one that was
+        // still fading in when the current run was played.
+        if (!m_successorEntered) return;
         Platform::Action exit = m_currentState->m_exitState;
         m_currentState = nullptr;
         std::shared_ptr<bool> alive = m_alive;

@@ -64,6 +64,9 @@ namespace CoreFramework
         Platform::Handle<Platform::Animator> m_animator;
         std::vector<Platform::Handle<Platform::Animator>> m_subAnimators;
         int m_nextState = 0;
+        // Whether any state's entry has been reported since the current state
+        // was entered: only then can an exit of its name be its own.
+        bool m_successorEntered = false;
         // The current state's callbacks are kept by value, so an override of a
         // current state takes effect only once it is left.
         StateCallbacks m_current;

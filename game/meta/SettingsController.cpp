@@ -257,7 +257,9 @@ namespace Murro
             Platform::Log::Error("Couldn't link the account: " + (error ? error->message : std::string()));
             const bool claimed = error && error->code == Platform::BackendErrorCode::k_linkedAccountAlreadyClaimed;
             if (!claimed || !m_connectionService) return ShowGameInfo(k_keyLinkFail);
-            // The platform account belongs to another back-end account.
+            // The platform account belongs to another back-end account: the
+            // clash shows its id, and the support mail carries it.
+            if (m_loginService) m_loginService->OnSocialLinkClaimed(error->playerId);
             m_connectionService->OnAccountClash(Guard([this](bool resolved) {
                 if (resolved) OnLinked();
                 else ShowGameInfo(k_keyLinkFail);

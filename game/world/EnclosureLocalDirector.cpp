@@ -10,6 +10,7 @@
 #include "framework/util/StringFormat.h"
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryService.h"
+#include "game/world/biome/CategoryFactory.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/camera/CameraView.h"
 #include "game/world/characters/AnimalFactory.h"
@@ -56,8 +57,8 @@ namespace Murro
 
     void EnclosureLocalDirector::OnRegisteringLocalServices()
     {
-        // The enclosure cards' factory comes with the enclosure list.
         m_factorySupplier->RegisterFactory<AnimalFactory>();
+        m_factorySupplier->RegisterFactory<CategoryFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();

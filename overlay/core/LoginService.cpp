@@ -259,6 +259,14 @@ namespace DazudodarUvevoro
         SetLoginType(LoginType::NotSet);
     }
 
+    void LoginService::OnSocialLinkClaimed(const std::string& otherPlayerID)
+    {
+        if (otherPlayerID.empty() || otherPlayerID == m_playFabID) return;
+        m_otherPlayFabID = otherPlayerID;
+        Platform::Log::Error(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
+                                                                  LoginTypeName(LoginType::Social), m_playFabID, m_otherPlayFabID));
+    }
+
     void LoginService::ResetPlayFabID()
     {
         m_playFabID.clear();

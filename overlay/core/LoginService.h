@@ -98,6 +98,9 @@ namespace DazudodarUvevoro
         void SetLoginType(LoginType loginType);
         // The player unlinked the platform sign-in.
         void UnlinkSocial();
+        // A link of the platform sign-in was refused: it belongs to the
+        // account `otherPlayerID`, kept as the clash's other account.
+        void OnSocialLinkClaimed(const std::string& otherPlayerID);
         // Forgets the ids (an account reset).
         void ResetPlayFabID();
         // With both ids known, reports the service connected on the stored ids.

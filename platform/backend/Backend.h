@@ -18,6 +18,9 @@ namespace Platform
     {
         int code = 0;
         std::string message;
+        // With k_linkedAccountAlreadyClaimed: the player id of the account the
+        // credential belongs to (a player id, which no login accepts).
+        std::string playerId{};
     };
 
     // The error codes the back-end gives. Beyond these, a call answers the

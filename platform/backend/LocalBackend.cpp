@@ -558,8 +558,12 @@ namespace Platform
             if (!owner.empty())
             {
                 if (!force)
-                    return Error(BackendErrorCode::k_linkedAccountAlreadyClaimed,
-                                 std::string("This ") + BackendCredentialName(kind) + " is linked to another account");
+                {
+                    BackendError claimed = Error(BackendErrorCode::k_linkedAccountAlreadyClaimed,
+                                                 std::string("This ") + BackendCredentialName(kind) + " is linked to another account");
+                    claimed.playerId = owner;
+                    return claimed;
+                }
                 stored = BackendDatabase::Statement(db, "UPDATE credentials SET player_id = ?1 WHERE kind = ?2 AND credential = ?3;")
                              .Text(1, me)
                              .Text(2, BackendCredentialName(kind))

@@ -49,6 +49,7 @@ namespace
             {"trip-protect-loss", "\"protect_fail\"", nullptr, false},
             {"trip-estimate-win", "\"count_perfect\"", "trip-estimate.png", false},
             {"trip-estimate-loss", "\"count_fail\"", nullptr, false},
+            {"trip-board-end", "\"track_fail\"", "trip-board-end.png", false},
         };
         const std::string source = MURRO_SOURCE_DIR;
         for (const Case& c : cases)

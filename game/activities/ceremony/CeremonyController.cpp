@@ -35,6 +35,8 @@ namespace Murro
         m_soundPaths = D::s_soundPaths;
         m_musicID = D::s_musicID;
         m_musicPitch = D::s_musicPitch;
+        // The share button's widget shares what this ceremony celebrates.
+        if (ShareView* share = view ? view->ShareView() : nullptr) share->SetShareData(m_shareData);
     }
 
     void CeremonyController::OnConstructed()
@@ -156,8 +158,8 @@ namespace Murro
         CeremonyView* view = m_view.Get();
         if (view) view->OnSkipRequested.Add(this, &CeremonyController::OnSkipRequested);
         if (CeremonyItemView* item = m_ceremonyItem.Get()) item->OnTriggerSound.Add(this, &CeremonyController::OnTriggerSound);
-        const bool tutorialDone = !m_tutorialService || m_tutorialService->IsTutorialComplete();
-        if (view && m_shareData && tutorialDone) view->ShowShare(true);
+        const bool tutorialDone = m_tutorialService && m_tutorialService->IsTutorialComplete();
+        if (view) view->ShowShare(m_shareData.has_value() && tutorialDone);
     }
 
     void CeremonyController::OnExitIdle()

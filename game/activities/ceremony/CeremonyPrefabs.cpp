@@ -9,6 +9,7 @@
 #include "game/activities/ceremony/CeremonyView.h"
 #include "game/activities/ceremony/MythicalTextEffect.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/ui/ShareView.h"
 #include "game/world/WorldArt.h"
 #include "game/world/ui/ScreenParts.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -296,6 +297,8 @@ namespace Murro
             ScreenParts::Button(layer, "ShareButton", DazudodarUvevoro::LocalisationExtension::LocaliseGame("ShareButton"), {320, 120}, {360, -680},
                                 {0.3f, 0.5f, 0.85f, 1});
         share->GetGameObject().SetActive(false);
+        // The share widget on the button opens the invitation popup on its share layout.
+        auto* shareWidget = share->GetGameObject().AddComponent<ShareView>();
 
         GameObject* viewObject = GameObject::Create("Ceremony");
         auto* animator = viewObject->AddComponent<Platform::Animator>();
@@ -305,13 +308,16 @@ namespace Murro
         view->SetFSMAnimator(animator);
         view->m_objectsHolder = objects;
         view->m_shareObject = &share->GetGameObject();
+        view->m_shareView = shareWidget;
         view->m_skipObject = promptLayer;
         Platform::Handle<CeremonyView> target(view);
         skipButton->OnClick.Add([target] {
             if (CeremonyView* v = target.Get()) v->OnSkipTapped();
         });
-        share->OnClick.Add([target] {
+        Platform::Handle<ShareView> shareTarget(shareWidget);
+        share->OnClick.Add([target, shareTarget] {
             if (CeremonyView* v = target.Get()) v->OnShareTapped();
+            if (ShareView* widget = shareTarget.Get()) widget->OnInfoTapped();
         });
 
         auto* director = GameObject::Create("CeremonyDirector")->AddComponent<CeremonyLocalDirector>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/meta/ui/ShareView.h"
 #include "overlay/core/ui/SceneFSMView.h"
 #include "platform/core/Event.h"
 #include "platform/engine/Object.h"
@@ -17,7 +18,8 @@ namespace Murro
     // The ceremony scene's view: the holder the ceremony template goes
     // under, the tap-anywhere skip area with its "tap to continue" prompt,
     // and the share button. The share button shows only where a share
-    // widget sits on it; until there is one it stays hidden.
+    // widget sits on it; that widget opens the invitation popup with the
+    // ceremony's share content.
     class CeremonyView : public DazudodarUvevoro::SceneFSMView
     {
     public:
@@ -37,12 +39,13 @@ namespace Murro
 
         Platform::Transform* ObjectsHolder() const;
         Platform::GameObject* ShareObject() const { return m_shareObject.Get(); }
+        Murro::ShareView* ShareView() const { return m_shareView.Get(); }
         Platform::UILayer* SkipObject() const { return m_skipObject.Get(); }
 
         // What the scene sets.
         Platform::Handle<Platform::GameObject> m_objectsHolder;
         Platform::Handle<Platform::GameObject> m_shareObject;
-        Platform::Handle<Platform::Component> m_shareView;
+        Platform::Handle<Murro::ShareView> m_shareView;
         Platform::Handle<Platform::UILayer> m_skipObject;
 
     protected:

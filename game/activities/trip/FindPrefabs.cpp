@@ -10,6 +10,7 @@
 #include "game/activities/trip/TileSelector.h"
 #include "game/activities/trip/TrackItemView.h"
 #include "game/meta/ParticlePrefabs.h"
+#include "game/meta/ui/BottomOfferPrefabs.h"
 #include "game/meta/ui/ScrollSnap.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/world/ui/ScreenParts.h"
@@ -307,6 +308,8 @@ namespace Murro
         Platform::UI::Button* watch = Press(finished, "Watch", "FindWatch", {600, 120}, {0, -60}, k_button, view, &FindSceneView::OnWatchAdPressed);
         view->m_watchText = LabelOf(watch);
         Press(finished, "End", "FindEnd", {600, 120}, {0, -200}, k_grey, view, &FindSceneView::OnNextPressed);
+        // Out of lives: one offer between the choices and the track list.
+        BottomOfferPrefabs::Build(finished, {0, -325}, 960);
         finished->SetActive(false);
 
         GameObject* ended = &ScreenParts::Rect(layer, "EndedPanel", {1080, 400}, {0, -700})->GetGameObject();

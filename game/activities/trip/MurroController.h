@@ -70,6 +70,7 @@ namespace Murro
         const std::vector<std::shared_ptr<WildController>>& Animals() const { return m_animals; }
         const std::vector<std::shared_ptr<WildController>>& OddAnimals() const { return m_oddAnimals; }
         MurroView* GetView() const { return m_view.Get(); }
+        CameraController* GetCameraController() const { return m_cameraController.get(); }
 
         void OnNumberChanged(int number);
         void OnMurroRequested();

@@ -87,14 +87,7 @@ namespace Murro
         MurroView* view = m_view.Get();
         if (!view) return Leave("no scene view");
         if (CameraView* camera = m_cameraView.Get())
-        {
             m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
-            // The camera's graph entered its first state before this
-            // controller listened, so the controller's own first Idle is a
-            // re-entry that leaves it deaf to drags: an immediate focus on
-            // where it stands passes through Panning into a whole Idle.
-            m_cameraController->FocusOnTargetImmediate(m_cameraController->GetCameraPosition());
-        }
         m_controller = CoreFramework::Controller::Create<MurroController>(this, view, m_cameraController);
         if (!m_controller->Failure().empty()) return Leave(m_controller->Failure());
         Platform::Log::Info("Estimate ready: " + s_target + " in " + s_categoryID);

@@ -75,14 +75,7 @@ namespace Murro
         if (std::string missing = CheckCategory(*definition); !missing.empty()) return Leave(missing);
 
         if (CameraView* camera = m_cameraView.Get())
-        {
             m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
-            // The camera's graph entered its first state before this
-            // controller listened, so the controller's own first Idle is a
-            // re-entry that leaves it deaf to drags: an immediate focus on
-            // where it stands passes through Panning into a whole Idle.
-            m_cameraController->FocusOnTargetImmediate(m_cameraController->GetCameraPosition());
-        }
         m_controller = CreateController(m_cameraController);
         if (!m_controller) return Leave("no scene view");
         if (!m_controller->Failure().empty()) return Leave(m_controller->Failure());

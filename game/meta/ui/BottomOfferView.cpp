@@ -7,8 +7,10 @@
 #include "framework/ui/SceneService.h"
 #include "framework/util/ISoundEffects.h"
 #include "framework/util/RandomUtils.h"
+#include "game/core/GameSettingsService.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/meta/ui/ConvertCurrencyView.h"
+#include "game/meta/ui/PopupInvite.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/model/VehicleService.h"
 #include "overlay/core/AudioIdentifiers.h"
@@ -116,8 +118,15 @@ namespace Murro
     void BottomOfferView::OnInviteTapped()
     {
         CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
-        if (auto* popups = CoreFramework::FindService<CoreFramework::PopupService>(Services()))
-            popups->QueuePopup(CoreFramework::PopupIdentifiers::k_inviteInfo);
+        CoreFramework::ServiceSupplier* services = Services();
+        auto* popups = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        auto* popup = popups ? popups->QueuePopup<PopupInvite>(CoreFramework::PopupIdentifiers::k_inviteInfo) : nullptr;
+        if (!popup) return;
+        // The invitation's own texts, counted as a share from the strip.
+        auto* settings = CoreFramework::FindService<GameSettingsService>(services);
+        DazudodarUvevoro::ShareLinkData data = PopupInvite::DefaultShareData(settings ? settings->InviteImage() : std::string());
+        data.m_metricsEvent = k_inviteEvent;
+        popup->SetShareData(data);
     }
 
     void BottomOfferView::OnRewarded(const CoreFramework::CurrencyItem& item, const std::string& eventID)

@@ -26,6 +26,7 @@ namespace Murro
 
         static constexpr int32_t k_premiumThreshold = 30;
         static constexpr int32_t k_foodThreshold = 100;
+        static constexpr const char* k_inviteEvent = "invite_bottom";
 
         void OnPremiumTapped();
         void OnMythicalTapped();

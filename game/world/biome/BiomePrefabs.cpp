@@ -83,16 +83,35 @@ namespace Murro
             return panel;
         }
 
-        void BuildCard(GameObject& root)
+        // The card's frame: its size, cream face, state graph and view.
+        CategoryItemView* CardFrame(GameObject& root, Vector2 size)
         {
             auto* rect = root.AddComponent<Platform::UI::RectTransform>();
-            rect->SetSizeDelta({460, 640});
+            rect->SetSizeDelta(size);
             root.AddComponent<Platform::UI::Image>()->SetColor({0.98f, 0.96f, 0.9f, 1});
             auto* animator = root.AddComponent<Platform::Animator>();
             animator->SetController(Platform::AnimatorController::Load(BiomePrefabs::k_cardAnimationPath));
             animator->AddBehaviour<CoreFramework::StateEventsBehaviour>();
             auto* view = root.AddComponent<CategoryItemView>();
             view->SetFSMAnimator(animator);
+            return view;
+        }
+
+        // The portraits' row: one portrait beside the other, centred.
+        GameObject* PortraitRow(GameObject* parent, Vector2 size, Vector2 at)
+        {
+            GameObject* portraits = &ScreenParts::Rect(parent, "Animals", size, at)->GetGameObject();
+            auto* row = portraits->AddComponent<Platform::UI::HorizontalLayoutGroup>();
+            row->SetSpacing(8);
+            row->SetChildForceExpand(false, false);
+            row->SetChildControlSize(false, false);
+            row->SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+            return portraits;
+        }
+
+        void BuildCard(GameObject& root)
+        {
+            CategoryItemView* view = CardFrame(root, {460, 640});
             Platform::Handle<CategoryItemView> target(view);
             using V = CategoryItemView;
 
@@ -100,13 +119,7 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
-            GameObject* portraits = &ScreenParts::Rect(&root, "Animals", {440, 80}, {0, 150})->GetGameObject();
-            auto* row = portraits->AddComponent<Platform::UI::HorizontalLayoutGroup>();
-            row->SetSpacing(8);
-            row->SetChildForceExpand(false, false);
-            row->SetChildControlSize(false, false);
-            row->SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
-            view->m_animalsHolder = portraits;
+            view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
 
             GameObject* locked = Panel(root, "Locked");
@@ -163,6 +176,76 @@ namespace Murro
             view->m_babyAlert->SetActive(false);
         }
 
+        // The same parts in rows, for a card as wide as the screen: the name
+        // and portraits on the picture, the population and the rate, then the
+        // state's buttons.
+        void BuildWideCard(GameObject& root)
+        {
+            CategoryItemView* view = CardFrame(root, {BiomePrefabs::k_wideCardSize[0], BiomePrefabs::k_wideCardSize[1]});
+            Platform::Handle<CategoryItemView> target(view);
+            using V = CategoryItemView;
+
+            Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {1020, 100}, {0, 105}, {0.7f, 0.85f, 0.65f, 1});
+            picture->SetRaycastTarget(false);
+            view->m_backgroundImage = picture;
+            view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
+            view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
+            view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 25}, k_green);
+
+            GameObject* locked = Panel(root, "Locked");
+            view->m_conditionText = ScreenParts::Text(locked, "Condition", "", {480, 60}, {255, 25}, 28);
+            view->m_conditionText->SetColor(k_darkText);
+            view->m_conditionBar = Bar(locked, "ConditionBar", {420, 36}, {-285, -50}, k_orange);
+            view->m_conditionDone = &ScreenParts::Panel(locked, "ConditionDone", {36, 36}, {-40, -50}, k_green)->GetGameObject();
+            Platform::UI::Button* unlock = Request(locked, "UnlockButton", "", {480, 70}, {255, -50}, k_green, target, &V::OnUnlockPressed);
+            view->m_unlockButton = &unlock->GetGameObject();
+            view->m_unlockCost = Caption(unlock);
+            Platform::UI::Button* vehicle = Request(locked, "BuyVehicleButton", "", {480, 70}, {255, -50}, k_blue, target, &V::OnBuyVehiclePressed);
+            view->m_buyVehicleButton = &vehicle->GetGameObject();
+            view->m_buyVehicleCost = Caption(vehicle);
+            Platform::UI::Button* bypass = Request(locked, "BypassButton", "", {300, 56}, {165, -125}, k_purple, target, &V::OnBypassPressed);
+            view->m_bypassButton = &bypass->GetGameObject();
+            view->m_bypassText = Caption(bypass);
+            Platform::UI::Button* recruit = Request(locked, "RecruitButton", LocalisationExtension::LocaliseGame("RecruitButton"), {170, 56},
+                                                    {420, -125}, k_grey, target, &V::OnRecruitPressed);
+            recruit->GetGameObject().SetParent(&bypass->GetGameObject(), true);
+
+            GameObject* building = Panel(root, "Building");
+            view->m_timeLeftBar = Bar(building, "TimeLeft", {480, 40}, {-255, -50}, k_blue);
+            Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 70}, {255, -50}, k_purple, target, &V::OnSkipPressed);
+            view->m_skipCost = Caption(skip);
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("ConfirmButton"), {480, 70},
+                                                    {255, -50}, k_green, target, &V::OnConfirmPressed);
+            view->m_confirmButton = &confirm->GetGameObject();
+            confirm->GetGameObject().SetActive(false);
+            Request(building, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 56}, {380, -125}, k_blue, target, &V::OnVisitPressed);
+
+            GameObject* idle = Panel(root, "Idle");
+            view->m_rate = ScreenParts::Text(idle, "Rate", "", {480, 40}, {255, 25}, 28);
+            view->m_rate->SetColor(k_darkText);
+            view->m_rate->SetRichText(true);
+            Platform::UI::Button* collect = Request(idle, "CollectButton", "", {480, 70}, {-255, -50}, k_orange, target, &V::OnCollectPressed);
+            auto* collectAnimator = collect->GetGameObject().AddComponent<Platform::Animator>();
+            collectAnimator->SetController(Platform::AnimatorController::Load(BiomePrefabs::k_collectAnimationPath));
+            view->m_collectButton = collectAnimator;
+            view->m_rent = Caption(collect);
+            Platform::UI::Button* play = Request(idle, "PlayButton", "", {480, 70}, {255, -50}, k_green, target, &V::OnPlayPressed);
+            view->m_playButton = &play->GetGameObject();
+            view->m_playCost = Caption(play);
+            Platform::UI::Button* estimate = Request(idle, "EstimateButton", "", {480, 70}, {255, -50}, k_blue, target, &V::OnEstimatePressed);
+            view->m_estimateButton = &estimate->GetGameObject();
+            view->m_estimateCost = Caption(estimate);
+            Platform::UI::Button* drill = Request(idle, "DrillButton", LocalisationExtension::LocaliseGame("DrillButton"), {230, 56}, {135, -125},
+                                                  k_grey, target, &V::OnDrillPressed);
+            view->m_drillButton = &drill->GetGameObject();
+            Platform::UI::Button* visit = Request(idle, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 56}, {380, -125},
+                                                  k_blue, target, &V::OnVisitPressed);
+            view->m_drillAlert = &ScreenParts::Panel(&drill->GetGameObject(), "DrillAlert", {28, 28}, {105, 25}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
+            view->m_babyAlert = &ScreenParts::Panel(&visit->GetGameObject(), "BabyAlert", {28, 28}, {105, 25}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
+            view->m_drillAlert->SetActive(false);
+            view->m_babyAlert->SetActive(false);
+        }
+
         void BuildPortrait(GameObject& root)
         {
             auto* rect = root.AddComponent<Platform::UI::RectTransform>();
@@ -196,6 +279,7 @@ namespace Murro
     void BiomePrefabs::RegisterTemplates()
     {
         Platform::Resources::RegisterTemplate(CategoryItemView::k_templatePath, [](GameObject& root) { BuildCard(root); });
+        Platform::Resources::RegisterTemplate(k_wideCardTemplatePath, [](GameObject& root) { BuildWideCard(root); });
         Platform::Resources::RegisterTemplate(CategoryItemView::k_findImageTemplatePath, [](GameObject& root) { BuildPortrait(root); });
         for (const auto& [vehicle, levels] : k_vehicleLevels)
             for (int level = 0; level < levels; ++level)

@@ -21,6 +21,7 @@
 #include "game/world/camera/CameraController.h"
 #include "game/world/enclosure/EnclosureCeremonies.h"
 #include "game/world/enclosure/BreedingHutView.h"
+#include "game/world/enclosure/SkipAnimation.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -263,28 +264,20 @@ namespace Murro
             m_pauseTimer = false;
             return;
         }
-        const float start = m_breedingModel->GetProgress();
-        const double total = (m_breedingModel->m_endDate - m_breedingModel->m_startDate).TotalSeconds();
+        const SkipAnimation skip = SkipAnimation::Of(*m_breedingModel, timeLeft, skipped);
         m_categoryService->SkipBreedingTime(m_categoryData->m_id, skipped);
-        const float target =
-            total > 0 ? std::clamp(static_cast<float>((total - (timeLeft - skipped).TotalSeconds()) / total), 0.0f, 1.0f) : 1.0f;
-        CoreFramework::TweenUtils::Stop(m_skipTween, false);
-        std::weak_ptr<BreedingHutController> weak = Weak();
-        m_skipTween = Platform::Tweens::FromTo<float>(start, target, k_skipTime, [weak, total](float value) {
-                          std::shared_ptr<BreedingHutController> self = weak.lock();
-                          if (!self || self->IsDisposed()) return;
-                          if (BreedingItemView* item = self->m_itemView.Get())
-                              item->SetBreedProgress(value, Platform::TimeSpan::FromSeconds(total - total * value));
-                      })
-                          .OnComplete([weak] {
-                              std::shared_ptr<BreedingHutController> self = weak.lock();
-                              if (!self || self->IsDisposed()) return;
-                              self->m_pauseTimer = false;
-                              self->PlaySFX(AudioIdentifiers::k_sfxStarburst);
-                              if (BreedingItemView* item = self->m_itemView.Get())
-                                  ParticleUtils::SpawnParticles(ParticleIdentifiers::k_starburst, item->PanelTransform());
-                              self->m_fsm.ExecuteAction(k_actionReload);
-                          });
+        skip.Play(
+            m_skipTween, k_skipTime, Weak(),
+            [](BreedingHutController& self, float progress, Platform::TimeSpan left) {
+                if (BreedingItemView* item = self.m_itemView.Get()) item->SetBreedProgress(progress, left);
+            },
+            [](BreedingHutController& self) {
+                self.m_pauseTimer = false;
+                self.PlaySFX(AudioIdentifiers::k_sfxStarburst);
+                if (BreedingItemView* item = self.m_itemView.Get())
+                    ParticleUtils::SpawnParticles(ParticleIdentifiers::k_starburst, item->PanelTransform());
+                self.m_fsm.ExecuteAction(k_actionReload);
+            });
     }
 
     // --- deliver ---

@@ -19,6 +19,9 @@
 #include "game/model/RewardService.h"
 #include "game/world/BiomeLocalDirector.h"
 #include "game/world/EnclosureLocalDirector.h"
+#include "game/world/biome/CategoryFactory.h"
+#include "game/world/biome/CategoryItemController.h"
+#include "game/world/biome/CategoryItemView.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/AnimalController.h"
 #include "game/world/characters/BabyController.h"
@@ -30,8 +33,6 @@
 #include "game/world/characters/VisitorService.h"
 #include "game/world/characters/ZookeeperController.h"
 #include "game/world/enclosure/BreedingHutView.h"
-#include "game/world/enclosure/EnclosureCardController.h"
-#include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureView.h"
 #include "game/world/park/BoostBuildingController.h"
@@ -115,8 +116,8 @@ namespace Murro
         {
             if (Platform::GameObject* holder = view->BreedingItemView())
                 if (auto* panel = holder->GetComponent<BreedingItemView>()) panel->ShowPanelImmediate(false);
-            if (EnclosureCardView* card = view->GetEnclosureCardView())
-                m_categoryController = CoreFramework::Controller::Create<EnclosureCardController>(m_localDirector.Get(), card, m_categoryData);
+            if (CategoryItemView* card = view->GetCategoryItemView())
+                if (auto* cards = SceneFactory<CategoryFactory>()) m_categoryController = cards->CreateCategoryItem(definition.m_id, card);
         }
         if (auto* metrics = Global<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
 
@@ -460,7 +461,7 @@ namespace Murro
         m_idleSubscribed = subscribe;
         EnclosureSceneView* view = m_view.Get();
         EnclosureView* enclosure = m_enclosureView.Get();
-        EnclosureCardView* card = view ? view->GetEnclosureCardView() : nullptr;
+        CategoryItemView* card = view ? view->GetCategoryItemView() : nullptr;
         if (subscribe)
         {
             if (view)

@@ -40,7 +40,7 @@ namespace Murro
     class BabyModel;
     class CameraController;
     class CategoryData;
-    class EnclosureCardController;
+    class CategoryItemController;
     class DroppingView;
     class EnclosedController;
     class EnclosedModel;
@@ -171,7 +171,7 @@ namespace Murro
         EnclosureSceneView* GetSceneView() const;
         EnclosureView* GetEnclosureView() const;
         CameraController* GetCameraController() const { return m_cameraController.get(); }
-        EnclosureCardController* GetCategoryController() const { return m_categoryController.get(); }
+        CategoryItemController* GetCategoryController() const { return m_categoryController.get(); }
         const std::shared_ptr<CategoryData>& GetCategoryData() const { return m_categoryData; }
         const std::vector<std::shared_ptr<EnclosedController>>& Animals() const { return m_animals; }
         const std::vector<std::shared_ptr<BabyController>>& Babies() const { return m_babies; }
@@ -264,7 +264,7 @@ namespace Murro
         Platform::Handle<EnclosureView> m_enclosureView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<CategoryData> m_categoryData;
-        std::shared_ptr<EnclosureCardController> m_categoryController;
+        std::shared_ptr<CategoryItemController> m_categoryController;
         std::shared_ptr<ZookeeperController> m_zookeeperController;
         CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         std::vector<std::shared_ptr<EnclosedController>> m_animals;

@@ -3,7 +3,7 @@
 #include "game/meta/ui/TopPanelView.h"
 #include "game/world/characters/AnimalController.h"
 #include "game/world/characters/DroppingView.h"
-#include "game/world/enclosure/EnclosureCardView.h"
+#include "game/world/biome/CategoryItemView.h"
 #include "platform/engine/GameObject.h"
 
 namespace Murro
@@ -17,7 +17,7 @@ namespace Murro
         m_animalsHolder = parts.animalsHolder;
         m_challengeView = parts.challengeView;
         m_breedingItemView = parts.breedingItemView;
-        m_enclosureCardView = parts.enclosureCardView;
+        m_categoryItemView = parts.categoryItemView;
         m_animalItemView = parts.animalItemView;
         m_babyItemView = parts.babyItemView;
         m_tumbleweed = parts.tumbleweed;
@@ -59,6 +59,6 @@ namespace Murro
         if (Platform::GameObject* button = m_buttonZoom.Get()) button->SetActive(show);
     }
 
-    EnclosureCardView* EnclosureSceneView::GetEnclosureCardView() const { return m_enclosureCardView.Get(); }
+    CategoryItemView* EnclosureSceneView::GetCategoryItemView() const { return m_categoryItemView.Get(); }
     TopPanelView* EnclosureSceneView::TopPanel() const { return m_topPanelView.Get(); }
 }

@@ -14,7 +14,7 @@ namespace Platform
 namespace Murro
 {
     class AnimalController;
-    class EnclosureCardView;
+    class CategoryItemView;
     class DroppingView;
     class TopPanelView;
 
@@ -64,7 +64,7 @@ namespace Murro
             Platform::GameObject* animalsHolder = nullptr;
             Platform::GameObject* challengeView = nullptr;
             Platform::GameObject* breedingItemView = nullptr;
-            EnclosureCardView* enclosureCardView = nullptr;
+            CategoryItemView* categoryItemView = nullptr;
             Platform::GameObject* animalItemView = nullptr;
             Platform::GameObject* babyItemView = nullptr;
             Platform::GameObject* tumbleweed = nullptr;
@@ -82,7 +82,8 @@ namespace Murro
         Platform::GameObject* AnimalsHolder() const { return m_animalsHolder.Get(); }
         Platform::GameObject* ChallengeView() const { return m_challengeView.Get(); }
         Platform::GameObject* BreedingItemView() const { return m_breedingItemView.Get(); }
-        EnclosureCardView* GetEnclosureCardView() const;
+        // The enclosure card, filled and driven by the scene's card controller.
+        CategoryItemView* GetCategoryItemView() const;
         Platform::GameObject* AnimalItemView() const { return m_animalItemView.Get(); }
         Platform::GameObject* BabyItemView() const { return m_babyItemView.Get(); }
         Platform::GameObject* Tumbleweed() const { return m_tumbleweed.Get(); }
@@ -101,7 +102,7 @@ namespace Murro
         Platform::Handle<Platform::GameObject> m_animalsHolder;
         Platform::Handle<Platform::GameObject> m_challengeView;
         Platform::Handle<Platform::GameObject> m_breedingItemView;
-        Platform::Handle<EnclosureCardView> m_enclosureCardView;
+        Platform::Handle<CategoryItemView> m_categoryItemView;
         Platform::Handle<Platform::GameObject> m_animalItemView;
         Platform::Handle<Platform::GameObject> m_babyItemView;
         Platform::Handle<Platform::GameObject> m_tumbleweed;

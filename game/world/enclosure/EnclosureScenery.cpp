@@ -6,8 +6,9 @@
 #include "game/world/EnclosureLocalDirector.h"
 #include "game/world/SceneryParts.h"
 #include "game/world/WorldArt.h"
+#include "game/world/biome/BiomePrefabs.h"
+#include "game/world/biome/CategoryItemView.h"
 #include "game/world/camera/CameraView.h"
-#include "game/world/enclosure/EnclosureCardView.h"
 #include "game/world/enclosure/EnclosurePrefabs.h"
 #include "game/meta/ChallengeItemView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
@@ -16,6 +17,7 @@
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -30,7 +32,6 @@ namespace Murro
         using Platform::Vector2;
         using Parts = SceneryParts;
 
-        constexpr Color k_dark{0.1f, 0.25f, 0.15f, 0.85f};
         constexpr Color k_button{0.27f, 0.63f, 0.31f};
         constexpr Color k_background{0.16f, 0.33f, 0.2f};
 
@@ -49,31 +50,20 @@ namespace Murro
             return &rect->GetGameObject();
         }
 
-        EnclosureCardView* BuildCard(Platform::GameObject* canvas)
+        // The enclosure's card across the bottom of the screen, as high as the
+        // detail panels' foot so that an open panel covers it.
+        CategoryItemView* BuildCard(Platform::GameObject* canvas)
         {
-            Platform::UI::RectTransform* card = Parts::Rect(canvas, "CategoryView", {1040, 330}, {0, 20});
-            card->SetAnchors({0.5f, 0}, {0.5f, 0});
-            card->SetPivot({0.5f, 0});
-            card->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(k_dark);
-            Platform::GameObject* object = &card->GetGameObject();
-            EnclosureCardView::Parts parts;
-            parts.name = Parts::Text(object, EnclosureScenery::k_cardName, "", {600, 70}, 48);
-            parts.name->GetRectTransform()->SetAnchoredPosition({-200, 115});
-            parts.population = Parts::Text(object, "CardPopulation", "", {400, 60}, 34);
-            parts.population->GetRectTransform()->SetAnchoredPosition({300, 115});
-            Platform::UI::Button* collect = Parts::TextButton(object, EnclosureScenery::k_collectButton, "", {600, 100}, {0, 20}, Color(0.9f, 0.7f, 0.2f));
-            parts.rent = collect->GetGameObject().GetComponentInChildren<Platform::UI::Label>();
-            parts.rent->GetGameObject().SetName(EnclosureScenery::k_cardRent);
-            parts.collectButton = &collect->GetGameObject();
-            Platform::UI::RectTransform* row = Parts::Rect(object, "Species", {1000, 80}, {0, -100});
-            parts.speciesRow = &row->GetGameObject();
-            auto* view = object->AddComponent<EnclosureCardView>();
-            view->SetParts(parts);
-            Platform::Handle<EnclosureCardView> target(view);
-            collect->OnClick.Add([target] {
-                if (EnclosureCardView* live = target.Get()) live->OnCollectPressed();
-            });
-            return view;
+            Platform::GameObject* object = Platform::Resources::Instantiate(BiomePrefabs::k_wideCardTemplatePath, canvas);
+            if (!object) return nullptr;
+            object->SetName(EnclosureScenery::k_card);
+            if (auto* rect = object->GetComponent<Platform::UI::RectTransform>())
+            {
+                rect->SetAnchors({0.5f, 0}, {0.5f, 0});
+                rect->SetPivot({0.5f, 0});
+                rect->SetAnchoredPosition({0, 80});
+            }
+            return object->GetComponent<CategoryItemView>();
         }
     }
 
@@ -103,7 +93,7 @@ namespace Murro
         ChallengeItemView* challengeBanner = ChallengeItemView::Build(*challenge);
         challengeBanner->GetGameObject().GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 660});
         challenge->SetActive(false);
-        EnclosureCardView* card = BuildCard(layer);
+        CategoryItemView* card = BuildCard(layer);
         Platform::GameObject* animalPanel = PanelHolder(layer, "AnimalItemView");
         Platform::GameObject* babyPanel = PanelHolder(layer, "BabyItemView");
         Platform::GameObject* breedingPanel = PanelHolder(layer, "BreedingView");
@@ -125,7 +115,7 @@ namespace Murro
         parts.animalsHolder = animals;
         parts.challengeView = challenge;
         parts.breedingItemView = breedingPanel;
-        parts.enclosureCardView = card;
+        parts.categoryItemView = card;
         parts.animalItemView = animalPanel;
         parts.babyItemView = babyPanel;
         parts.tumbleweed = tumbleweed;
@@ -149,6 +139,7 @@ namespace Murro
     void EnclosureScenery::RegisterScene()
     {
         ParkPrefabs::RegisterTemplates();
+        BiomePrefabs::RegisterTemplates();
         EnclosurePrefabs::RegisterTemplates();
         Platform::SceneManager::RegisterScene(DazudodarUvevoro::SceneIdentifiers::k_enclosure, [](Platform::Scene&) { Build(); });
     }

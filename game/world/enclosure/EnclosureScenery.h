@@ -16,9 +16,8 @@ namespace Murro
         static constexpr const char* k_nextButton = "NextButton";
         static constexpr const char* k_infoButton = "InfoButton";
         static constexpr const char* k_zoomButton = "ZoomButton";
-        static constexpr const char* k_collectButton = "CollectButton";
-        static constexpr const char* k_cardName = "CardName";
-        static constexpr const char* k_cardRent = "CardRent";
+        // The enclosure's card (the wide card template).
+        static constexpr const char* k_card = "CategoryView";
         static constexpr float k_cameraSize = 7.5f;
 
         static EnclosureLocalDirector* Build();

@@ -28,6 +28,7 @@
 #include "game/model/TransactionData.h"
 #include "game/world/enclosure/EnclosureCeremonies.h"
 #include "game/world/enclosure/IncubatorView.h"
+#include "game/world/enclosure/SkipAnimation.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -351,29 +352,20 @@ namespace Murro
             m_pauseTimer = false;
             return;
         }
-        const float start = incubator->GetProgress();
-        const double total = (incubator->m_endDate - incubator->m_startDate).TotalSeconds();
+        const SkipAnimation skip = SkipAnimation::Of(*incubator, timeLeft, skipped);
         m_categoryService->SkipIncubatingTime(m_categoryData->m_id, skipped);
-        const float target =
-            total > 0 ? std::clamp(static_cast<float>((total - (timeLeft - skipped).TotalSeconds()) / total), 0.0f, 1.0f) : 1.0f;
-        CoreFramework::TweenUtils::Stop(m_skipTween, false);
-        std::weak_ptr<IncubatorController> weak = Weak();
-        m_skipTween = Platform::Tweens::FromTo<float>(start, target, k_skipTime, [weak, total](float value) {
-                          std::shared_ptr<IncubatorController> self = weak.lock();
-                          if (!self || self->IsDisposed()) return;
-                          if (SampleItemView* sample = self->m_activeSample.Get())
-                              sample->SetTimeLeft(CoreFramework::TextUtils::GetTimeString(Platform::TimeSpan::FromSeconds(total - total * value)));
-                      })
-                          .OnComplete([weak] {
-                              std::shared_ptr<IncubatorController> self = weak.lock();
-                              if (!self || self->IsDisposed()) return;
-                              self->m_pauseTimer = false;
-                              self->PlaySFX(AudioIdentifiers::k_sfxStarburst);
-                              if (SampleItemView* sample = self->m_activeSample.Get())
-                                  ParticleUtils::SpawnParticles(ParticleIdentifiers::k_starburst, sample->ParticleHolder());
-                              if (IncubatorModel* model = self->GetIncubatorModel(); model && model->IsIncubatingDone())
-                                  self->m_fsm.ExecuteAction(k_actionReady);
-                          });
+        skip.Play(
+            m_skipTween, k_skipTime, Weak(),
+            [](IncubatorController& self, float /*progress*/, Platform::TimeSpan left) {
+                if (SampleItemView* sample = self.m_activeSample.Get()) sample->SetTimeLeft(CoreFramework::TextUtils::GetTimeString(left));
+            },
+            [](IncubatorController& self) {
+                self.m_pauseTimer = false;
+                self.PlaySFX(AudioIdentifiers::k_sfxStarburst);
+                if (SampleItemView* sample = self.m_activeSample.Get())
+                    ParticleUtils::SpawnParticles(ParticleIdentifiers::k_starburst, sample->ParticleHolder());
+                if (IncubatorModel* model = self.GetIncubatorModel(); model && model->IsIncubatingDone()) self.m_fsm.ExecuteAction(k_actionReady);
+            });
     }
 
     // --- collect ---

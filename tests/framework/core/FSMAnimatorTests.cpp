@@ -197,3 +197,73 @@ TEST_F(FSMAnimatorTest, AnExitCallbackMayEndTheMachineItself)
     EXPECT_EQ(owned, nullptr);
     EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "enter Walk (gone machine)"), 0);
 }
+
+TEST_F(FSMAnimatorTest, AStateEnteredBeforeTheMachineListenedDoesNotEndItsReEntry)
+{
+    // The graph sits in Idle before this machine attaches; a self-transition
+    // into Idle then reports the new Idle's entry and the unseen one's exit.
+    // Only the entry is this machine's: the new Idle stays current.
+    Step(2);
+    FSMAnimator late;
+    late.Initialise(m_animator);
+    std::vector<std::string> calls;
+    late.RegisterStateCallback(
+        "Idle", [&] { calls.push_back("enter Idle"); }, [&] { calls.push_back("update Idle"); }, [&] { calls.push_back("exit Idle"); });
+    late.RegisterStateCallback("Walk", [&] { calls.push_back("enter Walk"); }, nullptr, nullptr);
+    m_object->GetComponent<Driver>()->fsm = &late;
+    late.ExecuteAction("Again");
+    Step(10);
+    EXPECT_EQ(calls.empty() ? "" : calls.front(), "enter Idle");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "exit Idle"), 0);
+    EXPECT_EQ(late.GetCurrentStateHash(), Platform::Animator::StringToHash("Idle"));
+    EXPECT_EQ(calls.empty() ? "" : calls.back(), "update Idle");
+
+    // From then on it follows the graph as usual: its Idle is left for Walk.
+    late.ExecuteAction("Next");
+    Step(10);
+    std::vector<std::string> tail(calls.end() - std::min<std::ptrdiff_t>(2, std::ssize(calls)), calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"exit Idle", "enter Walk"}));
+    m_object->GetComponent<Driver>()->fsm = nullptr;
+}
+
+TEST_F(FSMAnimatorTest, AnExitOfTheStateBeingEnteredIsHeardOnlyAfterASuccessorsEntry)
+{
+    // Reports in the animation system's order; each row a sequence of
+    // (entry?, state) and the callbacks it must run on a machine that
+    // attached while the graph was already in some state.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<bool, const char*>> reports;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"unseen Idle re-entered", {{true, "Idle"}, {false, "Idle"}}, {"enter Idle"}},
+        {"unseen Walk left for Idle", {{true, "Idle"}, {false, "Walk"}}, {"enter Idle"}},
+        {"re-entered, then left for an unregistered state", {{true, "Idle"}, {false, "Idle"}, {true, "X"}, {false, "Idle"}},
+         {"enter Idle", "exit Idle"}},
+        {"re-entered, then cross-fade to Walk", {{true, "Idle"}, {false, "Idle"}, {true, "Walk"}, {false, "Idle"}},
+         {"enter Idle", "exit Idle", "enter Walk"}},
+        {"played during a fade into the same state", {{true, "Run"}, {false, "Idle"}, {false, "Run"}}, {"enter Run"}},
+    };
+    auto* events = m_animator->GetBehaviour<StateEventsBehaviour>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FSMAnimator machine;
+        machine.Initialise(m_animator);
+        std::vector<std::string> calls;
+        for (std::string state : {"Idle", "Walk", "Run"})
+            machine.RegisterStateCallback(
+                state, [&calls, state] { calls.push_back("enter " + state); }, nullptr, [&calls, state] { calls.push_back("exit " + state); });
+        for (const auto& [entry, state] : c.reports)
+        {
+            int hash = Platform::Animator::StringToHash(state);
+            if (entry)
+                events->OnEnterState.Invoke(hash);
+            else
+                events->OnExitState.Invoke(hash);
+        }
+        EXPECT_EQ(calls, c.expected);
+    }
+}

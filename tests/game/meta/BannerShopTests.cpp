@@ -191,6 +191,31 @@ TEST_F(BannerShopTest, AnOwnedOrFreePickGoesOnThePoleAndClosesTheShopWithoutAPop
     EXPECT_EQ(EventCount(BannerShopController::k_eventBannerBought), 0);
 }
 
+TEST_F(BannerShopTest, ANewParksPoleOpensOnTheDefaultFlagAndAPoleCanGoBackToIt)
+{
+    StartShopPark();
+    ASSERT_TRUE(m_progress->m_banners.empty()) << "a new park owns no banner";
+    m_progress->m_banners.push_back(1);
+    m_banners->SetBanner("Banner0", "FlagStripes01");
+
+    BannerShopController* shop = OpenShop("Banner1");
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(Cell(BannerService::k_bannerDefault), nullptr) << "the flag the pole flies is listed";
+    EXPECT_EQ(Cell(BannerService::k_bannerDefault)->Triggers(), std::vector<std::string>{"Select"});
+    EXPECT_EQ(shop->CurrentBanner(), Cell(BannerService::k_bannerDefault));
+    m_scenes->UnloadScene(DazudodarUvevoro::SceneIdentifiers::k_bannerShop, nullptr);
+    ASSERT_TRUE(StepUntil([this] { return !ShopLoaded(); }, 5.0));
+
+    // The pole that flies another banner takes the default one back, free.
+    ASSERT_NE(OpenShop("Banner0"), nullptr);
+    ASSERT_NE(Cell(BannerService::k_bannerDefault), nullptr);
+    EXPECT_EQ(Cell(BannerService::k_bannerDefault)->Triggers(), std::vector<std::string>{"Unlock"});
+    Cell(BannerService::k_bannerDefault)->OnPressed();
+    EXPECT_TRUE(m_answers->None()) << "no question";
+    EXPECT_EQ(m_banners->BannerOf("Banner0"), BannerService::k_bannerDefault);
+    EXPECT_TRUE(StepUntil([this] { return !ShopLoaded(); }, 5.0));
+}
+
 TEST_F(BannerShopTest, ABoughtBannerIsOwnedAndOnThePoleItsCellSelectedThePreviousIdleAndTheShopStaysOpen)
 {
     StartShopPark();

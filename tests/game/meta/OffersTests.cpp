@@ -8,6 +8,7 @@
 #include "game/meta/ui/BottomOfferView.h"
 #include "game/meta/ui/ConvertCurrencyView.h"
 #include "game/meta/ui/GamePopups.h"
+#include "game/meta/ui/PopupInvite.h"
 #include "game/meta/ui/WatchForRewardByLevelView.h"
 #include "game/meta/ui/WatchSeveralView.h"
 #include "game/model/GameTransactionService.h"
@@ -240,5 +241,16 @@ namespace
             Platform::Object::Destroy(&strip->GetGameObject());
             Step();
         }
+    }
+
+    TEST_F(OffersTest, TheStripsInvitationSharesTheInvitationCountedAsFromTheStrip)
+    {
+        BottomOfferView* strip = Make<BottomOfferView>([](BottomOfferView&) {});
+        strip->OnInviteTapped();
+        auto* popup = dynamic_cast<PopupInvite*>(m_answers->Front());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->ShareData().m_metricsEvent, "invite_bottom");
+        EXPECT_EQ(popup->ShareData().m_title, PopupInvite::DefaultShareData("").m_title);
+        EXPECT_EQ(popup->ShareData().m_imageUrl, m_settings->InviteImage());
     }
 }

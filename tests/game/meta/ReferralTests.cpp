@@ -6,10 +6,14 @@
 #include "game/meta/ui/GamePopups.h"
 #include "game/meta/ui/PopupInvite.h"
 #include "game/meta/ui/ShareView.h"
+#include "framework/data/JsonWrapper.h"
+#include "platform/backend/LocalBackend.h"
 #include "platform/engine/GameObject.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 using namespace Murro;
@@ -104,6 +108,27 @@ namespace
         Step(60);
         EXPECT_EQ(m_bank->GetBalance("premium"), 100) << "100 premium, once";
         EXPECT_EQ(m_bank->GetPendingBalance("premium"), 0) << "the counter shows it once it has landed";
+    }
+
+    TEST_F(ReferralTest, TheShopsShareWidgetSaysItsRewardComesWithEveryFriendThePopupsWithEveryFive)
+    {
+        // The widget shows the build settings' reward, which every credited
+        // referral pays on its own; the popup shows the bonus of each five.
+        std::ifstream in(Platform::LocalBackend::DefaultContentFolder() + "/Localisation/English/Game.json", std::ios::binary);
+        const Json::JsonValue file = Json::JsonWrapper::Deserialize(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        const Json::JsonDictionary* english = file["Text"].TryObject();
+        ASSERT_NE(english, nullptr);
+        auto text = [english](const char* key) {
+            const Json::JsonValue* value = english->Find(key);
+            const std::string* found = value ? value->TryString() : nullptr;
+            return found ? *found : std::string();
+        };
+        const std::string widget = text("ShopInviteReward");
+        const std::string popup = text("InvitePopupReward");
+        EXPECT_NE(widget.find("{0}"), std::string::npos) << widget;
+        EXPECT_NE(widget.find("every friend"), std::string::npos) << widget;
+        EXPECT_EQ(widget.find("five"), std::string::npos) << widget;
+        EXPECT_NE(popup.find("five"), std::string::npos) << popup;
     }
 
     TEST_F(ReferralTest, AShareWidgetWithoutShareDataOpensTheInvitationOnItsShareLayout)

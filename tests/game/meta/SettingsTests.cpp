@@ -316,10 +316,11 @@ namespace
             Press(SettingsPrefabs::k_linkButton);
             EXPECT_EQ(SignIns(), started) << "a second tap starts nothing";
             // Meanwhile the guarded controls do nothing, the toggles work.
+            const size_t opened = m_urls->Requests().size();
             View()->OnSupportPressed();
             View()->OnFacebookPressed();
             View()->OnMusicPressed(true);
-            EXPECT_TRUE(m_urls->Requests().empty());
+            EXPECT_EQ(m_urls->Requests().size(), opened);
             EXPECT_TRUE(m_audio->MusicMuted());
             ::Platform::Input::InjectKeyDown(::Platform::KeyCode::Escape);
             Step(2);
@@ -331,6 +332,20 @@ namespace
                 auto* question = dynamic_cast<GamePopupAccountClashView*>(WaitForPopup());
                 ASSERT_NE(question, nullptr);
                 EXPECT_EQ(question->CurrentIDLabel()->GetText(), mine) << "the player id, never a credential";
+                EXPECT_EQ(question->OtherIDLabel()->GetText(), otherPark) << "the other park's player id";
+                EXPECT_EQ(m_login->GetOtherPlayFabID(), otherPark);
+                // Its support button mails that id.
+                Platform::GameObject* support = question->GetGameObject().FindDeep(GamePopupAccountClashView::k_supportButton);
+                ASSERT_NE(support, nullptr);
+                ASSERT_TRUE(Platform::EventSystem::Tap(*support));
+                Step(30);
+                ASSERT_FALSE(MailLinks().empty());
+                const MailLink mail = ParseMailLink(MailLinks().back());
+                ASSERT_EQ(mail.fields.size(), 2u);
+                const std::string tail = " Extra info: " + otherPark;
+                const std::string body = Unescape(mail.fields[1].second);
+                ASSERT_GE(body.size(), tail.size());
+                EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
                 if (c.account == Account::OtherParksKept) Tap(question, GamePopupAccountClashView::k_choiceCurrent);
                 else
                 {

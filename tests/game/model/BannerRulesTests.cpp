@@ -138,15 +138,25 @@ namespace
     {
         auto* loader = dynamic_cast<BannerDataLoader*>(GlobalDirector::Service<MetadataService>()->GetLoader<BannerData>());
         ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(Available(), (std::vector<std::string>{"FlagStripes01"})) << "the giraffe is not discovered, the plain flag not owned";
+        // A new park owns nothing: the default flag every pole starts with
+        // is listed all the same, so a pole can always go back to it.
+        EXPECT_EQ(Available(), (std::vector<std::string>{"FlagVanilla01", "FlagStripes01"})) << "the giraffe is not discovered";
+        auto gift = std::make_shared<BannerData>();
+        gift->m_id = "FlagGift";
+        gift->m_index = 50;
+        gift->m_order = 50;
+        gift->m_animal = false;
+        gift->m_canBuy = false;
+        loader->AddItem(gift, "");
+        EXPECT_EQ(Available(), (std::vector<std::string>{"FlagVanilla01", "FlagStripes01"})) << "a banner not sold is listed once owned";
         auto giraffe = std::make_shared<AnimalSpeciesModel>("Giraffe", "");
         giraffe->m_discovered = true;
         m_progress->m_animals["Giraffe"] = giraffe;
-        m_banners->UnlockBanner(0);
-        m_banners->UnlockBanner(0);
+        m_banners->UnlockBanner(50);
+        m_banners->UnlockBanner(50);
         EXPECT_EQ(m_progress->m_banners.size(), 1u) << "one entry";
         EXPECT_TRUE(m_progress->IsSaveRequested());
-        EXPECT_EQ(Available(), (std::vector<std::string>{"FlagVanilla01", "Giraffe", "FlagStripes01"}));
+        EXPECT_EQ(Available(), (std::vector<std::string>{"FlagVanilla01", "Giraffe", "FlagStripes01", "FlagGift"}));
 
         EXPECT_TRUE(m_banners->IsBannerUnlocked(*loader->GetItem("FlagVanilla01"))) << "free";
         EXPECT_FALSE(m_banners->IsBannerUnlocked(*loader->GetItem("FlagStripes01")));

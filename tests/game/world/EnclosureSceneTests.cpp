@@ -7,6 +7,7 @@
 #include "game/meta/TutorialIdentifiers.h"
 #include "game/meta/TutorialPopup.h"
 #include "game/model/BeekeepingModel.h"
+#include "game/model/CategoryData.h"
 #include "game/model/CategoryModel.h"
 #include "game/model/EnclosedModel.h"
 #include "game/world/camera/CameraController.h"
@@ -16,7 +17,8 @@
 #include "game/world/characters/DroppingView.h"
 #include "game/world/characters/EnclosedController.h"
 #include "game/world/characters/ZookeeperController.h"
-#include "game/world/enclosure/EnclosureCardView.h"
+#include "game/world/biome/CategoryItemController.h"
+#include "game/world/biome/CategoryItemView.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureView.h"
 #include "game/world/park/SpeciesProgressView.h"
@@ -26,6 +28,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "framework/ui/ProgressBar.h"
 
 #include <gtest/gtest.h>
 
@@ -247,9 +252,57 @@ namespace
         model->m_rentModel.m_current = 5;
         model->m_rentModel.m_capacity = std::max(model->m_rentModel.m_capacity, 5);
         const int32_t credits = m_bank->GetBalance("credits");
-        scene->GetSceneView()->GetEnclosureCardView()->OnCollectPressed();
+        scene->GetSceneView()->GetCategoryItemView()->OnCollectPressed();
         EXPECT_GT(m_bank->GetBalance("credits"), credits);
         EXPECT_EQ(Playing("CollectCurrency"), 1);
+    }
+
+    // The enclosure's card in the scene: idle on a built enclosure, its
+    // population counted anew on each return to idle, its portraits opening
+    // the details; on a building site it counts down the construction.
+    TEST_F(EnclosureSceneTest, TheCardIsTheEnclosuresOwnCountsItsPopulationInIdleAndItsPortraitsSelect)
+    {
+        auto cardIn = [](Enclosure* scene, const char* state) {
+            CategoryItemController* card = scene->GetCategoryController();
+            return card && card->GetFSM().GetCurrentStateHash() == Platform::Animator::StringToHash(state);
+        };
+        // The population bar's fill, in adults.
+        auto population = [](Enclosure* scene) {
+            const float filled = scene->GetSceneView()->GetCategoryItemView()->m_populationBar.Get()->GetProgress();
+            return filled * static_cast<float>(scene->GetCategoryData()->m_maxPopulation);
+        };
+        auto portrait = [](Enclosure* scene, const std::string& id) {
+            Platform::GameObject* holder = scene->GetSceneView()->GetCategoryItemView()->m_animalsHolder.Get();
+            Platform::GameObject* found = holder ? holder->Find(id) : nullptr;
+            return found ? found->GetComponent<Platform::UI::Button>() : nullptr;
+        };
+
+        StartOpenPark("Arctic");
+        m_animals->AddAnimal("Polarbear", 2);
+        Enclosure* scene = Enter("Arctic");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return cardIn(scene, CategoryItemController::k_stateIdle); }));
+        EXPECT_EQ(&scene->GetCategoryController()->GetCategoryData(), scene->GetCategoryData().get());
+        EXPECT_FLOAT_EQ(population(scene), 2);
+        Platform::UI::Button* bear = portrait(scene, "Polarbear");
+        ASSERT_NE(bear, nullptr) << "one portrait per regular species";
+
+        bear->Press();
+        ASSERT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateDetails); }));
+        EXPECT_EQ(scene->AnimalDetail(), "Polarbear");
+        scene->OnDetailsCloseRequested();
+        m_animals->AddAnimal("Polarbear", 1);
+        ASSERT_TRUE(StepUntil([scene] { return scene->InState(Enclosure::k_stateIdle); }));
+        EXPECT_FLOAT_EQ(population(scene), 3) << "counted anew in idle";
+        EXPECT_TRUE(cardIn(scene, CategoryItemController::k_stateIdle));
+
+        Restart();
+        StartPark();
+        FinishTutorial();
+        m_categories->UnlockCategory("Himalaya");
+        scene = Enter("Himalaya", Enclosure::k_stateWorking);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(StepUntil([&] { return cardIn(scene, CategoryItemController::k_stateBuilding); }));
     }
 
     TEST_F(EnclosureSceneTest, DroppingsFallOnTheirScheduleWhileTheSceneIsOpen)
@@ -592,7 +645,7 @@ namespace
         CategoryModel* model = m_categories->GetCategoryModel("Savanna");
         model->m_rentModel.m_current = std::max(model->m_rentModel.m_current, 1);
         const int32_t credits = m_bank->GetBalance("credits");
-        scene->GetSceneView()->GetEnclosureCardView()->OnCollectPressed();
+        scene->GetSceneView()->GetCategoryItemView()->OnCollectPressed();
         EXPECT_GT(m_bank->GetBalance("credits"), credits);
         Wait(2);
         m_answers->ClearSeen();

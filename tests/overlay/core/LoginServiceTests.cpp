@@ -122,6 +122,25 @@ namespace
         EXPECT_EQ(DeviceStore::GetString(LoginService::k_keyUserID), mine);
     }
 
+    TEST_F(LoginServiceTest, ARefusedLinkKeepsTheAccountThePlatformSignInLeadsToAsTheOther)
+    {
+        StartDevice();
+        ASSERT_EQ(Login(), LoginAccountResult::NewAccount);
+        const std::string mine = m_login->GetPlayFabID();
+        m_log.Clear();
+        m_login->OnSocialLinkClaimed("P-OTHER");
+        EXPECT_EQ(m_login->GetOtherPlayFabID(), "P-OTHER");
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = P-OTHER"));
+        // No owner named, or this very account: the clash's other account stays.
+        for (const std::string& none : {std::string(), mine})
+        {
+            m_login->OnSocialLinkClaimed(none);
+            EXPECT_EQ(m_login->GetOtherPlayFabID(), "P-OTHER") << none;
+        }
+        EXPECT_EQ(m_login->GetPlayFabID(), mine) << "the device's account stays";
+        EXPECT_TRUE(m_login->IsConnected());
+    }
+
     TEST_F(LoginServiceTest, ALoginByDeviceWhileSignedInLinksThePlatformSilently)
     {
         StartDevice();

@@ -126,7 +126,9 @@ TEST_F(BackendAccountTest, LinksAnswerTheClashCodesAndAForcedLinkMovesTheCredent
     EXPECT_EQ(ErrorOf(backend->Link(BackendCredential::AndroidDeviceId, "phone-2", true)), BackendErrorCode::k_accountAlreadyLinked);
 
     Player b = LogIn(*backend, "device-b");
-    EXPECT_EQ(ErrorOf(backend->Link(BackendCredential::AndroidDeviceId, "phone", false)), BackendErrorCode::k_linkedAccountAlreadyClaimed);
+    auto claimed = Await(backend->Link(BackendCredential::AndroidDeviceId, "phone", false));
+    EXPECT_EQ(claimed->Error().code, BackendErrorCode::k_linkedAccountAlreadyClaimed);
+    EXPECT_EQ(claimed->Error().playerId, a.id) << "the clash names the account it leads to";
     EXPECT_EQ(backend->PlayerIdOf(BackendCredential::AndroidDeviceId, "phone"), a.id);
     EXPECT_EQ(ErrorOf(backend->Link(BackendCredential::AndroidDeviceId, "phone", true)), 0);
     EXPECT_EQ(backend->PlayerIdOf(BackendCredential::AndroidDeviceId, "phone"), b.id);

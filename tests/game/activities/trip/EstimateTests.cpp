@@ -1,7 +1,9 @@
 #include "game/support/TripFixture.h"
 
 #include "game/activities/trip/MurroView.h"
+#include "game/world/camera/CameraController.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Input.h"
 #include "platform/ui/Slider.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +157,25 @@ TEST_F(EstimateTest, ExtraAttemptsAndTheSlowBoosterAreBoughtAtTheirPrices)
     EXPECT_FALSE(estimate->GetView()->SlowButton()->IsActiveSelf());
     EXPECT_EQ(m_bank->GetBalance("premium"), 4);
     EXPECT_EQ(EventCount("count_slow"), 1);
+}
+
+TEST_F(EstimateTest, ADragMovesTheCameraFromTheStart)
+{
+    StartTrip();
+    MurroController* estimate = Estimate("Savanna", "Giraffe");
+    ASSERT_NE(estimate, nullptr);
+    ASSERT_TRUE(WaitFor(*estimate, MurroController::k_stateIdle));
+    CameraController* camera = estimate->GetCameraController();
+    ASSERT_NE(camera, nullptr);
+    const Platform::Vector3 before = camera->GetCameraPosition();
+    Platform::Input::InjectPointerDown({540, 960});
+    Step();
+    for (int move = 1; move <= 6; ++move)
+    {
+        Platform::Input::InjectPointerMove({540.0f - 50 * move, 960});
+        Step();
+    }
+    Platform::Input::InjectPointerUp({240, 960});
+    Step(30);
+    EXPECT_GT(camera->GetCameraPosition().x - before.x, 1.0f) << "a finger moved left looks further right";
 }

@@ -11,6 +11,7 @@
 #include "game/activities/trip/TrackItemView.h"
 #include "game/meta/ChallengeModel.h"
 #include "game/meta/ChallengeService.h"
+#include "game/meta/ui/BottomOfferView.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/support/UnlockFixture.h"
 #include "overlay/core/ConnectionService.h"
@@ -271,6 +272,41 @@ TEST_F(FindBoardTest, TheTrackingTutorialMovesThePremiumPrintAndRestoresLivesOnc
     Step(3);
     EXPECT_EQ(board->State(), Board::k_stateIdle);
     EXPECT_EQ(board->LivesLeft(), Data().m_size);
+}
+
+// Out of lives, the choices come with one bottom offer below them.
+TEST_F(FindBoardTest, OutOfLivesTheBoardShowsOneBottomOfferBelowItsChoices)
+{
+    m_progress->SetTutorialCompleted();
+    Table({{"Giraffe", 3}});
+    Data().m_attempts = 1;
+    Board* board = Open();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(Platform::SceneManager::FindObjectOfType<BottomOfferView>(), nullptr) << "not while the board plays";
+
+    Uncover(Covered(""));
+    ASSERT_EQ(board->State(), Board::k_stateFinished);
+    Step(2);
+    auto* strip = Platform::SceneManager::FindObjectOfType<BottomOfferView>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->ShownOffer().empty());
+    size_t shown = 0;
+    for (const auto& offer : strip->GetGameObject().Children()) shown += offer->IsActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1u);
+    Platform::GameObject* panel = strip->GetGameObject().GetParent();
+    ASSERT_NE(panel, nullptr);
+    const Platform::Rect bounds = strip->GetGameObject().GetComponent<Platform::UI::RectTransform>()->WorldBounds();
+    ASSERT_GT(bounds.width, 0.0f);
+    for (const char* choice : {"Extra", "Watch", "End"})
+    {
+        Platform::GameObject* button = panel->Find(choice);
+        ASSERT_NE(button, nullptr) << choice;
+        EXPECT_FALSE(button->GetComponent<Platform::UI::RectTransform>()->WorldBounds().Overlaps(bounds)) << choice;
+    }
+    // The list of the tracks found stays in sight below it.
+    Platform::GameObject* tracks = panel->GetParent() ? panel->GetParent()->Find("Tracks") : nullptr;
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_FALSE(tracks->GetComponent<Platform::UI::RectTransform>()->WorldBounds().Overlaps(bounds));
 }
 
 TEST_F(FindBoardTest, PartTilesLieOnTheBoardWhileTheirVehicleIsMissingAndEnergyOnceAPortalIsOwned)
