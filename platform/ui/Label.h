@@ -85,6 +85,8 @@ namespace Platform::UI
 
         TextAlignment Alignment() const { return m_alignment; }
         void SetAlignment(TextAlignment alignment) { m_alignment = alignment; }
+        // Wrapping: the text is broken into lines to fit the rectangle's
+        // width (BreakLines in TextLines.h); off, only newlines break it.
         bool WordWrapping() const { return m_wordWrapping; }
         void SetWordWrapping(bool wrap) { m_wordWrapping = wrap; }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextLines.h"
 #include "platform/ui/RectTransform.h"
 
 #include <SDL.h>
@@ -125,9 +126,8 @@ namespace Platform
             std::vector<LaidChar> chars;
             std::vector<Line> lines;
             float width = 0, height = 0;
+            bool brokeAWord = false;
         };
-
-        bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0 || c == 0x3000 || c == 0x200B; }
 
         constexpr float k_inlineSpriteAdvance = 1.1f;
 
@@ -143,86 +143,63 @@ namespace Platform
             const auto& infos = label.Characters();
             Layout layout;
             layout.chars.resize(infos.size());
-            const bool wrap = label.WordWrapping() && maxWidth > 0;
-            Line line;
-            float pen = 0;
-            // The blank after which the line may break, and the pen after it.
-            size_t breakAt = SIZE_MAX;
-            auto metricsOf = [&](Line& l, float pixels, uint8_t style) {
-                SdlGlyphCache::Metrics m = glyphs.FontMetrics(pixels, style);
-                l.ascent = std::max(l.ascent, m.ascent);
-                l.descent = std::max(l.descent, m.descent);
-                l.skip = std::max(l.skip, m.lineSkip);
-            };
-            auto finish = [&](size_t end, size_t next) {
-                line.end = end;
-                line.width = 0;
-                for (size_t i = line.begin; i < end; ++i)
-                    if (!IsBlank(infos[i].character) && infos[i].character != U'\n')
-                        line.width = std::max(line.width, layout.chars[i].x + layout.chars[i].advance);
-                if (line.skip <= 0) metricsOf(line, label.FontSize() * factor, 0);
-                layout.lines.push_back(line);
-                line = Line();
-                line.begin = next;
-                breakAt = SIZE_MAX;
-            };
+            std::u32string text(infos.size(), U' ');
             for (size_t i = 0; i < infos.size(); ++i)
             {
+                text[i] = infos[i].character;
+                layout.chars[i].pixels = infos[i].fontSize * factor;
+                layout.chars[i].style = StyleOf(infos[i]);
+            }
+            auto advance = [&](size_t i) {
                 const auto& info = infos[i];
-                LaidChar& laid = layout.chars[i];
-                laid.pixels = info.fontSize * factor;
-                laid.style = StyleOf(info);
-                if (info.character == U'\n')
-                {
-                    laid.x = pen;
-                    finish(i, i + 1);
-                    pen = 0;
-                    continue;
-                }
-                char32_t shown = info.character == U'\t' ? U' ' : info.character;
+                const LaidChar& laid = layout.chars[i];
                 // An inline picture is a square the size of its text, with a little room.
-                const bool picture = !info.spriteName.empty();
-                float advance = picture ? laid.pixels * k_inlineSpriteAdvance
-                                        : glyphs.Advance(shown, laid.pixels, laid.style) * (info.character == U'\t' ? 4.0f : 1.0f);
-                if (!picture && i > line.begin && !IsBlank(shown) && infos[i - 1].spriteName.empty() && StyleOf(infos[i - 1]) == laid.style &&
-                    infos[i - 1].fontSize == info.fontSize)
-                    pen += glyphs.Kerning(infos[i - 1].character, shown, laid.pixels, laid.style);
-                if (wrap && !IsBlank(shown) && pen + advance > maxWidth + k_epsilon && i > line.begin)
-                {
-                    if (breakAt != SIZE_MAX)
-                    {
-                        // The word moves to the next line whole.
-                        size_t wordStart = breakAt + 1;
-                        float shift = wordStart < i ? layout.chars[wordStart].x : pen;
-                        finish(breakAt, wordStart);
-                        for (size_t k = wordStart; k < i; ++k)
-                        {
-                            layout.chars[k].x -= shift;
-                            metricsOf(line, layout.chars[k].pixels, layout.chars[k].style);
-                        }
-                        pen -= shift;
-                    }
-                    else
-                    {
-                        // A word longer than the line breaks where it must.
-                        finish(i, i);
-                        pen = 0;
-                    }
-                }
-                laid.x = pen;
-                laid.advance = advance;
-                pen += advance;
-                metricsOf(line, laid.pixels, laid.style);
-                if (IsBlank(shown)) breakAt = i;
-            }
-            finish(infos.size(), infos.size());
-            float top = 0;
-            for (Line& l : layout.lines)
+                if (!info.spriteName.empty()) return laid.pixels * k_inlineSpriteAdvance;
+                if (info.character == U'\t') return glyphs.Advance(U' ', laid.pixels, laid.style) * 4.0f;
+                return glyphs.Advance(info.character, laid.pixels, laid.style);
+            };
+            auto kerning = [&](size_t i) {
+                const auto &info = infos[i], &previous = infos[i - 1];
+                const LaidChar& laid = layout.chars[i];
+                if (!info.spriteName.empty() || !previous.spriteName.empty() || UI::IsLayoutBlank(info.character) ||
+                    info.character == U'\t' || StyleOf(previous) != laid.style || previous.fontSize != info.fontSize)
+                    return 0.0f;
+                return glyphs.Kerning(previous.character, info.character, laid.pixels, laid.style);
+            };
+            UI::BrokenText broken = UI::BreakLines(text, label.WordWrapping() ? maxWidth : 0, advance, kerning);
+            for (size_t i = 0; i < infos.size(); ++i)
             {
-                l.top = top;
-                top += l.skip;
-                layout.width = std::max(layout.width, l.width);
+                layout.chars[i].x = broken.x[i];
+                layout.chars[i].advance = broken.advance[i];
             }
+            float top = 0;
+            for (const UI::TextLine& broke : broken.lines)
+            {
+                Line line;
+                line.begin = broke.begin;
+                line.end = broke.end;
+                line.width = broke.width;
+                // As tall as its tallest character; an empty line as the label's text.
+                for (size_t i = line.begin; i < line.end; ++i)
+                {
+                    SdlGlyphCache::Metrics m = glyphs.FontMetrics(layout.chars[i].pixels, layout.chars[i].style);
+                    line.ascent = std::max(line.ascent, m.ascent);
+                    line.descent = std::max(line.descent, m.descent);
+                    line.skip = std::max(line.skip, m.lineSkip);
+                }
+                if (line.skip <= 0)
+                {
+                    SdlGlyphCache::Metrics m = glyphs.FontMetrics(label.FontSize() * factor, 0);
+                    line.ascent = m.ascent;
+                    line.descent = m.descent;
+                    line.skip = m.lineSkip;
+                }
+                line.top = top;
+                top += line.skip;
+                layout.lines.push_back(line);
+            }
+            layout.width = broken.width;
+            layout.brokeAWord = broken.brokeAWord;
             // The last line ends at its descent, not at the gap to a next one.
             if (!layout.lines.empty()) top -= layout.lines.back().skip - (layout.lines.back().ascent + layout.lines.back().descent);
             layout.height = top;
@@ -671,7 +648,8 @@ namespace Platform
         Layout layout = LayOut(*m_glyphs, label, factor, width);
         if (label.AutoSizing() && label.FontSize() > 0)
         {
-            // The largest whole size within the limits at which the text fits.
+            // The largest whole size within the limits at which the text fits,
+            // a wrapped text without breaking a word inside itself.
             int low = static_cast<int>(std::ceil(label.FontSizeMin())), high = static_cast<int>(std::floor(label.FontSizeMax()));
             if (high < low) high = low;
             int best = low;
@@ -679,7 +657,7 @@ namespace Platform
             {
                 int mid = (low + high) / 2;
                 Layout trial = LayOut(*m_glyphs, label, units * static_cast<float>(mid) / label.FontSize(), width);
-                if (trial.width <= width + k_epsilon && trial.height <= height + k_epsilon)
+                if (trial.width <= width + k_epsilon && trial.height <= height + k_epsilon && !trial.brokeAWord)
                 {
                     best = mid;
                     low = mid + 1;
@@ -694,14 +672,13 @@ namespace Platform
         }
 
         UI::TextAlignment alignment = label.Alignment();
-        int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
-        float top = row == 0 ? 0 : (row == 1 ? (height - layout.height) / 2 : height - layout.height);
+        float top = UI::TextTop(alignment, height, layout.height);
         const auto& infos = label.Characters();
         const size_t visible = static_cast<size_t>(std::max(0, label.MaxVisibleCharacters()));
         auto at = [&](float x, float y) { return origin + ux * x + uy * y; };
         for (const Line& line : layout.lines)
         {
-            float left = column == 0 ? 0 : (column == 1 ? (width - line.width) / 2 : width - line.width);
+            float left = UI::LineLeft(alignment, width, line.width);
             float baseline = top + line.top + line.ascent;
             for (size_t i = line.begin; i < line.end && i < visible; ++i)
             {

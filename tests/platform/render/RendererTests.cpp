@@ -314,6 +314,86 @@ namespace
         EXPECT_GT(Count(*renderer, shot, Rect(390, 460, 300, 100), k_white), 100) << "later lines below it";
     }
 
+    // Wrapped labels, long words and explicit newlines included, in narrow
+    // columns at each alignment and with automatic sizing: every lit pixel
+    // lies inside its label's rectangle, and each label shows several lines.
+    TEST_F(RendererTest, WrappedLabelsStayInsideTheirRectangles)
+    {
+        if (!Offscreen(8, 8)->HasFont()) GTEST_SKIP() << "no font on this machine";
+        m_camera->SetBackgroundColor(k_black);
+        GameObject* layer = Layer("Texts");
+        struct Case
+        {
+            const char* text;
+            UI::TextAlignment alignment;
+            bool autoSizing;
+        } cases[] = {
+            {"Welcome to your new enclosure: Himalaya!", UI::TextAlignment::TopLeft, false},
+            {"A Supercalifragilistic word", UI::TextAlignment::Center, false},
+            {"Snow leopard\nRed panda and a yak", UI::TextAlignment::BottomRight, false},
+            {"Welcome to your new enclosure: Himalaya! Welcome to your new enclosure: Himalaya!", UI::TextAlignment::Top, true},
+        };
+        // Columns 220 pixels wide with 40 between them, from x = 20.
+        const float width = 220, height = 700, gap = 40;
+        std::vector<Rect> boxes;
+        for (size_t k = 0; k < std::size(cases); ++k)
+        {
+            const float centreX = 20 + width / 2 + static_cast<float>(k) * (width + gap);
+            UI::Label* label = Text(layer, cases[k].text, {width, height}, {centreX - 540, 0}, 56);
+            label->SetAlignment(cases[k].alignment);
+            label->SetAutoSizing(cases[k].autoSizing);
+            label->SetFontSizeLimits(20, 56);
+            boxes.emplace_back(centreX - width / 2, 960 - height / 2, width, height);
+        }
+        Step();
+
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        const int lit = Count(*renderer, shot, Rect(0, 0, 1080, 1920), k_white, 160);
+        int inside = 0;
+        for (size_t k = 0; k < boxes.size(); ++k)
+        {
+            SCOPED_TRACE(cases[k].text);
+            const Rect& box = boxes[k];
+            const int here = Count(*renderer, shot, box, k_white, 160);
+            inside += here;
+            EXPECT_GT(here, 300);
+            // Lines one under another: lit rows in more than one band of the box.
+            int bands = 0;
+            for (float y = box.YMin(); y < box.YMax(); y += 100)
+                if (Count(*renderer, shot, Rect(box.XMin(), y, width, 100), k_white, 160) > 0) ++bands;
+            EXPECT_GE(bands, 2);
+        }
+        EXPECT_EQ(lit, inside) << "pixels outside the labels' rectangles";
+    }
+
+    // "Himalaya" fits a 220-pixel column in two broken halves at a large size,
+    // and whole on one line at a smaller one: automatic sizing takes the smaller.
+    TEST_F(RendererTest, AutoSizedWrappedLabelsBreakNoWordWhereASmallerSizeFits)
+    {
+        if (!Offscreen(8, 8)->HasFont()) GTEST_SKIP() << "no font on this machine";
+        m_camera->SetBackgroundColor(k_black);
+        UI::Label* label = Text(Layer("Texts"), "Himalaya", {220, 300}, {0, 0}, 120);
+        label->SetAutoSizing(true);
+        label->SetFontSizeLimits(20, 120);
+        Step();
+
+        auto renderer = Offscreen();
+        renderer->Draw();
+        Texture shot = renderer->Capture();
+        const Rect box(430, 810, 220, 300);
+        EXPECT_GT(Count(*renderer, shot, box, k_white, 160), 300);
+        float lowest = box.YMax(), highest = box.YMin();
+        for (float y = box.YMin(); y < box.YMax(); y += 2)
+            if (Count(*renderer, shot, Rect(box.XMin(), y, box.width, 2), k_white, 160) > 0)
+            {
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y + 2);
+            }
+        EXPECT_LT(highest - lowest, 80) << "one line, not a word broken over two";
+    }
+
     TEST_F(RendererTest, SavesScreenshotsAsPngAndSaysWhyNot)
     {
         Square("Red", {0, 0, 0}, {2, 2}, k_red);
