@@ -4,6 +4,8 @@
 // pictures written to a scratch folder. The figure is the run's time; the
 // counter peak_MB is the process's peak resident memory, the largest of
 // the runs (aim: under 100 MB).
+#include "support/ChildProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,14 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -52,42 +46,16 @@ namespace
     {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        const std::string program = MURRO_PROGRAM;
         const std::string source = MURRO_SOURCE_DIR;
-        std::vector<std::string> args{program, "--headless", "--fast", "--seed", "1", "--data", (folder / "data").string(),
+        std::vector<std::string> args{MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (folder / "data").string(),
                                       "--park", source + "/scripts/play/enclosure-day.park", "--bank", "premium=30,credits=5000,food=200",
                                       "--script", Script(folder).string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        // The device's language is English whatever the machine's.
-        std::vector<std::string> variables{"LANG=en_GB.UTF-8", "LC_ALL=en_GB.UTF-8", "HOME=" + folder.string()};
-        for (char** entry = environ; *entry; ++entry)
-        {
-            std::string variable = *entry;
-            if (variable.rfind("LANG=", 0) != 0 && variable.rfind("LC_", 0) != 0 && variable.rfind("HOME=", 0) != 0) variables.push_back(variable);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const Clock::time_point started = Clock::now();
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return std::nullopt;
-        int status = 0;
-        struct rusage usage = {};
-        if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+        const std::optional<double> peak = Bench::PeakMegabytes(args, folder.string());
+        if (!peak) return std::nullopt;
         Run run;
         run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        // Linux gives the peak in kilobytes.
-        run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        run.peakMegabytes = *peak;
         return run;
     }
 

@@ -7,6 +7,8 @@
 // director becoming ready to the start-up scene's, are left out: the clip's
 // length is the game's choice, not start-up work. The curtain's fall is in:
 // the hand-over waits for it when the connection is quicker.
+#include "support/ChildProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,7 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace
 {
@@ -44,13 +45,7 @@ namespace
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        // The device's language is English whatever the machine's.
-        std::vector<std::string> variables{"LANG=en_GB.UTF-8", "LC_ALL=en_GB.UTF-8", "HOME=" + data.string()};
-        for (char** entry = environ; *entry; ++entry)
-        {
-            std::string variable = *entry;
-            if (variable.rfind("LANG=", 0) != 0 && variable.rfind("LC_", 0) != 0 && variable.rfind("HOME=", 0) != 0) variables.push_back(variable);
-        }
+        std::vector<std::string> variables = Bench::ProgramEnvironment(data.string());
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 
 #include "support/VirtualDisplay.h"
+#include "support/ChildProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace
 {
@@ -120,15 +120,8 @@ namespace
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        std::vector<std::string> variables{"LANG=en_GB.UTF-8", "LC_ALL=en_GB.UTF-8", "HOME=" + data.string(), "WAYLAND_DISPLAY=",
-                                           "DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
-        for (char** entry = environ; *entry; ++entry)
-        {
-            const std::string variable = *entry;
-            bool replaced = false;
-            for (const std::string& own : variables) replaced = replaced || variable.rfind(own.substr(0, own.find('=') + 1), 0) == 0;
-            if (!replaced && variable.rfind("LC_", 0) != 0) variables.push_back(variable);
-        }
+        std::vector<std::string> variables =
+            Bench::ProgramEnvironment(data.string(), {"WAYLAND_DISPLAY=", "DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);

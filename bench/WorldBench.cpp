@@ -6,6 +6,7 @@
 // (--park scripts/play/full.park) and the park buildings' play run, their
 // peak resident memory.
 #include "BenchFiles.h"
+#include "support/ChildProgram.h"
 #include "framework/core/FactorySupplier.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
@@ -66,7 +67,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 using namespace Murro;
 using namespace CoreFramework;
@@ -340,35 +340,6 @@ namespace
     }
     BENCHMARK(BM_ParkMapFrameWithItsBuildingsRenderedOffscreen)->Unit(benchmark::kMillisecond);
 
-    // One run of the program; its peak resident memory in MB, or a negative number.
-    double PeakMegabytes(const std::vector<std::string>& arguments, const fs::path& home)
-    {
-        std::vector<std::string> args = arguments;
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables{"LANG=en_GB.UTF-8", "LC_ALL=en_GB.UTF-8", "HOME=" + home.string()};
-        for (char** entry = environ; *entry; ++entry)
-        {
-            std::string variable = *entry;
-            if (variable.rfind("LANG=", 0) != 0 && variable.rfind("LC_", 0) != 0 && variable.rfind("HOME=", 0) != 0) variables.push_back(variable);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        struct rusage usage{};
-        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-        return static_cast<double>(usage.ru_maxrss) / 1024.0;
-    }
 
     // The program on a fresh folder given the full park of the play scripts
     // (scripts/play/full.park: every enclosure built, ten adults of each
@@ -391,9 +362,10 @@ namespace
         for (auto _ : state)
         {
             fs::remove_all(root / "data");
-            peak = PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
+            peak = Bench::PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
                                   std::string(MURRO_SOURCE_DIR) + "/scripts/play/full.park", "--script", (root / "play.txt").string()},
-                                 root);
+                                 root.string())
+                       .value_or(-1);
             if (peak < 0)
             {
                 state.SkipWithError("the program did not run the map to its end");
@@ -425,9 +397,10 @@ namespace
         for (auto _ : state)
         {
             fs::remove_all(root / "data");
-            peak = PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
+            peak = Bench::PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
                                   source + "/scripts/play/park-buildings.park", "--bank", "premium=50", "--script", (root / "play.txt").string()},
-                                 root);
+                                 root.string())
+                       .value_or(-1);
             if (peak < 0)
             {
                 state.SkipWithError("the program did not play the run to its end");

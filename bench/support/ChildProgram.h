@@ -1,0 +1,21 @@
+#pragma once
+
+// What the benchmarks that run the program itself as a child process share:
+// its environment and a run to its end for the peak resident memory.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Bench
+{
+    // This process's environment for a run of the program: the device's
+    // language English whatever the machine's, HOME in the run's folder, and
+    // `own` ("NAME=value") in place of the machine's variables of those names.
+    std::vector<std::string> ProgramEnvironment(const std::string& home, const std::vector<std::string>& own = {});
+
+    // Runs `arguments` (the program first) to its end with its output thrown
+    // away; the run's peak resident memory in MB, or nothing when it could
+    // not start or did not end with exit code 0.
+    std::optional<double> PeakMegabytes(const std::vector<std::string>& arguments, const std::string& home);
+}
