@@ -49,6 +49,16 @@ namespace Murro
         constexpr Platform::Color k_sectionColour{0.2f, 0.4f, 0.25f, 1};
         constexpr Platform::Color k_tileColour{0.95f, 0.93f, 0.85f, 1};
         constexpr Platform::Color k_buyColour{0.27f, 0.63f, 0.31f, 1};
+        // Texts on the cream tiles: dark, so that they read.
+        const Platform::Color32 k_tileTextColour(45, 60, 45, 255);
+
+        Platform::UI::Label* TileText(GameObject* parent, const std::string& name, const std::string& text, Vector2 size, Vector2 position,
+                                      float fontSize)
+        {
+            Platform::UI::Label* label = ScreenParts::Text(parent, name, text, size, position, fontSize);
+            if (label) label->SetColor(k_tileTextColour);
+            return label;
+        }
 
         std::string Text(const char* key) { return LocalisationExtension::LocaliseGame(key); }
 
@@ -78,9 +88,9 @@ namespace Murro
             GameObject& object = panel->GetGameObject();
             auto* tile = object.AddComponent<Tile>();
             tile->m_id = name;
-            tile->m_name = ScreenParts::Text(&object, "Name", "", {300, 70}, {0, 165}, 36);
-            tile->m_description = ScreenParts::Text(&object, "Description", "", {300, 110}, {0, 80}, 26);
-            tile->m_reward = ScreenParts::Text(&object, "Reward", "", {300, 90}, {0, -20}, 34);
+            tile->m_name = TileText(&object, "Name", "", {300, 70}, {0, 165}, 36);
+            tile->m_description = TileText(&object, "Description", "", {300, 110}, {0, 80}, 26);
+            tile->m_reward = TileText(&object, "Reward", "", {300, 90}, {0, -20}, 34);
             Platform::UI::Button* buy = ScreenParts::Button(&object, std::string(ShopPrefabs::k_buyPrefix) + name, "", {260, 100}, {0, -150}, k_buyColour, 36);
             tile->m_price = buy->GetGameObject().Find("Label") ? buy->GetGameObject().Find("Label")->template GetComponent<Platform::UI::Label>() : nullptr;
             Platform::Handle<Tile> target(tile);
@@ -127,8 +137,9 @@ namespace Murro
             constexpr float k_row = -170;
             Platform::UI::Image* several = ScreenParts::Panel(offers, ShopPrefabs::k_watchSeveral, k_widget, {-340, k_row}, k_tileColour);
             auto* watchSeveral = several->GetGameObject().AddComponent<WatchSeveralView>();
-            watchSeveral->m_watchText = ScreenParts::Text(&several->GetGameObject(), "WatchText", "", {300, 90}, {0, 100}, 30);
+            watchSeveral->m_watchText = TileText(&several->GetGameObject(), "WatchText", "", {300, 90}, {0, 100}, 30);
             watchSeveral->m_progressBar = PanelPrefabs::Bar(several->GetGameObject(), "Progress", {0, 20}, {260, 50}, {0.3f, 0.6f, 0.9f, 1});
+            if (Platform::UI::Label* text = watchSeveral->m_progressBar ? watchSeveral->m_progressBar->Text() : nullptr) text->SetColor(k_tileTextColour);
             Platform::UI::Button* watch = ScreenParts::Button(&several->GetGameObject(), "WatchSeveralButton", Text("ShopWatchButton"), {260, 90}, {0, -100},
                                                               k_buyColour, 34);
             watchSeveral->SetButton(watch);
@@ -141,7 +152,7 @@ namespace Murro
             Platform::UI::Image* food = ScreenParts::Panel(offers, ShopPrefabs::k_watchFood, k_widget, {0, k_row}, k_tileColour);
             auto* watchFood = food->GetGameObject().AddComponent<WatchForRewardByLevelView>();
             watchFood->m_currencyItem = CoreFramework::CurrencyItem("food", 50);
-            watchFood->m_rewardDisplay = ScreenParts::Text(&food->GetGameObject(), "RewardDisplay", "", {300, 90}, {0, 60}, 40);
+            watchFood->m_rewardDisplay = TileText(&food->GetGameObject(), "RewardDisplay", "", {300, 90}, {0, 60}, 40);
             watchFood->SetButton(ScreenParts::Button(&food->GetGameObject(), "WatchFoodButton", Text("ShopWatchButton"), {260, 90}, {0, -100},
                                                      k_buyColour, 34));
 
@@ -150,7 +161,7 @@ namespace Murro
             conversion->m_fromCurrency = CoreFramework::CurrencyItem("premium", 5);
             conversion->m_toCurrency = CoreFramework::CurrencyItem("credits", 500);
             conversion->m_increasePerLevel = 100;
-            conversion->m_rewardText = ScreenParts::Text(&convert->GetGameObject(), "RewardText", "", {300, 90}, {0, 60}, 40);
+            conversion->m_rewardText = TileText(&convert->GetGameObject(), "RewardText", "", {300, 90}, {0, 60}, 40);
             Platform::UI::Button* pay = ScreenParts::Button(&convert->GetGameObject(), "ConvertButton", "", {260, 90}, {0, -100}, k_buyColour, 34);
             conversion->m_priceText = pay->GetGameObject().Find("Label") ? pay->GetGameObject().Find("Label")->GetComponent<Platform::UI::Label>() : nullptr;
             Platform::Handle<ConvertCurrencyView> target(conversion);
@@ -256,7 +267,7 @@ namespace Murro
         Platform::UI::Image* inviteWidget = ScreenParts::Panel(offers, k_inviteWidget, {960, 140}, {0, -470}, k_tileColour);
         auto* share = inviteWidget->GetGameObject().AddComponent<ShareView>();
         share->m_textOverrideID = "ShopInviteReward";
-        share->m_rewardText = ScreenParts::Text(&inviteWidget->GetGameObject(), "RewardText", Text("ShopInvite"), {600, 120}, {-160, 0}, 34);
+        share->m_rewardText = TileText(&inviteWidget->GetGameObject(), "RewardText", Text("ShopInvite"), {600, 120}, {-160, 0}, 34);
         Platform::UI::Button* invite =
             ScreenParts::Button(&inviteWidget->GetGameObject(), k_inviteButton, Text("ShopInviteButton"), {300, 110}, {300, 0}, {0.3f, 0.5f, 0.85f, 1}, 40);
         Platform::Handle<ShareView> shareTarget(share);
