@@ -24,6 +24,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +269,10 @@ namespace
         const std::string log = folder + "/round-" + std::to_string(round) + ".log";
         pid_t pid = ::fork();
         if (pid != 0) return pid;
+        // A round outlives no parent: a run stopped half-way would otherwise
+        // leave it playing on the folder the next run starts afresh.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == 1) ::_exit(127);
         ::setenv(k_childFolderVariable, folder.c_str(), 1);
         ::setenv(k_childSeedVariable, std::to_string(seed).c_str(), 1);
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
