@@ -44,11 +44,7 @@ namespace
             const std::string folder = Testing::TestFolder() + "/" + c.script;
             std::filesystem::create_directories(folder);
             // The script as it stands, its pictures written to the test's folder.
-            std::string script = ReadAll(source + "/scripts/play/" + c.script);
-            for (size_t at = script.find("screenshot docs/"); at != std::string::npos; at = script.find("screenshot docs/", at))
-                script.replace(at + 11, 5, folder + "/");
-            const std::string path = folder + "/play.txt";
-            std::ofstream(path) << script;
+            const std::string path = Testing::CopyPlayScript(c.script, folder);
             std::vector<std::string> args{"--data", folder + "/data", "--fast", "--headless", "--seed", "1"};
             if (c.park) args.insert(args.end(), {"--park", source + "/scripts/play/" + c.park + ".park"});
             args.insert(args.end(), {"--script", path});

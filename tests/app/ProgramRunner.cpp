@@ -89,4 +89,14 @@ namespace Testing
         return run;
     }
 
+    std::string CopyPlayScript(const std::string& name, const std::string& folder)
+    {
+        std::string script = ReadAll(std::string(MURRO_SOURCE_DIR) + "/scripts/play/" + name);
+        const std::string docs = "screenshot docs/";
+        for (size_t at = script.find(docs); at != std::string::npos; at = script.find(docs, at))
+            script.replace(at + docs.size() - 5, 5, folder + "/");
+        const std::string path = folder + "/play.txt";
+        std::ofstream(path) << script;
+        return path;
+    }
 }

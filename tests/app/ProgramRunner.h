@@ -20,4 +20,8 @@ namespace Testing
     // variables ("NAME=value"), replacing those of the same name. Its
     // standard output and error go to files in the folder.
     ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+
+    // scripts/play/{name} as it stands, copied into the folder with the
+    // pictures it writes to docs/ sent to the folder instead; the copy's path.
+    std::string CopyPlayScript(const std::string& name, const std::string& folder);
 }
