@@ -546,7 +546,7 @@ namespace
             map->OnRewardReceived(*Json::JsonWrapper::Deserialize(c.reward).TryObject());
             EXPECT_EQ(AnswerAll(), c.shown);
             EXPECT_EQ(m_bank->GetBalance("premium") - before, c.premium);
-            if (c.logged) { EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, c.logged)) << c.logged; }
+            if (c.logged) { EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, c.logged)) << c.logged; }
         }
     }
 
