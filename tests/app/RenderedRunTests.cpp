@@ -242,7 +242,7 @@ namespace
         // The hut's panel: its skip button's orange over the hut, on screen.
         std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
         ASSERT_TRUE(breeding);
-        EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
+        EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {204, 115, 26, 255}), 320 * 110 / 2) << "the skip button";
         // The hut stands at the screen's left edge: its panel is moved in, its edge a margin off the screen's.
         const Platform::Color32 panel{250, 245, 230, 255};
         EXPECT_EQ(Picture::Count(*breeding, 0, 480, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";

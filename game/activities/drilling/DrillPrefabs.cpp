@@ -32,7 +32,7 @@ namespace Murro
 
         constexpr Color k_dark{0.12f, 0.16f, 0.12f, 0.85f};
         constexpr Color k_button{0.27f, 0.63f, 0.31f};
-        constexpr Color k_premium{0.85f, 0.55f, 0.15f};
+        constexpr Color k_premium{0.8f, 0.45f, 0.1f};
         constexpr Color k_background{0.2f, 0.3f, 0.2f};
 
         template <class F>
@@ -136,6 +136,8 @@ namespace Murro
         Platform::GameObject* working = Holder(layer, "Working");
         parts.progressBar = PanelPrefabs::Bar(*working, "DrillProgress", {0, -520}, {800, 60}, {0.35f, 0.65f, 0.85f, 1});
         parts.timeLeftText = Caption(working, "TimeLeft", {0, -600}, {800, 70}, 40);
+        // On the sand of the site: dark, so that it reads.
+        parts.timeLeftText->SetColor(Platform::Color32(40, 40, 40, 255));
         Platform::UI::Button* skip = Parts::TextButton(working, k_skipButton, "", {420, 120}, {0, -730}, k_premium, 36);
         parts.skipCostText = skip->GetGameObject().GetComponentInChildren<Platform::UI::Label>();
         Platform::GameObject* ready = Holder(layer, "Ready");

@@ -38,7 +38,7 @@ namespace Murro
         const std::pair<const char*, int> k_vehicleLevels[] = {{"Land", 4}, {"Sea", 3}, {"Air", 3}, {"Stargate", 2}, {"Tiny", 3}, {"Holiday", 1}};
         constexpr Color k_green{0.27f, 0.63f, 0.31f, 1};
         constexpr Color k_blue{0.3f, 0.5f, 0.85f, 1};
-        constexpr Color k_orange{0.9f, 0.55f, 0.2f, 1};
+        constexpr Color k_orange{0.8f, 0.45f, 0.1f, 1};
         constexpr Color k_purple{0.6f, 0.35f, 0.75f, 1};
         constexpr Color k_grey{0.55f, 0.55f, 0.55f, 1};
         constexpr Platform::Color32 k_darkText{51, 51, 51, 255};
@@ -120,6 +120,8 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
+            // Dark on the light green of the habitat's band, so that it reads.
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
 
@@ -190,6 +192,7 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
             view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 25}, k_green);
 
