@@ -367,7 +367,8 @@ namespace CoreFramework
                                             Whole(fit->boxHeight));
                         if (fit->brokeAWord) Add(object, "its text " + Quoted(*label) + " breaks inside a word");
                     }
-                    if (!UnderCover(i)) readable.emplace_back(i, fit ? TextArea(m_seen[i].bounds, *fit, label->Alignment()) : m_seen[i].bounds);
+                    // A control that cannot be used now may show its caption greyed out.
+                    if (!UnderCover(i) && !InDisabledControl(object)) readable.emplace_back(i, fit ? TextArea(m_seen[i].bounds, *fit, label->Alignment()) : m_seen[i].bounds);
                 }
                 if (readable.empty()) return;
                 Contrast(readable);
@@ -376,6 +377,14 @@ namespace CoreFramework
             // Measured on the frames: the text's cores are the pixels that
             // labels drawn white and drawn black tell apart most, and what
             // lies under them is the frame drawn without any label.
+            static bool InDisabledControl(const GameObject& object)
+            {
+                for (const GameObject* p = &object; p; p = p->GetParent())
+                    if (const auto* control = p->GetComponent<UI::Selectable>(); control && control->IsActiveAndEnabled() && !control->Interactable())
+                        return true;
+                return false;
+            }
+
             // The part of the label's rectangle its lines take, by its
             // alignment: another label's text that reaches into the
             // rectangle is not taken for its own.

@@ -88,6 +88,11 @@ namespace
     {
         GameObject* button = Button(m_scene, "Play", {400, 140}, {0, -300});
         Text(button, "Play", {360, 120}, {});
+        // A control that cannot be used yet, its caption greyed out.
+        GameObject* later = Button(m_scene, "Later", {400, 140}, {0, -500});
+        later->GetComponent<UI::Image>()->SetColor(Color(0.6f, 0.6f, 0.6f));
+        later->GetComponent<UI::Button>()->SetInteractable(false);
+        Text(later, "OK", {360, 120}, {}, {230, 230, 225});
         GameObject* icon = &Element(m_scene, "Icon", {200, 200}, {0, 300})->GetGameObject();
         icon->GetComponent<UI::Image>()->SetSprite(Picture());
         // A star not yet earned, hidden on purpose; a toggle's mark while off.
