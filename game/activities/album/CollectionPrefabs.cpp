@@ -52,7 +52,8 @@ namespace Murro
     {
         using DazudodarUvevoro::LocalisationExtension;
         GameObject* layer = ScreenParts::Layer("CollectionCanvas", 20, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 0.94f});
+        // Opaque: the album covers the map whole.
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("CollectionTitle"), {900, 100}, {0, 860}, 56);
 
