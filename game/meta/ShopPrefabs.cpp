@@ -140,14 +140,15 @@ namespace Murro
             watchSeveral->m_watchText = TileText(&several->GetGameObject(), "WatchText", "", {300, 90}, {0, 100}, 30);
             watchSeveral->m_progressBar = PanelPrefabs::Bar(several->GetGameObject(), "Progress", {0, 20}, {260, 50}, {0.3f, 0.6f, 0.9f, 1});
             if (Platform::UI::Label* text = watchSeveral->m_progressBar ? watchSeveral->m_progressBar->Text() : nullptr) text->SetColor(k_tileTextColour);
-            Platform::UI::Button* watch = ScreenParts::Button(&several->GetGameObject(), "WatchSeveralButton", Text("ShopWatchButton"), {260, 90}, {0, -100},
-                                                              k_buyColour, 34);
-            watchSeveral->SetButton(watch);
+            // The collect button lies under the watch button, which hides once the videos are watched.
             Platform::UI::Button* collect = ScreenParts::Button(&several->GetGameObject(), "CollectButton", Text("ShopCollectButton"), {260, 90},
                                                                 {0, -100}, {0.9f, 0.75f, 0.2f, 1}, 34);
             collect->SetInteractable(false);
             watchSeveral->m_collectButton = collect;
             watchSeveral->m_collectText = collect->GetGameObject().Find("Label") ? collect->GetGameObject().Find("Label")->GetComponent<Platform::UI::Label>() : nullptr;
+            Platform::UI::Button* watch = ScreenParts::Button(&several->GetGameObject(), "WatchSeveralButton", Text("ShopWatchButton"), {260, 90}, {0, -100},
+                                                              k_buyColour, 34);
+            watchSeveral->SetButton(watch);
 
             Platform::UI::Image* food = ScreenParts::Panel(offers, ShopPrefabs::k_watchFood, k_widget, {0, k_row}, k_tileColour);
             auto* watchFood = food->GetGameObject().AddComponent<WatchForRewardByLevelView>();

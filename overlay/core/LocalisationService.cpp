@@ -175,7 +175,7 @@ namespace DazudodarUvevoro
     {
         if (m_loaded || m_loadNumber > 0) return;
         if (m_resourceDownloaderService && m_resourceDownloaderService->IsManifestDownloaded()) return;
-        Platform::Log::Warning("No master manifest could be read: the texts come from the copies on the device");
+        Platform::Log::Info("No master manifest downloaded yet: the texts come from the copies on the device");
         LoadCategories();
     }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -86,6 +88,17 @@ namespace Testing
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.out = ReadAll(outPath);
         run.err = ReadAll(errPath);
+        // Every play script that reaches its end, whichever test plays it:
+        // an error line is a fault, even where the test checks other things.
+        const bool played = std::find(args.begin(), args.end(), "--script") != args.end();
+        if (played && run.exitCode == 0)
+        {
+            std::string errors;
+            std::istringstream lines(run.err);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("[error] ") != std::string::npos) errors += line + "\n";
+            EXPECT_EQ(errors, "") << "the played script's log has error lines";
+        }
         return run;
     }
 

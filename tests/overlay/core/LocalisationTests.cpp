@@ -108,7 +108,7 @@ TEST_F(LocalisationTest, TextsComeInTheDeviceLanguageWithTheEnglishFileAsFallbac
 
         m_log.Clear();
         EXPECT_EQ(m_texts->GetFrameworkText("Missing"), "Missing");
-        EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "Missing master text key: 'Missing'"));
+        EXPECT_TRUE(m_log.Contains(LogLevel::Error, "Missing master text key: 'Missing'"));
         m_log.Clear();
         EXPECT_EQ(m_texts->GetGamesText("Hello"), "Hello") << "a category not loaded answers the key";
         EXPECT_EQ(m_log.Count(LogLevel::Warning), 0);
