@@ -37,6 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/UILayer.h"
 
 #include <array>
@@ -371,6 +372,8 @@ namespace Murro
             dot->SetSprite(WorldArt::Disc());
             dot->SetColor(Color(0.86f, 0.2f, 0.16f));
             dot->SetRaycastTarget(false);
+            // Shown only while the overlay has news for the player.
+            badgeRect->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
             auto* overlay = object->AddComponent<DazudodarUvevoro::OverlayButtonComponent>();
             overlay->SetNotificationHolder(&badgeRect->GetGameObject());
             Platform::Handle<DazudodarUvevoro::OverlayButtonComponent> target(overlay);
