@@ -183,8 +183,6 @@ namespace
         // Mean alpha at or under this (of 255) is a picture drawn almost
         // wholly transparent, which shows as nothing.
         constexpr double k_minMeanAlpha = 8;
-        // The pictures still to be redrawn, each to leave this list once it shows.
-        const std::vector<std::string> stillToRedraw = {"resources/Images/Collection/"};
         int pictures = 0;
         std::string faint;
         for (const auto& entry : fs::recursive_directory_iterator(k_source + "/resources"))
@@ -204,9 +202,7 @@ namespace
             const std::vector<uint8_t>& pixels = picture->Pixels();
             for (size_t i = 3; i < pixels.size(); i += 4) alpha += pixels[i];
             alpha /= static_cast<double>(pixels.size() / 4);
-            bool excused = false;
-            for (const std::string& prefix : stillToRedraw) excused = excused || where.rfind(prefix, 0) == 0;
-            if (alpha <= k_minMeanAlpha && !excused) faint += where + ": mean alpha " + std::to_string(alpha) + " of 255\n";
+            if (alpha <= k_minMeanAlpha) faint += where + ": mean alpha " + std::to_string(alpha) + " of 255\n";
         }
         EXPECT_GT(pictures, 100);
         EXPECT_EQ(faint, "") << "pictures that show (almost) nothing";

@@ -204,6 +204,7 @@ namespace Murro
                 WorldArt::Shape(frame.parts.objectsHolder, "Lane" + std::to_string(lane + 2), {static_cast<float>(lane), 2.5f}, {0.04f, 12},
                                 Color(1, 1, 1, 0.15f), -6);
             protect.countText = Caption(frame.layer, "Count", "", {260, 80}, {0, 545}, 52);
+            protect.countText->SetColor(k_onGround);
 
             // The screen effect (a flash over everything) and the shaking of the controls.
             Platform::GameObject* effect = Holder(frame.layer, "Effect");
