@@ -20,6 +20,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "game/meta/ui/ScrollSnap.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 
@@ -293,7 +294,9 @@ namespace Murro
     void BiomePrefabs::BuildScene()
     {
         GameObject* layer = ScreenParts::Layer("BiomeCanvas", 20, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 0.92f});
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("BiomeTitle"), {900, 100}, {0, 860}, 56);
 
