@@ -239,14 +239,16 @@ namespace
         EXPECT_NE(saved.find("\"LocalBank\":{\"C\":[5060,31,198,"), std::string::npos) << saved.substr(0, 400);
         // Four giraffes, two born, no samples left, three babies, the first one fed once.
         EXPECT_NE(saved.find("\"GI\":{\"A\":[4,4,0,2,0,0,3],\"BF\":[1]}"), std::string::npos) << saved;
-        // The hut's panel: its skip button's orange over the hut, on screen.
+        // The hut's panel: its skip button's orange near the hut, on screen.
         std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
         ASSERT_TRUE(breeding);
-        EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
-        // The hut stands at the screen's left edge: its panel is moved in, its edge a margin off the screen's.
+        EXPECT_GT(Picture::Count(*breeding, 40, 725, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
+        // The hut stands at the screen's top left: its panel is moved in, its
+        // edge a margin off the screen's and its top below the back button's row.
         const Platform::Color32 panel{250, 245, 230, 255};
-        EXPECT_EQ(Picture::Count(*breeding, 0, 480, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";
-        EXPECT_GT(Picture::Count(*breeding, 16, 480, 20, 250, panel, 6), 20 * 250 / 2) << "the panel";
+        EXPECT_EQ(Picture::Count(*breeding, 0, 600, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";
+        EXPECT_GT(Picture::Count(*breeding, 16, 600, 20, 250, panel, 6), 20 * 250 / 2) << "the panel";
+        EXPECT_EQ(Picture::Count(*breeding, 150, 420, 200, 130, panel, 6), 0) << "the panel leaves the back button's row";
     }
 
     // The teasers of a park with four enclosures: the park map's welcome

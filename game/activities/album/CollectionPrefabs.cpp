@@ -53,9 +53,9 @@ namespace Murro
     {
         using DazudodarUvevoro::LocalisationExtension;
         GameObject* layer = ScreenParts::Layer("CollectionCanvas", 20, true);
-        // A page of its own: nothing of the scene under it shows through.
+        // A page of its own, opaque: nothing of the scene under it shows through.
         layer->AddComponent<Platform::UI::CoversScreen>();
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 0.94f});
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("CollectionTitle"), {900, 100}, {0, 860}, 56);
 

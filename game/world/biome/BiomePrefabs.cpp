@@ -9,6 +9,7 @@
 #include "game/world/BiomeLocalDirector.h"
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/CategoryItemView.h"
+#include "game/world/enclosure/PanelPrefabs.h"
 #include "game/world/ui/ScreenParts.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "platform/anim/Animator.h"
@@ -71,6 +72,7 @@ namespace Murro
             bar->m_fillRect = filler->GetRectTransform();
             bar->m_fillerColour = fill;
             Platform::UI::Label* label = ScreenParts::Text(&track->GetGameObject(), "Label", "", size, {}, 26);
+            label->SetColor(PanelPrefabs::k_barTextColour);
             bar->m_text = label;
             return bar;
         }
@@ -120,6 +122,8 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
+            // Dark: the habitat's picture under it is light.
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
 
@@ -190,6 +194,7 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
             view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 25}, k_green);
 
