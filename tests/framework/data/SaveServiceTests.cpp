@@ -234,6 +234,30 @@ namespace
         EXPECT_EQ(ReadRaw(NotesBackup()), R"({"text":"good"})");
     }
 
+    // Gone by hand or by a cleaner, or a folder where the file should be:
+    // the backup still holds the player's last good state.
+    TEST_F(SaveServiceTest, MissingSaveFileIsReadFromItsBackup)
+    {
+        for (bool folderInItsPlace : {false, true})
+        {
+            SCOPED_TRACE(folderInItsPlace ? "a folder in its place" : "deleted");
+            fs::remove_all(SaveFolder());
+            WriteRaw(NotesBackup(), R"({"text":"good"})");
+            if (folderInItsPlace) fs::create_directories(Notes());
+            m_notes->SetLoaded(false);
+            EXPECT_TRUE(SavableExtension::Load(m_notes));
+            EXPECT_EQ(m_notes->m_text, "good");
+            EXPECT_EQ(ReadRaw(NotesBackup()), R"({"text":"good"})");
+        }
+        // Not the shipped copy of the cache root: the backup is the player's own.
+        fs::remove_all(SaveFolder());
+        WriteRaw(CacheFolder() + "Testing.NotesService.json", R"({"text":"shipped"})");
+        WriteRaw(NotesBackup(), R"({"text":"good"})");
+        m_notes->SetLoaded(false);
+        EXPECT_TRUE(SavableExtension::Load(m_notes));
+        EXPECT_EQ(m_notes->m_text, "good");
+    }
+
     TEST_F(SaveServiceTest, UnusableSaveFilesFallBackToAnEmptyRecord)
     {
         struct Case
