@@ -2,6 +2,7 @@
 #include "app/AppDirectors.h"
 #include "app/PlayScript.h"
 #include "app/WindowLifecycle.h"
+#include "framework/data/FileSystem.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/core/GameProgressService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
@@ -423,7 +424,12 @@ int main(int argc, char** argv)
     }
     // A game that cannot save would lose the player's progress without a word.
     const std::string& data = Platform::Application::DataFolder();
-    for (const std::string& folder : {data, Platform::Application::PersistentDataPath(), Platform::Application::TemporaryCachePath()})
+    // The save files' and the cache's own folders too: one of them made
+    // read-only, or a file in its place, stops every save as surely.
+    const std::string persistent = Platform::Application::PersistentDataPath();
+    const std::string cache = Platform::Application::TemporaryCachePath();
+    for (const std::string& folder : {data, persistent, cache, persistent + "/" + CoreFramework::FileSystem::k_persistentSaveDataPath,
+                                      cache + "/" + CoreFramework::FileSystem::k_cacheDataPath})
     {
         if (auto problem = WhyNotWritable(folder, folder == data ? "the data folder " + data : folder + " in the data folder"))
         {

@@ -461,6 +461,29 @@ namespace
         EXPECT_FALSE(m_save->IsWritten("blocked.json", m_save->QueuedSequence("blocked.json")));
     }
 
+    // A folder where the file should be stands for a full disk or a
+    // read-only folder: the job is done without writing, once told.
+    TEST_F(SaveServiceTest, AJobThatCannotWriteIsDoneAndReportedOnceARun)
+    {
+        int reports = 0;
+        m_save->OnWriteFailed.Add([&] { ++reports; });
+        fs::create_directories(SaveFolder() + "blocked.json");
+        const uint64_t first = m_save->AddSaveJob("blocked.json", JsonDictionary{});
+        m_save->HoldWriter(false);
+        ASSERT_TRUE(WaitUntil([&] { return m_save->IsDone("blocked.json", first); }));
+        EXPECT_FALSE(m_save->IsWritten("blocked.json", first));
+        EXPECT_EQ(reports, 0) << "told on the main thread, at the update";
+        Step(1);
+        EXPECT_EQ(reports, 1);
+        const uint64_t second = m_save->AddSaveJob("blocked.json", JsonDictionary{});
+        const uint64_t fine = m_save->AddSaveJob("fine.json", JsonDictionary{});
+        ASSERT_TRUE(WaitUntil([&] { return m_save->IsDone("blocked.json", second) && m_save->IsDone("fine.json", fine); }));
+        EXPECT_TRUE(m_save->IsWritten("fine.json", fine));
+        Step(3);
+        EXPECT_EQ(reports, 1);
+        EXPECT_TRUE(m_save->HasWriteFailed());
+    }
+
     TEST_F(SaveServiceTest, AJobWakesTheWriterAndItsNumberTellsWhenTheFileHoldsIt)
     {
         // The idle wait alone would take an hour: only the job can wake the writer.
