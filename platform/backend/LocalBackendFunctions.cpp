@@ -1,6 +1,7 @@
 #include "platform/backend/LocalBackendFunctions.h"
 
 #include "platform/backend/BackendDatabase.h"
+#include "platform/backend/ConversionGrants.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/store/StoreReceipt.h"
 
@@ -78,6 +79,8 @@ namespace Platform
         {
             std::string resultJson;
             std::optional<BackendFunctionError> error;
+            // What the function wrote is undone and the call answers that the service failed.
+            bool notStored = false;
         };
 
         // A successful answer {"success": true, ...}.
@@ -279,6 +282,10 @@ namespace Platform
             int64_t balance = Balance(context.db, context.caller.playerId, *currency);
             if (balance < *amount) return Refuse("InsufficientFunds", "The balance of " + *currency + " is below " + std::to_string(*amount));
             SetBalance(context.db, context.caller.playerId, *currency, balance - *amount);
+            // The credits are the player's from here on, also on a device wiped before it saved them.
+            const std::optional<std::string> callId = Text(context.args, LocalBackend::k_callIdKey);
+            if (!ConversionGrants::Record(context.db, context.caller.playerId, context.caller.titleId, callId.value_or(""), expected, context.now))
+                return {"", std::nullopt, true};
             return Success().Add("globalCurrency", *currency).Add("amount", *amount).Add("amountConverted", expected).Add("balance", balance - *amount);
         }
 
@@ -585,6 +592,7 @@ namespace Platform
 
         Context context{database, caller, args, now};
         Outcome outcome = found->second(context);
+        if (outcome.notStored) return BackendError{BackendErrorCode::k_serviceUnavailable, "The call of " + name + " could not be stored"};
         answer.resultJson = outcome.resultJson;
         answer.error = outcome.error;
         if (callId)
