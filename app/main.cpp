@@ -12,6 +12,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -565,6 +566,7 @@ int main(int argc, char** argv)
             }
         }
         Platform::Log::SetFrame(frame + 1);
+        Platform::KillSwitch::Frame(frame + 1);
         engine.Step(delta);
         ++frame;
         if (options.frames > 0 && frame >= options.frames && !engine.HasQuit())
@@ -593,5 +595,7 @@ int main(int argc, char** argv)
     Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");
+    if (const int64_t operations = Platform::KillSwitch::FileOperations(); operations >= 0)
+        std::fprintf(stderr, "murro: %lld file operations\n", static_cast<long long>(operations));
     return session.exitCode;
 }

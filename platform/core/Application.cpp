@@ -1,5 +1,6 @@
 #include "platform/core/Application.h"
 
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -130,11 +131,13 @@ namespace Platform
         // Next to it and renamed over it: a kill mid-write leaves the old file or the new one, never half of one.
         const std::filesystem::path temporary = file.string() + ".new";
         {
+            KillSwitch::FileOperation("create", temporary.string());
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
             out << s.deviceId << '\n';
             out.flush();
             if (!out) Log::Warning("Cannot write " + temporary.string());
         }
+        KillSwitch::FileOperation("rename", file.string());
         std::filesystem::rename(temporary, file, ec);
         if (ec) Log::Warning("Cannot write " + file.string() + ": " + ec.message());
         return s.deviceId;
