@@ -1,6 +1,6 @@
 #include "platform/backend/ConversionGrants.h"
 
-#include "platform/backend/BackendDatabase.h"
+#include "platform/backend/BackendStore.h"
 #include "platform/backend/LocalBackendFunctions.h"
 
 #include <rapidjson/document.h>
@@ -97,14 +97,14 @@ namespace Platform
         }
     }
 
-    bool ConversionGrants::Record(BackendDatabase& database, const std::string& playerId, const std::string& titleId, const std::string& callId,
+    bool ConversionGrants::Record(BackendStore& database, const std::string& playerId, const std::string& titleId, const std::string& callId,
                                   int64_t credits, DateTime now)
     {
-        BackendDatabase::Statement account(database, "SELECT entity_id FROM title_players WHERE player_id = ?1 AND title_id = ?2;");
+        BackendStore::Statement account(database, "SELECT entity_id FROM title_players WHERE player_id = ?1 AND title_id = ?2;");
         // A player without a game account has no per-game file to keep them in.
         if (callId.empty() || !account.Text(1, playerId).Text(2, titleId).Next()) return true;
         const std::string entityId = account.TextAt(0);
-        if (!BackendDatabase::Statement(database, "INSERT INTO conversion_grants (entity_id, call_id, credits, created) VALUES (?1, ?2, ?3, ?4) "
+        if (!BackendStore::Statement(database, "INSERT INTO conversion_grants (entity_id, call_id, credits, created) VALUES (?1, ?2, ?3, ?4) "
                                                   "ON CONFLICT (entity_id, call_id) DO NOTHING;")
                  .Text(1, entityId)
                  .Text(2, callId)
@@ -113,7 +113,7 @@ namespace Platform
                  .Run())
             return false;
 
-        BackendDatabase::Statement stored(database, "SELECT file_name, content FROM files WHERE entity_type = ?1 AND entity_id = ?2;");
+        BackendStore::Statement stored(database, "SELECT file_name, content FROM files WHERE entity_type = ?1 AND entity_id = ?2;");
         const bool exists = stored.Text(1, k_entityType).Text(2, entityId).Next();
         rapidjson::Document file;
         if (exists)
@@ -128,14 +128,14 @@ namespace Platform
         AddGrant(file, callId, credits);
         const std::string content = ToJson(file);
         if (exists)
-            return BackendDatabase::Statement(database, "UPDATE files SET content = ?1, token = ?2, modified = ?3 WHERE entity_type = ?4 AND entity_id = ?5;")
+            return BackendStore::Statement(database, "UPDATE files SET content = ?1, token = ?2, modified = ?3 WHERE entity_type = ?4 AND entity_id = ?5;")
                 .Blob(1, content)
                 .Text(2, LocalBackendFunctions::NewId(16))
                 .Int(3, now.Ticks())
                 .Text(4, k_entityType)
                 .Text(5, entityId)
                 .Run();
-        return BackendDatabase::Statement(database, "INSERT INTO files (entity_type, entity_id, file_name, content, token, modified) "
+        return BackendStore::Statement(database, "INSERT INTO files (entity_type, entity_id, file_name, content, token, modified) "
                                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6);")
             .Text(1, k_entityType)
             .Text(2, entityId)
@@ -146,13 +146,13 @@ namespace Platform
             .Run();
     }
 
-    std::string ConversionGrants::Settle(BackendDatabase& database, const std::string& entityType, const std::string& entityId,
+    std::string ConversionGrants::Settle(BackendStore& database, const std::string& entityType, const std::string& entityId,
                                          const std::string& fileName, const std::string& content)
     {
         if (entityType != k_entityType || fileName != k_userFileName) return content;
         std::vector<std::pair<std::string, int64_t>> open;
         {
-            BackendDatabase::Statement grants(database, "SELECT call_id, credits FROM conversion_grants WHERE entity_id = ?1 ORDER BY created, call_id;");
+            BackendStore::Statement grants(database, "SELECT call_id, credits FROM conversion_grants WHERE entity_id = ?1 ORDER BY created, call_id;");
             grants.Text(1, entityId);
             while (grants.Next()) open.emplace_back(grants.TextAt(0), grants.IntAt(1));
         }
@@ -164,7 +164,7 @@ namespace Platform
             Value* bank = Member(file, k_bankKey);
             if (bank && HoldsCall(*bank, callId))
             {
-                BackendDatabase::Statement(database, "DELETE FROM conversion_grants WHERE entity_id = ?1 AND call_id = ?2;")
+                BackendStore::Statement(database, "DELETE FROM conversion_grants WHERE entity_id = ?1 AND call_id = ?2;")
                     .Text(1, entityId)
                     .Text(2, callId)
                     .Run();

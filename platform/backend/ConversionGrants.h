@@ -7,7 +7,7 @@
 
 namespace Platform
 {
-    class BackendDatabase;
+    class BackendStore;
 
     // The credits of a conversion, kept by the back-end with the conversion
     // itself: the points leave the cross-game balance and the credits enter
@@ -41,13 +41,13 @@ namespace Platform
 
         // Inside the conversion's transaction: the caller's per-game file gets
         // the credits, and the grant stays open. False when it could not be stored.
-        static bool Record(BackendDatabase& database, const std::string& playerId, const std::string& titleId, const std::string& callId,
+        static bool Record(BackendStore& database, const std::string& playerId, const std::string& titleId, const std::string& callId,
                            int64_t credits, DateTime now);
 
         // Inside an upload's transaction: the content to store for the
         // entity's file, with every open grant the content lacks added; the
         // grants it holds are settled.
-        static std::string Settle(BackendDatabase& database, const std::string& entityType, const std::string& entityId,
+        static std::string Settle(BackendStore& database, const std::string& entityType, const std::string& entityId,
                                   const std::string& fileName, const std::string& content);
     };
 }

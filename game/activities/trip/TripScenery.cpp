@@ -96,9 +96,10 @@ namespace Murro
             TopPanelView::Build(*frame.layer, {"credits", "premium"});
             frame.parts.canvas = Holder(frame.layer, "Canvas");
             frame.parts.particlesHolder = Holder(frame.layer, "ParticlesHolder");
-            frame.parts.findHolder = &Parts::Rect(frame.layer, "FindHolder", {140, 140}, {-440, 640})->GetGameObject();
-            Caption(frame.layer, "LivesCaption", "\u2665", {80, 80}, {360, 640}, 56);
-            frame.parts.attemptsText = Caption(frame.layer, "Lives", "", {120, 80}, {450, 640}, 56);
+            frame.parts.findHolder = &Parts::Rect(frame.layer, "FindHolder", {140, 140}, {-440, 530})->GetGameObject();
+            // Under the top panel's counters (which reach down to 610).
+            Caption(frame.layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56);
+            frame.parts.attemptsText = Caption(frame.layer, "Lives", "", {120, 80}, {450, 545}, 56);
             frame.back = Parts::TextButton(frame.layer, TripScenery::k_backButton, "\u2190", {130, 130}, {-450, 800}, k_button, 64);
             frame.restart = Parts::TextButton(frame.layer, TripScenery::k_restartButton, "\u21bb", {130, 130}, {-300, 800}, k_button, 64);
             frame.info = Parts::TextButton(frame.layer, TripScenery::k_infoButton, "i", {110, 110}, {460, 800}, k_info, 60);
@@ -196,7 +197,7 @@ namespace Murro
             for (int lane = -2; lane <= 2; ++lane)
                 WorldArt::Shape(frame.parts.objectsHolder, "Lane" + std::to_string(lane + 2), {static_cast<float>(lane), 2.5f}, {0.04f, 12},
                                 Color(1, 1, 1, 0.15f), -6);
-            protect.countText = Caption(frame.layer, "Count", "", {260, 80}, {0, 640}, 52);
+            protect.countText = Caption(frame.layer, "Count", "", {260, 80}, {0, 545}, 52);
 
             // The screen effect (a flash over everything) and the shaking of the controls.
             Platform::GameObject* effect = Holder(frame.layer, "Effect");
@@ -249,11 +250,12 @@ namespace Murro
             Platform::GameObject* layer = Parts::Layer("MurroCanvas", 0, true);
             parts.moodlightHolder = Holder(layer, "MoodlightHolder");
             TopPanelView::Build(*layer, {"credits", "premium", "food"});
-            parts.findHolder = &Parts::Rect(layer, "FindHolder", {500, 140}, {-250, 640})->GetGameObject();
-            Caption(layer, "LivesCaption", "\u2665", {80, 80}, {360, 640}, 56);
-            parts.livesText = Caption(layer, "Lives", "", {120, 80}, {450, 640}, 56);
-            parts.tryAgainText = Caption(layer, "TryAgain", "", {900, 80}, {0, 480}, 44);
-            parts.scanText = Caption(layer, "Scan", "", {900, 80}, {0, 380}, 44);
+            parts.findHolder = &Parts::Rect(layer, "FindHolder", {500, 140}, {-250, 530})->GetGameObject();
+            // Under the top panel's counters (which reach down to 610).
+            Caption(layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56);
+            parts.livesText = Caption(layer, "Lives", "", {120, 80}, {450, 545}, 56);
+            parts.tryAgainText = Caption(layer, "TryAgain", "", {900, 80}, {0, 420}, 44);
+            parts.scanText = Caption(layer, "Scan", "", {900, 80}, {0, 330}, 44);
 
             Platform::GameObject* scan = Holder(layer, "ScanEffect");
             auto* scanImage = scan->AddComponent<Platform::UI::Image>();

@@ -9,6 +9,7 @@
 #include "game/world/BiomeLocalDirector.h"
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/CategoryItemView.h"
+#include "game/world/enclosure/PanelPrefabs.h"
 #include "game/world/ui/ScreenParts.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "platform/anim/Animator.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "game/meta/ui/ScrollSnap.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 
@@ -70,6 +72,7 @@ namespace Murro
             bar->m_fillRect = filler->GetRectTransform();
             bar->m_fillerColour = fill;
             Platform::UI::Label* label = ScreenParts::Text(&track->GetGameObject(), "Label", "", size, {}, 26);
+            label->SetColor(PanelPrefabs::k_barTextColour);
             bar->m_text = label;
             return bar;
         }
@@ -119,6 +122,8 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
+            // Dark: the habitat's picture under it is light.
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
 
@@ -189,6 +194,7 @@ namespace Murro
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
             view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
             view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 25}, k_green);
 
@@ -214,7 +220,7 @@ namespace Murro
             view->m_timeLeftBar = Bar(building, "TimeLeft", {480, 40}, {-255, -50}, k_blue);
             Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 70}, {255, -50}, k_purple, target, &V::OnSkipPressed);
             view->m_skipCost = Caption(skip);
-            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("ConfirmButton"), {480, 70},
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseFramework("ConfirmButton"), {480, 70},
                                                     {255, -50}, k_green, target, &V::OnConfirmPressed);
             view->m_confirmButton = &confirm->GetGameObject();
             confirm->GetGameObject().SetActive(false);
@@ -293,7 +299,9 @@ namespace Murro
     void BiomePrefabs::BuildScene()
     {
         GameObject* layer = ScreenParts::Layer("BiomeCanvas", 20, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 0.92f});
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("BiomeTitle"), {900, 100}, {0, 860}, 56);
 
