@@ -242,7 +242,7 @@ namespace
         // The hut's panel: its skip button's orange near the hut, on screen.
         std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
         ASSERT_TRUE(breeding);
-        EXPECT_GT(Picture::Count(*breeding, 40, 725, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
+        EXPECT_GT(Picture::Count(*breeding, 40, 725, 320, 110, {199, 120, 31, 255}), 320 * 110 / 2) << "the skip button";
         // The hut stands at the screen's top left: its panel is moved in, its
         // edge a margin off the screen's and its top below the back button's row.
         const Platform::Color32 panel{250, 245, 230, 255};

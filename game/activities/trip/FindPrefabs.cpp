@@ -44,7 +44,7 @@ namespace Murro
         constexpr float k_tileSize = 160;
         constexpr Color k_button{0.3f, 0.55f, 0.4f, 1};
         constexpr Color k_grey{0.45f, 0.45f, 0.5f, 1};
-        constexpr Color k_gold{0.85f, 0.65f, 0.2f, 1};
+        constexpr Color k_gold{0.7f, 0.5f, 0.1f, 1};
 
         struct HabitatLook
         {

@@ -39,7 +39,7 @@ namespace Murro
         const std::pair<const char*, int> k_vehicleLevels[] = {{"Land", 4}, {"Sea", 3}, {"Air", 3}, {"Stargate", 2}, {"Tiny", 3}, {"Holiday", 1}};
         constexpr Color k_green{0.27f, 0.63f, 0.31f, 1};
         constexpr Color k_blue{0.3f, 0.5f, 0.85f, 1};
-        constexpr Color k_orange{0.9f, 0.55f, 0.2f, 1};
+        constexpr Color k_orange{0.78f, 0.47f, 0.12f, 1};
         constexpr Color k_purple{0.6f, 0.35f, 0.75f, 1};
         constexpr Color k_grey{0.55f, 0.55f, 0.55f, 1};
         constexpr Platform::Color32 k_darkText{51, 51, 51, 255};
@@ -75,6 +75,12 @@ namespace Murro
             label->SetColor(PanelPrefabs::k_barTextColour);
             bar->m_text = label;
             return bar;
+        }
+
+        // A light plate under the card's name: dark text reads on every habitat's picture.
+        void NamePlate(GameObject& root, Vector2 size, Vector2 at)
+        {
+            ScreenParts::Panel(&root, "NamePlate", size, at, {0.98f, 0.96f, 0.9f, 0.85f})->SetRaycastTarget(false);
         }
 
         GameObject* Panel(GameObject& root, const std::string& name)
@@ -121,8 +127,8 @@ namespace Murro
             Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {440, 200}, {0, 210}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
+            NamePlate(root, {440, 60}, {0, 280});
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
-            // Dark: the habitat's picture under it is light.
             view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
@@ -193,6 +199,7 @@ namespace Murro
             Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {1020, 100}, {0, 105}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
+            NamePlate(root, {480, 70}, {-255, 105});
             view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
             view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
@@ -220,7 +227,7 @@ namespace Murro
             view->m_timeLeftBar = Bar(building, "TimeLeft", {480, 40}, {-255, -50}, k_blue);
             Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 70}, {255, -50}, k_purple, target, &V::OnSkipPressed);
             view->m_skipCost = Caption(skip);
-            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseFramework("ConfirmButton"), {480, 70},
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("OpenButton"), {480, 70},
                                                     {255, -50}, k_green, target, &V::OnConfirmPressed);
             view->m_confirmButton = &confirm->GetGameObject();
             confirm->GetGameObject().SetActive(false);
