@@ -7,6 +7,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenMarks.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/TextLines.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILayer.h"
 #include "platform/ui/UITraits.h"
@@ -184,6 +186,14 @@ namespace CoreFramework
                         seen.shows = alpha > k_invisible && onScreen.width >= 1 && onScreen.height >= 1;
                         if (auto* label = dynamic_cast<const UI::Label*>(&graphic))
                             seen.shows = seen.shows && label->MaxVisibleCharacters() > 0 && label->VisibleCharacterCount() > 0;
+                        // A fill at nothing draws nothing (a bar, a sweep not begun).
+                        if (auto* filled = dynamic_cast<const UI::Image*>(&graphic))
+                        {
+                            const std::shared_ptr<Material>& material = filled->GetMaterial();
+                            if ((filled->GetFillMethod() != UI::Image::FillMethod::None && filled->FillAmount() <= 0) ||
+                                (material && material->Shader() == Material::k_shaderFill && material->GetFloat(Material::k_propertyProgress) <= 0))
+                                seen.shows = false;
+                        }
                         // An opaque plain fill over the whole screen covers it.
                         const auto* image = dynamic_cast<const UI::Image*>(&graphic);
                         const bool plainFill = !dynamic_cast<const UI::Label*>(&graphic) && !(image && HasPicture(*image)) && alpha >= 0.99f;
@@ -338,14 +348,16 @@ namespace CoreFramework
             void Labels()
             {
                 ILocalisedTexts* texts = ILocalisedTexts::Find();
-                std::vector<size_t> readable;
+                // Each label to read, with where its text lies on the screen.
+                std::vector<std::pair<size_t, Rect>> readable;
                 for (size_t i = 0; i < m_seen.size(); ++i)
                 {
                     const auto* label = dynamic_cast<const UI::Label*>(m_seen[i].item.graphic);
                     if (!label || !m_seen[i].shows) continue;
                     const GameObject& object = label->GetGameObject();
                     if (texts && texts->IsMissingKey(label->GetText())) Add(object, "shows the text key '" + label->GetText() + "', which the texts lack");
-                    if (std::optional<LabelFit> fit = m_renderer.FitLabel(*label))
+                    std::optional<LabelFit> fit = m_renderer.FitLabel(*label);
+                    if (fit)
                     {
                         if (fit->textWidth > fit->boxWidth + k_slack)
                             Add(object, "its text " + Quoted(*label) + " runs past its rectangle: " + Whole(fit->textWidth) + " pixels wide in " +
@@ -355,7 +367,8 @@ namespace CoreFramework
                                             Whole(fit->boxHeight));
                         if (fit->brokeAWord) Add(object, "its text " + Quoted(*label) + " breaks inside a word");
                     }
-                    if (!UnderCover(i)) readable.push_back(i);
+                    // A control that cannot be used now may show its caption greyed out.
+                    if (!UnderCover(i) && !InDisabledControl(object)) readable.emplace_back(i, fit ? TextArea(m_seen[i].bounds, *fit, label->Alignment()) : m_seen[i].bounds);
                 }
                 if (readable.empty()) return;
                 Contrast(readable);
@@ -364,7 +377,25 @@ namespace CoreFramework
             // Measured on the frames: the text's cores are the pixels that
             // labels drawn white and drawn black tell apart most, and what
             // lies under them is the frame drawn without any label.
-            void Contrast(const std::vector<size_t>& labels)
+            static bool InDisabledControl(const GameObject& object)
+            {
+                for (const GameObject* p = &object; p; p = p->GetParent())
+                    if (const auto* control = p->GetComponent<UI::Selectable>(); control && control->IsActiveAndEnabled() && !control->Interactable())
+                        return true;
+                return false;
+            }
+
+            // The part of the label's rectangle its lines take, by its
+            // alignment: another label's text that reaches into the
+            // rectangle is not taken for its own.
+            static Rect TextArea(const Rect& bounds, const LabelFit& fit, UI::TextAlignment alignment)
+            {
+                const float width = std::min(fit.textWidth, fit.boxWidth), height = std::min(fit.textHeight, fit.boxHeight);
+                const float left = UI::LineLeft(alignment, fit.boxWidth, width), top = UI::TextTop(alignment, fit.boxHeight, height);
+                return Rect(bounds.XMin() + left, bounds.YMax() - top - height, width, height);
+            }
+
+            void Contrast(const std::vector<std::pair<size_t, Rect>>& labels)
             {
                 const Texture frame = m_renderer.CaptureChecked({});
                 CheckedFrame without;
@@ -375,10 +406,10 @@ namespace CoreFramework
                 black.labelColour = Color32(0, 0, 0, 255);
                 const Texture whiteText = m_renderer.CaptureChecked(white), blackText = m_renderer.CaptureChecked(black);
                 const Rect screen = ScreenRect();
-                for (size_t index : labels)
+                for (const auto& [index, text] : labels)
                 {
                     const Seen& seen = m_seen[index];
-                    const Rect area = Intersection(seen.visible, screen);
+                    const Rect area = Intersection(Intersection(seen.visible, text), screen);
                     const Vector2 a = m_renderer.ScreenToTarget({area.XMin(), area.YMin()}), b = m_renderer.ScreenToTarget({area.XMax(), area.YMax()});
                     const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))), x1 = static_cast<int>(std::ceil(std::max(a.x, b.x)));
                     const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y))), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));

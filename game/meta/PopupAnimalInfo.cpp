@@ -64,6 +64,9 @@ namespace Murro
                 // Rows from the picture down to the status, clear of the buttons' row.
                 frame.body->GetRectTransform()->SetSizeDelta({k_size.x - 100, 230});
                 frame.body->GetRectTransform()->SetAnchoredPosition({0, 95});
+                // A longer text takes a smaller size, inside its box.
+                frame.body->SetAutoSizing(true);
+                frame.body->SetFontSizeLimits(26, frame.body->FontSize());
                 Platform::UI::Image* backing = PopupParts::Picture(panel, "Backing", {0, 405}, {800, 380});
                 Platform::UI::Image* image = PopupParts::Picture(panel, "Picture", {0, 405}, {380, 380});
                 Texts texts;

@@ -506,7 +506,7 @@ namespace Murro
         row->SetAnchoredPosition({0, 0});
         Platform::UI::Button* biome = MapButton(buttons, k_biomeButton, "MapBiomeButton", "\u2302", -390, Color(0.27f, 0.63f, 0.31f));
         Platform::UI::Button* album = MapButton(buttons, k_albumButton, "MapAlbumButton", "\u2261", -130, Color(0.2f, 0.45f, 0.7f));
-        Platform::UI::Button* stats = MapButton(buttons, k_statsButton, "MapStatsButton", "\u2605", 130, Color(0.7f, 0.5f, 0.18f));
+        Platform::UI::Button* stats = MapButton(buttons, k_statsButton, "MapStatsButton", "\u2605", 130, Color(0.7f, 0.5f, 0.15f));
         Platform::UI::Button* whatsNew = MapButton(buttons, k_whatsNewButton, "MapWhatsNewButton", "!", 390, Color(0.6f, 0.35f, 0.7f));
         Platform::UI::RectTransform* starter = Rect(layer, "StarterPack", {220, 110}, {-400, 560});
         starter->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.9f, 0.4f, 0.2f));

@@ -347,8 +347,10 @@ namespace Platform
             }
             std::optional<BackendData> data = ReadSeed(*text, *resource);
             if (!data) continue;
+            // A copy: clang lets no lambda capture a structured binding.
+            const bool intoPublisher = publisher;
             InTransaction<BackendEmpty>([&]() -> BackendOutcome<BackendEmpty> {
-                publisher ? ReplacePublisherData(*data) : ReplaceTitleData(*data);
+                intoPublisher ? ReplacePublisherData(*data) : ReplaceTitleData(*data);
                 return BackendEmpty{};
             });
         }

@@ -118,10 +118,7 @@ namespace Testing
     {
         // The scripts whose screens still show faults the audit finds, each
         // to leave this list once its screens are mended.
-        static const std::set<std::string> k_stillToMend = {
-            "album", "banner-shop", "drilling", "enclosure-day", "enclosure-list", "enclosure-tutorial", "full-park", "park-buildings",
-            "park-map", "petting", "returning-player", "shop", "teasers", "trip-board-end", "trip-estimate-win", "trip-protect-win", "trip-tag-win",
-        };
+        static const std::set<std::string> k_stillToMend = {"shop", "teasers"};
         std::vector<std::string> args{"--script", path};
         if (!k_stillToMend.count(name)) args.push_back("--audit");
         return args;

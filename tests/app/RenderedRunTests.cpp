@@ -79,7 +79,7 @@ namespace
     TEST_F(RenderedRunTest, AScriptAnswersTheTermsAndThePicturesShowThemAndTheParkMap)
     {
         const std::string terms = m_folder + "/terms.png", parkMap = m_folder + "/park-map.png";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(TermsAndParkMap(terms, parkMap))}));
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--audit", "--script", Script(TermsAndParkMap(terms, parkMap))}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
         EXPECT_NE(log.find("Popup GamePrivacyNotice shown"), std::string::npos) << log;
@@ -97,7 +97,7 @@ namespace
         const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
                                    AnswerTheWelcome() + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
                                    "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--audit", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
         ASSERT_TRUE(shown && left);
@@ -242,7 +242,7 @@ namespace
         // The hut's panel: its skip button's orange near the hut, on screen.
         std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
         ASSERT_TRUE(breeding);
-        EXPECT_GT(Picture::Count(*breeding, 40, 725, 320, 110, {199, 120, 31, 255}), 320 * 110 / 2) << "the skip button";
+        EXPECT_GT(Picture::Count(*breeding, 40, 725, 320, 110, {204, 115, 26, 255}), 320 * 110 / 2) << "the skip button";
         // The hut stands at the screen's top left: its panel is moved in, its
         // edge a margin off the screen's and its top below the back button's row.
         const Platform::Color32 panel{250, 245, 230, 255};

@@ -32,7 +32,7 @@ namespace Murro
 
         constexpr Color k_dark{0.12f, 0.16f, 0.12f, 0.85f};
         constexpr Color k_button{0.27f, 0.63f, 0.31f};
-        constexpr Color k_premium{0.78f, 0.47f, 0.12f};
+        constexpr Color k_premium{0.8f, 0.45f, 0.1f};
         constexpr Color k_background{0.2f, 0.3f, 0.2f};
 
         template <class F>

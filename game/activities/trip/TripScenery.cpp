@@ -39,7 +39,9 @@ namespace Murro
         using DazudodarUvevoro::LocalisationExtension;
 
         constexpr Color k_button{0.27f, 0.63f, 0.31f};
-        constexpr Color k_boost{0.78f, 0.47f, 0.12f};
+        constexpr Color k_boost{0.8f, 0.45f, 0.1f};
+        // Texts that stand on the ground rather than on a panel.
+        constexpr Platform::Color32 k_onGround{40, 40, 40, 255};
         constexpr Color k_info{0.2f, 0.45f, 0.7f};
         constexpr Color k_panel{0.1f, 0.2f, 0.15f, 0.85f};
 
@@ -64,15 +66,6 @@ namespace Murro
             Platform::UI::Label* label = Parts::Text(parent, name, text, size, font);
             label->GetRectTransform()->SetAnchoredPosition(at);
             return label;
-        }
-
-        // A dark backing for texts that stand on the ground, readable on any habitat.
-        void Chip(Platform::GameObject* parent, const std::string& name, Vector2 size, Vector2 at)
-        {
-            Platform::UI::RectTransform* rect = Parts::Rect(parent, name, size, at);
-            auto* image = rect->GetGameObject().AddComponent<Platform::UI::Image>();
-            image->SetColor(k_panel);
-            image->SetRaycastTarget(false);
         }
 
         Platform::Animator* ViewAnimator(Platform::GameObject* object, const char* path)
@@ -106,10 +99,11 @@ namespace Murro
             frame.parts.canvas = Holder(frame.layer, "Canvas");
             frame.parts.particlesHolder = Holder(frame.layer, "ParticlesHolder");
             frame.parts.findHolder = &Parts::Rect(frame.layer, "FindHolder", {140, 140}, {-440, 530})->GetGameObject();
-            // Under the top panel's counters (which reach down to 610).
-            Chip(frame.layer, "LivesChip", {230, 90}, {405, 545});
-            Caption(frame.layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56);
+            // Under the top panel's counters (which reach down to 610), dark
+            // so that they read on the ground's sand.
+            Caption(frame.layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56)->SetColor(k_onGround);
             frame.parts.attemptsText = Caption(frame.layer, "Lives", "", {120, 80}, {450, 545}, 56);
+            frame.parts.attemptsText->SetColor(k_onGround);
             frame.back = Parts::TextButton(frame.layer, TripScenery::k_backButton, "\u2190", {130, 130}, {-450, 800}, k_button, 64);
             frame.restart = Parts::TextButton(frame.layer, TripScenery::k_restartButton, "\u21bb", {130, 130}, {-300, 800}, k_button, 64);
             frame.info = Parts::TextButton(frame.layer, TripScenery::k_infoButton, "i", {110, 110}, {460, 800}, k_info, 60);
@@ -157,10 +151,9 @@ namespace Murro
             Platform::UI::Button* throwing = Parts::TextButton(frame.layer, TripScenery::k_tagButton, LocalisationExtension::LocaliseGame("TagButton"), {300, 200},
                                                                {0, -620}, Color(0.8f, 0.25f, 0.2f), 48);
             tag.netHolder = &Parts::Rect(frame.layer, "NetHolder", {200, 80}, {0, -470})->GetGameObject();
-            auto* netChip = tag.netHolder->AddComponent<Platform::UI::Image>();
-            netChip->SetColor(k_panel);
-            netChip->SetRaycastTarget(false);
-            tag.net = &Caption(tag.netHolder, "Net", LocalisationExtension::LocaliseGame("TagNets"), {200, 80}, {}, 32)->GetGameObject();
+            Platform::UI::Label* nets = Caption(tag.netHolder, "Net", LocalisationExtension::LocaliseGame("TagNets"), {200, 80}, {}, 32);
+            nets->SetColor(k_onGround);
+            tag.net = &nets->GetGameObject();
             tag.dartHolder = &Parts::Rect(frame.layer, "DartHolder", {200, 80}, {0, -470})->GetGameObject();
             tag.dart = &Caption(tag.dartHolder, "Dart", LocalisationExtension::LocaliseGame("TagDarts"), {200, 80}, {}, 32)->GetGameObject();
             tag.premiumText = premiumText;
@@ -210,8 +203,8 @@ namespace Murro
             for (int lane = -2; lane <= 2; ++lane)
                 WorldArt::Shape(frame.parts.objectsHolder, "Lane" + std::to_string(lane + 2), {static_cast<float>(lane), 2.5f}, {0.04f, 12},
                                 Color(1, 1, 1, 0.15f), -6);
-            Chip(frame.layer, "CountChip", {260, 90}, {0, 545});
             protect.countText = Caption(frame.layer, "Count", "", {260, 80}, {0, 545}, 52);
+            protect.countText->SetColor(k_onGround);
 
             // The screen effect (a flash over everything) and the shaking of the controls.
             Platform::GameObject* effect = Holder(frame.layer, "Effect");
@@ -263,22 +256,23 @@ namespace Murro
             parts.objectsHolder = Platform::GameObject::Create("ObjectsHolder");
             Platform::GameObject* layer = Parts::Layer("MurroCanvas", 0, true);
             parts.moodlightHolder = Holder(layer, "MoodlightHolder");
-            // The scan's tint lies under the top panel: its counters stay as they are.
+            TopPanelView::Build(*layer, {"credits", "premium", "food"});
+            parts.findHolder = &Parts::Rect(layer, "FindHolder", {500, 140}, {-250, 530})->GetGameObject();
+            // Under the top panel's counters (which reach down to 610).
+            Caption(layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56)->SetColor(k_onGround);
+            parts.livesText = Caption(layer, "Lives", "", {120, 80}, {450, 545}, 56);
+            parts.livesText->SetColor(k_onGround);
+            parts.tryAgainText = Caption(layer, "TryAgain", "", {900, 80}, {0, 420}, 44);
+            parts.scanText = Caption(layer, "Scan", "", {900, 80}, {0, 330}, 44);
+
             Platform::GameObject* scan = Holder(layer, "ScanEffect");
+            // The scan's tint sweeps over the ground, under the top panel's counters.
+            scan->SetSiblingIndex(parts.moodlightHolder->GetSiblingIndex() + 1);
             auto* scanImage = scan->AddComponent<Platform::UI::Image>();
             scanImage->SetColor(Color(0.3f, 1.0f, 0.6f, 0.25f));
             scanImage->SetRaycastTarget(false);
             scanImage->SetMaterial(std::make_shared<Platform::Material>(Platform::Material::k_shaderFill));
             parts.scanEffect = scanImage;
-            TopPanelView::Build(*layer, {"credits", "premium", "food"});
-            parts.findHolder = &Parts::Rect(layer, "FindHolder", {500, 140}, {-250, 530})->GetGameObject();
-            // Under the top panel's counters (which reach down to 610).
-            Chip(layer, "LivesChip", {230, 90}, {405, 545});
-            Caption(layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56);
-            parts.livesText = Caption(layer, "Lives", "", {120, 80}, {450, 545}, 56);
-            parts.tryAgainText = Caption(layer, "TryAgain", "", {900, 80}, {0, 420}, 44);
-            parts.scanText = Caption(layer, "Scan", "", {900, 80}, {0, 330}, 44);
-
 
             Platform::UI::RectTransform* sliderRect = Parts::Rect(layer, TripScenery::k_numberSlider, {760, 60}, {0, -480});
             sliderRect->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.15f, 0.15f, 0.15f, 0.8f));
@@ -296,8 +290,8 @@ namespace Murro
             handleImage->SetRaycastTarget(false);
             slider->SetHandleRect(handle);
             parts.numberSlider = slider;
-            Chip(layer, "NumberChip", {300, 110}, {0, -370});
             parts.murroText = Caption(layer, "Number", "", {300, 110}, {0, -370}, 80);
+            parts.murroText->SetColor(k_onGround);
 
             Platform::UI::Button* back = Parts::TextButton(layer, TripScenery::k_backButton, "\u2190", {130, 130}, {-450, 800}, k_button, 64);
             Platform::UI::Button* restart = Parts::TextButton(layer, TripScenery::k_restartButton, "\u21bb", {130, 130}, {-300, 800}, k_button, 64);

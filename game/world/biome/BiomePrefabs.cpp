@@ -39,10 +39,12 @@ namespace Murro
         const std::pair<const char*, int> k_vehicleLevels[] = {{"Land", 4}, {"Sea", 3}, {"Air", 3}, {"Stargate", 2}, {"Tiny", 3}, {"Holiday", 1}};
         constexpr Color k_green{0.27f, 0.63f, 0.31f, 1};
         constexpr Color k_blue{0.3f, 0.5f, 0.85f, 1};
-        constexpr Color k_orange{0.78f, 0.47f, 0.12f, 1};
+        constexpr Color k_orange{0.8f, 0.45f, 0.1f, 1};
         constexpr Color k_purple{0.6f, 0.35f, 0.75f, 1};
         constexpr Color k_grey{0.55f, 0.55f, 0.55f, 1};
         constexpr Platform::Color32 k_darkText{51, 51, 51, 255};
+        // Under a card's name, over its habitat's picture.
+        constexpr Color k_nameBand{0.98f, 0.96f, 0.9f, 0.8f};
 
         // A button whose press raises the view's request while the view lives.
         Platform::UI::Button* Request(GameObject* parent, const std::string& name, const std::string& caption, Vector2 size, Vector2 at, Color colour,
@@ -75,12 +77,6 @@ namespace Murro
             label->SetColor(PanelPrefabs::k_barTextColour);
             bar->m_text = label;
             return bar;
-        }
-
-        // A light plate under the card's name: dark text reads on every habitat's picture.
-        void NamePlate(GameObject& root, Vector2 size, Vector2 at)
-        {
-            ScreenParts::Panel(&root, "NamePlate", size, at, {0.98f, 0.96f, 0.9f, 0.85f})->SetRaycastTarget(false);
         }
 
         GameObject* Panel(GameObject& root, const std::string& name)
@@ -127,7 +123,8 @@ namespace Murro
             Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {440, 200}, {0, 210}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
-            NamePlate(root, {440, 60}, {0, 280});
+            // Dark on a light band: the habitats' pictures under it are light and dark.
+            ScreenParts::Panel(&root, "NameBand", {300, 52}, {0, 280}, k_nameBand)->SetRaycastTarget(false);
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
             view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
@@ -199,7 +196,7 @@ namespace Murro
             Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {1020, 100}, {0, 105}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
-            NamePlate(root, {480, 70}, {-255, 105});
+            ScreenParts::Panel(&root, "NameBand", {320, 58}, {-255, 105}, k_nameBand)->SetRaycastTarget(false);
             view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
             view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});

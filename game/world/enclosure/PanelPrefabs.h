@@ -51,8 +51,7 @@ namespace Murro
         static constexpr Platform::Color32 k_barTextColour{34, 34, 34, 255};
         static constexpr Platform::Color k_positiveColour{0.27f, 0.63f, 0.31f, 1};
         static constexpr Platform::Color k_neutralColour{0.25f, 0.5f, 0.8f, 1};
-        // Dark enough for white captions (3.4:1).
-        static constexpr Platform::Color k_premiumColour{0.78f, 0.47f, 0.12f, 1};
+        static constexpr Platform::Color k_premiumColour{0.8f, 0.45f, 0.1f, 1};
         static constexpr Platform::Color k_backColour{0.8f, 0.36f, 0.27f, 1};
     };
 }

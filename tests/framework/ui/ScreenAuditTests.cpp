@@ -88,6 +88,11 @@ namespace
     {
         GameObject* button = Button(m_scene, "Play", {400, 140}, {0, -300});
         Text(button, "Play", {360, 120}, {});
+        // A control that cannot be used yet, its caption greyed out.
+        GameObject* later = Button(m_scene, "Later", {400, 140}, {0, -500});
+        later->GetComponent<UI::Image>()->SetColor(Color(0.6f, 0.6f, 0.6f));
+        later->GetComponent<UI::Button>()->SetInteractable(false);
+        Text(later, "OK", {360, 120}, {}, {230, 230, 225});
         GameObject* icon = &Element(m_scene, "Icon", {200, 200}, {0, 300})->GetGameObject();
         icon->GetComponent<UI::Image>()->SetSprite(Picture());
         // A star not yet earned, hidden on purpose; a toggle's mark while off.
@@ -128,6 +133,33 @@ namespace
         EXPECT_EQ(findings[0].fault, "a press at its centre reaches Scene/Banner, which lies on top of it");
         EXPECT_EQ(findings[1].object, "Scene/Cut");
         EXPECT_EQ(findings[1].fault, "lies partly outside the screen, at (890, 300) to (1190, 420)");
+    }
+
+    // What a player cannot press because it does not show, or presses
+    // through a part of its own, is no fault.
+    TEST_F(ScreenAuditTest, ControlsOutOfPlayOrPressedThroughTheirOwnPartsAreNoFaults)
+    {
+        // A card wholly under a panel opened over it.
+        Button(m_scene, "CardButton", {300, 120}, {0, -600});
+        Element(m_scene, "Panel", {900, 400}, {0, -600})->GetGameObject().GetComponent<UI::Image>()->SetColor(Color(0.98f, 0.96f, 0.9f));
+        // A tile whose cover, a control of its own, takes the press.
+        GameObject* tile = Button(m_scene, "Tile", {160, 160}, {0, 0});
+        Element(tile, "Cover", {160, 160})->GetGameObject().AddComponent<UI::Button>();
+        // A panel with a dimmed band on each side takes every press meant
+        // for what lies under it, as one blocker would.
+        Button(m_scene, "MapButton", {300, 120}, {-300, 800});
+        GameObject* overlay = Layer("Overlay", 10);
+        Element(overlay, "Sheet", {900, 1500}, {0, 0})->GetGameObject().GetComponent<UI::Image>()->SetColor(Color(0.98f, 0.96f, 0.9f));
+        const struct
+        {
+            Vector2 size, at;
+        } bands[] = {{{1080, 210}, {0, 855}}, {{1080, 210}, {0, -855}}, {{90, 1500}, {-495, 0}}, {{90, 1500}, {495, 0}}};
+        for (const auto& band : bands)
+            Element(overlay, "Dim", band.size, band.at)->GetGameObject().GetComponent<UI::Image>()->SetColor(Color(0, 0, 0, 0.5f));
+        EXPECT_EQ(Lines(Examine()), "");
+        overlay->SetActive(false);
+        std::vector<ScreenFinding> findings = Examine();
+        EXPECT_EQ(Lines(findings), "") << "the map's button is in play again, and nothing covers it";
     }
 
     TEST_F(ScreenAuditTest, FindsWhatLiesOverACounterUnlessACoverLiesOverIt)
