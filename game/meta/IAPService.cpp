@@ -126,7 +126,7 @@ namespace Murro
 
     void IAPService::ServiceUpdate()
     {
-        if (m_connected && !m_handlerSet && (!m_progressService || m_progressService->IsLoaded())) SetHandler();
+        if (m_connected && !m_handlerSet && IsParkRead()) SetHandler();
         FinishWritten();
         if (Platform::Store::IsInstalled()) Platform::Store::Instance().Poll();
     }
@@ -170,7 +170,13 @@ namespace Murro
     {
         // Granted into the player's loaded park, never into one about to be read.
         m_connected = true;
-        if (!m_progressService || m_progressService->IsLoaded()) SetHandler();
+        if (IsParkRead()) SetHandler();
+    }
+
+    bool IAPService::IsParkRead() const
+    {
+        // A deposit made before the bank's record is read would be replaced by the stored balances.
+        return (!m_progressService || m_progressService->IsLoaded()) && (!m_userBankService || m_userBankService->IsRecordRead());
     }
 
     void IAPService::SetHandler()

@@ -128,6 +128,8 @@ namespace Murro
 
     private:
         void OnConnected();
+        // The progress record and the bank's balances are read: grants may go in.
+        bool IsParkRead() const;
         void SetHandler();
         void QueryStore();
         void OnProducts(const std::vector<Platform::StoreProduct>& products);

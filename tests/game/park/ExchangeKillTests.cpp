@@ -10,7 +10,9 @@
 #include "game/meta/ui/TopPanelView.h"
 #include "game/model/BeekeepingModel.h"
 #include "game/model/BeekeepingService.h"
+#include "game/model/CategoryData.h"
 #include "game/model/GameTransactionService.h"
+#include "game/model/VehicleService.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/CanvasScaler.h"
@@ -33,6 +35,7 @@ namespace
                 RegisterUserBank(services);
                 services.RegisterService<GameTransactionService>();
                 services.RegisterService<BeekeepingService>();
+                services.RegisterService<VehicleService>();
             };
         }
 
@@ -64,6 +67,13 @@ namespace
         }
 
         int32_t Premium() const { return m_bank->GetBalance("premium"); }
+        int32_t Credits() const { return m_bank->GetBalance("credits"); }
+
+        // Steps until the player's data as it stands now is on the disk.
+        bool UntilWritten()
+        {
+            return StepUntil([&] { return !m_park->IsSaveRequested() && m_data->IsUserWriteOnDisk(m_data->UserContainer().LastWrite()); });
+        }
     };
 
     TEST_F(ExchangeKillTest, TheHivesRewardIsBankedWithItsEmptyPotAtEveryFrameOfItsFlight)
@@ -85,7 +95,7 @@ namespace
             ASSERT_TRUE(CloseThePopup());
             ASSERT_TRUE(StepUntil([] { return !Platform::SceneManager::FindObjectsOfType<ParticleReward>().empty(); })) << "the reward flies";
             if (frames >= 0) Step(frames);
-            else ASSERT_TRUE(StepUntil([&] { return !m_park->IsSaveRequested() && m_data->IsUserWriteOnDisk(m_data->UserContainer().LastWrite()); }));
+            else ASSERT_TRUE(UntilWritten());
             Kill();
 
             ASSERT_TRUE(Start());
@@ -95,5 +105,48 @@ namespace
             EXPECT_EQ(Premium(), before + (taken ? reward : 0)) << (taken ? "the empty pot came with its reward" : "the full pot is still there");
             EXPECT_TRUE(taken || frames >= 0) << "written";
         }
+    }
+
+    TEST_F(ExchangeKillTest, ATripLeftOpenByAClosedGameIsPaidBackOnceAndAnEndedTripIsNot)
+    {
+        ASSERT_TRUE(Start());
+        m_bank->SetBalance("credits", 10000);
+        Pause();
+        auto* vehicles = GlobalDirector::Service<VehicleService>();
+        std::shared_ptr<CategoryData> savanna = m_categories->GetCategoryData("Savanna");
+        ASSERT_NE(savanna, nullptr);
+        const CurrencyItem price = vehicles->GetRescueCost(*savanna);
+        ASSERT_GT(price.m_value, 0);
+        ASSERT_EQ(price.m_currencyID, "credits");
+
+        // Paid, and extra lives bought on its board; the game dies in the rescue.
+        vehicles->RequestFieldTripImmediate(*savanna);
+        EXPECT_TRUE(vehicles->HasOpenTrip());
+        m_bank->Withdraw("credits", 40);
+        vehicles->AddTripPayment({"credits", 40});
+        EXPECT_EQ(Credits(), 10000 - price.m_value - 40);
+        ASSERT_TRUE(UntilWritten());
+        Kill();
+
+        ASSERT_TRUE(Start());
+        vehicles = GlobalDirector::Service<VehicleService>();
+        ASSERT_TRUE(StepUntil([&] { return !vehicles->HasOpenTrip(); }));
+        EXPECT_EQ(Credits(), 10000) << "the trip's price and what was bought for it, back";
+        ASSERT_TRUE(UntilWritten());
+        Kill();
+
+        ASSERT_TRUE(Start());
+        Step(10);
+        EXPECT_EQ(Credits(), 10000) << "given back once";
+
+        // A trip that reached its end gives nothing back.
+        vehicles = GlobalDirector::Service<VehicleService>();
+        vehicles->RequestFieldTripImmediate(*savanna);
+        vehicles->CloseTrip();
+        ASSERT_TRUE(UntilWritten());
+        Kill();
+        ASSERT_TRUE(Start());
+        Step(10);
+        EXPECT_EQ(Credits(), 10000 - price.m_value);
     }
 }
