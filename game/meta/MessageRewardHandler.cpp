@@ -89,7 +89,7 @@ namespace Murro
             std::shared_ptr<BannerData> banner = banners ? banners->GetItem(reward.m_value) : nullptr;
             if (!banner)
             {
-                Platform::Log::Error("A reward message names no banner " + std::to_string(reward.m_value) + "; nothing is granted");
+                Platform::Log::Warning("A reward message names no banner " + std::to_string(reward.m_value) + "; nothing is granted");
                 callback();
                 return;
             }

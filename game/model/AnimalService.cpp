@@ -358,7 +358,7 @@ namespace Murro
                                                                                                        AnimalSpeciesModel::k_maxModels));
         if (amount > room)
         {
-            Platform::Log::Error(StringFormat::Format("AddAnimal: {0} more adults of {1} asked for, only {2} are added", amount, animalID, room));
+            Platform::Log::Warning(StringFormat::Format("AddAnimal: {0} more adults of {1} asked for, only {2} are added", amount, animalID, room));
             amount = room;
             if (amount <= 0) return;
         }

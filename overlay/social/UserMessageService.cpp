@@ -112,7 +112,7 @@ namespace DazudodarUvevoro
                         const JsonDictionary* message = value.TryObject();
                         if (!message)
                         {
-                            Platform::Log::Error("getMessages: the message " + messageID + " is no JSON object; skipped");
+                            Platform::Log::Warning("getMessages: the message " + messageID + " is no JSON object; skipped");
                             continue;
                         }
                         const std::string* game = message->Get(UserMessageIdentifiers::k_keyGame).TryString();
@@ -150,7 +150,7 @@ namespace DazudodarUvevoro
                         const JsonDictionary* message = value.TryObject();
                         if (!message)
                         {
-                            Platform::Log::Error("Messages: the news " + newsID + " is no JSON object; skipped");
+                            Platform::Log::Warning("Messages: the news " + newsID + " is no JSON object; skipped");
                             continue;
                         }
                         if (std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
@@ -218,7 +218,10 @@ namespace DazudodarUvevoro
         // Queued calls only run while logged in: waiting for the answer would
         // leave an offline caller (the park map's message loop) without one.
         // The removal is saved in the queue, so the caller hears back now.
-        auto answered = [](bool success) { Platform::Log::Error(std::string("RemoveMessage = ") + (success ? "True" : "False")); };
+        auto answered = [](bool success) {
+            if (success) Platform::Log::Info("RemoveMessage = True");
+            else Platform::Log::Warning("RemoveMessage = False");
+        };
         m_cloudScriptService->QueueCloudScript(
             k_functionRemoveMessage, std::move(parameter), [answered](const JsonDictionary*) { answered(true); }, [answered] { answered(false); });
         if (callback) callback(GetMessageAmount());
@@ -228,7 +231,7 @@ namespace DazudodarUvevoro
     {
         if (!HandlerFor(type).IsMessageValid(message))
         {
-            Platform::Log::Error("Invalid message of type " + type + ":\n" + JsonWrapper::Serialize(message));
+            Platform::Log::Warning("Invalid message of type " + type + ":\n" + JsonWrapper::Serialize(message));
             if (callback) callback(false);
             return;
         }
