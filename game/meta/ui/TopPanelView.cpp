@@ -8,6 +8,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/IAPService.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/meta/TutorialService.h"
@@ -159,7 +160,8 @@ namespace Murro
     {
         if (!Current()) return;
         ShopLocalDirector::s_showPack = packID;
-        ShowShop(k_packsFocus);
+        // The starter pack's card is among the offers, the others among the packs.
+        ShowShop(packID == IAPService::k_productStarterPack ? k_offersFocus : k_packsFocus);
     }
 
     void TopPanelView::ShowCurrency(const std::string& currencyID)

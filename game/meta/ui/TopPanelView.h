@@ -83,6 +83,7 @@ namespace Murro
 
         static constexpr int k_maxParticles = 10;
         static constexpr const char* k_packsFocus = "packs";
+        static constexpr const char* k_offersFocus = "offers";
 
         // Screen positions are pixels of the screen-space layer; world
         // positions go through the main camera first. A reward of 0 or less

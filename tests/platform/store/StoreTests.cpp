@@ -1,8 +1,12 @@
 #include "../backend/BackendFixture.h"
 
 #include "platform/backend/LocalBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/StoreReceipt.h"
+#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -22,7 +26,7 @@ namespace
         std::unique_ptr<LocalStore> MakeStore()
         {
             auto store = std::make_unique<LocalStore>();
-            store->SetProducts({{"premium_small", "0.99"}, {"pack_booster", "4.99"}});
+            store->SetProducts({{"premium_small", "0.99", "Handful of gems"}, {"pack_booster", "4.99", "Booster pack"}});
             store->SetTransactionHandler([this](const StoreTransaction& transaction) { m_delivered.push_back(transaction); });
             return store;
         }
@@ -127,6 +131,24 @@ TEST_F(StoreTest, TheSheetAnswersWhenNoAnswerIsScripted)
     EXPECT_EQ(m_delivered[0].state, StorePurchaseState::Failed) << "one purchase at a time";
     EXPECT_EQ(m_delivered[1].state, StorePurchaseState::Cancelled);
     EXPECT_FALSE(store->IsSheetShown());
+}
+
+// The sheet names the product as the store lists it, by its title and
+// price: a product id is no text for a player.
+TEST_F(StoreTest, TheSheetNamesTheProductByItsTitle)
+{
+    auto store = MakeStore();
+    store->SetProducts({{"premium_small", "€1.99", "Handful of gems"}, {"untitled", "€0.99", ""}});
+    for (auto [product, shown] : {std::pair{"premium_small", "Handful of gems   €1.99"}, std::pair{"untitled", "€0.99"}})
+    {
+        store->Purchase(product, "P1");
+        std::string text;
+        for (UI::Label* label : SceneManager::FindObjectsOfType<UI::Label>())
+            if (label->IsAlive() && label->GetGameObject().GetName() == "StoreProduct") text = label->GetText();
+        EXPECT_EQ(text, shown);
+        store->AnswerSheet(false);
+        Engine::Instance().Step();
+    }
 }
 
 TEST_F(StoreTest, TheBackEndAcceptsEachReceiptOnceAndOnlyFromItsBuyer)
