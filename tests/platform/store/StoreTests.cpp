@@ -179,9 +179,13 @@ TEST_F(StoreTest, TheBackEndAcceptsEachReceiptOnceAndOnlyFromItsBuyer)
         {"not a receipt", ValidateArgument("{}", "premium_small"), "InvalidReceipt"},
         {"no product", R"({"receipt":"x"})", "InvalidArguments"},
         {"valid", ValidateArgument(receipt, "premium_small"), ""},
-        {"replayed", ValidateArgument(receipt, "premium_small"), "ReceiptUsed"},
     };
     for (const Case& c : cases) EXPECT_EQ(RefusalOf(*backend, "validateReceipt", c.argument), c.refusal) << c.name;
+
+    // Its buyer asking again (a game closed before its grant was written) hears it was accepted before.
+    const Platform::BackendFunctionResult again = Run(*backend, "validateReceipt", ValidateArgument(receipt, "premium_small"));
+    EXPECT_FALSE(again.error.has_value());
+    EXPECT_NE(again.resultJson.find(R"("replayed":true)"), std::string::npos) << again.resultJson;
 
     LogIn(*backend, "device-b");
     EXPECT_EQ(RefusalOf(*backend, "validateReceipt", ValidateArgument(receipt, "premium_small")), "WrongPlayer");
