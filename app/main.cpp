@@ -344,8 +344,8 @@ namespace
             std::fprintf(stderr, "murro: --park: %s is no progress record: %s\n", path.c_str(), kind.c_str());
             return std::nullopt;
         }
-        // Without the park's definitions the reader warns of every entry it
-        // cannot place: what matters here is only whether it can read them.
+        // The reader notes what it would have to change; here that is a
+        // refusal, said once below rather than as the game's warnings.
         Platform::Log::SetConsole(false);
         const std::string why = Murro::GameProgressService::WhyNotARecord(*record);
         Platform::Log::SetConsole(true);
