@@ -61,7 +61,7 @@ namespace
             const std::string path = Testing::CopyPlayScript(c.script, folder);
             std::vector<std::string> args{"--data", folder + "/data", "--fast", "--headless", "--seed", "1", "--park",
                                           source + "/scripts/play/" + c.script + ".park", "--bank", "premium=30,credits=5000,food=200"};
-            const std::vector<std::string> play = Testing::PlayArgs(c.script, path);
+            const std::vector<std::string> play = Testing::PlayArgs(path);
             args.insert(args.end(), play.begin(), play.end());
             ProgramRun run = RunProgram(folder, args);
             ASSERT_EQ(run.exitCode, 0) << run.err;
