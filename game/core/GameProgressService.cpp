@@ -4,7 +4,6 @@
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
-#include "game/core/DangerIdentifiers.h"
 #include "game/core/GameSettingsService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalData.h"
