@@ -102,7 +102,8 @@ namespace
                     "  --park FILE        a progress record (a JSON object, as the game saves it under\n"
                     "                     \"Progression\") for a new player: needs an empty data folder;\n"
                     "                     the first save writes it to the device and the back-end. A file\n"
-                    "                     that is no such record stops the program (exit code 2)\n"
+                    "                     that is no such record, or holds a value outside the game's\n"
+                    "                     rules, stops the program (exit code 2) naming the member\n"
                     "  --bank ID=N,...    with --park: the new player's balances, each currency at most\n"
                     "                     once (credits, premium, food, shard, candy, present, bolt, cog,\n"
                     "                     spring, energy), each a whole number from 0 to %d; the\n"
@@ -346,8 +347,8 @@ namespace
             std::fprintf(stderr, "murro: --park: %s is no progress record: %s\n", path.c_str(), kind.c_str());
             return std::nullopt;
         }
-        // Without the park's definitions the reader warns of every entry it
-        // cannot place: what matters here is only whether it can read them.
+        // The reader notes what it would have to change; here that is a
+        // refusal, said once below rather than as the game's warnings.
         Platform::Log::SetConsole(false);
         const std::string why = Murro::GameProgressService::WhyNotARecord(*record);
         Platform::Log::SetConsole(true);
