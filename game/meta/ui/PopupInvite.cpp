@@ -48,11 +48,14 @@ namespace Murro
                 view->SetHeaderText(LocalisationExtension::LocaliseGame("InviteInfoHeader"));
                 view->SetBodyText(LocalisationExtension::LocaliseGame("InviteInfoBody"));
                 view->SetConfirmButtonText(LocalisationExtension::LocaliseGame("InviteClose"));
-                view->m_rewardText = PopupParts::Text(*frame.panel, "RewardText", {0, 120}, {800, 90}, 44);
-                view->m_progressText = PopupParts::Text(*frame.panel, "ProgressText", {0, 0}, {800, 80}, 48);
+                // One row under the other: the invitation, the reward, the count and its marks, the buttons.
+                frame.body->GetRectTransform()->SetSizeDelta({800, 150});
+                frame.body->GetRectTransform()->SetAnchoredPosition({0, 255});
+                view->m_rewardText = PopupParts::Text(*frame.panel, "RewardText", {0, 115}, {800, 110}, 40);
+                view->m_progressText = PopupParts::Text(*frame.panel, "ProgressText", {0, 15}, {800, 70}, 48);
                 for (int i = 0; i < k_referralNeeded; ++i)
                 {
-                    Platform::UI::Image* mark = PopupParts::Picture(*frame.panel, "Mark" + std::to_string(i), {-240.0f + 120.0f * i, -100}, {90, 90});
+                    Platform::UI::Image* mark = PopupParts::Picture(*frame.panel, "Mark" + std::to_string(i), {-240.0f + 120.0f * i, -80}, {90, 90});
                     mark->SetColor(Platform::Color(0.95f, 0.75f, 0.2f, 1));
                     view->m_progressItems.emplace_back(&mark->GetGameObject());
                 }
