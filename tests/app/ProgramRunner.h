@@ -20,6 +20,9 @@ namespace Testing
     // variables ("NAME=value"), replacing those of the same name. Its
     // standard output and error go to files in the folder.
     ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+    // The same with another program of the build (murro-server).
+    ProgramRun RunExecutable(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment = {});
 
     // scripts/play/{name} as it stands, copied into the folder with the
     // pictures it writes to docs/ sent to the folder instead; the copy's path.
