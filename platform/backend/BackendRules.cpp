@@ -355,8 +355,9 @@ namespace Platform
             }
             std::optional<BackendData> data = ReadSeed(*text, *resource);
             if (!data) continue;
+            const bool intoPublisher = publisher;
             InTransaction<BackendEmpty>([&]() -> BackendOutcome<BackendEmpty> {
-                publisher ? ReplacePublisherData(*data) : ReplaceTitleData(*data);
+                intoPublisher ? ReplacePublisherData(*data) : ReplaceTitleData(*data);
                 return BackendEmpty{};
             });
         }

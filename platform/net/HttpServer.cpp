@@ -16,6 +16,8 @@ namespace Platform
 {
     namespace
     {
+        constexpr int k_listenBacklog = 1024;
+
         struct Route
         {
             std::string method;
@@ -229,26 +231,37 @@ namespace Platform
         });
         server->Put(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->Dispatch(request, response); });
         server->Post(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->Dispatch(request, response); });
-        // An idle keep-alive connection holds up Stop for its time-out, and
-        // local clients reconnect cheaply: keep one only while requests follow closely.
-        server->set_keep_alive_timeout(0);
-        // Responses go out in several writes; without this a reused
-        // connection waits for the client's delayed acknowledgement.
+        // One request per connection, answered with "Connection: close": an
+        // idle kept connection would hold a thread (and Stop) for its time-out,
+        // and clients connect again cheaply. The time-out is how long a new
+        // connection may take to send its request: with none, a request that
+        // comes a moment after its connection is closed unanswered.
+        server->set_keep_alive_max_count(1);
+        server->set_keep_alive_timeout(5);
+        // Responses go out in several writes; without this the last one
+        // waits for the client's delayed acknowledgement.
         server->set_tcp_nodelay(true);
-        server->set_keep_alive_max_count(1000);
         server->set_payload_max_length(64u * 1024u * 1024u);
 #ifndef _WIN32
         // httplib's default SO_REUSEPORT would let a second server bind a port
         // another one is listening on and share its connections; SO_REUSEADDR
         // still allows the port of a server stopped a moment ago.
-        server->set_socket_options([](socket_t sock) {
+        auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+        server->set_socket_options([listening](socket_t sock) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+            *listening = sock;
         });
 #endif
         int bound = 0;
         if (port == 0) bound = server->bind_to_any_port(address);
         else bound = server->bind_to_port(address, port) ? port : -1;
+#ifndef _WIN32
+        // The library listens with a queue of 5 connections: many clients
+        // connecting at once would see their connections dropped and retried
+        // a second later. Listening again on the same socket widens the queue.
+        if (bound > 0 && *listening != INVALID_SOCKET) ::listen(*listening, k_listenBacklog);
+#endif
         if (bound <= 0)
         {
             Log::Error("HttpServer: could not bind " + address + (port ? ":" + std::to_string(port) : std::string()));
