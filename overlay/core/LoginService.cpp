@@ -196,7 +196,7 @@ namespace DazudodarUvevoro
         if (otherPlayer && type == LoginType::Social)
         {
             m_otherPlayFabID = result.playerId;
-            Platform::Log::Error(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
+            Platform::Log::Info(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
                                                                       LoginTypeName(type), m_playFabID, m_otherPlayFabID));
             if (attempt->callback) attempt->callback(LoginAccountResult::DifferentAccount);
             return;
@@ -219,12 +219,12 @@ namespace DazudodarUvevoro
             m_socialService->LinkAccountSilent(
                 [this, alive] {
                     if (alive.expired()) return;
-                    Platform::Log::Error("Automatically linked account");
+                    Platform::Log::Info("Automatically linked account");
                     SetLoginType(LoginType::Social);
                 },
                 [this, alive](const std::optional<Platform::BackendError>& error) {
                     if (alive.expired()) return;
-                    Platform::Log::Error("Failed to link social account: " + (error ? error->message : std::string()));
+                    Platform::Log::Warning("Failed to link social account: " + (error ? error->message : std::string()));
                     if (m_socialService) m_socialService->Logout();
                 });
         }
@@ -263,7 +263,7 @@ namespace DazudodarUvevoro
     {
         if (otherPlayerID.empty() || otherPlayerID == m_playFabID) return;
         m_otherPlayFabID = otherPlayerID;
-        Platform::Log::Error(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
+        Platform::Log::Info(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
                                                                   LoginTypeName(LoginType::Social), m_playFabID, m_otherPlayFabID));
     }
 

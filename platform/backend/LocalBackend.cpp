@@ -211,7 +211,10 @@ namespace Platform
                 BackendStore::Statement query(db, "SELECT value FROM endpoint WHERE key = ?1;");
                 if (query.Text(1, k_keyContentPort).Next()) remembered = std::atoi(query.TextAt(0).c_str());
             }
-            bool started = (remembered > 0 && remembered < 65536 && endpoint.Start(remembered)) || endpoint.Start();
+            bool started = remembered > 0 && remembered < 65536 && endpoint.Start(remembered);
+            if (!started && remembered > 0)
+                Log::Info("LocalBackend: the content port " + std::to_string(remembered) + " of the last start is taken; the content moves to another");
+            started = started || endpoint.Start();
             if (started && db.IsOpen() && endpoint.Port() != remembered)
                 BackendStore::Statement(db, "INSERT INTO endpoint (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value;")
                     .Text(1, k_keyContentPort)

@@ -264,7 +264,8 @@ namespace Platform
 #endif
         if (bound <= 0)
         {
-            Log::Error("HttpServer: could not bind " + address + (port ? ":" + std::to_string(port) : std::string()));
+            // A port asked for that another program holds is the caller's to report.
+            if (port == 0) Log::Error("HttpServer: could not bind " + address + " on any port");
             return false;
         }
         httplib::Server* raw = server.get();

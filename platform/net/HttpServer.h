@@ -76,7 +76,9 @@ namespace Platform
 
         // Binds 127.0.0.1 on a free port and starts serving; false (logged)
         // when it cannot. A server may be started again after Stop, then on a
-        // new port unless `port` asks for one (0: any free port).
+        // new port unless `port` asks for one (0: any free port); an asked
+        // port that another program holds answers false unlogged, the caller
+        // knowing whether that matters.
         bool Start(int port = 0);
         // The same on another address ("0.0.0.0" for every interface).
         bool Start(const std::string& address, int port);

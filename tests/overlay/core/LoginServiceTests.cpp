@@ -118,7 +118,7 @@ namespace
         EXPECT_EQ(m_login->GetPlayFabID(), mine);
         EXPECT_EQ(m_login->GetTitleAccountID(), myTitle);
         EXPECT_FALSE(m_login->ConnectedService::IsConnected());
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = " + other));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = " + other));
         EXPECT_EQ(DeviceStore::GetString(LoginService::k_keyUserID), mine);
     }
 
@@ -130,7 +130,7 @@ namespace
         m_log.Clear();
         m_login->OnSocialLinkClaimed("P-OTHER");
         EXPECT_EQ(m_login->GetOtherPlayFabID(), "P-OTHER");
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = P-OTHER"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = P-OTHER"));
         // No owner named, or this very account: the clash's other account stays.
         for (const std::string& none : {std::string(), mine})
         {
@@ -162,7 +162,7 @@ namespace
         ASSERT_EQ(Login(), LoginAccountResult::ExistingAccount);
         ASSERT_TRUE(StepUntil([&] { return m_login->GetLoginType() == LoginType::Social; }));
         EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::PlatformAccount, "platform-2"), m_login->GetPlayFabID());
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Automatically linked account"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "Automatically linked account"));
     }
 
     TEST_F(LoginServiceTest, ANewAccountByAnotherCredentialDropsTheDevicePolicyMark)

@@ -476,7 +476,7 @@ namespace
         m_data->UpdateTitleAvatarURL("", [&](bool ok) { results.push_back(ok); });
         ASSERT_TRUE(StepUntil([&] { return results.size() == 3; }));
         EXPECT_EQ(results, (std::vector<bool>{true, false, true}));
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Error when updating avatar URL - "));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Error when updating avatar URL - "));
         Platform::BackendLoginRequest request;
         request.id = Platform::Application::DeviceUniqueIdentifier();
         request.titleId = k_gameID;
