@@ -2,6 +2,7 @@
 #include "app/AppDirectors.h"
 #include "app/PlayScript.h"
 #include "app/WindowLifecycle.h"
+#include "framework/data/FileSystem.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/ui/ScreenAudit.h"
 #include "game/core/GameProgressService.h"
@@ -13,6 +14,7 @@
 #include "platform/backend/HttpBackend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -464,7 +466,12 @@ int main(int argc, char** argv)
     }
     // A game that cannot save would lose the player's progress without a word.
     const std::string& data = Platform::Application::DataFolder();
-    for (const std::string& folder : {data, Platform::Application::PersistentDataPath(), Platform::Application::TemporaryCachePath()})
+    // The save files' and the cache's own folders too: one of them made
+    // read-only, or a file in its place, stops every save as surely.
+    const std::string persistent = Platform::Application::PersistentDataPath();
+    const std::string cache = Platform::Application::TemporaryCachePath();
+    for (const std::string& folder : {data, persistent, cache, persistent + "/" + CoreFramework::FileSystem::k_persistentSaveDataPath,
+                                      cache + "/" + CoreFramework::FileSystem::k_cacheDataPath})
     {
         if (auto problem = WhyNotWritable(folder, folder == data ? "the data folder " + data : folder + " in the data folder"))
         {
@@ -617,6 +624,7 @@ int main(int argc, char** argv)
             }
         }
         Platform::Log::SetFrame(frame + 1);
+        Platform::KillSwitch::Frame(frame + 1);
         engine.Step(delta);
         ++frame;
         if (options.frames > 0 && frame >= options.frames && !engine.HasQuit())
@@ -645,5 +653,7 @@ int main(int argc, char** argv)
     Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");
+    if (const int64_t operations = Platform::KillSwitch::FileOperations(); operations >= 0)
+        std::fprintf(stderr, "murro: %lld file operations\n", static_cast<long long>(operations));
     return session.exitCode;
 }

@@ -61,7 +61,10 @@ namespace Platform
     //    the balance) off the caller's balance, only when "amountConverted" is
     //    floor(amount × rate) in 32-bit floating point, with the rate of the
     //    title data "Conversion" ({currency: rate}); the game grants the
-    //    converted amount itself.
+    //    converted amount itself, and a call with an id also puts the credits
+    //    into the caller's per-game file in the same transaction
+    //    (ConversionGrants), which a device wiped before its next upload
+    //    downloads.
     //  Display names are published: the title display name (the game appends
     //  the player id, which is not counted) and the "Name" of the "Profile" of
     //  a cross-game file "GlobalData.json" are refused unless valid UTF-8 of
@@ -87,7 +90,9 @@ namespace Platform
     //    (StoreReceipt) signed with the data folder's store key, of that
     //    product, bought under the caller's player id and of a transaction no
     //    receipt was accepted for before; the accepted transaction is stored
-    //    and answered {"transactionId", "productId"}.
+    //    and answered {"transactionId", "productId"}. Its buyer asking again
+    //    is answered the same with "replayed": true (the game grants it only
+    //    when the player's record lacks the transaction).
     // A text member "callID" (1 to 64 characters) in the argument of any
     // function makes the call happen once per player: a call with an id seen
     // before runs nothing and answers the first call's answer again, so that a

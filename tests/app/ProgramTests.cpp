@@ -176,6 +176,22 @@ namespace
                  return ReadOnlyFolderStopsWrites(folder + "/data");
              },
              [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
+            {"save folder that is a file", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1"}, 1,
+             "murro: cannot create {data}/data/persistent/SaveData/ in the data folder: ", true, "", {},
+             [](const std::string& folder) {
+                 fs::create_directories(folder + "/data/persistent");
+                 return static_cast<bool>(std::ofstream(folder + "/data/persistent/SaveData") << "x");
+             },
+             [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
+            {"read-only save folder", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1"}, 1,
+             "murro: cannot write in {data}/data/persistent/SaveData/ in the data folder: ", true, "", {},
+             [](const std::string& folder) {
+                 const std::string saves = folder + "/data/persistent/SaveData";
+                 fs::create_directories(saves);
+                 ::chmod(saves.c_str(), 0500);
+                 return ReadOnlyFolderStopsWrites(saves);
+             },
+             [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
             {"exact frames", {"--data", "{data}/data", "--headless", "--fast", "--frames", "3"}, 0, "", true, "", {}, {},
              [](const std::string& folder, const ProgramRun&) {
                  std::string log = ReadAll(folder + "/data/murro.log");
