@@ -53,7 +53,7 @@ namespace Murro
 
     SettingsLocalDirector* SettingsPrefabs::BuildScene()
     {
-        GameObject* layer = ScreenParts::Layer("SettingsCanvas", 20, true);
+        GameObject* layer = ScreenParts::Layer("SettingsCanvas", 18, true);
         Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 0.94f});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("SettingsTitle"), {900, 100}, {0, 860}, 56);

@@ -51,7 +51,7 @@ namespace Murro
     CollectionLocalDirector* CollectionPrefabs::BuildScene()
     {
         using DazudodarUvevoro::LocalisationExtension;
-        GameObject* layer = ScreenParts::Layer("CollectionCanvas", 20, true);
+        GameObject* layer = ScreenParts::Layer("CollectionCanvas", 18, true);
         Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 0.94f});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("CollectionTitle"), {900, 100}, {0, 860}, 56);

@@ -292,7 +292,7 @@ namespace Murro
 
     void BiomePrefabs::BuildScene()
     {
-        GameObject* layer = ScreenParts::Layer("BiomeCanvas", 20, true);
+        GameObject* layer = ScreenParts::Layer("BiomeCanvas", 18, true);
         Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 0.92f});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("BiomeTitle"), {900, 100}, {0, 860}, 56);
