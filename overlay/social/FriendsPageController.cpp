@@ -205,6 +205,9 @@ namespace DazudodarUvevoro
 
     void FriendsPageController::OnBackButtonPressed()
     {
-        if (FriendsPageView* view = m_friendsPageView.Get()) view->OnCloseFriendCodePressed();
+        FriendsPageView* view = m_friendsPageView.Get();
+        if (!view) return;
+        if (view->FriendCodePanel() && view->FriendCodePanel()->IsActiveSelf()) view->OnCloseFriendCodePressed();
+        else PageController::OnBackButtonPressed();
     }
 }

@@ -307,7 +307,10 @@ namespace DazudodarUvevoro
     {
         ProfilePageView* view = m_profilePageView.Get();
         if (!view) return;
+        LanguagePanel* languages = view->LanguagesPanel();
+        const bool pictures = view->PicturesPanel() && view->PicturesPanel()->IsActiveSelf();
+        if (!pictures && !(languages && languages->IsLanguagesPanelVisible())) return BaseProfilePageController::OnBackButtonPressed();
         view->SetPicturePanelVisible(false);
-        if (LanguagePanel* languages = view->LanguagesPanel()) languages->SetLanguagesPanelVisible(false);
+        if (languages) languages->SetLanguagesPanelVisible(false);
     }
 }

@@ -124,6 +124,13 @@ namespace DazudodarUvevoro
         OnBackButtonPressed();
     }
 
+    void PageController::OnBackButtonPressed()
+    {
+        // A page with nothing of its own to close leaves the overlay, so that
+        // the back key never keeps the player in it.
+        if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->OnExitOverlay();
+    }
+
     void PageController::ShowLoading()
     {
         if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->ShowLoading(this, true);
