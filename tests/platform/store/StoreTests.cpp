@@ -1,6 +1,7 @@
 #include "../backend/BackendFixture.h"
 
 #include "platform/backend/LocalBackend.h"
+#include "platform/engine/Input.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/StoreReceipt.h"
 
@@ -127,6 +128,18 @@ TEST_F(StoreTest, TheSheetAnswersWhenNoAnswerIsScripted)
     EXPECT_EQ(m_delivered[0].state, StorePurchaseState::Failed) << "one purchase at a time";
     EXPECT_EQ(m_delivered[1].state, StorePurchaseState::Cancelled);
     EXPECT_FALSE(store->IsSheetShown());
+
+    // The back key cancels the sheet, as on a phone.
+    m_delivered.clear();
+    store->Purchase("premium_small", "P1");
+    ASSERT_TRUE(store->IsSheetShown());
+    Input::InjectKeyDown(KeyCode::Escape);
+    Step();
+    store->Poll();
+    store->Poll();
+    EXPECT_FALSE(store->IsSheetShown());
+    ASSERT_EQ(m_delivered.size(), 1u);
+    EXPECT_EQ(m_delivered[0].state, StorePurchaseState::Cancelled);
 }
 
 TEST_F(StoreTest, TheBackEndAcceptsEachReceiptOnceAndOnlyFromItsBuyer)
