@@ -31,6 +31,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 
 #include <tuple>
@@ -200,6 +201,8 @@ namespace Murro
     {
         // Over the scene below, under the popups.
         GameObject* layer = ScreenParts::Layer("ShopCanvas", 12, true);
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
         Platform::UI::Image* ground = ScreenParts::Panel(layer, "Ground", {}, {}, {0.16f, 0.33f, 0.2f, 0.97f});
         // Opaque: nothing of the scene below is pressed through the shop.
         ground->GetRectTransform()->Stretch();

@@ -37,6 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/UILayer.h"
 
 #include <array>
@@ -371,6 +372,8 @@ namespace Murro
             dot->SetSprite(WorldArt::Disc());
             dot->SetColor(Color(0.86f, 0.2f, 0.16f));
             dot->SetRaycastTarget(false);
+            // Shown only while the overlay has news for the player.
+            badgeRect->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
             auto* overlay = object->AddComponent<DazudodarUvevoro::OverlayButtonComponent>();
             overlay->SetNotificationHolder(&badgeRect->GetGameObject());
             Platform::Handle<DazudodarUvevoro::OverlayButtonComponent> target(overlay);
@@ -503,7 +506,7 @@ namespace Murro
         row->SetAnchoredPosition({0, 0});
         Platform::UI::Button* biome = MapButton(buttons, k_biomeButton, "MapBiomeButton", "\u2302", -390, Color(0.27f, 0.63f, 0.31f));
         Platform::UI::Button* album = MapButton(buttons, k_albumButton, "MapAlbumButton", "\u2261", -130, Color(0.2f, 0.45f, 0.7f));
-        Platform::UI::Button* stats = MapButton(buttons, k_statsButton, "MapStatsButton", "\u2605", 130, Color(0.75f, 0.55f, 0.2f));
+        Platform::UI::Button* stats = MapButton(buttons, k_statsButton, "MapStatsButton", "\u2605", 130, Color(0.7f, 0.5f, 0.15f));
         Platform::UI::Button* whatsNew = MapButton(buttons, k_whatsNewButton, "MapWhatsNewButton", "!", 390, Color(0.6f, 0.35f, 0.7f));
         Platform::UI::RectTransform* starter = Rect(layer, "StarterPack", {220, 110}, {-400, 560});
         starter->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.9f, 0.4f, 0.2f));

@@ -205,12 +205,14 @@ namespace DazudodarUvevoro
         }
         // The copy is taken right after this. Every change of a cache asks
         // for a save, so without one due the newest saved file holds it;
-        // otherwise the file saved now does.
+        // otherwise the file saved now does. A file that could not be
+        // written is waited for no longer: the back-end's copy is then the
+        // only one the player has.
         if (m_saveRequested && !SaveCacheFile()) return std::nullopt;
         container.MarkCarried();
         return PlayfabFileUploader::WrittenTest(
             [saveService = m_saveService, file = CoreFramework::SavableExtension::GetFilePath(*this), job = m_cacheFileJob] {
-                return saveService->IsWritten(file, job);
+                return saveService->IsDone(file, job);
             });
     }
 

@@ -173,6 +173,14 @@ namespace DazudodarUvevoro
             if (callback) callback(GetMessageAmount());
             return;
         }
+        // A message on screen is shown once: a second request (the park
+        // map's welcome and the profile page at once) hears back with the first.
+        if (m_displaying)
+        {
+            if (callback) m_displayWaiters.push_back(std::move(callback));
+            return;
+        }
+        m_displaying = true;
         const std::string messageID = m_messages.begin()->first;
         const Message message = m_messages.begin()->second;
         const std::string* type = message.Get(UserMessageIdentifiers::k_keyType).TryString();
@@ -183,7 +191,13 @@ namespace DazudodarUvevoro
             .DisplayMessage(message, [this, alive, done, messageID, callback] {
                 if (alive.expired() || *done) return;
                 *done = true;
-                RemoveMessage(messageID, callback);
+                m_displaying = false;
+                std::vector<CountCallback> waiters = std::move(m_displayWaiters);
+                m_displayWaiters.clear();
+                RemoveMessage(messageID, [callback, waiters](int count) {
+                    if (callback) callback(count);
+                    for (const CountCallback& waiter : waiters) waiter(count);
+                });
             });
     }
 

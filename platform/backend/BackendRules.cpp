@@ -1,4 +1,5 @@
 #include "platform/backend/BackendRules.h"
+#include "platform/backend/ConversionGrants.h"
 
 #include "platform/backend/LocalBackendFunctions.h"
 #include "platform/backend/PublishedNames.h"
@@ -82,6 +83,9 @@ namespace Platform
             "CREATE TABLE IF NOT EXISTS global_gains (player_id TEXT NOT NULL, currency TEXT NOT NULL, day BIGINT NOT NULL, amount BIGINT NOT NULL, "
             "PRIMARY KEY (player_id, currency, day));",
             // The answers of calls made with a call id, answered again to a repeated call.
+            // Conversions whose credits an upload of the player's per-game file has not yet carried (ConversionGrants).
+            "CREATE TABLE IF NOT EXISTS conversion_grants (entity_id TEXT NOT NULL, call_id TEXT NOT NULL, credits BIGINT NOT NULL, "
+            "created BIGINT NOT NULL, PRIMARY KEY (entity_id, call_id));",
             "CREATE TABLE IF NOT EXISTS function_calls ({rowOrderColumn}player_id TEXT NOT NULL, call_id TEXT NOT NULL, "
             "function_name TEXT NOT NULL, result TEXT NOT NULL, error TEXT, error_message TEXT, created BIGINT NOT NULL, "
             "PRIMARY KEY (player_id, call_id));",
@@ -347,8 +351,10 @@ namespace Platform
             }
             std::optional<BackendData> data = ReadSeed(*text, *resource);
             if (!data) continue;
+            // A copy: clang lets no lambda capture a structured binding.
+            const bool intoPublisher = publisher;
             InTransaction<BackendEmpty>([&]() -> BackendOutcome<BackendEmpty> {
-                publisher ? ReplacePublisherData(*data) : ReplaceTitleData(*data);
+                intoPublisher ? ReplacePublisherData(*data) : ReplaceTitleData(*data);
                 return BackendEmpty{};
             });
         }
@@ -684,7 +690,8 @@ namespace Platform
         if (!pending.Text(1, entity.type).Text(2, entity.id).Text(3, fileName).Next())
             return Error(BackendErrorCode::k_noFileOperationPending, "No upload of " + fileName + " is pending");
         if (pending.IsNullAt(0)) return Error(BackendErrorCode::k_noFileOperationPending, "The content of " + fileName + " has not been sent");
-        std::string content = pending.TextAt(0);
+        // A copy made before the device granted a conversion keeps its credits.
+        std::string content = ConversionGrants::Settle(m_store, entity.type, entity.id, fileName, pending.TextAt(0));
         // Every player may read the cross-game file: its profile name is published.
         if (entity.type == BackendEntityType::k_masterPlayerAccount && fileName == PublishedNames::k_profileFileName)
             if (std::optional<std::string> refused = PublishedNames::CheckProfileFile(content))

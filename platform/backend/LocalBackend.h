@@ -61,7 +61,10 @@ namespace Platform
     //    the balance) off the caller's balance, only when "amountConverted" is
     //    floor(amount × rate) in 32-bit floating point, with the rate of the
     //    title data "Conversion" ({currency: rate}); the game grants the
-    //    converted amount itself.
+    //    converted amount itself, and a call with an id also puts the credits
+    //    into the caller's per-game file in the same transaction
+    //    (ConversionGrants), which a device wiped before its next upload
+    //    downloads.
     //  Display names are published: the title display name (the game appends
     //  the player id, which is not counted) and the "Name" of the "Profile" of
     //  a cross-game file "GlobalData.json" are refused unless valid UTF-8 of

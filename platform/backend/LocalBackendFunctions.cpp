@@ -1,6 +1,7 @@
 #include "platform/backend/LocalBackendFunctions.h"
 
 #include "platform/backend/BackendStore.h"
+#include "platform/backend/ConversionGrants.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/store/StoreReceipt.h"
 
@@ -279,6 +280,10 @@ namespace Platform
             int64_t balance = Balance(context.db, context.caller.playerId, *currency);
             if (balance < *amount) return Refuse("InsufficientFunds", "The balance of " + *currency + " is below " + std::to_string(*amount));
             SetBalance(context.db, context.caller.playerId, *currency, balance - *amount);
+            // The credits are the player's from here on, also on a device wiped
+            // before it saved them; a statement that fails undoes the whole call.
+            const std::optional<std::string> callId = Text(context.args, LocalBackend::k_callIdKey);
+            ConversionGrants::Record(context.db, context.caller.playerId, context.caller.titleId, callId.value_or(""), expected, context.now);
             return Success().Add("globalCurrency", *currency).Add("amount", *amount).Add("amountConverted", expected).Add("balance", balance - *amount);
         }
 

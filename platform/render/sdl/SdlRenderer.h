@@ -50,6 +50,8 @@ namespace Platform
         Texture Capture() override;
         const RenderStats& LastStats() const override { return m_stats; }
         bool HasFont() const override;
+        Texture CaptureChecked(const CheckedFrame& frame) override;
+        std::optional<LabelFit> FitLabel(const UI::Label& label) override;
 
         // A quad to draw: corners in target pixels (bottom-left, top-left,
         // top-right, bottom-right of the picture), texture coordinates of
@@ -65,8 +67,10 @@ namespace Platform
     private:
         SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
 
-        // Draws the frame without showing it.
-        void RenderFrame();
+        // Draws the frame without showing it; a checked frame as it asks.
+        void RenderFrame(const CheckedFrame* check = nullptr);
+        // The pixels drawn, rows from the top, opaque.
+        Texture ReadPixels();
 
         void DrawWorld(const WorldDrawItem& item);
         void DrawGraphic(const UI::DrawItem& item);
@@ -108,5 +112,7 @@ namespace Platform
         std::unordered_map<SDL_Texture*, const Texture*> m_sources;
         uint64_t m_frame = 0;
         RenderStats m_stats;
+        // The checked frame being drawn, or null.
+        const CheckedFrame* m_check = nullptr;
     };
 }

@@ -112,6 +112,13 @@ TEST_F(LocalisationTest, TextsComeInTheDeviceLanguageWithTheEnglishFileAsFallbac
         m_log.Clear();
         EXPECT_EQ(m_texts->GetGamesText("Hello"), "Hello") << "a category not loaded answers the key";
         EXPECT_EQ(m_log.Count(LogLevel::Warning), 0);
+        // The keys it could not find, which a screen showing them shows bare.
+        EXPECT_EQ(LocalisationExtension::Localise("Nowhere"), "Nowhere");
+        EXPECT_TRUE(m_texts->IsMissingKey("Missing"));
+        EXPECT_TRUE(m_texts->IsMissingKey("Nowhere"));
+        m_texts->GetGameText("Hello");
+        EXPECT_FALSE(m_texts->IsMissingKey("Hello")) << "a text of another category";
+        EXPECT_FALSE(m_texts->IsMissingKey("Bye")) << "never looked up";
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 using namespace DazudodarUvevoro;
 using Platform::BackendCredential;
 using Platform::DeviceStore;
@@ -177,6 +181,42 @@ namespace
         EXPECT_FALSE(DeviceStore::HasKey(LoginService::k_keyPolicySet));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "OLDPLAYER"));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, m_login->GetPlayFabID()));
+    }
+
+    // The platform's identifier of the device is its login: damaged, it must
+    // neither make a second account nor keep the game offline for good.
+    TEST_F(LoginServiceTest, ADamagedDeviceIdentifierStillLogsInAsTheDevicesPlayer)
+    {
+        const struct
+        {
+            const char* name;
+            std::function<void(const std::string& file)> damage;
+        } cases[] = {
+            {"cut", [](const std::string& file) { std::ofstream(file, std::ios::trunc) << "0123ab\n"; }},
+            {"emptied", [](const std::string& file) { std::ofstream(file, std::ios::trunc); }},
+            {"deleted", [](const std::string& file) { std::filesystem::remove(file); }},
+            {"garbage", [](const std::string& file) { std::ofstream(file, std::ios::trunc | std::ios::binary) << std::string(300, '\x01'); }},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            UseDevice(c.name);
+            StartDevice();
+            ASSERT_EQ(Login(), LoginAccountResult::NewAccount);
+            const std::string player = m_login->GetPlayFabID();
+            const std::string identifier = Platform::Application::DeviceUniqueIdentifier();
+
+            c.damage(Platform::Application::DataFolder() + "/device-id");
+            // The next run reads the file again.
+            Platform::Application::SetDataFolder(Platform::Application::DataFolder());
+            StartDevice();
+            EXPECT_EQ(Login(), LoginAccountResult::ExistingAccount);
+            EXPECT_EQ(m_login->GetPlayFabID(), player);
+            EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::CustomId, Platform::Application::DeviceUniqueIdentifier()), "") << "no second account";
+            EXPECT_NE(Platform::Application::DeviceUniqueIdentifier(), identifier);
+            EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "is not the one its player " + player + " last logged in with"));
+            EXPECT_FALSE(m_log.Contains(identifier)) << "the identifier is a credential";
+        }
     }
 
     TEST_F(LoginServiceTest, EachLoginReportsOnceToItsOwnCallbackAlsoWhenAnotherReplacedIt)

@@ -149,6 +149,26 @@ namespace Testing
         EXPECT_EQ(FrontPopup(), nullptr);
     }
 
+    TEST_F(UserMessageServiceTest, AMessageAskedForTwiceWhileItShowsIsShownOnceAndBothHearBackWhenItIsDone)
+    {
+        StartOnline();
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "first"})");
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "second"})");
+        ASSERT_EQ(Sync(), 2);
+        std::vector<int> heard;
+        m_inbox->DisplayFirstMessage([&](int n) { heard.push_back(n); });
+        m_inbox->DisplayFirstMessage([&](int n) { heard.push_back(n); });
+        Step(3);
+        ASSERT_EQ(m_popups->NormalQueue().size(), 1u) << "one popup for one message";
+        EXPECT_EQ(FrontPopup()->BodyLabel()->GetText(), "first");
+        Dismiss(FrontPopup());
+        ASSERT_TRUE(StepUntil([&] { return heard.size() == 2; }));
+        EXPECT_EQ(heard, (std::vector<int>{1, 1}));
+        EXPECT_EQ(Ids().size(), 1u) << "only the shown message left the inbox";
+        Step(3);
+        EXPECT_TRUE(m_popups->NormalQueue().empty());
+    }
+
     TEST_F(UserMessageServiceTest, AnInviteAsksAndANewsItemOfAGameOffersIt)
     {
         StartOnline(R"({"n1": {"Type": "News", "Header": "H", "Body": "B", "Game": "Hive"},)"
