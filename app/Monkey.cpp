@@ -36,6 +36,9 @@ namespace Murro
             return !std::all_of(last.begin(), last.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
         }
 
+        // The developer build's debug panel is no part of the game a player plays.
+        constexpr const char* k_debugPanel = "DebugPanel";
+
         bool Under(const Platform::GameObject* object, const Platform::GameObject* root)
         {
             for (const Platform::GameObject* at = object; at; at = at->GetParent())
@@ -189,10 +192,14 @@ namespace Murro
             if (Platform::UI::Label* body = popup->BodyLabel(); body && body->GetText() == leaveText && popup->ConfirmButton())
                 leave = &popup->ConfirmButton()->GetGameObject();
         std::map<std::string, long> seen;
-        std::function<void(Platform::GameObject&)> visit = [&](Platform::GameObject& object) {
+        // Objects under the debug panel are counted (a script numbers them
+        // too) but never tapped.
+        std::function<void(Platform::GameObject&, bool)> visit = [&](Platform::GameObject& object, bool debug) {
             if (!object.IsAlive() || !object.IsActiveSelf()) return;
             const long nth = ++seen[object.GetName()];
-            if (&object != leave && (!within || Under(&object, within)) && object.IsActiveInHierarchy() && Handles(object) && Nameable(object.GetName()))
+            debug = debug || (!object.GetParent() && object.GetName() == k_debugPanel);
+            if (!debug && &object != leave && (!within || Under(&object, within)) && object.IsActiveInHierarchy() && Handles(object) &&
+                Nameable(object.GetName()))
             {
                 const auto* selectable = object.GetComponent<Platform::UI::Selectable>();
                 std::optional<Platform::Rect> rect = Platform::EventSystem::ScreenRectOf(object);
@@ -217,10 +224,10 @@ namespace Murro
                     if (reached) found.push_back({object.GetName(), nth, &object});
                 }
             }
-            for (auto& child : object.Children()) visit(*child);
+            for (auto& child : object.Children()) visit(*child, debug);
         };
         for (Platform::Scene* scene : SearchedScenes())
-            for (auto& root : scene->RootObjects()) visit(*root);
+            for (auto& root : scene->RootObjects()) visit(*root, false);
         return found;
     }
 
@@ -229,7 +236,7 @@ namespace Murro
         std::vector<Target> found;
         std::set<std::string> names;
         std::function<void(Platform::GameObject&)> visit = [&](Platform::GameObject& object) {
-            if (!object.IsAlive() || !object.IsActiveSelf()) return;
+            if (!object.IsAlive() || !object.IsActiveSelf() || (!object.GetParent() && object.GetName() == k_debugPanel)) return;
             if (object.IsActiveInHierarchy() && Nameable(object.GetName()) &&
                 (!Platform::EventSystem::HandlersOn<Platform::IDragHandler>(&object).empty() ||
                  !Platform::EventSystem::HandlersOn<Platform::IBeginDragHandler>(&object).empty()))
