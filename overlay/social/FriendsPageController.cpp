@@ -205,9 +205,9 @@ namespace DazudodarUvevoro
 
     void FriendsPageController::OnBackButtonPressed()
     {
+        // The back key closes the code field first, then the overlay.
         FriendsPageView* view = m_friendsPageView.Get();
-        if (!view) return;
-        if (view->FriendCodePanel() && view->FriendCodePanel()->IsActiveSelf()) view->OnCloseFriendCodePressed();
+        if (view && view->IsFriendCodePanelShown()) view->OnCloseFriendCodePressed();
         else PageController::OnBackButtonPressed();
     }
 }

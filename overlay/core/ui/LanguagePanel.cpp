@@ -47,13 +47,13 @@ namespace DazudodarUvevoro
         }
     }
 
-    void LanguagePanel::SetLanguagesPanelVisible(bool visible) { CoreFramework::SceneObjectExtension::SafeSetActive(m_languagesPanel, visible); }
-
     bool LanguagePanel::IsLanguagesPanelVisible() const
     {
-        const Platform::GameObject* panel = m_languagesPanel.Get();
+        Platform::GameObject* panel = m_languagesPanel.Get();
         return panel && panel->IsActiveSelf();
     }
+
+    void LanguagePanel::SetLanguagesPanelVisible(bool visible) { CoreFramework::SceneObjectExtension::SafeSetActive(m_languagesPanel, visible); }
 
     void LanguagePanel::OnLanguagePressed() { CoreFramework::SceneObjectExtension::SafeToggleActive(m_languagesPanel.Get()); }
 

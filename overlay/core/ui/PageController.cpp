@@ -126,8 +126,6 @@ namespace DazudodarUvevoro
 
     void PageController::OnBackButtonPressed()
     {
-        // A page with nothing of its own to close leaves the overlay, so that
-        // the back key never keeps the player in it.
         if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->OnExitOverlay();
     }
 

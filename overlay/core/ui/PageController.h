@@ -75,7 +75,7 @@ namespace DazudodarUvevoro
         virtual void InitialiseInternal(Platform::Action callback) = 0;
         // The page's refresh; the base calls back at once.
         virtual void RefreshInternal(Platform::Action callback);
-        // The back key on the idle page; the base leaves the overlay.
+        // A main page closes the overlay; a page of detail goes back to its list.
         virtual void OnBackButtonPressed();
         // Entry and exit of Idling: subclasses that override them call the base first.
         virtual void StartIdlingState();
