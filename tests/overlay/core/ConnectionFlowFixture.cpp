@@ -94,11 +94,13 @@ namespace Testing
         RegisterOverlayPopupTemplates();
         InstallFlowBackend();
         SignIn();
-        // The game's own services come first, its per-game bank after the overlay's.
-        TestOverlayGlobalDirector::s_before = [](ServiceSupplier& services) { services.RegisterService<TestProgressService>(); };
+        // As the game registers them: its per-game bank after the overlay's
+        // services and the progress record last, so that the bank's and the
+        // record's changes of one frame go into one write of the player's data.
         TestOverlayGlobalDirector::s_after = [](ServiceSupplier& services) {
             auto* bank = services.RegisterService<UserBankService>();
             for (const std::string& currencyID : OverlayBankIdentifiers::k_currencies) bank->RegisterCurrency(currencyID);
+            services.RegisterService<TestProgressService>();
         };
         TestOverlayGlobalDirector::s_onRestart = [this] { ++m_restarts; };
         StartGlobalDirectorWithRegistration();
