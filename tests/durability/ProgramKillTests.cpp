@@ -33,6 +33,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -362,14 +363,16 @@ namespace
             }
             else
             {
+                // Distinct points: two runs of one point would share its folder.
+                const auto draw = [&](const char* variable, int64_t last, int count) {
+                    std::set<int64_t> drawn;
+                    while (static_cast<int64_t>(drawn.size()) < std::min<int64_t>(count, last))
+                        drawn.insert(std::uniform_int_distribution<int64_t>(1, last)(random));
+                    for (int64_t at : drawn) mine.push_back({&script, variable, at});
+                };
                 const int framesDrawn = std::max(1, perScript / 3);
-                for (int i = 0; i < perScript; ++i)
-                {
-                    if (i < framesDrawn)
-                        mine.push_back({&script, "MURRO_KILL_AT_FRAME", std::uniform_int_distribution<int64_t>(1, frames)(random)});
-                    else
-                        mine.push_back({&script, "MURRO_KILL_AT_FILE_OPERATION", std::uniform_int_distribution<int64_t>(1, operations)(random)});
-                }
+                draw("MURRO_KILL_AT_FRAME", frames, framesDrawn);
+                draw("MURRO_KILL_AT_FILE_OPERATION", operations, perScript - framesDrawn);
             }
             points.insert(points.end(), mine.begin(), mine.end());
         }
