@@ -188,13 +188,16 @@ namespace Platform
             return impl->Dispatch(request, response);
         });
         server->Put(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->Dispatch(request, response); });
-        // An idle keep-alive connection holds up Stop for its time-out, and
-        // local clients reconnect cheaply: keep one only while requests follow closely.
-        server->set_keep_alive_timeout(0);
-        // Responses go out in several writes; without this a reused
-        // connection waits for the client's delayed acknowledgement.
+        // The keep-alive time-out is also how long a new connection may take
+        // to send its request: at 0 a client that connected, then lost the
+        // processor for some milliseconds, was hung up on. One request per
+        // connection instead (local clients reconnect cheaply), so that no
+        // idle connection holds up Stop for that time.
+        server->set_keep_alive_timeout(5);
+        server->set_keep_alive_max_count(1);
+        // Responses go out in several writes; without this the last one
+        // waits for the client's delayed acknowledgement.
         server->set_tcp_nodelay(true);
-        server->set_keep_alive_max_count(1000);
         server->set_payload_max_length(64u * 1024u * 1024u);
 #ifndef _WIN32
         // httplib's default SO_REUSEPORT would let a second server bind a port
