@@ -12,6 +12,7 @@
 #include "framework/data/SaveService.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/HttpBackend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/KillSwitch.h"
@@ -78,6 +79,7 @@ namespace
         // --monkey: the random player's seed.
         std::optional<uint32_t> monkey;
         std::string park;
+        std::string server;
         // --bank: the game's balances for the new player of --park.
         std::optional<DazudodarUvevoro::UserBankService::Balances> bank;
         std::string bankText;
@@ -85,8 +87,8 @@ namespace
 
     void PrintHelp()
     {
-        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--seed N] [--park FILE]\n"
-                    "             [--bank ID=N,...] [--screenshot FILE] [--script FILE] [--audit] [--monkey N]\n"
+        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--server URL] [--offline] [--latency S] [--seed N]\n"
+                    "             [--park FILE] [--bank ID=N,...] [--screenshot FILE] [--script FILE] [--audit] [--monkey N]\n"
                     "\n"
                     "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
                     "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
@@ -98,16 +100,20 @@ namespace
                     "                     file task is in flight, no faster than real time. The device\n"
                     "                     clock starts at 2026-06-01 12:00 local time at every such start,\n"
                     "                     so rules that count calendar days see no day pass between runs\n"
-                    "  --offline          the local back-end answers nothing for the whole run, as a\n"
-                    "                     device without a network (its content too)\n"
-                    "  --latency S        every answer of the local back-end comes S seconds (0 to %g,\n"
-                    "                     in the game's unscaled time) after the call\n"
+                    "  --server URL       play against the back-end server at URL (murro-server; https://HOST,\n"
+                    "                     or http:// to this machine); without it the game runs its own\n"
+                    "                     back-end in the data folder\n"
+                    "  --offline          the back-end answers nothing for the whole run, as a device\n"
+                    "                     without a network (the embedded one's content too)\n"
+                    "  --latency S        every answer of the back-end comes S seconds (0 to %g, in the\n"
+                    "                     game's unscaled time) after the call\n"
                     "  --seed N           seed the game's random source with N (0 to %llu): the same\n"
                     "                     seed and script play the same way\n"
                     "  --park FILE        a progress record (a JSON object, as the game saves it under\n"
                     "                     \"Progression\") for a new player: needs an empty data folder;\n"
                     "                     the first save writes it to the device and the back-end. A file\n"
-                    "                     that is no such record stops the program (exit code 2)\n"
+                    "                     that is no such record, or holds a value outside the game's\n"
+                    "                     rules, stops the program (exit code 2) naming the member\n"
                     "  --bank ID=N,...    with --park: the new player's balances, each currency at most\n"
                     "                     once (credits, premium, food, shard, candy, present, bolt, cog,\n"
                     "                     spring, energy), each a whole number from 0 to %d; the\n"
@@ -157,11 +163,12 @@ namespace
     }
 
     // Work the machine does in real time for the game: transfers over HTTP
-    // (the local back-end's content and files too), tasks of the thread pool
-    // and the save writer's files, which an upload or a server call waits for.
+    // (the local back-end's content and files too), back-end calls not yet
+    // answered, tasks of the thread pool and the save writer's files, which
+    // an upload or a server call waits for.
     bool WorkInFlight()
     {
-        return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle() ||
+        return Platform::HttpRequest::InFlightCount() > 0 || Platform::BackendCall::UnsettledCount() > 0 || !Platform::ThreadPool::Shared().IsIdle() ||
                CoreFramework::SaveService::IsAnyJobInFlight();
     }
 
@@ -300,6 +307,16 @@ namespace
                 options.bankText = value;
                 ++i;
             }
+            else if (arg == "--server")
+            {
+                if (!value || !Platform::HttpRequest::IsAllowedUrl(value))
+                {
+                    std::fprintf(stderr, "murro: --server needs an https:// address, or http:// to this machine, got %s\n", Shown(value).c_str());
+                    return std::nullopt;
+                }
+                options.server = value;
+                ++i;
+            }
             else if (arg == "--data" || arg == "--screenshot" || arg == "--script" || arg == "--park")
             {
                 // "--data --fast" is a forgotten folder, not a folder named "--fast".
@@ -357,8 +374,8 @@ namespace
             std::fprintf(stderr, "murro: --park: %s is no progress record: %s\n", path.c_str(), kind.c_str());
             return std::nullopt;
         }
-        // Without the park's definitions the reader warns of every entry it
-        // cannot place: what matters here is only whether it can read them.
+        // The reader notes what it would have to change; here that is a
+        // refusal, said once below rather than as the game's warnings.
         Platform::Log::SetConsole(false);
         const std::string why = Murro::GameProgressService::WhyNotARecord(*record);
         Platform::Log::SetConsole(true);
@@ -537,7 +554,17 @@ int main(int argc, char** argv)
         Platform::AudioMixer::OpenSystemDevice();
     }
 
-    if (options.offline || options.latency > 0)
+    if (!options.server.empty())
+    {
+        auto backend = std::make_unique<Platform::HttpBackend>(options.server);
+        backend->SetOffline(options.offline);
+        backend->SetLatency(options.latency);
+        Platform::Log::Info("The back-end is the server at " + options.server);
+        if (options.offline) Platform::Log::Info("The back-end is offline for this run");
+        if (options.latency > 0) Platform::Log::Info("The back-end answers after " + std::to_string(options.latency) + " s");
+        Platform::Backend::Install(std::move(backend));
+    }
+    else if (options.offline || options.latency > 0)
     {
         auto backend = std::make_unique<Platform::LocalBackend>();
         if (!backend->Open()) Platform::Log::Error("Backend: the local back-end could not be opened; every call will fail");
@@ -676,7 +703,7 @@ int main(int argc, char** argv)
     session.offscreen.reset();
     session.window.reset();
     Platform::AudioMixer::UseSilentDevice();
-    // The local back-end's endpoint and database close while the log is still open.
+    // The back-end's endpoint, database or connection close while the log is still open.
     Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");

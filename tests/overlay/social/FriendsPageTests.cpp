@@ -161,6 +161,10 @@ namespace Testing
         FriendsPageView* view = View(OpenFriends());
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(view->RequestsButton()->IsActiveSelf()) << "none waiting";
+        // Nobody listed yet: the page says so and how to change it.
+        Platform::GameObject* empty = view->GetGameObject().FindDeep("FriendsEmptyText");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->IsActiveInHierarchy());
 
         auto ann = Player("ann", "<b>Ann</b>");
         auto bob = Player("bob", "Bob");
@@ -198,6 +202,7 @@ namespace Testing
         EXPECT_TRUE(StepUntil([&] { return CoverDown() && view->RequestsText()->GetText() == "2"; }));
         ASSERT_EQ(view->FriendItems().size(), 1u);
         EXPECT_EQ(view->FriendItems().front()->GetProfileData()->m_playfabID, accepted->m_playfabID);
+        EXPECT_FALSE(empty->IsActiveSelf()) << "a friend listed";
 
         // Declined once, nothing is sent: a second question decides.
         Press(view->RequestsButton());
