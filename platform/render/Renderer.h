@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ namespace Platform
         // and glyphs. Both follow what is on the screen.
         int keptTextures = 0;
         int keptGlyphs = 0;
+        // Pixels the Draw drew again: 0 when nothing on the screen changed,
+        // the whole picture when it was drawn whole.
+        int64_t drawnPixels = 0;
     };
 
     // Draws the engine's state: the world sprites seen by the main camera,
@@ -39,6 +43,11 @@ namespace Platform
     // The picture shows the whole screen (Screen::Width by Screen::Height
     // pixels), scaled to fit the target with its proportions kept and
     // centred; the bands beside it stay black.
+    //
+    // A Draw draws again only the parts of the picture where something
+    // changed since the last one (a frame in which nothing changed draws
+    // nothing); what it leaves is always the whole, current picture, the
+    // same pixels a new renderer would draw.
     class Renderer
     {
     public:
@@ -53,8 +62,10 @@ namespace Platform
         virtual int Height() const = 0;
         // Draws the present state (and shows it, for a window).
         virtual void Draw() = 0;
-        // The pixels of the last Draw, rows from the top.
+        // The pixels of the last Draw, rows from the top: the whole frame.
         virtual Texture Capture() = 0;
+        // The next Draw draws every pixel again, whatever changed.
+        virtual void Invalidate() = 0;
         virtual const RenderStats& LastStats() const = 0;
         // Whether labels can be drawn: false when no font could be loaded.
         virtual bool HasFont() const = 0;

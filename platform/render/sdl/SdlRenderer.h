@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/sdl/SdlFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -10,12 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-struct SDL_FRect;
-struct SDL_Rect;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Window;
 
 namespace Platform
 {
@@ -51,6 +46,9 @@ namespace Platform
         const RenderStats& LastStats() const override { return m_stats; }
         bool HasFont() const override;
 
+        // The next Draw draws the whole picture again.
+        void Invalidate() override;
+
         // A quad to draw: corners in target pixels (bottom-left, top-left,
         // top-right, bottom-right of the picture), texture coordinates of
         // the same corners, a colour per corner.
@@ -60,14 +58,22 @@ namespace Platform
             std::array<Vector2, 4> uv{};
             std::array<Color32, 4> colours{};
             SDL_Texture* texture = nullptr;
+            uint64_t stamp = 0;
         };
 
     private:
         SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
 
-        // Draws the frame without showing it.
-        void RenderFrame();
+        // Records the frame, then draws again what changed since the last
+        // one, without showing it; the regions it drew.
+        std::vector<PixelRect> RenderFrame();
+        void Record();
+        void Replay(const std::vector<PixelRect>& regions);
+        void ReplayOp(const SdlFrame::Op& op, const PixelRect& region);
+        // The picture drawn on: the offscreen surface or the window's.
+        SDL_Surface* Target() const;
 
+        // What the frame's items draw, as operations of the frame being recorded.
         void DrawWorld(const WorldDrawItem& item);
         void DrawGraphic(const UI::DrawItem& item);
         void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material);
@@ -78,20 +84,23 @@ namespace Platform
                               float baseline, float pixels, uint8_t alpha);
         void DrawQuad(const Quad& quad);
         void FillRect(const SDL_FRect& area, Color32 colour);
-        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture);
-        // Clips to a target rectangle; no clip for none.
+        void DrawTriangles(const SDL_Vertex* vertices, int count, const int* indices, int indexCount, SDL_Texture* texture, uint64_t stamp,
+                           uint8_t blend);
+        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture, uint64_t stamp);
+        // Clips what follows to a target rectangle; to the screen's picture for none.
         void SetClip(const Rect* target);
         Rect ToTargetRect(const Rect& screen) const;
-        SDL_Texture* TextureOf(const std::shared_ptr<Texture>& texture);
+        SDL_Texture* TextureOf(const std::shared_ptr<Texture>& texture, uint64_t* stamp);
+        // The frame's stretched or mirrored pictures through their copies at
+        // the drawn size; false when the quad is left to SDL.
+        bool CopyStretched(const Quad& quad, const SDL_Rect& from, const SDL_FRect& to, int flip);
+        // Textures not drawn for a while go, with their stretched copies.
+        void SweepTextures();
+        void Retire(SDL_Texture* texture);
 
         SDL_Renderer* m_renderer = nullptr;
         SDL_Surface* m_surface = nullptr; // offscreen only
         SDL_Window* m_window = nullptr;   // a window's only
-        // The frame's stretched pictures through their copies at the drawn
-        // size; false when the quad is left to SDL's own stretching.
-        bool CopyStretched(const Quad& quad, const SDL_Rect& from, const SDL_FRect& to);
-        // Textures not drawn for a while go, with their stretched copies.
-        void SweepTextures();
 
         std::unique_ptr<SdlGlyphCache> m_glyphs;
         std::unique_ptr<SdlScaledCopies> m_scaled;
@@ -100,13 +109,29 @@ namespace Platform
             std::weak_ptr<Texture> source;
             SDL_Texture* texture = nullptr;
             uint64_t lastFrame = 0;
+            uint64_t stamp = 0;
         };
         std::unordered_map<const Texture*, CachedTexture> m_textures;
+        uint64_t m_stamps = 0;
+        // Textures that went while the frame was recorded, destroyed once it is drawn.
+        std::vector<SDL_Texture*> m_retired;
         // Inline pictures of labels by "sheet/name" (none when missing).
         std::unordered_map<std::string, std::shared_ptr<Sprite>> m_inlineSprites;
         // The picture each texture was made from, by texture.
         std::unordered_map<SDL_Texture*, const Texture*> m_sources;
         uint64_t m_frame = 0;
         RenderStats m_stats;
+
+        // The frame being recorded and the one the picture shows.
+        std::unique_ptr<SdlFrame> m_now, m_shown;
+        // Where the recorded operations may draw.
+        PixelRect m_clip;
+        // Whether the picture is the renderer's own 32-bit one, which it blends on itself.
+        bool m_ownPixels = false;
+        // The next frame is drawn whole: nothing drawn yet, or the picture is no longer the last one's.
+        bool m_invalid = true;
+        // The window's picture as last drawn on, to see SDL make a new one.
+        SDL_Surface* m_lastTarget = nullptr;
+        int m_lastWidth = 0, m_lastHeight = 0;
     };
 }

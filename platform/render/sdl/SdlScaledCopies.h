@@ -41,8 +41,9 @@ namespace Platform
 
         // The part (x, y, w, h in its pixels) of `pixels`, the picture the
         // renderer's texture `source` was made from, at `width` by `height`
-        // pixels in the tint; null when it cannot be made.
-        const Copy* Get(SDL_Texture* source, const Texture& pixels, int x, int y, int w, int h, int width, int height, Color32 tint);
+        // pixels in the tint, mirrored as `flip` says (SDL_RendererFlip's
+        // bits, after the stretch, as SDL does); null when it cannot be made.
+        const Copy* Get(SDL_Texture* source, const Texture& pixels, int x, int y, int w, int h, int width, int height, Color32 tint, int flip = 0);
         // The source texture is going: so do its copies.
         void Forget(SDL_Texture* source);
         // After each frame: copies not drawn for k_keepFrames frames go.
@@ -52,6 +53,8 @@ namespace Platform
         // Blends the copy onto a 32-bit picture (ARGB8888 or RGB888) with
         // its top-left corner at (x, y), within the clip rectangle.
         static void Blend(const Copy& copy, SDL_Surface& target, int x, int y, int clipX, int clipY, int clipW, int clipH);
+        // Blends `count` pixels of a copy onto as many of the picture.
+        static void BlendRow(const uint32_t* in, uint32_t* out, int count);
 
     private:
         struct Key
@@ -59,6 +62,7 @@ namespace Platform
             SDL_Texture* source;
             int x, y, w, h, width, height;
             uint32_t tint;
+            int flip;
             bool operator==(const Key&) const = default;
         };
         struct KeyHash
