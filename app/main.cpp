@@ -354,15 +354,17 @@ namespace
 
         const Options& options;
         std::unique_ptr<Platform::Window> window;
-        // Screenshots show the whole screen at its own size, in a window too.
-        std::unique_ptr<Platform::Renderer> offscreen;
         std::optional<Murro::PlayScript> script;
         bool finalScreenshotTaken = false;
         int exitCode = 0;
 
+        // Screenshots show the whole screen at its own size, in a window
+        // too, each drawn by a renderer of its own that goes with its
+        // picture and textures once the file is written.
         bool Screenshot(const std::string& path, std::string& error)
         {
-            if (!offscreen) offscreen = Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            std::unique_ptr<Platform::Renderer> offscreen =
+                Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
             if (!offscreen || !offscreen->SaveScreenshot(path, error)) return false;
             Platform::Log::Info("Screenshot written to " + path);
             return true;
@@ -580,7 +582,6 @@ int main(int argc, char** argv)
         }
     }
     engine.ClearDrawHook(&session);
-    session.offscreen.reset();
     session.window.reset();
     Platform::AudioMixer::UseSilentDevice();
     // The local back-end's endpoint and database close while the log is still open.

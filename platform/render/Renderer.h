@@ -64,6 +64,9 @@ namespace Platform
         virtual void Draw() = 0;
         // The pixels of the last Draw, rows from the top: the whole frame.
         virtual Texture Capture() = 0;
+        // Rows [y, y + count) of the last Draw's picture into `rgba` (width ×
+        // 4 bytes a row, alpha opaque); false outside the picture.
+        virtual bool ReadRows(int y, int count, uint8_t* rgba) = 0;
         // The next Draw draws every pixel again, whatever changed.
         virtual void Invalidate() = 0;
         virtual const RenderStats& LastStats() const = 0;
@@ -71,8 +74,8 @@ namespace Platform
         virtual bool HasFont() const = 0;
 
         // Draws, then writes the picture to a PNG file (through a temporary
-        // file, so a reader never sees half a picture). False, with the
-        // reason, when it cannot be written.
+        // file, so a reader never sees half a picture), a band of rows at a
+        // time. False, with the reason, when it cannot be written.
         bool SaveScreenshot(const std::string& path, std::string& error);
 
         // Draws at the end of every engine frame until detached or destroyed.

@@ -259,7 +259,8 @@ namespace Platform
         DetachFromEngine();
         m_glyphs.reset();
         m_scaled.reset();
-        for (auto& [key, cached] : m_textures) SDL_DestroyTexture(cached.texture);
+        for (auto& [key, picture] : m_textures)
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
         for (SDL_Texture* texture : m_retired) SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(m_renderer);
         if (m_surface) SDL_FreeSurface(m_surface);
@@ -269,11 +270,11 @@ namespace Platform
 
     SDL_Surface* SdlRenderer::Target() const { return m_surface ? m_surface : SDL_GetWindowSurface(m_window); }
 
-    void SdlRenderer::Retire(SDL_Texture* texture)
+    void SdlRenderer::Retire(Picture& picture)
     {
-        m_scaled->Forget(texture);
-        m_sources.erase(texture);
-        m_retired.push_back(texture);
+        m_scaled->Forget(picture.stamp);
+        if (picture.texture) m_retired.push_back(picture.texture);
+        picture.texture = nullptr;
     }
 
     int SdlRenderer::Width() const
@@ -292,7 +293,7 @@ namespace Platform
 
     bool SdlRenderer::HasFont() const { return m_glyphs->HasFont(); }
 
-    SDL_Texture* SdlRenderer::TextureOf(const std::shared_ptr<Texture>& texture, uint64_t* stamp)
+    SdlRenderer::Picture* SdlRenderer::PictureOf(const std::shared_ptr<Texture>& texture)
     {
         if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
         auto found = m_textures.find(texture.get());
@@ -302,23 +303,32 @@ namespace Platform
             if (found->second.source.lock() == texture)
             {
                 found->second.lastFrame = m_frame;
-                if (stamp) *stamp = found->second.stamp;
-                return found->second.texture;
+                return &found->second;
             }
-            Retire(found->second.texture);
+            Retire(found->second);
             m_textures.erase(found);
         }
-        SDL_Texture* made = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture->Width(), texture->Height());
+        Picture& made = m_textures[texture.get()];
+        made.source = texture;
+        made.pixels = texture.get();
+        made.lastFrame = m_frame;
+        made.stamp = ++m_stamps;
+        return &made;
+    }
+
+    SDL_Texture* SdlRenderer::TextureOf(Picture& picture)
+    {
+        if (picture.texture) return picture.texture;
+        const Texture& texture = *picture.pixels;
+        SDL_Texture* made = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture.Width(), texture.Height());
         if (!made) return nullptr;
-        std::vector<uint8_t> argb(texture->Pixels().size());
-        SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), texture->Width() * 4,
-                          SDL_PIXELFORMAT_ARGB8888, argb.data(), texture->Width() * 4);
-        SDL_UpdateTexture(made, nullptr, argb.data(), texture->Width() * 4);
+        std::vector<uint8_t> argb(texture.Pixels().size());
+        SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, texture.Pixels().data(), texture.Width() * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), texture.Width() * 4);
+        SDL_UpdateTexture(made, nullptr, argb.data(), texture.Width() * 4);
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-        m_textures[texture.get()] = {texture, made, m_frame, ++m_stamps};
-        m_sources[made] = texture.get();
-        if (stamp) *stamp = m_stamps;
+        picture.texture = made;
         return made;
     }
 
@@ -331,7 +341,7 @@ namespace Platform
                 ++it;
                 continue;
             }
-            Retire(it->second.texture);
+            Retire(it->second);
             it = m_textures.erase(it);
         }
     }
@@ -341,20 +351,14 @@ namespace Platform
         // SDL's software renderer draws at whole pixels, its corner and sizes cut as here.
         const int x = static_cast<int>(to.x), y = static_cast<int>(to.y);
         const int width = static_cast<int>(to.w), height = static_cast<int>(to.h);
-        if (width == from.w && height == from.h && flip == 0) return false;
-        if (!m_ownPixels) return false;
-        auto source = m_sources.find(q.texture);
-        if (source == m_sources.end()) return false;
-        auto cached = m_textures.find(source->second);
-        std::shared_ptr<Texture> pixels = cached == m_textures.end() ? nullptr : cached->second.source.lock();
-        if (!pixels) return false;
-        const SdlScaledCopies::Copy* copy = m_scaled->Get(q.texture, *pixels, from.x, from.y, from.w, from.h, width, height, q.colours[0], flip);
+        if (!m_ownPixels || !q.picture) return false;
+        const SdlScaledCopies::Copy* copy =
+            m_scaled->Get(q.picture->stamp, *q.picture->pixels, from.x, from.y, from.w, from.h, width, height, q.colours[0], flip);
         if (!copy) return false;
         SdlFrame::Op op;
         op.kind = SdlFrame::Op::Kind::Stretched;
         op.colour = q.colours[0];
-        op.texture = q.texture;
-        op.stamp = q.stamp;
+        op.stamp = q.picture->stamp;
         op.mode = static_cast<uint8_t>(flip);
         op.src = from;
         op.dst = to;
@@ -562,15 +566,26 @@ namespace Platform
 
     Texture SdlRenderer::Capture()
     {
+        const int w = Width(), h = Height();
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        if (!ReadRows(0, h, rgba.data())) return Texture(w, h);
+        return Texture(w, h, std::move(rgba));
+    }
+
+    bool SdlRenderer::ReadRows(int y, int count, uint8_t* rgba)
+    {
         // The picture as the last Draw left it, whole; one never drawn is drawn first.
         if (m_frame == 0) RenderFrame();
         SDL_RenderFlush(m_renderer);
-        int w = Width(), h = Height();
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) return Texture(w, h);
+        const int w = Width(), h = Height();
+        if (y < 0 || count < 0 || y + count > h) return false;
+        if (count == 0) return true;
+        const SDL_Rect rows{0, y, w, count};
+        if (SDL_RenderReadPixels(m_renderer, &rows, SDL_PIXELFORMAT_RGBA32, rgba, w * 4) != 0) return false;
         // The picture is the screen: nothing shows through it.
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-        return Texture(w, h, std::move(rgba));
+        const size_t size = static_cast<size_t>(w) * static_cast<size_t>(count) * 4;
+        for (size_t i = 3; i < size; i += 4) rgba[i] = 255;
+        return true;
     }
 
     void SdlRenderer::DrawWorld(const WorldDrawItem& item)
@@ -582,7 +597,7 @@ namespace Platform
         const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
         if (sprite && sprite->GetTexture())
         {
-            quad.texture = TextureOf(sprite->GetTexture(), &quad.stamp);
+            quad.picture = PictureOf(sprite->GetTexture());
             quad.uv = SpriteUv(*sprite, renderer.FlipX(), renderer.FlipY());
         }
         ++m_stats.worldSprites;
@@ -674,8 +689,7 @@ namespace Platform
         Color32 colour = ToColor32(tint, opacity);
         if (colour.a == 0) return;
         const std::shared_ptr<Sprite>& sprite = image.GetSprite();
-        uint64_t stamp = 0;
-        SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture(), &stamp) : nullptr;
+        Picture* texture = sprite && sprite->GetTexture() ? PictureOf(sprite->GetTexture()) : nullptr;
         std::array<Vector2, 4> uv = texture ? SpriteUv(*sprite) : std::array<Vector2, 4>{Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
         std::array<Vector2, 4> area = corners;
         if (texture && image.PreserveAspect() && sprite->GetRect().height > 0)
@@ -728,7 +742,7 @@ namespace Platform
                 points.push_back(QuadPoint(area, 0.5f + c * d, 0.5f + s * d));
                 uvs.push_back(QuadPoint(uv, 0.5f + c * d, 0.5f + s * d));
             }
-            DrawPolygon(points, uvs, colour, texture, stamp);
+            DrawPolygon(points, uvs, colour, texture);
             return;
         }
         }
@@ -745,8 +759,7 @@ namespace Platform
         quad.corners = area;
         quad.uv = uv;
         quad.colours.fill(colour);
-        quad.texture = texture;
-        quad.stamp = stamp;
+        quad.picture = texture;
         DrawQuad(quad);
         if (material && material->Shader() == Material::k_shaderGleam) DrawGleam(area, *material, opacity * image.GetColor().a);
     }
@@ -883,8 +896,7 @@ namespace Platform
             found = m_inlineSprites.emplace(key, sheet ? sheet->GetSprite(spriteName) : nullptr).first;
         }
         const std::shared_ptr<Sprite>& sprite = found->second;
-        uint64_t stamp = 0;
-        SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture(), &stamp) : nullptr;
+        Picture* texture = sprite && sprite->GetTexture() ? PictureOf(sprite->GetTexture()) : nullptr;
         if (!texture) return;
         // A square on the baseline, as tall as the text's capitals and a bit.
         const float size = pixels, left = x + pixels * (k_inlineSpriteAdvance - 1.0f) / 2, top = baseline - pixels * 0.85f;
@@ -892,8 +904,7 @@ namespace Platform
         quad.corners = {at(left, top + size), at(left, top), at(left + size, top), at(left + size, top + size)};
         quad.uv = SpriteUv(*sprite);
         quad.colours.fill(Color32(255, 255, 255, alpha));
-        quad.texture = texture;
-        quad.stamp = stamp;
+        quad.picture = texture;
         DrawQuad(quad);
         ++m_stats.glyphs;
     }
@@ -914,13 +925,21 @@ namespace Platform
             SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
             if (dst.w <= 0 || dst.h <= 0) return;
             const Color32 colour = q.colours[0];
-            if (!q.texture)
+            if (!q.texture && !q.picture)
             {
                 FillRect(dst, colour);
                 return;
             }
             int tw = 0, th = 0;
-            SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+            if (q.picture)
+            {
+                tw = q.picture->pixels->Width();
+                th = q.picture->pixels->Height();
+            }
+            else
+            {
+                SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+            }
             // Which way the picture runs on the screen, from its corners and
             // from its texture coordinates.
             bool mirroredX = (c[2].x < c[1].x) != (q.uv[2].x < q.uv[1].x);
@@ -931,17 +950,19 @@ namespace Platform
                          static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
                          static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
             if (src.w <= 0 || src.h <= 0) return;
+            int flip = (mirroredX ? SDL_FLIP_HORIZONTAL : 0) | (mirroredY ? SDL_FLIP_VERTICAL : 0);
+            if (CopyStretched(q, src, dst, flip)) return;
+            SDL_Texture* texture = q.picture ? TextureOf(*q.picture) : q.texture;
+            if (!texture) return;
             SdlFrame::Op op;
             op.colour = colour;
-            op.texture = q.texture;
-            op.stamp = q.stamp;
+            op.texture = texture;
+            op.stamp = q.picture ? q.picture->stamp : q.stamp;
             op.src = src;
             op.dst = dst;
             op.clip = m_clip;
             // As SDL's software renderer places it: the corner and the sizes cut to whole pixels.
             const PixelRect placed{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-            int flip = (mirroredX ? SDL_FLIP_HORIZONTAL : 0) | (mirroredY ? SDL_FLIP_VERTICAL : 0);
-            if (CopyStretched(q, src, dst, flip)) return;
             if (flip)
             {
                 op.kind = SdlFrame::Op::Kind::Flipped;
@@ -958,10 +979,12 @@ namespace Platform
             }
             return;
         }
+        SDL_Texture* texture = q.picture ? TextureOf(*q.picture) : q.texture;
+        if ((q.picture || q.texture) && !texture) return;
         SDL_Vertex vertices[4];
         for (size_t i = 0; i < 4; ++i) vertices[i] = Vertex(c[i], q.uv[i], q.colours[i]);
         static const int k_indices[6] = {0, 1, 2, 0, 2, 3};
-        DrawTriangles(vertices, 4, k_indices, 6, q.texture, q.stamp, SDL_BLENDMODE_BLEND);
+        DrawTriangles(vertices, 4, k_indices, 6, texture, q.picture ? q.picture->stamp : q.stamp, SDL_BLENDMODE_BLEND);
     }
 
     void SdlRenderer::DrawTriangles(const SDL_Vertex* vertices, int count, const int* indices, int indexCount, SDL_Texture* texture, uint64_t stamp,
@@ -1031,10 +1054,11 @@ namespace Platform
         m_now->Add(op);
     }
 
-    void SdlRenderer::DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture,
-                                  uint64_t stamp)
+    void SdlRenderer::DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, Picture* picture)
     {
         if (points.size() < 3) return;
+        SDL_Texture* texture = picture ? TextureOf(*picture) : nullptr;
+        if (picture && !texture) return;
         std::vector<SDL_Vertex> vertices;
         for (size_t i = 0; i < points.size(); ++i) vertices.push_back(Vertex(points[i], uv[i], colour));
         std::vector<int> indices;
@@ -1044,7 +1068,7 @@ namespace Platform
             indices.push_back(static_cast<int>(i));
             indices.push_back(static_cast<int>(i + 1));
         }
-        DrawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()), texture, stamp,
-                      SDL_BLENDMODE_BLEND);
+        DrawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()), texture,
+                      picture ? picture->stamp : 0, SDL_BLENDMODE_BLEND);
     }
 }

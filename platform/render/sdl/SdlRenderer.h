@@ -43,6 +43,7 @@ namespace Platform
         int Height() const override;
         void Draw() override;
         Texture Capture() override;
+        bool ReadRows(int y, int count, uint8_t* rgba) override;
         const RenderStats& LastStats() const override { return m_stats; }
         bool HasFont() const override;
 
@@ -52,12 +53,28 @@ namespace Platform
         // A quad to draw: corners in target pixels (bottom-left, top-left,
         // top-right, bottom-right of the picture), texture coordinates of
         // the same corners, a colour per corner.
+        struct Picture;
         struct Quad
         {
             std::array<Vector2, 4> corners{};
             std::array<Vector2, 4> uv{};
             std::array<Color32, 4> colours{};
+            // A picture of the game's, or a texture of the renderer's own (a glyph).
+            Picture* picture = nullptr;
             SDL_Texture* texture = nullptr;
+            uint64_t stamp = 0;
+        };
+
+        // A picture drawn lately: its pixels are the game's decoded ones,
+        // which the copies at the drawn size are made from; SDL's texture of
+        // it is made only for what SDL draws itself (turned pictures,
+        // pictures in several colours).
+        struct Picture
+        {
+            std::weak_ptr<Texture> source;
+            const Texture* pixels = nullptr;
+            SDL_Texture* texture = nullptr;
+            uint64_t lastFrame = 0;
             uint64_t stamp = 0;
         };
 
@@ -86,17 +103,19 @@ namespace Platform
         void FillRect(const SDL_FRect& area, Color32 colour);
         void DrawTriangles(const SDL_Vertex* vertices, int count, const int* indices, int indexCount, SDL_Texture* texture, uint64_t stamp,
                            uint8_t blend);
-        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture, uint64_t stamp);
+        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, Picture* picture);
         // Clips what follows to a target rectangle; to the screen's picture for none.
         void SetClip(const Rect* target);
         Rect ToTargetRect(const Rect& screen) const;
-        SDL_Texture* TextureOf(const std::shared_ptr<Texture>& texture, uint64_t* stamp);
-        // The frame's stretched or mirrored pictures through their copies at
-        // the drawn size; false when the quad is left to SDL.
+        Picture* PictureOf(const std::shared_ptr<Texture>& texture);
+        // SDL's texture of the picture, made when first asked for; null when it cannot be made.
+        SDL_Texture* TextureOf(Picture& picture);
+        // The frame's upright pictures through their copies at the drawn
+        // size; false when the quad is left to SDL.
         bool CopyStretched(const Quad& quad, const SDL_Rect& from, const SDL_FRect& to, int flip);
-        // Textures not drawn for a while go, with their stretched copies.
+        // Pictures not drawn for a while go, with their copies and textures.
         void SweepTextures();
-        void Retire(SDL_Texture* texture);
+        void Retire(Picture& picture);
 
         SDL_Renderer* m_renderer = nullptr;
         SDL_Surface* m_surface = nullptr; // offscreen only
@@ -104,21 +123,13 @@ namespace Platform
 
         std::unique_ptr<SdlGlyphCache> m_glyphs;
         std::unique_ptr<SdlScaledCopies> m_scaled;
-        struct CachedTexture
-        {
-            std::weak_ptr<Texture> source;
-            SDL_Texture* texture = nullptr;
-            uint64_t lastFrame = 0;
-            uint64_t stamp = 0;
-        };
-        std::unordered_map<const Texture*, CachedTexture> m_textures;
-        uint64_t m_stamps = 0;
+        std::unordered_map<const Texture*, Picture> m_textures;
+        // Stamps of pictures, apart from the glyph cache's.
+        uint64_t m_stamps = uint64_t(1) << 48;
         // Textures that went while the frame was recorded, destroyed once it is drawn.
         std::vector<SDL_Texture*> m_retired;
         // Inline pictures of labels by "sheet/name" (none when missing).
         std::unordered_map<std::string, std::shared_ptr<Sprite>> m_inlineSprites;
-        // The picture each texture was made from, by texture.
-        std::unordered_map<SDL_Texture*, const Texture*> m_sources;
         uint64_t m_frame = 0;
         RenderStats m_stats;
 

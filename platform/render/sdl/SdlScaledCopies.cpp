@@ -15,17 +15,17 @@ namespace Platform
 {
     size_t SdlScaledCopies::KeyHash::operator()(const Key& key) const
     {
-        size_t hash = std::hash<const void*>()(key.source);
+        size_t hash = std::hash<uint64_t>()(key.source);
         for (uint32_t part : {static_cast<uint32_t>(key.x), static_cast<uint32_t>(key.y), static_cast<uint32_t>(key.w), static_cast<uint32_t>(key.h),
                               static_cast<uint32_t>(key.width), static_cast<uint32_t>(key.height), key.tint, static_cast<uint32_t>(key.flip)})
             hash ^= std::hash<uint32_t>()(part) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
         return hash;
     }
 
-    const SdlScaledCopies::Copy* SdlScaledCopies::Get(SDL_Texture* source, const Texture& pixels, int x, int y, int w, int h, int width, int height,
+    const SdlScaledCopies::Copy* SdlScaledCopies::Get(uint64_t source, const Texture& pixels, int x, int y, int w, int h, int width, int height,
                                                       Color32 tint, int flip)
     {
-        if (!source || w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
+        if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
         if (static_cast<int64_t>(width) * height > k_maxPixels) return nullptr;
         if (x < 0 || y < 0 || x + w > pixels.Width() || y + h > pixels.Height()) return nullptr;
         const uint32_t packed = static_cast<uint32_t>(tint.a) << 24 | static_cast<uint32_t>(tint.r) << 16 | static_cast<uint32_t>(tint.g) << 8 | tint.b;
@@ -84,6 +84,7 @@ namespace Platform
         SDL_FreeSurface(part);
         SDL_FreeSurface(whole);
         if (!made) return nullptr;
+        m_bytes += copy.pixels.size() * sizeof(uint32_t);
         return &m_copies.emplace(key, std::move(copy)).first->second;
     }
 
@@ -133,14 +134,43 @@ namespace Platform
         }
     }
 
-    void SdlScaledCopies::Forget(SDL_Texture* source)
+    void SdlScaledCopies::Forget(uint64_t source)
     {
-        std::erase_if(m_copies, [source](const auto& entry) { return entry.first.source == source; });
+        std::erase_if(m_copies, [&](const auto& entry) {
+            if (entry.first.source != source) return false;
+            m_bytes -= entry.second.pixels.size() * sizeof(uint32_t);
+            return true;
+        });
     }
 
     void SdlScaledCopies::EndFrame()
     {
         ++m_frame;
-        std::erase_if(m_copies, [this](const auto& entry) { return m_frame - entry.second.lastFrame > k_keepFrames; });
+        auto drop = [&](const Copy& copy) { m_bytes -= copy.pixels.size() * sizeof(uint32_t); };
+        std::erase_if(m_copies, [&](const auto& entry) {
+            if (m_frame - entry.second.lastFrame <= k_keepFrames) return false;
+            drop(entry.second);
+            return true;
+        });
+        if (m_bytes <= k_keepBytes) return;
+        // The frame just drawn keeps all of its own.
+        std::vector<std::pair<uint64_t, const Key*>> older;
+        for (const auto& [key, copy] : m_copies)
+            if (copy.lastFrame + 1 < m_frame) older.emplace_back(copy.lastFrame, &key);
+        std::sort(older.begin(), older.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Key> going;
+        size_t bytes = m_bytes;
+        for (const auto& [frame, key] : older)
+        {
+            if (bytes <= k_keepBytes) break;
+            bytes -= m_copies.at(*key).pixels.size() * sizeof(uint32_t);
+            going.push_back(*key);
+        }
+        for (const Key& key : going)
+        {
+            auto found = m_copies.find(key);
+            drop(found->second);
+            m_copies.erase(found);
+        }
     }
 }

@@ -234,6 +234,16 @@ namespace
             renderer->Draw();
         }
         EXPECT_EQ(renderer->LastStats().keptTextures, 7);
+        // Large copies made frame after frame do not pile up: past a
+        // budget, the ones drawn longest ago go first (each of these is
+        // 3.7 MB; twenty are kept for no more than a few).
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            sprite->SetSize({5.0f + 0.01f * static_cast<float>(frame + 1), 5});
+            Step();
+            renderer->Draw();
+        }
+        EXPECT_LE(renderer->LastStats().keptTextures, 10);
         // The label and the picture leave the screen; the picture's texture stays alive here.
         Object::Destroy(&label->GetGameObject());
         Object::Destroy(picture);
@@ -397,6 +407,12 @@ namespace
     TEST_F(RendererTest, SavesScreenshotsAsPngAndSaysWhyNot)
     {
         Square("Red", {0, 0, 0}, {2, 2}, k_red);
+        // A stretched picture's shades, over many bands of rows.
+        GameObject* picture = GameObject::Create("Picture");
+        picture->GetTransform().SetPosition({0, -3, 0});
+        auto* shades = picture->AddComponent<SpriteRenderer>();
+        shades->SetSprite(std::make_shared<Sprite>(Quadrants(), Rect(0, 0, 2, 2), Sprite::k_pivotCentre));
+        shades->SetSize({3, 2});
         Step();
         auto renderer = Offscreen(270, 480);
         const std::string path = DataFolder() + "/shot.png";
@@ -409,6 +425,7 @@ namespace
         EXPECT_EQ(decoded->Width(), 270);
         EXPECT_EQ(decoded->Height(), 480);
         EXPECT_TRUE(Near(decoded->GetPixel(135, 240), k_red));
+        EXPECT_EQ(decoded->Pixels(), renderer->Capture().Pixels());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DataFolder()), std::filesystem::directory_iterator()), 1)
             << "no temporary file left";
 
