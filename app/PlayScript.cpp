@@ -144,10 +144,10 @@ namespace Murro
                 step.argument = std::string(name);
                 step.drag = {static_cast<float>(*dx), static_cast<float>(*dy)};
             }
-            else if (word == "back" || word == "quit")
+            else if (word == "back" || word == "quit" || word == "audit")
             {
                 if (!rest.empty()) return bad(std::string(word) + " takes nothing after it, got '" + std::string(rest) + "'");
-                step.kind = word == "back" ? Kind::Back : Kind::Quit;
+                step.kind = word == "back" ? Kind::Back : word == "audit" ? Kind::Audit : Kind::Quit;
             }
             else if (word == "key")
             {
@@ -205,6 +205,7 @@ namespace Murro
         case Kind::Key: return "key " + step.argument;
         case Kind::Type: return "type " + step.argument + " " + step.text;
         case Kind::Screenshot: return "screenshot " + step.argument;
+        case Kind::Audit: return "audit";
         case Kind::Quit: return "quit";
         }
         return "?";
@@ -238,7 +239,23 @@ namespace Murro
         return Status::Failed;
     }
 
-    PlayScript::Status PlayScript::Advance(const ScreenshotTaker& screenshot)
+    bool PlayScript::Audited(const Step& step, const Auditor& audit)
+    {
+        std::string error = "no renderer";
+        std::optional<std::vector<std::string>> findings = audit ? audit(error) : std::nullopt;
+        if (!findings)
+        {
+            Fail(step, "audit: " + error);
+            return false;
+        }
+        if (findings->empty()) return true;
+        std::string message = "the screen audit found " + std::to_string(findings->size()) + (findings->size() == 1 ? " fault:" : " faults:");
+        for (const std::string& finding : *findings) message += "\n  " + finding;
+        Fail(step, message);
+        return false;
+    }
+
+    PlayScript::Status PlayScript::Advance(const ScreenshotTaker& screenshot, const Auditor& audit)
     {
         if (m_failure.line) return Status::Failed;
         while (m_next < m_steps.size())
@@ -362,10 +379,16 @@ namespace Murro
                 done();
                 return Status::Running;
             }
+            case Kind::Audit:
+                if (!Audited(step, audit)) return Status::Failed;
+                done();
+                break;
             case Kind::Screenshot:
             {
                 std::string error = "no renderer";
                 if (!screenshot || !screenshot(step.argument, error)) return Fail(step, "screenshot: " + error);
+                // After the picture, which shows what the audit finds.
+                if (m_auditAtScreenshots && !Audited(step, audit)) return Status::Failed;
                 done();
                 break;
             }

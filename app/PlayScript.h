@@ -36,6 +36,8 @@ namespace Murro
     //                       types the rest of the line into it, one character
     //                       a frame as a keyboard would, then Return ends the edit
     //   screenshot FILE     the present frame as a PNG file
+    //   audit               examines what the screen shows (ScreenAudit)
+    //                       and stops the script on any fault it finds
     //   quit                end the program
     //
     // A step that gives input (tap, a tap-if that tapped, back, key, type,
@@ -66,6 +68,9 @@ namespace Murro
 
         // Writes the present frame to a file; false with the reason.
         using ScreenshotTaker = std::function<bool(const std::string& path, std::string& error)>;
+        // Examines the screen: its faults, one a line ("object: fault"),
+        // none for a sound screen; nullopt, with the reason, when it cannot.
+        using Auditor = std::function<std::optional<std::vector<std::string>>(std::string& error)>;
 
         // The steps of a script's text; nullopt with the first line that is
         // no step (an unknown step, a missing or ill-formed argument).
@@ -73,12 +78,14 @@ namespace Murro
         static std::optional<PlayScript> Load(const std::string& path, Failure& failure);
 
         // Carries out the steps that are due before the next frame.
-        Status Advance(const ScreenshotTaker& screenshot);
+        Status Advance(const ScreenshotTaker& screenshot, const Auditor& audit = nullptr);
+        // Every screenshot step audits the screen after its picture, as an audit step does.
+        void SetAuditAtScreenshots(bool audit) { m_auditAtScreenshots = audit; }
         const Failure& GetFailure() const { return m_failure; }
         bool IsDone() const { return m_next >= m_steps.size(); }
 
     private:
-        enum class Kind { Wait, WaitFor, Tap, TapIf, Drag, Back, Key, Type, Screenshot, Quit };
+        enum class Kind { Wait, WaitFor, Tap, TapIf, Drag, Back, Key, Type, Screenshot, Audit, Quit };
 
         struct Step
         {
@@ -101,6 +108,8 @@ namespace Murro
         // The object a tap step takes, or null.
         static Platform::GameObject* TapTarget(const Step& step);
         Status Fail(const Step& step, std::string message);
+        // False after failing the step when the audit finds a fault.
+        bool Audited(const Step& step, const Auditor& audit);
 
         std::vector<Step> m_steps;
         size_t m_next = 0;
@@ -111,5 +120,6 @@ namespace Murro
         // Where the drag in progress pressed.
         Platform::Vector2 m_dragFrom;
         Failure m_failure;
+        bool m_auditAtScreenshots = false;
     };
 }

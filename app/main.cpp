@@ -2,7 +2,9 @@
 #include "app/AppDirectors.h"
 #include "app/PlayScript.h"
 #include "app/WindowLifecycle.h"
+#include "framework/data/FileSystem.h"
 #include "framework/data/JsonWrapper.h"
+#include "framework/ui/ScreenAudit.h"
 #include "game/core/GameProgressService.h"
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/UserBankService.h"
@@ -11,6 +13,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -38,6 +41,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +66,7 @@ namespace
         bool headless = false;
         bool fast = false;
         bool offline = false;
+        bool audit = false;
         double latency = 0; // seconds
         bool help = false;
         long frames = -1; // no limit
@@ -76,7 +81,7 @@ namespace
     void PrintHelp()
     {
         std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--seed N] [--park FILE]\n"
-                    "             [--bank ID=N,...] [--screenshot FILE] [--script FILE]\n"
+                    "             [--bank ID=N,...] [--screenshot FILE] [--script FILE] [--audit]\n"
                     "\n"
                     "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
                     "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
@@ -108,8 +113,11 @@ namespace
                     "  --script FILE      play the steps of the file as the frames run, one a line:\n"
                     "                     wait N, wait-for NAME[|NAME...] [N], tap NAME, tap-if NAME,\n"
                     "                     drag NAME DX DY (pixels right and up, over 6 frames), back, key NAME,\n"
-                    "                     screenshot FILE, quit; # starts a comment. A step that cannot\n"
-                    "                     be carried out stops the program with exit code 3\n"
+                    "                     type NAME TEXT, screenshot FILE, audit (examines what the\n"
+                    "                     screen shows for faults a player would see), quit; # starts\n"
+                    "                     a comment. A step that cannot be carried out, and an audit\n"
+                    "                     that finds a fault, stop the program with exit code 3\n"
+                    "  --audit            with --script: every screenshot step audits the screen too\n"
                     "  -h, --help         print this help and exit\n"
                     "\n"
                     "In a window the left mouse button is the finger and Escape the back key;\n"
@@ -229,6 +237,10 @@ namespace
             else if (arg == "--offline")
             {
                 options.offline = true;
+            }
+            else if (arg == "--audit")
+            {
+                options.audit = true;
             }
             else if (arg == "--frames")
             {
@@ -370,6 +382,23 @@ namespace
             return true;
         }
 
+        // The screen audit, on the frames a screenshot would show, by a
+        // renderer of its own, as a screenshot's.
+        std::optional<std::vector<std::string>> Audit(std::string& error)
+        {
+            std::unique_ptr<Platform::Renderer> offscreen =
+                Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            if (!offscreen) return std::nullopt;
+            std::vector<std::string> lines;
+            for (const CoreFramework::ScreenFinding& finding : CoreFramework::ScreenAudit::Examine(*offscreen))
+            {
+                lines.push_back(finding.object + ": " + finding.fault);
+                Platform::Log::Warning("Screen audit: " + lines.back());
+            }
+            if (lines.empty()) Platform::Log::Info("Screen audit: nothing to report");
+            return lines;
+        }
+
         // The last frame for --screenshot, once, while the world still stands.
         void FinalScreenshot()
         {
@@ -425,13 +454,23 @@ int main(int argc, char** argv)
     }
     // A game that cannot save would lose the player's progress without a word.
     const std::string& data = Platform::Application::DataFolder();
-    for (const std::string& folder : {data, Platform::Application::PersistentDataPath(), Platform::Application::TemporaryCachePath()})
+    // The save files' and the cache's own folders too: one of them made
+    // read-only, or a file in its place, stops every save as surely.
+    const std::string persistent = Platform::Application::PersistentDataPath();
+    const std::string cache = Platform::Application::TemporaryCachePath();
+    for (const std::string& folder : {data, persistent, cache, persistent + "/" + CoreFramework::FileSystem::k_persistentSaveDataPath,
+                                      cache + "/" + CoreFramework::FileSystem::k_cacheDataPath})
     {
         if (auto problem = WhyNotWritable(folder, folder == data ? "the data folder " + data : folder + " in the data folder"))
         {
             std::fprintf(stderr, "murro: %s\n", problem->c_str());
             return k_exitFailed;
         }
+    }
+    if (options.audit && options.script.empty())
+    {
+        std::fprintf(stderr, "murro: --audit audits the screenshot steps of a script: it needs --script\n");
+        return k_exitUsage;
     }
     Session session(options);
     if (!options.script.empty())
@@ -448,6 +487,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "murro: script %s line %d: %s\n", options.script.c_str(), failure.line, failure.message.c_str());
             return k_exitScriptFailed;
         }
+        session.script->SetAuditAtScreenshots(options.audit);
     }
 
     Platform::Log::SetFile(Platform::Application::DataFolder() + "/murro.log");
@@ -514,6 +554,7 @@ int main(int argc, char** argv)
     const Murro::PlayScript::ScreenshotTaker takeScreenshot = [&session](const std::string& path, std::string& error) {
         return session.Screenshot(path, error);
     };
+    const Murro::PlayScript::Auditor audit = [&session](std::string& error) { return session.Audit(error); };
     // Ends the run after the frame that has just been drawn.
     auto quit = [&](const std::string& reason, bool pause) {
         Platform::Log::Info(reason);
@@ -544,7 +585,7 @@ int main(int argc, char** argv)
         }
         if (session.script)
         {
-            Murro::PlayScript::Status status = session.script->Advance(takeScreenshot);
+            Murro::PlayScript::Status status = session.script->Advance(takeScreenshot, audit);
             if (status == Murro::PlayScript::Status::Failed)
             {
                 const Murro::PlayScript::Failure& failure = session.script->GetFailure();
@@ -561,6 +602,7 @@ int main(int argc, char** argv)
             }
         }
         Platform::Log::SetFrame(frame + 1);
+        Platform::KillSwitch::Frame(frame + 1);
         engine.Step(delta);
         ++frame;
         if (options.frames > 0 && frame >= options.frames && !engine.HasQuit())
@@ -588,5 +630,7 @@ int main(int argc, char** argv)
     Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");
+    if (const int64_t operations = Platform::KillSwitch::FileOperations(); operations >= 0)
+        std::fprintf(stderr, "murro: %lld file operations\n", static_cast<long long>(operations));
     return session.exitCode;
 }

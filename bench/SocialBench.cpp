@@ -22,7 +22,7 @@
 #include "overlay/social/TitleNewsHandler.h"
 #include "overlay/social/UserMessageFactory.h"
 #include "overlay/social/UserMessageService.h"
-#include "platform/backend/BackendDatabase.h"
+#include "platform/backend/SqliteBackendStore.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -163,14 +163,14 @@ namespace
         // Both sides of 200 confirmed friendships, as the friendship functions leave them.
         void Befriend(const std::string& me) const
         {
-            Platform::BackendDatabase db;
+            Platform::SqliteBackendStore db;
             db.Open(backend->DatabaseFile());
-            Platform::BackendDatabase::Transaction transaction(db);
+            Platform::BackendStore::Transaction transaction(db);
             for (int i = 0; i < k_friends; ++i)
             {
-                Platform::BackendDatabase::Statement(db, "INSERT INTO players (player_id, created) VALUES (?1, 0);").Text(1, FriendID(i)).Run();
+                Platform::BackendStore::Statement(db, "INSERT INTO players (player_id, created) VALUES (?1, 0);").Text(1, FriendID(i)).Run();
                 for (const auto& [a, b] : {std::pair{me, FriendID(i)}, std::pair{FriendID(i), me}})
-                    Platform::BackendDatabase::Statement(db, "INSERT INTO friends (player_id, friend_id, tags, created) VALUES (?1, ?2, '', 0);")
+                    Platform::BackendStore::Statement(db, "INSERT INTO friends (player_id, friend_id, tags, created) VALUES (?1, ?2, '', 0);")
                         .Text(1, a)
                         .Text(2, b)
                         .Run();

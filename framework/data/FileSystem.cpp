@@ -4,6 +4,7 @@
 #include "framework/core/TaskSchedulerService.h"
 #include "framework/util/Utf8.h"
 #include "platform/core/Application.h"
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 
 #include <openssl/evp.h>
@@ -263,11 +264,19 @@ namespace CoreFramework
         // Writes next to the target and renames over it, so that nobody ever
         // reads half a file: not the main thread copying a backup while the
         // save writer writes, and not the next run after a crash mid-write.
-        bool WriteAtomically(const std::string& absolutePath, const void* data, size_t size)
+        // The moments a kill can come between, counted for the player's own
+        // data only (the cache holds nothing a kill can lose).
+        void Operation(bool counted, std::string_view what, const std::string& path)
+        {
+            if (counted) Platform::KillSwitch::FileOperation(what, path);
+        }
+
+        bool WriteAtomically(const std::string& absolutePath, const void* data, size_t size, bool counted)
         {
             if (!FileSystem::CreateAbsoluteDirectory(absolutePath)) return false;
             OwnTemporaryFile own(absolutePath);
             const std::string& temporary = own.Path();
+            Operation(counted, "create", temporary);
             int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (fd < 0)
             {
@@ -277,6 +286,7 @@ namespace CoreFramework
             const char* cursor = static_cast<const char*>(data);
             size_t left = size;
             bool ok = true;
+            Operation(counted, "write", temporary);
             while (left > 0)
             {
                 ssize_t written = ::write(fd, cursor, left);
@@ -290,6 +300,7 @@ namespace CoreFramework
                 left -= static_cast<size_t>(written);
             }
             int error = ok ? 0 : errno;
+            if (ok) Operation(counted, "sync", temporary);
             if (ok && ::fsync(fd) != 0)
             {
                 ok = false;
@@ -300,6 +311,7 @@ namespace CoreFramework
                 ok = false;
                 error = errno;
             }
+            if (ok) Operation(counted, "rename", absolutePath);
             if (ok && ::rename(temporary.c_str(), absolutePath.c_str()) != 0)
             {
                 ok = false;
@@ -534,13 +546,13 @@ namespace CoreFramework
     bool FileSystem::WriteTextFile(std::string_view data, std::string_view relativePath, Location location)
     {
         auto path = Resolve(relativePath, location);
-        return path && WriteAtomically(*path, data.data(), data.size());
+        return path && WriteAtomically(*path, data.data(), data.size(), location == Location::Persistent);
     }
 
     bool FileSystem::WriteBinaryFile(std::span<const uint8_t> data, std::string_view relativePath, Location location)
     {
         auto path = Resolve(relativePath, location);
-        return path && WriteAtomically(*path, data.data(), data.size());
+        return path && WriteAtomically(*path, data.data(), data.size(), location == Location::Persistent);
     }
 
     bool FileSystem::WriteTextFileAsync(std::string data, std::string relativePath, Location location, WriteAction action)
@@ -618,7 +630,9 @@ namespace CoreFramework
         // either the old copy or the new one.
         OwnTemporaryFile own(*to);
         const std::string& temporary = own.Path();
+        Operation(location == Location::Persistent, "copy", *from);
         fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec);
+        if (!ec) Operation(location == Location::Persistent, "rename", *to);
         if (!ec) fs::rename(temporary, *to, ec);
         if (ec)
         {
@@ -642,6 +656,7 @@ namespace CoreFramework
             Platform::Log::Error("Cannot delete " + *path + ": it is a folder");
             return false;
         }
+        Operation(location == Location::Persistent, "delete", *path);
         fs::remove(*path, ec);
         if (ec)
         {
@@ -657,6 +672,7 @@ namespace CoreFramework
         if (!path) return false;
         std::error_code ec;
         if (!fs::is_directory(fs::symlink_status(*path, ec))) return true;
+        Operation(location == Location::Persistent, "delete", *path);
         fs::remove_all(*path, ec);
         if (ec)
         {

@@ -131,15 +131,26 @@ namespace CoreFramework
         using Location = FileSystem::Location;
         const std::string file = GetFilePath(*savable);
 
-        if (FileSystem::DoesFileExist(file, Location::Persistent))
+        const std::string backup = GetBackupFilePath(*savable);
+        const bool hasFile = FileSystem::DoesFileExist(file, Location::Persistent);
+        // A save file that went missing (deleted by hand, a cleaner, a sync
+        // tool) while its backup stayed is the player's data all the same:
+        // the backup is read, as for a save file that does not read.
+        if (hasFile || FileSystem::DoesFileExist(backup, Location::Persistent))
         {
-            Json::JsonValue data = Json::JsonWrapper::ParseJsonFile(file, Location::Persistent);
-            if (!data.IsNull() && TryDeserialize(*savable, data, file)) return savable->IsLoaded();
-            // The backup is not copied back: the next save finds no save file,
-            // makes no backup, and writes a new save file, so the backup keeps
-            // the last good state until then.
-            FileSystem::DeleteFile(file, Location::Persistent);
-            const std::string backup = GetBackupFilePath(*savable);
+            if (hasFile)
+            {
+                Json::JsonValue data = Json::JsonWrapper::ParseJsonFile(file, Location::Persistent);
+                if (!data.IsNull() && TryDeserialize(*savable, data, file)) return savable->IsLoaded();
+                // The backup is not copied back: the next save finds no save
+                // file, makes no backup, and writes a new save file, so the
+                // backup keeps the last good state until then.
+                FileSystem::DeleteFile(file, Location::Persistent);
+            }
+            else
+            {
+                Platform::Log::Warning(file + " is missing: reading its backup");
+            }
             Json::JsonValue backupData = Json::JsonWrapper::ParseJsonFile(backup, Location::Persistent);
             if (!backupData.IsNull() && TryDeserialize(*savable, backupData, backup)) return savable->IsLoaded();
         }

@@ -75,6 +75,11 @@ namespace CoreFramework
 
     void SaveService::ServiceUpdate()
     {
+        if (m_writeFailed && !m_writeFailureReported)
+        {
+            m_writeFailureReported = true;
+            OnWriteFailed.Invoke();
+        }
         if (!m_saveRequested) return;
         m_saveRequested = false;
         std::vector<ISavable*> savables = m_savables;
@@ -127,12 +132,26 @@ namespace CoreFramework
         return found != m_writtenSequences.end() && found->second >= sequence;
     }
 
+    bool SaveService::IsDone(const std::string& fileName, uint64_t sequence) const
+    {
+        if (sequence == 0) return true;
+        std::lock_guard lock(m_jobQueueMutex);
+        auto found = m_doneSequences.find(fileName);
+        return found != m_doneSequences.end() && found->second >= sequence;
+    }
+
     void SaveService::Execute(const SaveData& job, const char* errorPrefix)
     {
         const bool written = RunJob(job, errorPrefix);
         std::lock_guard lock(m_jobQueueMutex);
         --s_jobsInFlight;
-        if (!written) return;
+        uint64_t& done = m_doneSequences[job.m_fileName];
+        if (job.m_sequence > done) done = job.m_sequence;
+        if (!written)
+        {
+            m_writeFailed = true;
+            return;
+        }
         uint64_t& sequence = m_writtenSequences[job.m_fileName];
         if (job.m_sequence > sequence) sequence = job.m_sequence;
     }

@@ -101,6 +101,16 @@ namespace CoreFramework
         // Whether the file has been written by its job of that number or a
         // later one (a job that failed writes nothing). True for 0.
         bool IsWritten(const std::string& fileName, uint64_t sequence) const;
+        // Whether its job of that number or a later one has been run, written
+        // or failed: a caller that would wait for a file that cannot be
+        // written (a full disk, a folder in its place) goes on without it.
+        bool IsDone(const std::string& fileName, uint64_t sequence) const;
+
+        // Raised once a run, on the main thread at the update after the
+        // first job that could not be written: the player is to be told
+        // that the device is not keeping the game.
+        Platform::Event<> OnWriteFailed;
+        bool HasWriteFailed() const { return m_writeFailed.load(); }
 
         // Every registered savable is saved at the next update, once however
         // often this is called.
@@ -170,6 +180,10 @@ namespace CoreFramework
         uint64_t m_lastSequence = 0;
         std::unordered_map<std::string, uint64_t> m_queuedSequences;
         std::unordered_map<std::string, uint64_t> m_writtenSequences;
+        std::unordered_map<std::string, uint64_t> m_doneSequences;
+        // Set by whoever writes; reported by the main thread, once.
+        std::atomic<bool> m_writeFailed{false};
+        bool m_writeFailureReported = false;
         // Load routines still running (normally one).
         std::vector<Platform::RoutineHandle> m_routines;
     };

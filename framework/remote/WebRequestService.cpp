@@ -161,7 +161,11 @@ namespace CoreFramework
         m_activeRequests.erase(id);
         if (http->IsNetworkError() || http->IsHttpError())
         {
-            Platform::Log::Error("Web request to " + request->m_url + " failed: " + http->Error());
+            // No network is the player's everyday; a server answering with an
+            // error status is a fault of the server or of what names the address.
+            const std::string message = "Web request to " + request->m_url + " failed: " + http->Error();
+            if (http->IsHttpError()) Platform::Log::Error(message);
+            else Platform::Log::Warning(message);
             OnRequestFailed(*request);
         }
         else

@@ -18,6 +18,9 @@ namespace CoreFramework
         // The text from the first loaded category that holds the key; the key
         // itself when none does (and for a service that keeps no such order).
         virtual std::string GetText(const std::string& key) { return key; }
+        // Whether the text is a key that was looked up and that no loaded
+        // category holds (a screen showing it shows the bare key).
+        virtual bool IsMissingKey(const std::string& /*text*/) { return false; }
 
         // The implementing service of the global director; null when there is none.
         static ILocalisedTexts* Find();

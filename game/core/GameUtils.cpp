@@ -68,6 +68,8 @@ namespace Murro
 
     std::shared_ptr<Platform::Sprite> GameUtils::GetSpeakerSprite(const std::string& speakerID) { return GetSprite(k_speakerPath, speakerID); }
 
+    std::shared_ptr<Platform::Sprite> GameUtils::GetIconSprite(const std::string& iconID) { return GetSprite(k_iconPath, iconID); }
+
     Platform::GameObject* GameUtils::CreateMoodlight(const CategoryData& categoryData, Platform::GameObject* parent)
     {
         if (categoryData.m_moodlight.empty()) return nullptr;

@@ -37,6 +37,7 @@ namespace Murro
         static constexpr const char* k_challengePath = "Images/Events/{0}";
         static constexpr const char* k_backgroundPath = "Images/Backgrounds/{0}";
         static constexpr const char* k_speakerPath = "Images/Speakers/PopUp{0}";
+        static constexpr const char* k_iconPath = "Images/Icons/{0}";
         static constexpr const char* k_moodlightPath = "Prefabs/Moodlight/{0}";
         static constexpr const char* k_vehicleFormat = "{0}{1}";
         static constexpr const char* k_vehiclePath = "Images/Vehicles/{0}";
@@ -80,6 +81,8 @@ namespace Murro
         static std::shared_ptr<Platform::Sprite> GetBackgroundSprite(const std::string& theme);
         static std::shared_ptr<Platform::Sprite> GetChallengeSprite(const std::string& challengeType);
         static std::shared_ptr<Platform::Sprite> GetSpeakerSprite(const std::string& speakerID);
+        // The interface's small pictures ("Padlock").
+        static std::shared_ptr<Platform::Sprite> GetIconSprite(const std::string& iconID);
 
         // The enclosure's mood light under the parent; none when it has none.
         static Platform::GameObject* CreateMoodlight(const CategoryData& categoryData, Platform::GameObject* parent);

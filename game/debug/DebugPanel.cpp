@@ -2,6 +2,7 @@
 
 #include "framework/core/GlobalDirector.h"
 #include "game/activities/ceremony/DebugCeremoniesView.h"
+#include "game/debug/DebugAlpha.h"
 #include "game/debug/DebugMenuView.h"
 #include "game/world/ui/ScreenParts.h"
 #include "platform/engine/GameObject.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UILayer.h"
+
+#include <functional>
 
 #include <utility>
 
@@ -116,12 +120,26 @@ namespace Murro
         return nullptr;
     }
 
+    void DebugPanel::MarkInterfaceLayers(Platform::Scene& scene, const Platform::GameObject* except)
+    {
+        std::function<void(Platform::GameObject&)> visit = [&](Platform::GameObject& object) {
+            if (&object == except) return;
+            if (auto* layer = object.GetComponent<Platform::UILayer>(); layer && !object.GetComponent<DebugAlpha>())
+                object.AddComponent<DebugAlpha>()->m_canvasGroup = layer;
+            for (auto& child : object.Children()) visit(*child);
+        };
+        for (auto& root : scene.RootObjects()) visit(*root);
+    }
+
     void DebugPanelHost::Update()
     {
         if (!CoreFramework::GlobalDirector::IsGlobalDirectorReady()) return;
         Platform::Scene* active = Platform::SceneManager::GetActiveScene();
         if (!active || active == Platform::SceneManager::KeptScene() || Panel()) return;
         std::erase_if(m_panels, [](const Platform::Handle<DebugMenuView>& handle) { return !handle; });
-        m_panels.emplace_back(DebugPanel::Build());
+        DebugMenuView* panel = DebugPanel::Build();
+        m_panels.emplace_back(panel);
+        // The panel's own layer stays: its control brings the interface back.
+        DebugPanel::MarkInterfaceLayers(*active, &panel->GetGameObject());
     }
 }

@@ -7,6 +7,7 @@
 
 namespace Platform
 {
+    class GameObject;
     class Scene;
 }
 
@@ -24,11 +25,15 @@ namespace Murro
         // The panel's screen layer in the active scene: the "Debug" control
         // and the hidden column of the panel's controls.
         static DebugMenuView* Build();
+        // Every interface layer of the scene but `except` gets the
+        // clean-footage fade (DebugAlpha), once.
+        static void MarkInterfaceLayers(Platform::Scene& scene, const Platform::GameObject* except);
     };
 
     // Put on the global director's object (kept across scenes): once the
     // director is ready, each scene that becomes active gets a panel of its
-    // own, which lives as long as that scene.
+    // own, which lives as long as that scene, and its interface layers the
+    // clean-footage fade.
     class DebugPanelHost : public Platform::Component
     {
     public:

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 
 namespace Murro
@@ -26,7 +27,9 @@ namespace Murro
         using Platform::GameObject;
         // Over the park map, under the top panel's shop and the popups.
         GameObject* layer = ScreenParts::Layer("BannerShopCanvas", 10, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.14f, 0.2f, 0.3f, 0.94f});
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.14f, 0.2f, 0.3f, 1});
         // Opaque to the pointer: no pole of the map is pressed through the shop.
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "BannerShopTitle", "<b>" + LocalisationExtension::LocaliseGame("BannerShopTitle") + "</b>", {900, 100}, {0, 860}, 56);

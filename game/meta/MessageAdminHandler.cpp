@@ -166,12 +166,12 @@ namespace Murro
             BeekeepingModel& model = m_progressService->GetBeekeepingModel();
             if (const JsonValue* bees = hive->Find(k_bees))
             {
-                model.m_bees = Amount(*bees);
+                model.m_bees = std::clamp(Amount(*bees), 0, BeekeepingService::k_maxBees);
                 m_progressService->RequestSave();
             }
             if (const JsonValue* honey = hive->Find(k_honey))
             {
-                model.m_honey = Amount(*honey);
+                model.m_honey = std::clamp(Amount(*honey), 0, BeekeepingService::k_maxHoney);
                 m_progressService->RequestSave();
             }
         }
@@ -180,7 +180,8 @@ namespace Murro
             for (size_t i = 0; i < Texts(*petting).size() && m_pettingService->ChooseNextAnimal(); ++i) m_pettingService->UnlockAnimal();
         if (const JsonDictionary* currencies = message.Get(UserMessageIdentifiers::k_keyCurrencies).TryObject())
             if (auto* bank = FindService<BankService>(services))
-                for (const auto& [currencyID, amount] : *currencies) bank->SetBalance(currencyID, Amount(amount));
+                // A balance is never below 0: a negative amount empties the currency.
+                for (const auto& [currencyID, amount] : *currencies) bank->SetBalance(currencyID, std::max(0, Amount(amount)));
     }
 
     void MessageAdminHandler::FastTrackPlayer(const std::vector<std::string>& codes)

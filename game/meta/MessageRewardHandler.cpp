@@ -89,7 +89,7 @@ namespace Murro
             std::shared_ptr<BannerData> banner = banners ? banners->GetItem(reward.m_value) : nullptr;
             if (!banner)
             {
-                Platform::Log::Error("A reward message names no banner " + std::to_string(reward.m_value) + "; nothing is granted");
+                Platform::Log::Warning("A reward message names no banner " + std::to_string(reward.m_value) + "; nothing is granted");
                 callback();
                 return;
             }
@@ -119,7 +119,8 @@ namespace Murro
             ShowInformation("", body, [referrals, callback] {
                 if (GameProgressService* progress = Progress())
                 {
-                    progress->m_referred += referrals;
+                    // A negative value takes back credit given, never more than was given.
+                    progress->m_referred = static_cast<int>(std::clamp<int64_t>(int64_t{progress->m_referred} + referrals, 0, INT32_MAX));
                     progress->RequestSave();
                 }
                 callback();

@@ -63,6 +63,9 @@ namespace Murro
                 // The header on top, the information text below the picture.
                 frame.body->GetRectTransform()->SetSizeDelta({k_size.x - 100, 200});
                 frame.body->GetRectTransform()->SetAnchoredPosition({0, 80});
+                // A longer text takes a smaller size, inside its box.
+                frame.body->SetAutoSizing(true);
+                frame.body->SetFontSizeLimits(26, frame.body->FontSize());
                 Platform::UI::Image* backing = PopupParts::Picture(panel, "Backing", {0, 400}, {800, 420});
                 Platform::UI::Image* image = PopupParts::Picture(panel, "Picture", {0, 400}, {400, 400});
                 Texts texts;

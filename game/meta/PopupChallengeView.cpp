@@ -261,6 +261,13 @@ namespace Murro
         {
             m_claiming = false;
             EnableBackButton();
+            // Refused: the row shows again what the record holds, and a
+            // reward still to claim listens for the next tap.
+            if (!row) return;
+            const ChallengeModel* model = Model();
+            if (model && IsClaimed(model, index)) return;
+            row->SetCompleted();
+            Listen(*row, true);
         }
     }
 

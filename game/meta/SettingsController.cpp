@@ -254,7 +254,7 @@ namespace Murro
     {
         if (!m_socialService) return ShowGameInfo(k_keyLinkFail);
         auto failed = Guard([this](const std::optional<Platform::BackendError>& error) {
-            Platform::Log::Error("Couldn't link the account: " + (error ? error->message : std::string()));
+            Platform::Log::Warning("Couldn't link the account: " + (error ? error->message : std::string()));
             const bool claimed = error && error->code == Platform::BackendErrorCode::k_linkedAccountAlreadyClaimed;
             if (!claimed || !m_connectionService) return ShowGameInfo(k_keyLinkFail);
             // The platform account belongs to another back-end account: the

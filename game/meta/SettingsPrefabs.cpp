@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/Toggle.h"
 
 namespace Murro
@@ -54,7 +55,9 @@ namespace Murro
     SettingsLocalDirector* SettingsPrefabs::BuildScene()
     {
         GameObject* layer = ScreenParts::Layer("SettingsCanvas", 20, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 0.94f});
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("SettingsTitle"), {900, 100}, {0, 860}, 56);
 

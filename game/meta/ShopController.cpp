@@ -44,8 +44,6 @@ namespace Murro
     namespace
     {
         constexpr const char* k_packs[] = {IAPService::k_productBooster, IAPService::k_productMythical, IAPService::k_productTiny};
-        constexpr const char* k_notificationTitle = "NotificationStarterpackTitle";
-        constexpr const char* k_notificationBody = "NotificationStarterpackBody";
         constexpr const char* k_notificationIcon = "premium";
         // The offer's reminder comes this long before it ends.
         const Platform::TimeSpan k_notificationLead = Platform::TimeSpan::FromHours(2);
@@ -171,7 +169,8 @@ namespace Murro
             m_progressService->m_starterPackDate = now;
             m_progressService->RequestSave();
             if (m_notificationService)
-                m_notificationService->ScheduleOfferNotification(offerTime - k_notificationLead, k_notificationTitle, k_notificationBody, k_notificationIcon);
+                m_notificationService->ScheduleOfferNotification(offerTime - k_notificationLead, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_notificationSPTitle),
+                                                                 LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_notificationSPBody), k_notificationIcon);
         }
         else
         {

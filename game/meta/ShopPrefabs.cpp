@@ -31,6 +31,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 
 #include <tuple>
@@ -140,14 +141,15 @@ namespace Murro
             watchSeveral->m_watchText = TileText(&several->GetGameObject(), "WatchText", "", {300, 90}, {0, 100}, 30);
             watchSeveral->m_progressBar = PanelPrefabs::Bar(several->GetGameObject(), "Progress", {0, 20}, {260, 50}, {0.3f, 0.6f, 0.9f, 1});
             if (Platform::UI::Label* text = watchSeveral->m_progressBar ? watchSeveral->m_progressBar->Text() : nullptr) text->SetColor(k_tileTextColour);
-            Platform::UI::Button* watch = ScreenParts::Button(&several->GetGameObject(), "WatchSeveralButton", Text("ShopWatchButton"), {260, 90}, {0, -100},
-                                                              k_buyColour, 34);
-            watchSeveral->SetButton(watch);
+            // The collect button lies under the watch button, which hides once the videos are watched.
             Platform::UI::Button* collect = ScreenParts::Button(&several->GetGameObject(), "CollectButton", Text("ShopCollectButton"), {260, 90},
                                                                 {0, -100}, {0.9f, 0.75f, 0.2f, 1}, 34);
             collect->SetInteractable(false);
             watchSeveral->m_collectButton = collect;
             watchSeveral->m_collectText = collect->GetGameObject().Find("Label") ? collect->GetGameObject().Find("Label")->GetComponent<Platform::UI::Label>() : nullptr;
+            Platform::UI::Button* watch = ScreenParts::Button(&several->GetGameObject(), "WatchSeveralButton", Text("ShopWatchButton"), {260, 90}, {0, -100},
+                                                              k_buyColour, 34);
+            watchSeveral->SetButton(watch);
 
             Platform::UI::Image* food = ScreenParts::Panel(offers, ShopPrefabs::k_watchFood, k_widget, {0, k_row}, k_tileColour);
             auto* watchFood = food->GetGameObject().AddComponent<WatchForRewardByLevelView>();
@@ -199,6 +201,8 @@ namespace Murro
     {
         // Over the scene below, under the popups.
         GameObject* layer = ScreenParts::Layer("ShopCanvas", 12, true);
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
         Platform::UI::Image* ground = ScreenParts::Panel(layer, "Ground", {}, {}, {0.16f, 0.33f, 0.2f, 0.97f});
         // Opaque: nothing of the scene below is pressed through the shop.
         ground->GetRectTransform()->Stretch();

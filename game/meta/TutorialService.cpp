@@ -342,7 +342,8 @@ namespace Murro
 
     void TutorialService::CompleteTutorial()
     {
-        if (!m_gameProgressService) return;
+        // The end pays once, however many of its popups were queued.
+        if (!m_gameProgressService || IsTutorialComplete()) return;
         m_gameProgressService->SetTutorialCompleted();
         if (m_firstEncounterService) m_firstEncounterService->SetEncountered(TutorialIdentifiers::k_tutorialEnd);
         OnTutorialCompleted.Invoke();

@@ -3,6 +3,7 @@
 #include "framework/core/Service.h"
 #include "game/meta/TutorialIdentifiers.h"
 #include "platform/core/Event.h"
+#include "platform/engine/Object.h"
 
 #include <cstdint>
 #include <functional>
@@ -159,6 +160,9 @@ namespace Murro
         GameProgressService* m_gameProgressService = nullptr;
         DazudodarUvevoro::FirstEncounterService* m_firstEncounterService = nullptr;
         CoreFramework::BankService* m_bankService = nullptr;
+        // The tutorial's last popup while it waits or shows: a second fed
+        // baby before it closes queues no second end.
+        Platform::Handle<CoreFramework::PopupView> m_endPopup;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -109,9 +109,9 @@ namespace Murro
 
     void TutorialService::ShowBabyFed()
     {
-        if (IsTutorialComplete()) return;
+        if (IsTutorialComplete() || m_endPopup) return;
         std::weak_ptr<int> alive = m_alive;
-        ShowTutorialPopup(Ids::k_tutorialEnd, [this, alive] {
+        m_endPopup = ShowTutorialPopup(Ids::k_tutorialEnd, [this, alive] {
             if (!alive.expired()) CompleteTutorial();
         });
     }

@@ -43,7 +43,7 @@ namespace Murro
     {
         const int32_t room = k_maxModels - static_cast<int32_t>(std::min<size_t>(present, k_maxModels));
         if (amount <= room) return amount;
-        Platform::Log::Error(StringFormat::Format("The species {0} claims {1} more {2}; only {3} are made", m_animalID, amount, what, room));
+        Platform::Log::Warning(StringFormat::Format("The species {0} claims {1} more {2}; only {3} are made", m_animalID, amount, what, room));
         return room;
     }
 

@@ -358,7 +358,7 @@ namespace Murro
                                                                                                        AnimalSpeciesModel::k_maxModels));
         if (amount > room)
         {
-            Platform::Log::Error(StringFormat::Format("AddAnimal: {0} more adults of {1} asked for, only {2} are added", amount, animalID, room));
+            Platform::Log::Warning(StringFormat::Format("AddAnimal: {0} more adults of {1} asked for, only {2} are added", amount, animalID, room));
             amount = room;
             if (amount <= 0) return;
         }
@@ -373,18 +373,21 @@ namespace Murro
         OnAnimalAdded.Invoke(animalID, amount);
     }
 
-    void AnimalService::RemoveAnimal(const std::shared_ptr<EnclosedModel>& entry)
+    bool AnimalService::RemoveAnimal(const std::shared_ptr<EnclosedModel>& entry)
     {
         // The caller may hand over the list's own entry, which the erase
         // below overwrites: hold the model itself.
         const std::shared_ptr<EnclosedModel> model = entry;
-        if (!model) return;
+        if (!model) return false;
         AnimalSpeciesModel* species = GetSpeciesModel(model->m_animalID);
-        if (!species || species->m_enclosed <= 0) return;
+        if (!species || species->m_enclosed <= 0) return false;
+        // A model that is not the species' own (removed before, or of
+        // another run) stands for no animal: the count stays.
+        if (std::erase(species->m_enclosedModels, model) == 0) return false;
         species->m_enclosed -= 1;
-        std::erase(species->m_enclosedModels, model);
         RequestSave();
         OnAnimalRemoved.Invoke(model->m_animalID, 1);
+        return true;
     }
 
     void AnimalService::UpgradeAnimal(const std::shared_ptr<EnclosedModel>& entry)
@@ -401,6 +404,9 @@ namespace Murro
         const std::string mythicalID = AnimalData::GetMythicalID(animalID);
         // Nothing is taken when the mythical form does not exist in this park.
         if (!definition || !RequireDefinition(mythicalID, "UpgradeAnimal")) return;
+        // Only an adult the species holds turns mythical.
+        const AnimalSpeciesModel* species = GetSpeciesModel(animalID);
+        if (!species || std::find(species->m_enclosedModels.begin(), species->m_enclosedModels.end(), model) == species->m_enclosedModels.end()) return;
         RemoveAnimalTokens(animalID, definition->m_mythicalCost);
         RemoveAnimal(model);
         AddAnimal(mythicalID, 1);

@@ -154,7 +154,8 @@ namespace Murro
 
         // --- changes ---
         void AddAnimal(const std::string& animalID, int32_t amount);
-        void RemoveAnimal(const std::shared_ptr<EnclosedModel>& model);
+        // False, changing nothing, for a model the species does not hold.
+        bool RemoveAnimal(const std::shared_ptr<EnclosedModel>& model);
         // One adult into its mythical form; the caller has checked or bought the tokens.
         void UpgradeAnimal(const std::shared_ptr<EnclosedModel>& model);
         // The inventory's handler of the tag "Animal".

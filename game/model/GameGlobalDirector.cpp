@@ -3,6 +3,7 @@
 
 #include "framework/core/ServiceSupplier.h"
 #include "framework/data/MetadataService.h"
+#include "framework/data/SaveService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
@@ -161,6 +162,28 @@ namespace Murro
             m_localisationService->AddCategoryToLoad(k_categoryAnimals, nullptr);
             m_localisationService->AddCategoryToLoad(k_categoryInfos, nullptr);
         }
+
+        // The game plays on (the back-end still gets the player's data), but
+        // the player must know that the device keeps nothing of it.
+        if (auto* save = services.FindService<SaveService>()) save->OnWriteFailed.Add([this] { ShowSaveFailedNotice(); });
+    }
+
+    void GameGlobalDirector::ShowSaveFailedNotice()
+    {
+        if (!m_localisationService || !m_localisationService->IsLoaded())
+        {
+            GlobalDirector::WaitForFrame([this] { ShowSaveFailedNotice(); });
+            return;
+        }
+        auto* popups = GetService<PopupService>();
+        PopupView* notice = popups ? popups->QueuePopup(PopupIdentifiers::k_gameInfo, true) : nullptr;
+        if (!notice)
+        {
+            Platform::Log::Error("The notice that the game cannot be saved could not be shown");
+            return;
+        }
+        notice->SetHeaderText(LocalisationExtension::LocaliseGame(k_keySaveFailedHeader));
+        notice->SetBodyText(LocalisationExtension::LocaliseGame(k_keySaveFailedBody));
     }
 
     void GameGlobalDirector::OnGameRestart()

@@ -17,7 +17,8 @@ namespace Murro
     // kinds registered under their base types), then the per-game bank and
     // last the progress service. It sets the game's popup ids, toast id and
     // button sounds, the local currencies, the loaders of the game's data and
-    // its text categories. After an account reset it shows the restart notice
+    // its text categories. When the device cannot write the game's files it
+    // tells the player once. After an account reset it shows the restart notice
     // and ends the run once the player closes it: the player starts the game
     // again on the account chosen.
     class GameGlobalDirector : public DazudodarUvevoro::OverlayGlobalDirector
@@ -27,6 +28,9 @@ namespace Murro
 
         // The restart notice's text (category "Game").
         static constexpr const char* k_keyAccountClashRestart = "AccountClashRestart";
+        // The notice that the device cannot keep the game (category "Game").
+        static constexpr const char* k_keySaveFailedHeader = "SaveFailedHeader";
+        static constexpr const char* k_keySaveFailedBody = "SaveFailedBody";
         // The game's own text categories, loaded after the overlay's.
         static constexpr const char* k_categoryAnimals = "Animals";
         static constexpr const char* k_categoryInfos = "Infos";
@@ -44,5 +48,9 @@ namespace Murro
 
     protected:
         void OnStartAddServicesState() override;
+
+    private:
+        // Once the texts are there: a notice shown with its keys would tell nothing.
+        void ShowSaveFailedNotice();
     };
 }

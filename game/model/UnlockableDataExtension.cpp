@@ -12,6 +12,8 @@ namespace Murro
 
     std::string UnlockableDataExtension::GetCondition(const UnlockableData& unlockData)
     {
+        // No condition, nothing to say: the price alone opens it.
+        if (unlockData.m_type.empty()) return {};
         if (unlockData.m_target.empty())
             return LocalisationExtension::LocaliseGame(StringFormat::Format(k_conditionNoTargetFormat, unlockData.m_type), unlockData.m_amount);
         return LocalisationExtension::LocaliseGame(StringFormat::Format(k_conditionFormat, unlockData.m_type), unlockData.m_amount,

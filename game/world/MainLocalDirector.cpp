@@ -12,7 +12,7 @@
 #include "game/world/MainSceneView.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/camera/CameraView.h"
-#include "game/world/characters/AnimalFactory.h"
+#include "game/world/biome/CategoryFactory.h"
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/park/BuildingFactory.h"
@@ -38,11 +38,10 @@ namespace Murro
 
     void MainLocalDirector::OnRegisteringLocalServices()
     {
-        // The enclosure cards' factory comes with the enclosure list.
         m_factorySupplier->RegisterFactory<VehicleFactory>();
         m_factorySupplier->RegisterFactory<BuildingFactory>();
+        m_factorySupplier->RegisterFactory<CategoryFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
-        m_factorySupplier->RegisterFactory<AnimalFactory>();
         CoreFramework::ServiceSupplier* global =
             CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
         m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);

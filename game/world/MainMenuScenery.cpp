@@ -3,6 +3,7 @@
 #include "framework/core/StateEventsBehaviour.h"
 #include "game/core/GameUtils.h"
 #include "game/meta/RequestsView.h"
+#include "game/meta/ui/ShareView.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/world/MainLocalDirector.h"
 #include "game/meta/ChallengeItemView.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/UILayer.h"
 
 #include <array>
@@ -370,6 +372,8 @@ namespace Murro
             dot->SetSprite(WorldArt::Disc());
             dot->SetColor(Color(0.86f, 0.2f, 0.16f));
             dot->SetRaycastTarget(false);
+            // Shown only while the overlay has news for the player.
+            badgeRect->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
             auto* overlay = object->AddComponent<DazudodarUvevoro::OverlayButtonComponent>();
             overlay->SetNotificationHolder(&badgeRect->GetGameObject());
             Platform::Handle<DazudodarUvevoro::OverlayButtonComponent> target(overlay);
@@ -502,7 +506,7 @@ namespace Murro
         row->SetAnchoredPosition({0, 0});
         Platform::UI::Button* biome = MapButton(buttons, k_biomeButton, "MapBiomeButton", "\u2302", -390, Color(0.27f, 0.63f, 0.31f));
         Platform::UI::Button* album = MapButton(buttons, k_albumButton, "MapAlbumButton", "\u2261", -130, Color(0.2f, 0.45f, 0.7f));
-        Platform::UI::Button* stats = MapButton(buttons, k_statsButton, "MapStatsButton", "\u2605", 130, Color(0.75f, 0.55f, 0.2f));
+        Platform::UI::Button* stats = MapButton(buttons, k_statsButton, "MapStatsButton", "\u2605", 130, Color(0.7f, 0.5f, 0.15f));
         Platform::UI::Button* whatsNew = MapButton(buttons, k_whatsNewButton, "MapWhatsNewButton", "!", 390, Color(0.6f, 0.35f, 0.7f));
         Platform::UI::RectTransform* starter = Rect(layer, "StarterPack", {220, 110}, {-400, 560});
         starter->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.9f, 0.4f, 0.2f));
@@ -510,8 +514,16 @@ namespace Murro
         Text(&starter->GetGameObject(), "Label", DazudodarUvevoro::LocalisationExtension::LocaliseGame("MapStarterPackButton"), {210, 100}, 32);
         starterButton->OnClick.Add([] { TopPanelView::ShowShopPack("StarterPack"); });
         starter->GetGameObject().SetActive(false);
+        // The invitation opens on its invite layout with its own share record.
         Platform::UI::RectTransform* invite = Rect(layer, "Invite", {220, 110}, {400, 560});
         invite->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.3f, 0.5f, 0.85f));
+        auto* inviteButton = invite->GetGameObject().AddComponent<Platform::UI::Button>();
+        Text(&invite->GetGameObject(), "Label", DazudodarUvevoro::LocalisationExtension::LocaliseGame("MapInviteButton"), {210, 100}, 32);
+        auto* share = invite->GetGameObject().AddComponent<ShareView>();
+        share->m_isShare = false;
+        inviteButton->OnClick.Add([share = Platform::Handle<ShareView>(share)] {
+            if (ShareView* live = share.Get()) live->OnInfoTapped();
+        });
         invite->GetGameObject().SetActive(false);
         // The current challenge, under the title; hidden until there is one to show.
         ChallengeItemView* challengeBanner = ChallengeItemView::Build(*layer);

@@ -7,6 +7,7 @@
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/SceneService.h"
+#include "framework/util/RandomUtils.h"
 #include "game/activities/FindLocalDirector.h"
 #include "game/core/GameIdentifiers.h"
 #include "game/core/GameProgressService.h"
@@ -79,13 +80,21 @@ namespace Murro
         if (view) view->ShowCover(true);
         if (auto* metrics = Global<MetricsService>()) metrics->ChangeScreen(k_screenName, k_screenName);
 
-        // Offers only once the tutorial is over; the invitation's holder stays hidden.
+        // Offers only once the tutorial is over: the starter pack while it
+        // runs, else the invitation on every other visit or so.
         if (view) view->ShowNoOffer();
         auto* tutorial = Global<TutorialService>();
         auto* progress = Global<GameProgressService>();
         if (tutorial && tutorial->IsTutorialComplete())
         {
-            if (view && progress && !progress->m_starterPack && !progress->m_starterPackExpired) view->ShowStarterPack();
+            if (progress && !progress->m_starterPack && !progress->m_starterPackExpired)
+            {
+                if (view) view->ShowStarterPack();
+            }
+            else if (CoreFramework::RandomUtils::IsRandomSuccess(0.5f))
+            {
+                if (view) view->ShowInvite();
+            }
             if (auto* petting = Global<PettingService>()) petting->Initialise();
         }
         if (auto* audio = Global<AudioService>()) audio->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);

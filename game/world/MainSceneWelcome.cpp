@@ -224,7 +224,7 @@ namespace Murro
         }
         catch (const std::exception& e)
         {
-            Platform::Log::Error(std::string("Park map: a link reward that is no currency item: ") + e.what());
+            Platform::Log::Warning(std::string("Park map: a link reward that is no currency item: ") + e.what());
             return;
         }
         if (item.m_value <= 0 || item.m_currencyID.empty()) return;
@@ -232,7 +232,7 @@ namespace Murro
         const auto& known = OverlayBankIdentifiers::k_currencies;
         if (std::find(known.begin(), known.end(), item.m_currencyID) == known.end())
         {
-            Platform::Log::Error("Park map: a link reward in the unknown currency '" + item.m_currencyID + "' is ignored");
+            Platform::Log::Warning("Park map: a link reward in the unknown currency '" + item.m_currencyID + "' is ignored");
             return;
         }
         std::string from;

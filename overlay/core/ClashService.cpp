@@ -84,7 +84,7 @@ namespace DazudodarUvevoro
 
     void ClashService::ResetAccount()
     {
-        Platform::Log::Warning("Account reset: the device forgets the player");
+        Platform::Log::Info("Account reset: the device forgets the player");
         Platform::DeviceStore::DeleteAll();
         Platform::DeviceStore::Save();
         std::weak_ptr<int> alive = m_alive;

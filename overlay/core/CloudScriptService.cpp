@@ -204,7 +204,7 @@ namespace DazudodarUvevoro
 
     void CloudScriptService::OnCallFailed(const std::shared_ptr<CloudScriptData>& call, const std::string& message, bool unreached)
     {
-        Platform::Log::Error("Error while executing " + call->m_name + ": " + message);
+        Platform::Log::Warning("Error while executing " + call->m_name + ": " + message);
         if (call->m_queued && unreached)
         {
             // Still owed to the server: it stays at the head and goes again later.

@@ -333,16 +333,16 @@ namespace DazudodarUvevoro
 
     void ConnectionService::OnLoginResult(int loginNumber, LoginAccountResult result)
     {
-        Platform::Log::Warning("Login result - " + std::string(ToString(result)));
+        Platform::Log::Info("Login result - " + std::string(ToString(result)));
         if (m_loggedIn)
         {
-            Platform::Log::Warning("Already logged in");
+            Platform::Log::Info("Already logged in");
             return;
         }
         if (loginNumber != m_loginNumber)
         {
             // The time-out replaced this login, or the flow gave up on it.
-            Platform::Log::Warning("Ignored the result of an earlier login");
+            Platform::Log::Info("Ignored the result of an earlier login");
             return;
         }
         switch (result)
@@ -669,7 +669,7 @@ namespace DazudodarUvevoro
                 m_forceLinkPending = false;
                 if (m_loginService) m_loginService->HoldSocialLogin(false);
             }
-            else Platform::Log::Error("Could not link the platform account to the device's account");
+            else Platform::Log::Warning("Could not link the platform account to the device's account");
             if (callback) callback(success);
         });
     }

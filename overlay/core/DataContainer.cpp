@@ -2,6 +2,8 @@
 
 #include "platform/core/Time.h"
 
+#include <algorithm>
+
 namespace DazudodarUvevoro
 {
     DataContainer::DataContainer() = default;
@@ -70,6 +72,11 @@ namespace DazudodarUvevoro
     {
         m_updatingData = false;
         m_uploadFailed = !success;
+        if (success)
+        {
+            m_uploaded = true;
+            m_uploadedWrite = std::max(m_uploadedWrite, m_carriedWrite);
+        }
         if (SaveData) SaveData();
         // Writes this upload did not carry wait for the next one, which they asked for.
         std::vector<ResultCallback> answered;
@@ -128,6 +135,8 @@ namespace DazudodarUvevoro
         m_lastTry = Platform::DateTime::MinValue();
         m_playerID = std::string();
         m_carriedWrite = m_lastWrite;
+        m_uploaded = false;
+        m_uploadedWrite = 0;
         m_uploadListeners.clear();
         OnDataRetrievedSuccess.Clear();
         OnDataRetrievedError.Clear();

@@ -67,6 +67,9 @@ namespace DazudodarUvevoro
         void MarkCarried() { m_carriedWrite = m_lastWrite; }
         // The number of the latest write; 0 before any.
         uint64_t LastWrite() const { return m_lastWrite; }
+        // Whether a successful upload of this run has carried the write (0:
+        // what the cache held when the run began).
+        bool IsWriteUploaded(uint64_t write) const { return m_uploaded && m_uploadedWrite >= write; }
         void UpdateData();
         void OnDataUploaded(bool success);
         // Creates an empty cache when there is none.
@@ -115,6 +118,8 @@ namespace DazudodarUvevoro
         std::optional<Dictionary> m_cachedData;
         uint64_t m_lastWrite = 0;
         uint64_t m_carriedWrite = 0;
+        bool m_uploaded = false;
+        uint64_t m_uploadedWrite = 0;
         // Writers waiting for an upload result, with the number of their write.
         std::vector<std::pair<uint64_t, ResultCallback>> m_uploadListeners;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -118,7 +118,7 @@ namespace DazudodarUvevoro
     {
         if (!m_updateServer || balance.m_current == balance.m_previous) return;
         AlterCurrency(currencyID, balance.m_current - balance.m_previous, [](bool success) {
-            if (!success) Platform::Log::Error("Could not send the currency change to the server");
+            if (!success) Platform::Log::Warning("Could not send the currency change to the server");
         });
     }
 

@@ -34,7 +34,9 @@ namespace DazudodarUvevoro
     {
         if (!m_loader || !m_loader->IsLoaded(category)) return key;
         auto texts = m_loader->GetItem(category);
-        return texts ? texts->GetText(key) : key;
+        if (!texts) return key;
+        if (!texts->HasText(key)) m_missingKeys.insert(key);
+        return texts->GetText(key);
     }
 
     std::string LocalisationService::GetText(const std::string& key)
@@ -42,7 +44,17 @@ namespace DazudodarUvevoro
         if (!m_loader) return key;
         for (const auto& texts : m_loader->GetAllItems())
             if (texts->HasText(key)) return texts->GetText(key);
+        if (m_loaded) m_missingKeys.insert(key);
         return key;
+    }
+
+    bool LocalisationService::IsMissingKey(const std::string& text)
+    {
+        if (!m_missingKeys.count(text)) return false;
+        if (m_loader)
+            for (const auto& texts : m_loader->GetAllItems())
+                if (texts->HasText(text)) return false;
+        return true;
     }
 
     std::string LocalisationService::GetFrameworkText(const std::string& key) { return GetText(LocalisedTextIdentifiers::k_categoryFramework, key); }
@@ -175,7 +187,7 @@ namespace DazudodarUvevoro
     {
         if (m_loaded || m_loadNumber > 0) return;
         if (m_resourceDownloaderService && m_resourceDownloaderService->IsManifestDownloaded()) return;
-        Platform::Log::Warning("No master manifest could be read: the texts come from the copies on the device");
+        Platform::Log::Info("No master manifest downloaded yet: the texts come from the copies on the device");
         LoadCategories();
     }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace CoreFramework
@@ -67,6 +68,9 @@ namespace DazudodarUvevoro
         std::string GetGameText(const std::string& key);
         std::string GetGamesText(const std::string& key);
         bool HasText(const std::string& category, const std::string& key);
+        // A key looked up in a loaded category that lacked it, or in all of
+        // them once a load has completed, that no loaded category holds now.
+        bool IsMissingKey(const std::string& text) override;
 
         // One of the numbered variants "<baseKey>0", "<baseKey>1", ... up to
         // the first missing one; GetText of the base key when there is none.
@@ -121,6 +125,8 @@ namespace DazudodarUvevoro
         CoreFramework::ResourceDownloaderService* m_resourceDownloaderService = nullptr;
         LocalisedTextLoader* m_loader = nullptr;
         std::vector<std::string> m_categoriesToLoad;
+        // The keys looked up and not found (IsMissingKey).
+        std::unordered_set<std::string> m_missingKeys;
         // The number of the latest full load; files of earlier ones are not kept.
         uint64_t m_loadNumber = 0;
         std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

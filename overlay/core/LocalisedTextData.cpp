@@ -12,7 +12,8 @@ namespace DazudodarUvevoro
     {
         auto found = m_text.find(key);
         if (found != m_text.end()) return found->second;
-        Platform::Log::Warning(StringFormat::Format("Missing master text key: '{0}'", key));
+        // The player reads the key instead of a text.
+        Platform::Log::Error(StringFormat::Format("Missing master text key: '{0}'", key));
         return StringFormat::Format(k_missingKeyFormat, key);
     }
 

@@ -76,10 +76,20 @@ namespace DazudodarUvevoro
         if (m_loginType == LoginType::Deprecated) m_loginType = LoginType::NotSet;
 
         m_deviceID = Platform::Application::DeviceUniqueIdentifier();
+        // The ids are credentials: none of them is logged.
+        const std::string stored = DeviceStore::HasKey(k_keyDeviceLoginID) ? DeviceStore::GetString(k_keyDeviceLoginID) : std::string();
+        const bool knownPlayer = !stored.empty();
+        if (knownPlayer && stored != m_deviceID)
+        {
+            Platform::Log::Warning("The device's identifier is not the one its player " + m_playFabID +
+                                   " last logged in with: logging in with that one");
+            m_deviceID = stored;
+        }
         m_advertiserID = m_deviceID;
         std::weak_ptr<int> alive = m_alive;
-        CoreFramework::DeviceUtils::RetrieveAdvertisingID([this, alive](const std::string& id) {
-            if (!alive.expired()) m_advertiserID = id;
+        CoreFramework::DeviceUtils::RetrieveAdvertisingID([this, alive, knownPlayer](const std::string& id) {
+            // Without a platform advertising id the answer is the platform's device identifier, which may be the changed one.
+            if (!alive.expired() && !(knownPlayer && id == Platform::Application::DeviceUniqueIdentifier())) m_advertiserID = id;
         });
     }
 
@@ -140,8 +150,9 @@ namespace DazudodarUvevoro
         request.withAccountInfo = m_requestParameters.accountInfo;
         auto reply = Platform::Backend::Instance().Login(request);
         std::function<void(const Platform::BackendReply<Platform::BackendLoginResult>&)> then =
-            [this, attempt, type](const Platform::BackendReply<Platform::BackendLoginResult>& done) {
+            [this, attempt, type, identifier](const Platform::BackendReply<Platform::BackendLoginResult>& done) {
                 if (done.IsError()) return OnTypeFailed(attempt);
+                attempt->deviceLoginID = identifier;
                 OnTypeSucceeded(attempt, type, done.Result());
             };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then)) OnTypeFailed(attempt);
@@ -196,7 +207,7 @@ namespace DazudodarUvevoro
         if (otherPlayer && type == LoginType::Social)
         {
             m_otherPlayFabID = result.playerId;
-            Platform::Log::Error(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
+            Platform::Log::Info(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
                                                                       LoginTypeName(type), m_playFabID, m_otherPlayFabID));
             if (attempt->callback) attempt->callback(LoginAccountResult::DifferentAccount);
             return;
@@ -219,12 +230,12 @@ namespace DazudodarUvevoro
             m_socialService->LinkAccountSilent(
                 [this, alive] {
                     if (alive.expired()) return;
-                    Platform::Log::Error("Automatically linked account");
+                    Platform::Log::Info("Automatically linked account");
                     SetLoginType(LoginType::Social);
                 },
                 [this, alive](const std::optional<Platform::BackendError>& error) {
                     if (alive.expired()) return;
-                    Platform::Log::Error("Failed to link social account: " + (error ? error->message : std::string()));
+                    Platform::Log::Warning("Failed to link social account: " + (error ? error->message : std::string()));
                     if (m_socialService) m_socialService->Logout();
                 });
         }
@@ -238,6 +249,8 @@ namespace DazudodarUvevoro
 
         DeviceStore::SetString(k_keyUserID, m_playFabID);
         DeviceStore::SetString(k_keyTitleAccountID, m_titleAccountID);
+        if (!attempt->deviceLoginID.empty()) DeviceStore::SetString(k_keyDeviceLoginID, attempt->deviceLoginID);
+        DeviceStore::Save();
 
         if (result.profile && !result.profile->avatarUrl.empty()) OnAvatarURLRetrieved.Invoke(result.profile->avatarUrl);
 
@@ -263,7 +276,7 @@ namespace DazudodarUvevoro
     {
         if (otherPlayerID.empty() || otherPlayerID == m_playFabID) return;
         m_otherPlayFabID = otherPlayerID;
-        Platform::Log::Error(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
+        Platform::Log::Info(CoreFramework::StringFormat::Format("DifferentAccount from {0}; PlayFabId = {1}; OtherPlayFabID = {2}",
                                                                   LoginTypeName(LoginType::Social), m_playFabID, m_otherPlayFabID));
     }
 

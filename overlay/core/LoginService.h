@@ -77,6 +77,11 @@ namespace DazudodarUvevoro
         // The connection flow's record that this device set the read policy of
         // the player's cross-game file; a login into another account drops it.
         static constexpr const char* k_keyPolicySet = "PolicySet";
+        // The identifier the device's player last logged in with by device or
+        // advertising id: when the platform's identifier changes (its file
+        // cut, emptied, deleted or filled with garbage), the device still
+        // logs in as its own player rather than making a second account.
+        static constexpr const char* k_keyDeviceLoginID = "DeviceLoginID";
 
         Platform::Event<const std::string&> OnPlayfabIDChanged;
         Platform::Event<const std::string&> OnTitleAccountIDChanged;
@@ -134,6 +139,8 @@ namespace DazudodarUvevoro
             bool createAccount = false;
             std::optional<Platform::BackendLoginResult> result;
             LoginType succeededType = LoginType::NotSet;
+            // The identifier of a successful login by device or advertising id.
+            std::string deviceLoginID;
         };
         using AttemptPointer = std::shared_ptr<LoginAttempt>;
 

@@ -27,7 +27,7 @@ namespace DazudodarUvevoro
     {
         if (reply.IsError())
         {
-            Platform::Log::Error(reply.Error().message);
+            Platform::Log::Warning(reply.Error().message);
             return Fail();
         }
         const auto& files = reply.Result().files;
@@ -50,7 +50,7 @@ namespace DazudodarUvevoro
     {
         if (request->IsNetworkError() || request->IsHttpError())
         {
-            Platform::Log::Error("GetActualFile - RequestText didn't work - " + m_fileName + " " + request->Error());
+            Platform::Log::Warning("GetActualFile - RequestText didn't work - " + m_fileName + " " + request->Error());
             return Fail();
         }
         // Parsed on the thread pool: a file of a megabyte would otherwise keep

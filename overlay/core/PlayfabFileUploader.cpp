@@ -93,12 +93,12 @@ namespace DazudodarUvevoro
         if (reply.IsError())
         {
             if (reply.Error().code == k_filePending) return AbortAndReschedule();
-            Platform::Log::Error(reply.Error().message);
+            Platform::Log::Warning(reply.Error().message);
             return TriggerUploadError();
         }
         if (reply.Result().uploadUrl.empty())
         {
-            Platform::Log::Error("No upload address for " + m_fileName);
+            Platform::Log::Warning("No upload address for " + m_fileName);
             return TriggerUploadError();
         }
         if (!m_snapshot)
@@ -134,7 +134,7 @@ namespace DazudodarUvevoro
     {
         if (request->IsNetworkError() || request->IsHttpError())
         {
-            Platform::Log::Error(request->Error());
+            Platform::Log::Warning(request->Error());
             return TriggerUploadError();
         }
         auto reply = Backend::Instance().FinalizeFileUpload(m_entityKey, m_fileName);
@@ -147,7 +147,7 @@ namespace DazudodarUvevoro
     {
         if (!reply.IsError()) return TriggerUploadSuccess();
         if (reply.Error().code == k_filePending) return AbortAndReschedule();
-        Platform::Log::Error(reply.Error().message);
+        Platform::Log::Warning(reply.Error().message);
         TriggerUploadError();
     }
 
@@ -158,7 +158,7 @@ namespace DazudodarUvevoro
             [this](const Platform::BackendReply<Platform::BackendEmpty>& done) {
                 if (done.IsError())
                 {
-                    Platform::Log::Error(done.Error().message);
+                    Platform::Log::Warning(done.Error().message);
                     return TriggerUploadError();
                 }
                 // The upload is no longer running: the delay must count down

@@ -205,12 +205,14 @@ namespace DazudodarUvevoro
         }
         // The copy is taken right after this. Every change of a cache asks
         // for a save, so without one due the newest saved file holds it;
-        // otherwise the file saved now does.
+        // otherwise the file saved now does. A file that could not be
+        // written is waited for no longer: the back-end's copy is then the
+        // only one the player has.
         if (m_saveRequested && !SaveCacheFile()) return std::nullopt;
         container.MarkCarried();
         return PlayfabFileUploader::WrittenTest(
             [saveService = m_saveService, file = CoreFramework::SavableExtension::GetFilePath(*this), job = m_cacheFileJob] {
-                return saveService->IsWritten(file, job);
+                return saveService->IsDone(file, job);
             });
     }
 
@@ -343,7 +345,7 @@ namespace DazudodarUvevoro
             [callback, callbackError](const Platform::BackendReply<Platform::BackendData>& done) {
                 if (done.IsError())
                 {
-                    Platform::Log::Error("Error when retrieving title data - " + done.Error().message);
+                    Platform::Log::Warning("Error when retrieving title data - " + done.Error().message);
                     if (callbackError) callbackError();
                     return;
                 }
@@ -360,7 +362,7 @@ namespace DazudodarUvevoro
             [callback, callbackError](const Platform::BackendReply<Platform::BackendData>& done) {
                 if (done.IsError())
                 {
-                    Platform::Log::Error("Error when retrieving publisher data - " + done.Error().message);
+                    Platform::Log::Warning("Error when retrieving publisher data - " + done.Error().message);
                     if (callbackError) callbackError();
                     return;
                 }
@@ -431,7 +433,7 @@ namespace DazudodarUvevoro
         auto reply = Platform::Backend::Instance().SetProfilePolicy({playerID, k_masterAccount}, {statement});
         std::function<void(const Platform::BackendReply<Platform::BackendEmpty>&)> then =
             [callback](const Platform::BackendReply<Platform::BackendEmpty>& done) {
-                if (done.IsError()) Platform::Log::Error("Error when setting the read policy - " + done.Error().message);
+                if (done.IsError()) Platform::Log::Warning("Error when setting the read policy - " + done.Error().message);
                 if (callback) callback(!done.IsError());
             };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(false);
@@ -507,7 +509,7 @@ namespace DazudodarUvevoro
         const std::string playerID = m_loginService ? m_loginService->GetPlayFabID() : std::string();
         auto reply = Platform::Backend::Instance().UpdateTitleDisplayName(name + playerID);
         std::function<void(const Platform::BackendReply<std::string>&)> then = [callback](const Platform::BackendReply<std::string>& done) {
-            if (done.IsError()) Platform::Log::Error("Error when updating display name - " + done.Error().message);
+            if (done.IsError()) Platform::Log::Warning("Error when updating display name - " + done.Error().message);
             if (callback) callback(!done.IsError());
         };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(false);
@@ -518,7 +520,7 @@ namespace DazudodarUvevoro
         auto reply = Platform::Backend::Instance().UpdateAvatarUrl(avatarURL);
         std::function<void(const Platform::BackendReply<Platform::BackendEmpty>&)> then =
             [callback](const Platform::BackendReply<Platform::BackendEmpty>& done) {
-                if (done.IsError()) Platform::Log::Error("Error when updating avatar URL - " + done.Error().message);
+                if (done.IsError()) Platform::Log::Warning("Error when updating avatar URL - " + done.Error().message);
                 if (callback) callback(!done.IsError());
             };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(false);
@@ -612,7 +614,7 @@ namespace DazudodarUvevoro
         m_publisherData.Validate();
         m_publisherData.m_cacheDirty = m_publisherData.IsCacheEmpty();
 
-        Platform::Log::Warning("ServerDataService loaded");
+        Platform::Log::Info("ServerDataService loaded");
         m_loaded = true;
     }
 

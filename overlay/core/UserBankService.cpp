@@ -110,9 +110,12 @@ namespace DazudodarUvevoro
 
     bool UserBankService::ForgetFinishedCalls()
     {
-        // An id not yet written is that of a call still being answered.
+        // An id not yet written is that of a call still being answered. One
+        // no upload has carried yet stays too: the back-end adds the credits
+        // of a conversion to every upload of the record that lacks its id.
         return std::erase_if(m_appliedCalls, [&](const AppliedCall& call) {
-                   return call.m_write != k_notWritten && (!m_cloudScriptService || !m_cloudScriptService->MayBeReplayed(call.m_id));
+                   return call.m_write != k_notWritten && (!m_cloudScriptService || !m_cloudScriptService->MayBeReplayed(call.m_id)) &&
+                          (!m_serverDataService || m_serverDataService->UserContainer().IsWriteUploaded(call.m_write));
                }) > 0;
     }
 

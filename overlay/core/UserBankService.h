@@ -28,7 +28,8 @@ namespace DazudodarUvevoro
     // only while there are any. The balances and the ids reach the disk in
     // one file, so after a kill an answer given again for an id the record
     // holds changes nothing, and one it lacks is applied. An id is dropped
-    // once no run can send its call again.
+    // once no run can send its call again and an upload has carried it: the
+    // back-end settles a conversion's credits by the id in the uploaded record.
     class UserBankService : public ServerBankService
     {
     public:

@@ -107,7 +107,7 @@ namespace DazudodarUvevoro
         handlers.onUserEarnedReward = push(EventKind::VideoRewarded);
         m_rewardedAds.push_back(Platform::Ads::Instance().CreateRewardedAd(m_adsData.m_rewardedUnitID, std::move(handlers)));
         m_videoStates.push_back(VideoState::Loading);
-        Platform::Log::Error("CreateAndLoadRewardedAd");
+        Platform::Log::Info("CreateAndLoadRewardedAd");
         m_rewardedAds.back()->Load(CreateAdRequest());
     }
 
@@ -126,7 +126,7 @@ namespace DazudodarUvevoro
         case EventKind::VideoLoaded:
             if (known && m_videoStates[static_cast<size_t>(event.number)] == VideoState::Loading)
                 m_videoStates[static_cast<size_t>(event.number)] = VideoState::Loaded;
-            Platform::Log::Error("OnRewardedVideoLoaded");
+            Platform::Log::Info("OnRewardedVideoLoaded");
             break;
         case EventKind::VideoFailedToLoad:
             // A video loading ahead answers nobody: it is skipped and another loads.

@@ -59,7 +59,7 @@ namespace DazudodarUvevoro
             [this](const Platform::BackendReply<Platform::DeepLinkSession>& done) {
                 if (done.IsError())
                 {
-                    Platform::Log::Error("Error : " + done.Error().message);
+                    Platform::Log::Warning("Error : " + done.Error().message);
                     return;
                 }
                 const Platform::DeepLinkSession& session = done.Result();
@@ -195,7 +195,7 @@ namespace DazudodarUvevoro
                 const JsonValue& value = offer ? offer->Get(CoreFramework::CurrencyItem::k_keyValue) : JsonValue::Null();
                 if (!currency || !(value.IsInt() || value.IsLong()))
                 {
-                    Platform::Log::Error("Link reward " + offerID + ": no such offer in the title data; the link is ignored");
+                    Platform::Log::Warning("Link reward " + offerID + ": no such offer in the title data; the link is ignored");
                     return;
                 }
                 // Claimed meanwhile, or the service's popup came up: seen again at the next listen.
@@ -213,7 +213,7 @@ namespace DazudodarUvevoro
             [this, alive, checkKey, offerID] {
                 if (alive.expired()) return;
                 m_checkingOffers.erase(checkKey);
-                Platform::Log::Error("Link reward " + offerID + ": the offers cannot be read; the link is seen again at the next listen");
+                Platform::Log::Warning("Link reward " + offerID + ": the offers cannot be read; the link is seen again at the next listen");
             });
     }
 
@@ -277,7 +277,7 @@ namespace DazudodarUvevoro
         std::function<void(const Platform::BackendReply<bool>&)> then = [this, callback](const Platform::BackendReply<bool>&) {
             Platform::DeepLinks& deepLinks = Platform::DeepLinks::Instance();
             const int credits = deepLinks.Credits();
-            Platform::Log::Error("referrals: " + std::to_string(credits));
+            Platform::Log::Info("referrals: " + std::to_string(credits));
             if (credits <= 0)
             {
                 if (callback) callback();
@@ -288,7 +288,7 @@ namespace DazudodarUvevoro
             std::function<void(const Platform::BackendReply<bool>&)> redeemed = [this, credits, callback](const Platform::BackendReply<bool>& done) {
                 if (done.IsError())
                 {
-                    Platform::Log::Error("referrals: " + std::to_string(credits) + " could not be redeemed - " + done.Error().message);
+                    Platform::Log::Warning("referrals: " + std::to_string(credits) + " could not be redeemed - " + done.Error().message);
                     if (callback) callback();
                     return;
                 }
@@ -330,13 +330,13 @@ namespace DazudodarUvevoro
         std::function<void(const Platform::BackendReply<std::string>&)> linked = [this, data, callback](const Platform::BackendReply<std::string>& done) {
             if (done.IsError())
             {
-                Platform::Log::Error("getShortURL: error = " + done.Error().message);
+                Platform::Log::Warning("getShortURL: error = " + done.Error().message);
                 if (callback) callback();
                 return;
             }
             std::function<void(const Platform::BackendReply<std::map<std::string, std::string>>&)> shared =
                 [this, data, callback](const Platform::BackendReply<std::map<std::string, std::string>>& answer) {
-                    if (answer.IsError()) Platform::Log::Error("shareLink: error = " + answer.Error().message);
+                    if (answer.IsError()) Platform::Log::Warning("shareLink: error = " + answer.Error().message);
                     else
                     {
                         auto link = answer.Result().find(k_keySharedLink);

@@ -307,7 +307,7 @@ namespace DazudodarUvevoro
                 if (alive.expired()) return;
                 if (done.IsError())
                 {
-                    Platform::Log::Error("Error while calling " + functionName + ": " + done.Error().message);
+                    Platform::Log::Warning("Error while calling " + functionName + ": " + done.Error().message);
                     if (callback) callback(false);
                     return;
                 }

@@ -42,7 +42,7 @@ namespace DazudodarUvevoro
         }
         auto reply = platform.RequestServerAuthCode(prompt);
         std::function<void(const Platform::BackendReply<std::string>&)> then = [callback](const Platform::BackendReply<std::string>& done) {
-            if (done.IsError()) Platform::Log::Error("No server authorisation code - " + done.Error().message);
+            if (done.IsError()) Platform::Log::Warning("No server authorisation code - " + done.Error().message);
             if (callback) callback(done.IsError() ? std::nullopt : std::optional<std::string>(done.Result()));
         };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(std::nullopt);
@@ -113,7 +113,7 @@ namespace DazudodarUvevoro
             if (alive.expired()) return;
             if (!code)
             {
-                Platform::Log::Error("LinkGoogleAccount failed - no server authorisation code");
+                Platform::Log::Warning("LinkGoogleAccount failed - no server authorisation code");
                 if (callback) callback(false);
                 return;
             }
@@ -128,14 +128,14 @@ namespace DazudodarUvevoro
                     const Platform::BackendError linkError = done.Error();
                     if (linkError.code != Platform::BackendErrorCode::k_accountAlreadyLinked || retried)
                     {
-                        Platform::Log::Error("LinkGoogleAccount failed - " + linkError.message);
+                        Platform::Log::Warning("LinkGoogleAccount failed - " + linkError.message);
                         if (callback) callback(false);
                         return;
                     }
                     // This account holds another platform account: free it, then link again.
                     UnlinkAccountInternal([this, callback, linkError](bool unlinked) {
                         if (unlinked) return ForceLink(callback, true);
-                        Platform::Log::Error("UnlinkGoogleAccount failed - " + linkError.message);
+                        Platform::Log::Warning("UnlinkGoogleAccount failed - " + linkError.message);
                         if (callback) callback(false);
                     });
                 };
@@ -148,7 +148,7 @@ namespace DazudodarUvevoro
         auto reply = Platform::Backend::Instance().Unlink(BackendCredential::PlatformAccount);
         std::function<void(const Platform::BackendReply<Platform::BackendEmpty>&)> then =
             [callback](const Platform::BackendReply<Platform::BackendEmpty>& done) {
-                if (done.IsError()) Platform::Log::Error("UnlinkGoogle - " + done.Error().message);
+                if (done.IsError()) Platform::Log::Warning("UnlinkGoogle - " + done.Error().message);
                 if (callback) callback(!done.IsError());
             };
         if (!PlayFabExtension::WhenDone(reply, m_alive, then) && callback) callback(false);

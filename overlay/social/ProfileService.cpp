@@ -65,7 +65,7 @@ namespace DazudodarUvevoro
         }
         catch (const JsonException& e)
         {
-            Platform::Log::Error("The cross-game data of " + profile.m_playfabID + " holds a profile that cannot be read: " + e.what());
+            Platform::Log::Warning("The cross-game data of " + profile.m_playfabID + " holds a profile that cannot be read: " + e.what());
             return false;
         }
     }

@@ -92,13 +92,13 @@ namespace DazudodarUvevoro
                 const bool* success = result ? result->Get("success").TryBool() : nullptr;
                 if (success && !*success)
                 {
-                    Platform::Log::Error("Failed to register push token");
+                    Platform::Log::Warning("Failed to register push token");
                     return;
                 }
                 Platform::DeviceStore::SetString(k_keyDevicePushToken, token);
                 Platform::DeviceStore::SetString(k_keyDevicePushPlayfabAccountID, playerID);
             },
-            [] { Platform::Log::Error("Failed to register push token"); });
+            [] { Platform::Log::Warning("Failed to register push token"); });
     }
 
     void PushService::OnMessageReceived(const Platform::PushMessage& message)

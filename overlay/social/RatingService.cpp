@@ -30,7 +30,7 @@ namespace DazudodarUvevoro
             co_await untilRequested;
             if (request->IsError())
             {
-                Platform::Log::Error("Rating request flow error: " + request->Error().message);
+                Platform::Log::Warning("Rating request flow error: " + request->Error().message);
                 review->running = false;
                 co_return;
             }
@@ -40,7 +40,7 @@ namespace DazudodarUvevoro
             Platform::WaitUntil untilLaunched(launched);
             co_await untilLaunched;
             review->info.reset();
-            if (launch->IsError()) Platform::Log::Error("Rating launch flow error: " + launch->Error().message);
+            if (launch->IsError()) Platform::Log::Warning("Rating launch flow error: " + launch->Error().message);
             review->running = false;
         }
     }

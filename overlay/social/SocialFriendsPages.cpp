@@ -30,7 +30,8 @@ namespace DazudodarUvevoro
 
         // The listing's board: the own line white, the others mint, on dark green.
         constexpr Color k_boardColour{0.16f, 0.33f, 0.2f, 1};
-        constexpr Color k_tabColour{0.55f, 0.62f, 0.57f, 1};
+        // Dark enough that the white captions read on it.
+        constexpr Color k_tabColour{0.38f, 0.45f, 0.4f, 1};
         constexpr Color k_selectedColour{0.27f, 0.63f, 0.31f, 1};
         constexpr float k_friendItemHeight = 200;
         constexpr float k_lineHeight = 86;

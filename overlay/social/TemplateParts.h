@@ -41,7 +41,8 @@ namespace DazudodarUvevoro
         static constexpr Platform::Color k_fieldColour{0.95f, 0.95f, 0.93f, 1};
         static constexpr Platform::Color k_quietButtonColour{0.45f, 0.55f, 0.5f, 1};
         static constexpr Platform::Color32 k_titleColour{38, 77, 51, 255};
-        static constexpr Platform::Color32 k_hintColour{150, 150, 150, 255};
+        // A hint reads on the white fields, though lighter than what is typed.
+        static constexpr Platform::Color32 k_hintColour{110, 110, 110, 255};
 
         static Platform::UI::RectTransform* Element(Platform::GameObject& parent, const std::string& name, Platform::Vector2 size,
                                                     Platform::Vector2 position);

@@ -112,7 +112,7 @@ namespace DazudodarUvevoro
                         const JsonDictionary* message = value.TryObject();
                         if (!message)
                         {
-                            Platform::Log::Error("getMessages: the message " + messageID + " is no JSON object; skipped");
+                            Platform::Log::Warning("getMessages: the message " + messageID + " is no JSON object; skipped");
                             continue;
                         }
                         const std::string* game = message->Get(UserMessageIdentifiers::k_keyGame).TryString();
@@ -150,7 +150,7 @@ namespace DazudodarUvevoro
                         const JsonDictionary* message = value.TryObject();
                         if (!message)
                         {
-                            Platform::Log::Error("Messages: the news " + newsID + " is no JSON object; skipped");
+                            Platform::Log::Warning("Messages: the news " + newsID + " is no JSON object; skipped");
                             continue;
                         }
                         if (std::find(m_newsRead.begin(), m_newsRead.end(), newsID) != m_newsRead.end()) continue;
@@ -173,6 +173,14 @@ namespace DazudodarUvevoro
             if (callback) callback(GetMessageAmount());
             return;
         }
+        // A message on screen is shown once: a second request (the park
+        // map's welcome and the profile page at once) hears back with the first.
+        if (m_displaying)
+        {
+            if (callback) m_displayWaiters.push_back(std::move(callback));
+            return;
+        }
+        m_displaying = true;
         const std::string messageID = m_messages.begin()->first;
         const Message message = m_messages.begin()->second;
         const std::string* type = message.Get(UserMessageIdentifiers::k_keyType).TryString();
@@ -183,7 +191,13 @@ namespace DazudodarUvevoro
             .DisplayMessage(message, [this, alive, done, messageID, callback] {
                 if (alive.expired() || *done) return;
                 *done = true;
-                RemoveMessage(messageID, callback);
+                m_displaying = false;
+                std::vector<CountCallback> waiters = std::move(m_displayWaiters);
+                m_displayWaiters.clear();
+                RemoveMessage(messageID, [callback, waiters](int count) {
+                    if (callback) callback(count);
+                    for (const CountCallback& waiter : waiters) waiter(count);
+                });
             });
     }
 
@@ -218,7 +232,10 @@ namespace DazudodarUvevoro
         // Queued calls only run while logged in: waiting for the answer would
         // leave an offline caller (the park map's message loop) without one.
         // The removal is saved in the queue, so the caller hears back now.
-        auto answered = [](bool success) { Platform::Log::Error(std::string("RemoveMessage = ") + (success ? "True" : "False")); };
+        auto answered = [](bool success) {
+            if (success) Platform::Log::Info("RemoveMessage = True");
+            else Platform::Log::Warning("RemoveMessage = False");
+        };
         m_cloudScriptService->QueueCloudScript(
             k_functionRemoveMessage, std::move(parameter), [answered](const JsonDictionary*) { answered(true); }, [answered] { answered(false); });
         if (callback) callback(GetMessageAmount());
@@ -228,7 +245,7 @@ namespace DazudodarUvevoro
     {
         if (!HandlerFor(type).IsMessageValid(message))
         {
-            Platform::Log::Error("Invalid message of type " + type + ":\n" + JsonWrapper::Serialize(message));
+            Platform::Log::Warning("Invalid message of type " + type + ":\n" + JsonWrapper::Serialize(message));
             if (callback) callback(false);
             return;
         }

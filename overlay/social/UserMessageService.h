@@ -90,7 +90,9 @@ namespace DazudodarUvevoro
         bool HasMessages() const { return GetMessageAmount() > 0; }
         int GetMessageAmount() const { return static_cast<int>(m_messages.size()); }
         bool HasNews() const { return !m_newsToRead.empty(); }
-        // Shows the first message and removes it once shown; the callback gets the number left.
+        // Shows the first message and removes it once shown; the callback gets
+        // the number left. Asked again while a message shows, it shows nothing
+        // more and calls back when that message is done with.
         void DisplayFirstMessage(CountCallback callback);
         void SendMessage(const std::string& playerID, const std::string& type, Message message, ResultCallback callback);
         // Takes one message out of the inbox. A player message's removal on
@@ -118,6 +120,8 @@ namespace DazudodarUvevoro
         CloudScriptService* m_cloudScriptService = nullptr;
         ServerDataService* m_serverDataService = nullptr;
         std::unique_ptr<MessageHandler> m_defaultHandler;
+        bool m_displaying = false;
+        std::vector<CountCallback> m_displayWaiters;
         std::map<std::string, std::unique_ptr<MessageHandler>> m_handlers;
         CoreFramework::OrderedDictionary<std::string, Message> m_messages;
         std::vector<std::string> m_newsToRead;

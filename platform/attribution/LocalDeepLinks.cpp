@@ -37,7 +37,7 @@ namespace Platform
         file.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
         if (file.HasParseError() || !file.IsObject())
         {
-            Log::Error(std::string("DeepLinks: ") + k_openingLinkFileName + " is no JSON object; no link opened the game");
+            Log::Warning(std::string("DeepLinks: ") + k_openingLinkFileName + " is no JSON object; no link opened the game");
             return std::nullopt;
         }
         DeepLinkSession link;
@@ -51,7 +51,7 @@ namespace Platform
                 const auto& member = *(metadata.MemberBegin() + i);
                 const std::string key(member.name.GetString(), member.name.GetStringLength());
                 if (member.value.IsString()) link.metadata[key] = std::string(member.value.GetString(), member.value.GetStringLength());
-                else Log::Error("DeepLinks: the metadata " + key + " is no text; left out");
+                else Log::Warning("DeepLinks: the metadata " + key + " is no text; left out");
             }
         }
         if (file.HasMember("Channel") && file["Channel"].IsString())

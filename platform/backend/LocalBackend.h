@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/BackendRules.h"
 #include "platform/core/DateTime.h"
 #include "platform/push/PushRelay.h"
 #include "platform/social/ServerAuthCodeIssuer.h"
@@ -18,7 +19,8 @@ namespace Platform
     // The embedded back-end: its data lives in a SQLite database in its own
     // folder, and a loopback HTTP endpoint serves the downloadable content
     // folder and the entity files, so the game's downloads and uploads travel
-    // over real HTTP.
+    // over real HTTP. Its rules are the back-end's own (BackendRules), which
+    // the server runs too; each call is one transaction of the database.
     //
     // One instance is one client: it holds the session of its own last login
     // in memory, while accounts, links, files, policies, statistics, friends,
@@ -59,7 +61,10 @@ namespace Platform
     //    the balance) off the caller's balance, only when "amountConverted" is
     //    floor(amount × rate) in 32-bit floating point, with the rate of the
     //    title data "Conversion" ({currency: rate}); the game grants the
-    //    converted amount itself.
+    //    converted amount itself, and a call with an id also puts the credits
+    //    into the caller's per-game file in the same transaction
+    //    (ConversionGrants), which a device wiped before its next upload
+    //    downloads.
     //  Display names are published: the title display name (the game appends
     //  the player id, which is not counted) and the "Name" of the "Profile" of
     //  a cross-game file "GlobalData.json" are refused unless valid UTF-8 of
@@ -97,7 +102,7 @@ namespace Platform
     class LocalBackend : public Backend, public ServerAuthCodeIssuer, public PushRelay
     {
     public:
-        static constexpr const char* k_contentUrlPlaceholder = "{ContentURL}";
+        static constexpr const char* k_contentUrlPlaceholder = BackendRules::k_contentUrlPlaceholder;
         static constexpr const char* k_titleDataResource = "LocalBackend/TitleData";
         static constexpr const char* k_publisherDataResource = "LocalBackend/PublisherData";
         static constexpr const char* k_databaseFileName = "backend.sqlite";
@@ -129,7 +134,7 @@ namespace Platform
             // The game this back-end serves; empty: any title id that is not empty.
             std::string titleId;
             // The largest entity file an upload may send.
-            size_t maxFileBytes = 16u * 1024u * 1024u;
+            size_t maxFileBytes = BackendRules::k_defaultMaxFileBytes;
             // What "alterGlobalCurrency" may add to one cross-game balance of a player in a server day.
             int64_t maxDailyCurrencyGain = k_maxDailyCurrencyGain;
         };
@@ -181,9 +186,9 @@ namespace Platform
         std::vector<PushMessage> TakePushes(const std::string& token) override;
 
         // --- endpoint ---
-        static constexpr const char* k_contentPath = "/Content";
-        static constexpr const char* k_uploadPath = "/Files/Upload/";
-        static constexpr const char* k_downloadPath = "/Files/Download/";
+        static constexpr const char* k_contentPath = BackendRules::k_contentPath;
+        static constexpr const char* k_uploadPath = BackendRules::k_uploadPath;
+        static constexpr const char* k_downloadPath = BackendRules::k_downloadPath;
 
         // "http://127.0.0.1:<port>/Content" of the running endpoint, without a
         // closing slash; empty when it is stopped.

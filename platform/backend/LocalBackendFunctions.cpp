@@ -1,6 +1,7 @@
 #include "platform/backend/LocalBackendFunctions.h"
 
-#include "platform/backend/BackendDatabase.h"
+#include "platform/backend/BackendStore.h"
+#include "platform/backend/ConversionGrants.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/store/StoreReceipt.h"
 
@@ -117,42 +118,42 @@ namespace Platform
 
         struct Context
         {
-            BackendDatabase& db;
+            BackendStore& db;
             const LocalBackendFunctions::Caller& caller;
             const Value& args;
             DateTime now;
         };
 
-        bool PlayerExists(BackendDatabase& db, const std::string& playerId)
+        bool PlayerExists(BackendStore& db, const std::string& playerId)
         {
-            BackendDatabase::Statement query(db, "SELECT 1 FROM players WHERE player_id = ?1;");
+            BackendStore::Statement query(db, "SELECT 1 FROM players WHERE player_id = ?1;");
             return query.Text(1, playerId).Next();
         }
 
         // The tags of `friendId` in the friends list of `playerId`: "" for a
         // confirmed friend, "pending" or "request"; none when not listed.
-        std::optional<std::string> FriendTags(BackendDatabase& db, const std::string& playerId, const std::string& friendId)
+        std::optional<std::string> FriendTags(BackendStore& db, const std::string& playerId, const std::string& friendId)
         {
-            BackendDatabase::Statement query(db, "SELECT tags FROM friends WHERE player_id = ?1 AND friend_id = ?2;");
+            BackendStore::Statement query(db, "SELECT tags FROM friends WHERE player_id = ?1 AND friend_id = ?2;");
             if (!query.Text(1, playerId).Text(2, friendId).Next()) return std::nullopt;
             return query.TextAt(0);
         }
 
-        bool AreFriends(BackendDatabase& db, const std::string& a, const std::string& b)
+        bool AreFriends(BackendStore& db, const std::string& a, const std::string& b)
         {
             std::optional<std::string> tags = FriendTags(db, a, b);
             return tags && tags->empty();
         }
 
-        int64_t Count(BackendDatabase& db, const char* sql, const std::string& id)
+        int64_t Count(BackendStore& db, const char* sql, const std::string& id)
         {
-            BackendDatabase::Statement query(db, sql);
+            BackendStore::Statement query(db, sql);
             return query.Text(1, id).Next() ? query.IntAt(0) : 0;
         }
 
-        void SetFriendTags(BackendDatabase& db, const std::string& playerId, const std::string& friendId, const std::string& tags, DateTime now)
+        void SetFriendTags(BackendStore& db, const std::string& playerId, const std::string& friendId, const std::string& tags, DateTime now)
         {
-            BackendDatabase::Statement(db, "INSERT INTO friends (player_id, friend_id, tags, created) VALUES (?1, ?2, ?3, ?4) "
+            BackendStore::Statement(db, "INSERT INTO friends (player_id, friend_id, tags, created) VALUES (?1, ?2, ?3, ?4) "
                                            "ON CONFLICT (player_id, friend_id) DO UPDATE SET tags = excluded.tags;")
                 .Text(1, playerId)
                 .Text(2, friendId)
@@ -161,23 +162,23 @@ namespace Platform
                 .Run();
         }
 
-        void DropFriendship(BackendDatabase& db, const std::string& a, const std::string& b)
+        void DropFriendship(BackendStore& db, const std::string& a, const std::string& b)
         {
-            BackendDatabase::Statement(db, "DELETE FROM friends WHERE (player_id = ?1 AND friend_id = ?2) OR (player_id = ?2 AND friend_id = ?1);")
+            BackendStore::Statement(db, "DELETE FROM friends WHERE (player_id = ?1 AND friend_id = ?2) OR (player_id = ?2 AND friend_id = ?1);")
                 .Text(1, a)
                 .Text(2, b)
                 .Run();
         }
 
-        int64_t Balance(BackendDatabase& db, const std::string& playerId, const std::string& currency)
+        int64_t Balance(BackendStore& db, const std::string& playerId, const std::string& currency)
         {
-            BackendDatabase::Statement query(db, "SELECT amount FROM global_bank WHERE player_id = ?1 AND currency = ?2;");
+            BackendStore::Statement query(db, "SELECT amount FROM global_bank WHERE player_id = ?1 AND currency = ?2;");
             return query.Text(1, playerId).Text(2, currency).Next() ? query.IntAt(0) : 0;
         }
 
-        void SetBalance(BackendDatabase& db, const std::string& playerId, const std::string& currency, int64_t amount)
+        void SetBalance(BackendStore& db, const std::string& playerId, const std::string& currency, int64_t amount)
         {
-            BackendDatabase::Statement(db, "INSERT INTO global_bank (player_id, currency, amount) VALUES (?1, ?2, ?3) "
+            BackendStore::Statement(db, "INSERT INTO global_bank (player_id, currency, amount) VALUES (?1, ?2, ?3) "
                                            "ON CONFLICT (player_id, currency) DO UPDATE SET amount = excluded.amount;")
                 .Text(1, playerId)
                 .Text(2, currency)
@@ -193,9 +194,9 @@ namespace Platform
 
         // The rate of the title data "Conversion" for the currency; none when
         // it is missing, not a positive finite number, or the data unreadable.
-        std::optional<float> ConversionRate(BackendDatabase& db, const std::string& currency)
+        std::optional<float> ConversionRate(BackendStore& db, const std::string& currency)
         {
-            BackendDatabase::Statement query(db, "SELECT value FROM title_data WHERE key = ?1;");
+            BackendStore::Statement query(db, "SELECT value FROM title_data WHERE key = ?1;");
             if (!query.Text(1, LocalBackend::k_conversionKey).Next()) return std::nullopt;
             std::string text = query.TextAt(0);
             rapidjson::Document rates;
@@ -218,7 +219,7 @@ namespace Platform
             if (!PlayerExists(context.db, *playerId)) return {"", BackendFunctionError{"UnknownPlayer", "No player " + *playerId}};
             rapidjson::Document bank;
             bank.SetObject();
-            BackendDatabase::Statement query(context.db, "SELECT currency, amount FROM global_bank WHERE player_id = ?1 ORDER BY currency;");
+            BackendStore::Statement query(context.db, "SELECT currency, amount FROM global_bank WHERE player_id = ?1 ORDER BY currency;");
             query.Text(1, *playerId);
             while (query.Next())
                 bank.AddMember(Value(query.TextAt(0).c_str(), bank.GetAllocator()), Value(query.IntAt(1)), bank.GetAllocator());
@@ -240,13 +241,13 @@ namespace Platform
             {
                 // A client says what it earned: more than a day's worth is refused.
                 const int64_t day = context.now.Ticks() / TimeSpan::k_ticksPerDay;
-                BackendDatabase::Statement gained(context.db, "SELECT amount FROM global_gains WHERE player_id = ?1 AND currency = ?2 AND day = ?3;");
+                BackendStore::Statement gained(context.db, "SELECT amount FROM global_gains WHERE player_id = ?1 AND currency = ?2 AND day = ?3;");
                 const int64_t today = gained.Text(1, context.caller.playerId).Text(2, *currency).Int(3, day).Next() ? gained.IntAt(0) : 0;
                 if (today + *amount > context.caller.maxDailyCurrencyGain)
                     return Refuse("DailyLimit", "At most " + std::to_string(context.caller.maxDailyCurrencyGain) + " " + *currency +
                                                     " a day; " + std::to_string(today) + " were added today");
-                BackendDatabase::Statement(context.db, "INSERT INTO global_gains (player_id, currency, day, amount) VALUES (?1, ?2, ?3, ?4) "
-                                                       "ON CONFLICT (player_id, currency, day) DO UPDATE SET amount = amount + excluded.amount;")
+                BackendStore::Statement(context.db, "INSERT INTO global_gains (player_id, currency, day, amount) VALUES (?1, ?2, ?3, ?4) "
+                                                       "ON CONFLICT (player_id, currency, day) DO UPDATE SET amount = global_gains.amount + excluded.amount;")
                     .Text(1, context.caller.playerId)
                     .Text(2, *currency)
                     .Int(3, day)
@@ -279,6 +280,10 @@ namespace Platform
             int64_t balance = Balance(context.db, context.caller.playerId, *currency);
             if (balance < *amount) return Refuse("InsufficientFunds", "The balance of " + *currency + " is below " + std::to_string(*amount));
             SetBalance(context.db, context.caller.playerId, *currency, balance - *amount);
+            // The credits are the player's from here on, also on a device wiped
+            // before it saved them; a statement that fails undoes the whole call.
+            const std::optional<std::string> callId = Text(context.args, LocalBackend::k_callIdKey);
+            ConversionGrants::Record(context.db, context.caller.playerId, context.caller.titleId, callId.value_or(""), expected, context.now);
             return Success().Add("globalCurrency", *currency).Add("amount", *amount).Add("amountConverted", expected).Add("balance", balance - *amount);
         }
 
@@ -354,7 +359,7 @@ namespace Platform
             // The answer is the inbox itself: every member is read as a message.
             rapidjson::Document inbox;
             inbox.SetObject();
-            BackendDatabase::Statement query(context.db, "SELECT message_id, body FROM messages WHERE player_id = ?1 ORDER BY rowid;");
+            BackendStore::Statement query(context.db, "SELECT message_id, body FROM messages WHERE player_id = ?1 ORDER BY {rowOrder};");
             query.Text(1, context.caller.playerId);
             while (query.Next())
             {
@@ -393,7 +398,7 @@ namespace Platform
         {
             std::optional<std::string> id = Text(context.args, "messageID");
             if (!id) return InvalidArguments("\"messageID\" must be a message id");
-            BackendDatabase::Statement remove(context.db, "DELETE FROM messages WHERE message_id = ?1 AND player_id = ?2;");
+            BackendStore::Statement remove(context.db, "DELETE FROM messages WHERE message_id = ?1 AND player_id = ?2;");
             remove.Text(1, *id).Text(2, context.caller.playerId).Run();
             if (context.db.Changes() == 0) return Refuse("UnknownMessage", "No message " + *id + " in the inbox");
             return Success();
@@ -406,18 +411,18 @@ namespace Platform
             std::optional<std::string> token = Text(context.args, "token", k_maxPushTokenLength);
             if (!token) return InvalidArguments("\"token\" must be a push token");
             // A token is one device: it reaches the player who registered it last.
-            BackendDatabase::Statement(context.db, "DELETE FROM push_tokens WHERE token = ?1 AND player_id <> ?2;")
+            BackendStore::Statement(context.db, "DELETE FROM push_tokens WHERE token = ?1 AND player_id <> ?2;")
                 .Text(1, *token)
                 .Text(2, context.caller.playerId)
                 .Run();
-            BackendDatabase::Statement(context.db, "INSERT INTO push_tokens (player_id, token, registered) VALUES (?1, ?2, ?3) "
+            BackendStore::Statement(context.db, "INSERT INTO push_tokens (player_id, token, registered) VALUES (?1, ?2, ?3) "
                                                    "ON CONFLICT (player_id, token) DO UPDATE SET registered = excluded.registered;")
                 .Text(1, context.caller.playerId)
                 .Text(2, *token)
                 .Int(3, context.now.Ticks())
                 .Run();
-            BackendDatabase::Statement(context.db, "DELETE FROM push_tokens WHERE player_id = ?1 AND token NOT IN "
-                                                   "(SELECT token FROM push_tokens WHERE player_id = ?1 ORDER BY registered DESC, rowid DESC LIMIT ?2);")
+            BackendStore::Statement(context.db, "DELETE FROM push_tokens WHERE player_id = ?1 AND token NOT IN "
+                                                   "(SELECT token FROM push_tokens WHERE player_id = ?1 ORDER BY registered DESC, {rowOrder} DESC LIMIT ?2);")
                 .Text(1, context.caller.playerId)
                 .Int(2, k_maxPushTokens)
                 .Run();
@@ -435,9 +440,9 @@ namespace Platform
 
         // The name other players see: the caller's display name in the
         // caller's game, without the player id the client appends to it.
-        std::string ShownName(BackendDatabase& db, const LocalBackendFunctions::Caller& caller)
+        std::string ShownName(BackendStore& db, const LocalBackendFunctions::Caller& caller)
         {
-            BackendDatabase::Statement query(db, "SELECT display_name FROM title_players WHERE player_id = ?1 AND title_id = ?2;");
+            BackendStore::Statement query(db, "SELECT display_name FROM title_players WHERE player_id = ?1 AND title_id = ?2;");
             std::string name = query.Text(1, caller.playerId).Text(2, caller.titleId).Next() ? query.TextAt(0) : std::string();
             for (size_t at = name.find(caller.playerId); !caller.playerId.empty() && at != std::string::npos; at = name.find(caller.playerId))
                 name.erase(at, caller.playerId.size());
@@ -461,10 +466,10 @@ namespace Platform
                 if (!type || type->size() > k_maxIdLength) return InvalidArguments("\"messageData\" \"Type\" must be a short text");
             }
             const int64_t minuteAgo = (context.now - TimeSpan::FromMinutes(1)).Ticks();
-            BackendDatabase::Statement(context.db, "DELETE FROM push_sends WHERE sent < ?1;").Int(1, minuteAgo).Run();
+            BackendStore::Statement(context.db, "DELETE FROM push_sends WHERE sent < ?1;").Int(1, minuteAgo).Run();
             if (Count(context.db, "SELECT count(*) FROM push_sends WHERE sender_id = ?1;", context.caller.playerId) >= LocalBackend::k_maxPushesPerMinute)
                 return Refuse("TooManyPushes", "At most " + std::to_string(LocalBackend::k_maxPushesPerMinute) + " pushes a minute");
-            BackendDatabase::Statement(context.db, "INSERT INTO push_sends (sender_id, sent) VALUES (?1, ?2);")
+            BackendStore::Statement(context.db, "INSERT INTO push_sends (sender_id, sent) VALUES (?1, ?2);")
                 .Text(1, context.caller.playerId)
                 .Int(2, context.now.Ticks())
                 .Run();
@@ -476,7 +481,7 @@ namespace Platform
             const std::string sender = ShownName(context.db, context.caller);
             data.AddMember("Sender", Value(sender.c_str(), allocator), allocator);
             // One delivery per device of the target; a device without a token gets none.
-            BackendDatabase::Statement(context.db, "INSERT INTO push_deliveries (token, sender_id, title, text, data, sent) "
+            BackendStore::Statement(context.db, "INSERT INTO push_deliveries (token, sender_id, title, text, data, sent) "
                                                    "SELECT token, ?2, ?3, ?4, ?5, ?6 FROM push_tokens WHERE player_id = ?1;")
                 .Text(1, *target)
                 .Text(2, context.caller.playerId)
@@ -502,9 +507,9 @@ namespace Platform
             if (content->account != context.caller.playerId) return Refuse("WrongPlayer", "The receipt is another player's");
             if (content->transactionId.empty() || content->transactionId.size() > k_maxIdLength)
                 return Refuse("InvalidReceipt", "The receipt has no transaction id");
-            BackendDatabase::Statement used(context.db, "SELECT 1 FROM receipts WHERE transaction_id = ?1;");
+            BackendStore::Statement used(context.db, "SELECT 1 FROM receipts WHERE transaction_id = ?1;");
             if (used.Text(1, content->transactionId).Next()) return Refuse("ReceiptUsed", "The transaction was granted before");
-            BackendDatabase::Statement(context.db, "INSERT INTO receipts (transaction_id, player_id, product_id, created) VALUES (?1, ?2, ?3, ?4);")
+            BackendStore::Statement(context.db, "INSERT INTO receipts (transaction_id, player_id, product_id, created) VALUES (?1, ?2, ?3, ?4);")
                 .Text(1, content->transactionId)
                 .Text(2, context.caller.playerId)
                 .Text(3, *productId)
@@ -538,7 +543,7 @@ namespace Platform
 
     bool LocalBackendFunctions::Exists(const std::string& name) { return Functions().count(name) > 0; }
 
-    LocalBackendFunctions::Answer LocalBackendFunctions::Execute(BackendDatabase& database, const Caller& caller, const std::string& name,
+    LocalBackendFunctions::Answer LocalBackendFunctions::Execute(BackendStore& database, const Caller& caller, const std::string& name,
                                                                  const std::string& argumentJson, DateTime now, bool recordEvent)
     {
         auto found = Functions().find(name);
@@ -550,8 +555,6 @@ namespace Platform
         if (args.HasParseError() || !args.IsObject())
             return BackendError{BackendErrorCode::k_invalidParams, "The argument of a server function must be a JSON object"};
 
-        BackendDatabase::Transaction transaction(database);
-        if (!transaction.IsActive()) return BackendError{BackendErrorCode::k_serviceUnavailable, "The database is busy"};
         BackendFunctionResult answer;
         answer.functionName = name;
 
@@ -566,7 +569,7 @@ namespace Platform
                 answer.error = refused.error;
                 return answer;
             }
-            BackendDatabase::Statement earlier(database, "SELECT function_name, result, error, error_message FROM function_calls "
+            BackendStore::Statement earlier(database, "SELECT function_name, result, error, error_message FROM function_calls "
                                                          "WHERE player_id = ?1 AND call_id = ?2;");
             if (earlier.Text(1, caller.playerId).Text(2, *callId).Next())
             {
@@ -589,7 +592,7 @@ namespace Platform
         answer.error = outcome.error;
         if (callId)
         {
-            BackendDatabase::Statement record(database, "INSERT INTO function_calls (player_id, call_id, function_name, result, error, error_message, created) "
+            BackendStore::Statement record(database, "INSERT INTO function_calls (player_id, call_id, function_name, result, error, error_message, created) "
                                                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7);");
             record.Text(1, caller.playerId).Text(2, *callId).Text(3, name).Text(4, answer.resultJson).Int(7, now.Ticks());
             if (answer.error) record.Text(5, answer.error->error).Text(6, answer.error->message);
@@ -597,23 +600,22 @@ namespace Platform
             record.Run();
         }
         if (recordEvent)
-            BackendDatabase::Statement(database, "INSERT INTO events (player_id, name, time) VALUES (?1, ?2, ?3);")
+            BackendStore::Statement(database, "INSERT INTO events (player_id, name, time) VALUES (?1, ?2, ?3);")
                 .Text(1, caller.playerId)
                 .Text(2, name)
                 .Int(3, now.Ticks())
                 .Run();
-        if (!transaction.Commit()) return BackendError{BackendErrorCode::k_serviceUnavailable, "The call could not be stored"};
         return answer;
     }
 
-    std::string LocalBackendFunctions::InsertMessage(BackendDatabase& database, const std::string& playerId, const std::string& senderId,
+    std::string LocalBackendFunctions::InsertMessage(BackendStore& database, const std::string& playerId, const std::string& senderId,
                                                      const std::string& messageJson, DateTime now)
     {
         rapidjson::Document message;
         message.Parse<rapidjson::kParseIterativeFlag>(messageJson.data(), messageJson.size());
         if (message.HasParseError() || !message.IsObject() || !PlayerExists(database, playerId)) return {};
         std::string id = NewId(8);
-        bool stored = BackendDatabase::Statement(database, "INSERT INTO messages (message_id, player_id, sender_id, body, created) VALUES (?1, ?2, ?3, ?4, ?5);")
+        bool stored = BackendStore::Statement(database, "INSERT INTO messages (message_id, player_id, sender_id, body, created) VALUES (?1, ?2, ?3, ?4, ?5);")
                           .Text(1, id)
                           .Text(2, playerId)
                           .Text(3, senderId)

@@ -9,7 +9,7 @@
 
 namespace Platform
 {
-    class BackendDatabase;
+    class BackendStore;
 
     // The local back-end's server functions (their contract is in
     // LocalBackend.h), run against its database as the logged-in player.
@@ -27,15 +27,15 @@ namespace Platform
         using Answer = std::variant<BackendFunctionResult, BackendError>;
 
         // Runs the named function with the argument (the JSON text of an
-        // object, or empty) in one transaction: the call-id check, the
-        // function's reads and writes and the record of its answer.
-        static Answer Execute(BackendDatabase& database, const Caller& caller, const std::string& name, const std::string& argumentJson,
+        // object, or empty) inside the caller's transaction: the call-id
+        // check, the function's reads and writes and the record of its answer.
+        static Answer Execute(BackendStore& database, const Caller& caller, const std::string& name, const std::string& argumentJson,
                               DateTime now, bool recordEvent);
         static bool Exists(const std::string& name);
 
         // Puts a message into a player's inbox: its new id, empty when the
         // player is unknown or the text is not a JSON object.
-        static std::string InsertMessage(BackendDatabase& database, const std::string& playerId, const std::string& senderId,
+        static std::string InsertMessage(BackendStore& database, const std::string& playerId, const std::string& senderId,
                                          const std::string& messageJson, DateTime now);
 
         // A random id of upper-case hexadecimal digits (two per byte), the

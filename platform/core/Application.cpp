@@ -1,8 +1,10 @@
 #include "platform/core/Application.h"
 
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,18 +109,46 @@ namespace Platform
     {
         AppState& s = S();
         if (!s.deviceId.empty()) return s.deviceId;
-        std::filesystem::path file = std::filesystem::path(DataFolder()) / "device-id";
-        std::ifstream in(file);
-        if (in && std::getline(in, s.deviceId) && !s.deviceId.empty()) return s.deviceId;
+        const std::filesystem::path file = std::filesystem::path(DataFolder()) / "device-id";
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(file, ec);
+        {
+            std::ifstream in(file, std::ios::binary);
+            std::string line;
+            if (in && std::getline(in, line) && IsDeviceIdentifier(line))
+            {
+                s.deviceId = line;
+                return s.deviceId;
+            }
+        }
+        // Damaged (cut, emptied, garbage) like missing: an id nobody can log in with helps nobody.
+        if (exists) Log::Warning("The device's identifier file " + file.string() + " is damaged: a new identifier is made");
         RandomGenerator generator;
         static const char k_hex[] = "0123456789abcdef";
         s.deviceId.clear();
         for (int i = 0; i < 32; ++i) s.deviceId += k_hex[generator.Next(16)];
-        std::error_code ec;
         std::filesystem::create_directories(DataFolder(), ec);
-        std::ofstream out(file);
-        out << s.deviceId << '\n';
+        // Next to it and renamed over it: a kill mid-write leaves the old file or the new one, never half of one.
+        const std::filesystem::path temporary = file.string() + ".new";
+        {
+            KillSwitch::FileOperation("create", temporary.string());
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << s.deviceId << '\n';
+            out.flush();
+            if (!out) Log::Warning("Cannot write " + temporary.string());
+        }
+        KillSwitch::FileOperation("rename", file.string());
+        std::filesystem::rename(temporary, file, ec);
+        if (ec) Log::Warning("Cannot write " + file.string() + ": " + ec.message());
         return s.deviceId;
+    }
+
+    bool Application::IsDeviceIdentifier(std::string_view id)
+    {
+        if (id.empty() || id.size() > k_maxDeviceIdentifierLength) return false;
+        return std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
+        });
     }
 
     void Application::SetDeviceUniqueIdentifier(const std::string& id) { S().deviceId = id; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform
@@ -32,8 +34,12 @@ namespace Platform
         static void SetSystemLanguage(const std::string& language);
         static const std::string& DeviceModel();
         static void SetDeviceModel(const std::string& model);
-        // A stable identifier of this installation, kept in the data folder.
+        // A stable identifier of this installation, kept in the data folder;
+        // a file that holds no identifier is replaced by a new one.
         static const std::string& DeviceUniqueIdentifier();
+        // Letters, digits and "-_.", 1 to k_maxDeviceIdentifierLength of them.
+        static constexpr size_t k_maxDeviceIdentifierLength = 64;
+        static bool IsDeviceIdentifier(std::string_view id);
         static void SetDeviceUniqueIdentifier(const std::string& id);
         // The advertising identifier the device gives out; empty when the device
         // cannot be asked for one.

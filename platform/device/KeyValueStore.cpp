@@ -1,5 +1,6 @@
 #include "platform/device/KeyValueStore.h"
 
+#include "platform/core/KillSwitch.h"
 #include "platform/core/Log.h"
 
 #include <sqlite3.h>
@@ -154,6 +155,7 @@ namespace Platform
     {
         std::lock_guard lock(m_mutex);
         if (!m_impl) return false;
+        KillSwitch::FileOperation("store", key);
         Statement statement(m_impl->db, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2);");
         if (!statement) return false;
         statement.Bind(1, key);
@@ -167,6 +169,7 @@ namespace Platform
     {
         std::lock_guard lock(m_mutex);
         if (!m_impl) return false;
+        KillSwitch::FileOperation("store", key);
         Statement statement(m_impl->db, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2);");
         if (!statement) return false;
         statement.Bind(1, key);
@@ -180,6 +183,7 @@ namespace Platform
     {
         std::lock_guard lock(m_mutex);
         if (!m_impl) return false;
+        KillSwitch::FileOperation("store", key);
         Statement statement(m_impl->db, "DELETE FROM entries WHERE key = ?1;");
         if (!statement) return false;
         statement.Bind(1, key);
@@ -190,6 +194,7 @@ namespace Platform
     {
         std::lock_guard lock(m_mutex);
         if (!m_impl) return false;
+        KillSwitch::FileOperation("store", "every key");
         return sqlite3_exec(m_impl->db, "DELETE FROM entries;", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 

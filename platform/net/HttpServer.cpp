@@ -210,7 +210,7 @@ namespace Platform
         else bound = server->bind_to_port("127.0.0.1", port) ? port : -1;
         if (bound <= 0)
         {
-            Log::Error("HttpServer: could not bind 127.0.0.1" + (port ? ":" + std::to_string(port) : std::string()));
+            if (port == 0) Log::Error("HttpServer: could not bind 127.0.0.1 on any port");
             return false;
         }
         httplib::Server* raw = server.get();

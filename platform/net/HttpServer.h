@@ -67,7 +67,9 @@ namespace Platform
 
         // Binds 127.0.0.1 on a free port and starts serving; false (logged)
         // when it cannot. A server may be started again after Stop, then on a
-        // new port unless `port` asks for one (0: any free port).
+        // new port unless `port` asks for one (0: any free port); an asked
+        // port that another program holds answers false unlogged, the caller
+        // knowing whether that matters.
         bool Start(int port = 0);
         // Stops accepting and waits for running handlers to end.
         void Stop();

@@ -3,12 +3,20 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform
 {
     class Texture;
+
+    namespace UI
+    {
+        class Graphic;
+        class Label;
+    }
 
     // What one Draw put on the picture (tests, benchmarks).
     struct RenderStats
@@ -26,6 +34,32 @@ namespace Platform
         // Pixels the Draw drew again: 0 when nothing on the screen changed,
         // the whole picture when it was drawn whole.
         int64_t drawnPixels = 0;
+    };
+
+    // A frame drawn for a check of what the screen shows (the screen
+    // audit): the present state with parts of it left out, or drawn plainly.
+    struct CheckedFrame
+    {
+        // The world's sprites.
+        bool world = true;
+        // The UI graphics drawn; every one when empty.
+        std::function<bool(const UI::Graphic&)> draws;
+        // Labels drawn in this colour, opaque wherever their characters show
+        // (what of the text is on the screen, whatever its own colour).
+        std::optional<Color32> labelColour;
+        // The picture is cleared to this instead of the main camera's colour.
+        std::optional<Color32> background;
+    };
+
+    // How a label's text lies in its rectangle as the renderer lays it out
+    // (at the size it picks for an automatically sized label).
+    struct LabelFit
+    {
+        // Screen pixels: the rectangle, and the text's lines as laid out.
+        float boxWidth = 0, boxHeight = 0;
+        float textWidth = 0, textHeight = 0;
+        // A word wider than the line had to break inside itself.
+        bool brokeAWord = false;
     };
 
     // Draws the engine's state: the world sprites seen by the main camera,
@@ -72,6 +106,13 @@ namespace Platform
         virtual const RenderStats& LastStats() const = 0;
         // Whether labels can be drawn: false when no font could be loaded.
         virtual bool HasFont() const = 0;
+
+        // Draws the present state as the frame asks and reads its pixels, as
+        // Capture does; the next Draw shows the state whole again.
+        virtual Texture CaptureChecked(const CheckedFrame& frame) = 0;
+        // The label laid out at the size it is drawn at; nothing without a
+        // font, or for a label with no text or no rectangle.
+        virtual std::optional<LabelFit> FitLabel(const UI::Label& label) = 0;
 
         // Draws, then writes the picture to a PNG file (through a temporary
         // file, so a reader never sees half a picture), a band of rows at a

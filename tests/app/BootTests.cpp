@@ -108,11 +108,7 @@ namespace
             for (const std::string& milestone : milestones)
                 if (line.rfind(milestone, 0) == 0 && (seen.empty() || seen.back() != milestone)) seen.push_back(milestone);
         EXPECT_EQ(seen, milestones);
-        // The ad service's routine diagnostics are written at error level; they are no failures.
-        std::vector<std::string> errors;
-        for (const std::string& message : m_log.Messages(Platform::LogLevel::Error))
-            if (message != "CreateAndLoadRewardedAd" && message != "OnRewardedVideoLoaded") errors.push_back(message);
-        EXPECT_EQ(errors, std::vector<std::string>{});
+        EXPECT_EQ(m_log.Messages(Platform::LogLevel::Error), std::vector<std::string>{});
         // The achievement definitions, their texts and the games catalogue are among the downloads.
         for (const char* file : {"GameAchievements.json", "Games.json", "Localisation/English/GameAchievements.json"})
             EXPECT_TRUE(std::filesystem::exists(Platform::Application::TemporaryCachePath() + "/CacheData/" + file)) << file;

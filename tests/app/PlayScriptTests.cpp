@@ -94,8 +94,9 @@ namespace
         } cases[] = {
             {"every step",
              "# answers\n\nwait 3\nwait-for Confirm Button|Later 20\ntap Confirm Button  # the yes\ntap-if Later\nback\nkey return\ntype Name Ada L\nscreenshot a "
-             "b.png\nquit\n",
+             "b.png\naudit\nquit\n",
              0, ""},
+            {"audit with words", "audit Album\n", 1, "audit takes nothing after it, got 'Album'"},
             {"unknown step", "wait 1\n\n  jump Confirm\n", 3, "unknown step 'jump'"},
             {"wait without a number", "wait\n", 1, "wait needs a number of frames, got ''"},
             {"negative wait", "wait -2\n", 1, "wait needs a number of frames, got '-2'"},
@@ -244,6 +245,47 @@ namespace
             Platform::GameObject::Destroy(bare);
             Step();
         }
+    }
+
+    // An audit step, and a screenshot step with the audit on, stop the
+    // script with every fault found; a sound screen lets it go on.
+    TEST_F(PlayScriptTest, AnAuditThatFindsAFaultStopsTheScriptWithEveryFinding)
+    {
+        std::vector<std::string> findings;
+        int audits = 0;
+        const PlayScript::Auditor audit = [&](std::string&) {
+            ++audits;
+            return std::optional<std::vector<std::string>>(findings);
+        };
+        auto play = [&](PlayScript& script) {
+            PlayScript::Status status = PlayScript::Status::Running;
+            for (int frame = 0; frame < 100 && status == PlayScript::Status::Running; ++frame)
+            {
+                status = script.Advance(m_screenshot, audit);
+                Step();
+            }
+            return status;
+        };
+        PlayScript sound = Parse("audit\nscreenshot a.png\nquit\n");
+        EXPECT_EQ(play(sound), PlayScript::Status::Quit);
+        EXPECT_EQ(audits, 1) << "the screenshot audits only when asked";
+
+        findings = {"Canvas/OK: a press at its centre reaches Canvas/Banner, which lies on top of it", "Canvas/Title: its text breaks inside a word"};
+        PlayScript faulty = Parse("wait 1\naudit\nquit\n");
+        EXPECT_EQ(play(faulty), PlayScript::Status::Failed);
+        EXPECT_EQ(faulty.GetFailure().line, 2);
+        EXPECT_EQ(faulty.GetFailure().message, "the screen audit found 2 faults:\n  " + findings[0] + "\n  " + findings[1]);
+
+        m_shots.clear();
+        PlayScript shots = Parse("wait 1\nscreenshot b.png\nquit\n");
+        shots.SetAuditAtScreenshots(true);
+        EXPECT_EQ(play(shots), PlayScript::Status::Failed);
+        EXPECT_EQ(shots.GetFailure().line, 2);
+        EXPECT_EQ(m_shots, std::vector<std::string>{"b.png"}) << "the picture of the faults is written first";
+
+        PlayScript unaudited = Parse("audit\n");
+        EXPECT_EQ(unaudited.Advance(m_screenshot), PlayScript::Status::Failed);
+        EXPECT_EQ(unaudited.GetFailure().message, "audit: no renderer");
     }
 
     // Where the pointer is at each event a drag sends, and in which frame.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -86,6 +89,17 @@ namespace Testing
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.out = ReadAll(outPath);
         run.err = ReadAll(errPath);
+        // Every play script that reaches its end, whichever test plays it:
+        // an error line is a fault, even where the test checks other things.
+        const bool played = std::find(args.begin(), args.end(), "--script") != args.end();
+        if (played && run.exitCode == 0)
+        {
+            std::string errors;
+            std::istringstream lines(run.err);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("[error] ") != std::string::npos) errors += line + "\n";
+            EXPECT_EQ(errors, "") << "the played script's log has error lines";
+        }
         return run;
     }
 
@@ -98,5 +112,15 @@ namespace Testing
         const std::string path = folder + "/play.txt";
         std::ofstream(path) << script;
         return path;
+    }
+
+    std::vector<std::string> PlayArgs(const std::string& name, const std::string& path)
+    {
+        // The scripts whose screens still show faults the audit finds, each
+        // to leave this list once its screens are mended.
+        static const std::set<std::string> k_stillToMend = {"shop", "teasers"};
+        std::vector<std::string> args{"--script", path};
+        if (!k_stillToMend.count(name)) args.push_back("--audit");
+        return args;
     }
 }

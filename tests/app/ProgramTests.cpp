@@ -88,7 +88,7 @@ namespace
             {"help", {"--help"}, 0, "", false, "  --frames N         quit after exactly N frames (1 to 1000000000)\n", {}, {},
              [](const std::string&, const ProgramRun& run) {
                  for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--seed N", "--park FILE", "--bank ID=N", "--screenshot FILE",
-                                          "--script FILE", "drag NAME DX DY", "-h, --help"})
+                                          "--script FILE", "drag NAME DX DY", "audit (examines", "--audit", "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
                  EXPECT_NE(run.out.find("clock starts at 2026-06-01 12:00 local time"), std::string::npos) << "--fast says where its clock starts";
              }},
@@ -163,6 +163,7 @@ namespace
                            std::string::npos) << run.err;
                  EXPECT_NE(run.err.find("xvfb-run scripts/run"), std::string::npos) << run.err;
              }},
+            {"audit without a script", {"--headless", "--audit"}, 2, "murro: --audit audits the screenshot steps of a script: it needs --script\n"},
             {"unknown flag", {"--window"}, 2, "murro: unknown flag '--window' (murro --help lists them)\n"},
             {"data folder under a file", {"--data", "{data}/file/data", "--headless", "--fast", "--frames", "1"}, 1,
              "murro: cannot create the data folder ", true, "", {},
@@ -173,6 +174,22 @@ namespace
                  fs::create_directories(folder + "/data");
                  ::chmod((folder + "/data").c_str(), 0500);
                  return ReadOnlyFolderStopsWrites(folder + "/data");
+             },
+             [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
+            {"save folder that is a file", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1"}, 1,
+             "murro: cannot create {data}/data/persistent/SaveData/ in the data folder: ", true, "", {},
+             [](const std::string& folder) {
+                 fs::create_directories(folder + "/data/persistent");
+                 return static_cast<bool>(std::ofstream(folder + "/data/persistent/SaveData") << "x");
+             },
+             [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
+            {"read-only save folder", {"--data", "{data}/data", "--headless", "--fast", "--frames", "1"}, 1,
+             "murro: cannot write in {data}/data/persistent/SaveData/ in the data folder: ", true, "", {},
+             [](const std::string& folder) {
+                 const std::string saves = folder + "/data/persistent/SaveData";
+                 fs::create_directories(saves);
+                 ::chmod(saves.c_str(), 0500);
+                 return ReadOnlyFolderStopsWrites(saves);
              },
              [](const std::string& folder, const ProgramRun&) { EXPECT_FALSE(fs::exists(folder + "/data/murro.log")); }},
             {"exact frames", {"--data", "{data}/data", "--headless", "--fast", "--frames", "3"}, 0, "", true, "", {}, {},

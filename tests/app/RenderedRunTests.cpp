@@ -60,6 +60,17 @@ namespace
             return args;
         }
 
+        // Headless, the game seeded, playing scripts/play/{name} as it stands
+        // with its pictures sent to the test's folder, after the given flags.
+        std::vector<std::string> PlayArgs(const std::string& name, std::vector<std::string> more) const
+        {
+            std::vector<std::string> args = Args({"--headless", "--seed", "1"});
+            args.insert(args.end(), more.begin(), more.end());
+            const std::vector<std::string> play = Testing::PlayArgs(name, Testing::CopyPlayScript(name, m_folder));
+            args.insert(args.end(), play.begin(), play.end());
+            return args;
+        }
+
         std::string Log() const { return ReadAll(m_folder + "/data/murro.log"); }
 
         std::string m_folder;
@@ -68,7 +79,7 @@ namespace
     TEST_F(RenderedRunTest, AScriptAnswersTheTermsAndThePicturesShowThemAndTheParkMap)
     {
         const std::string terms = m_folder + "/terms.png", parkMap = m_folder + "/park-map.png";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(TermsAndParkMap(terms, parkMap))}));
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--audit", "--script", Script(TermsAndParkMap(terms, parkMap))}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string log = Log();
         EXPECT_NE(log.find("Popup GamePrivacyNotice shown"), std::string::npos) << log;
@@ -86,7 +97,7 @@ namespace
         const std::string script = "wait-for AgreeToggle 4000\ntap AgreeToggle\ntap ConfirmButton\nwait-for ParkMapTitle 4000\n" +
                                    AnswerTheWelcome() + "tap OverlayButton\nwait-for CloseButton\nwait 30\nscreenshot " + open +
                                    "\ntap CloseButton\nwait 60\nscreenshot " + closed + "\nquit\n";
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--audit", "--script", Script(script)}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::shared_ptr<Platform::Texture> shown = Picture::Load(open), left = Picture::Load(closed);
         ASSERT_TRUE(shown && left);
@@ -112,7 +123,10 @@ namespace
         std::string script = ReadAll(std::string(MURRO_SOURCE_DIR) + "/scripts/play/social-pages");
         for (size_t at = script.find("\nscreenshot "); at != std::string::npos; at = script.find("\nscreenshot ", at + 1))
             script.insert(at + 12, m_folder + "/");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--script", Script(script)}));
+        std::vector<std::string> args = Args({"--headless"});
+        const std::vector<std::string> play = Testing::PlayArgs("social-pages", Script(script));
+        args.insert(args.end(), play.begin(), play.end());
+        ProgramRun run = RunProgram(m_folder, args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string log = Log();
         EXPECT_NE(log.find("Quitting at the script's quit step"), std::string::npos) << log;
@@ -152,11 +166,7 @@ namespace
     // recorded once, and its picture shows the dialogue's speech box.
     TEST_F(RenderedRunTest, TheNewPlayerScriptPagesThroughTheGreetingAndRecordsIt)
     {
-        std::string script = ReadAll(std::string(MURRO_SOURCE_DIR) + "/scripts/play/new-player");
-        const std::string shot = "\nscreenshot docs/new-player.png";
-        ASSERT_NE(script.find(shot), std::string::npos);
-        script.replace(script.find(shot), shot.size(), "\nscreenshot " + m_folder + "/new-player.png");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("new-player", {}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
         const size_t first = analytics.find("\"tutorial_gamestart\"");
@@ -173,11 +183,7 @@ namespace
     TEST_F(RenderedRunTest, TheSettingsScriptFlipsTheTogglesAndOpensTheSupportMail)
     {
         const std::string source = MURRO_SOURCE_DIR;
-        std::string script = ReadAll(source + "/scripts/play/settings");
-        const std::string shot = "\nscreenshot docs/settings.png";
-        ASSERT_NE(script.find(shot), std::string::npos);
-        script.replace(script.find(shot), shot.size(), "\nscreenshot " + m_folder + "/settings.png");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/settings.park", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("settings", {"--park", source + "/scripts/play/settings.park"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string urls = ReadAll(m_folder + "/data/urls.log");
         EXPECT_EQ(urls.rfind("Open mailto:support@murro.example?subject=Murro%20Support%20-%20Version%3A%20", 0), 0u) << urls;
@@ -203,11 +209,8 @@ namespace
     TEST_F(RenderedRunTest, TheEnclosureDayScriptFeedsBreedsHiresAKeeperAndHatchesAnEgg)
     {
         const std::string source = MURRO_SOURCE_DIR;
-        std::string script = ReadAll(source + "/scripts/play/enclosure-day");
-        for (size_t at = script.find("docs/enclosure-day-"); at != std::string::npos; at = script.find("docs/enclosure-day-", at))
-            script.replace(at, 5, m_folder + "/");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/enclosure-day.park", "--bank",
-                                                    "premium=30,credits=5000,food=200", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("enclosure-day", {"--park", source + "/scripts/play/enclosure-day.park", "--bank",
+                                                                        "premium=30,credits=5000,food=200"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
         auto count = [&analytics](const std::string& event) {
@@ -236,14 +239,16 @@ namespace
         EXPECT_NE(saved.find("\"LocalBank\":{\"C\":[5060,31,198,"), std::string::npos) << saved.substr(0, 400);
         // Four giraffes, two born, no samples left, three babies, the first one fed once.
         EXPECT_NE(saved.find("\"GI\":{\"A\":[4,4,0,2,0,0,3],\"BF\":[1]}"), std::string::npos) << saved;
-        // The hut's panel: its skip button's orange over the hut, on screen.
+        // The hut's panel: its skip button's orange near the hut, on screen.
         std::shared_ptr<Platform::Texture> breeding = Picture::Load(m_folder + "/enclosure-day-breeding.png");
         ASSERT_TRUE(breeding);
-        EXPECT_GT(Picture::Count(*breeding, 40, 620, 320, 110, {217, 140, 38, 255}), 320 * 110 / 2) << "the skip button";
-        // The hut stands at the screen's left edge: its panel is moved in, its edge a margin off the screen's.
+        EXPECT_GT(Picture::Count(*breeding, 40, 725, 320, 110, {204, 115, 26, 255}), 320 * 110 / 2) << "the skip button";
+        // The hut stands at the screen's top left: its panel is moved in, its
+        // edge a margin off the screen's and its top below the back button's row.
         const Platform::Color32 panel{250, 245, 230, 255};
-        EXPECT_EQ(Picture::Count(*breeding, 0, 480, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";
-        EXPECT_GT(Picture::Count(*breeding, 16, 480, 20, 250, panel, 6), 20 * 250 / 2) << "the panel";
+        EXPECT_EQ(Picture::Count(*breeding, 0, 600, 10, 250, panel, 6), 0) << "the panel's left edge is on screen";
+        EXPECT_GT(Picture::Count(*breeding, 16, 600, 20, 250, panel, 6), 20 * 250 / 2) << "the panel";
+        EXPECT_EQ(Picture::Count(*breeding, 150, 420, 200, 130, panel, 6), 0) << "the panel leaves the back button's row";
     }
 
     // The teasers of a park with four enclosures: the park map's welcome
@@ -252,11 +257,7 @@ namespace
     TEST_F(RenderedRunTest, TheTeasersScriptMeetsOneTeaserOnTheMapAndTheNextInAnEnclosure)
     {
         const std::string source = MURRO_SOURCE_DIR;
-        std::string script = ReadAll(source + "/scripts/play/teasers");
-        for (size_t at = script.find("docs/teasers-"); at != std::string::npos; at = script.find("docs/teasers-", at))
-            script.replace(at, 5, m_folder + "/");
-        ProgramRun run =
-            RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/teasers.park", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("teasers", {"--park", source + "/scripts/play/teasers.park"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string log = Log();
         size_t at = 0;
@@ -280,10 +281,7 @@ namespace
     TEST_F(RenderedRunTest, TheShopScriptCancelsABundleAndBuysTheBoosterPack)
     {
         const std::string source = MURRO_SOURCE_DIR;
-        std::string script = ReadAll(source + "/scripts/play/shop");
-        for (size_t at = script.find("screenshot docs/"); at != std::string::npos; at = script.find("screenshot docs/", at))
-            script.replace(at + 11, 5, m_folder + "/");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/shop.park", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("shop", {"--park", source + "/scripts/play/shop.park"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
         EXPECT_NE(analytics.find("\"pack_booster\""), std::string::npos) << analytics;
@@ -296,11 +294,7 @@ namespace
     TEST_F(RenderedRunTest, TheBannerShopScriptBuysAFlagForThePoleItWasOpenedFor)
     {
         const std::string source = MURRO_SOURCE_DIR;
-        std::string script = ReadAll(source + "/scripts/play/banner-shop");
-        for (size_t at = script.find("docs/banner-shop"); at != std::string::npos; at = script.find("docs/banner-shop", at))
-            script.replace(at, 5, m_folder + "/");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/banner-shop.park", "--bank", "premium=30",
-                                                    "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("banner-shop", {"--park", source + "/scripts/play/banner-shop.park", "--bank", "premium=30"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string analytics = ReadAll(m_folder + "/data/analytics.log");
         const std::string bought = "\"banner_bought\",\"Parameters\":[{\"Key\":\"item_id\",\"Text\":\"FlagStripes01\"}]";
@@ -319,11 +313,7 @@ namespace
     TEST_F(RenderedRunTest, TheParkBuildingsScriptSkipsTheBuildingsTimeAndOpensItThroughItsCeremony)
     {
         const std::string source = MURRO_SOURCE_DIR;
-        std::string script = ReadAll(source + "/scripts/play/park-buildings");
-        for (size_t at = script.find("docs/park-buildings-"); at != std::string::npos; at = script.find("docs/park-buildings-", at))
-            script.replace(at, 5, m_folder + "/");
-        ProgramRun run = RunProgram(m_folder, Args({"--headless", "--seed", "1", "--park", source + "/scripts/play/park-buildings.park", "--bank",
-                                                    "premium=50", "--script", Script(script)}));
+        ProgramRun run = RunProgram(m_folder, PlayArgs("park-buildings", {"--park", source + "/scripts/play/park-buildings.park", "--bank", "premium=50"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string log = Log();
         // In this order: the hive's pot, the parade's end, the animal of the

@@ -152,6 +152,6 @@ namespace Testing
             EXPECT_TRUE(RatingService::Requested());
             EXPECT_EQ(std::vector<std::string>(m_review->Requests().begin() + static_cast<long>(reviews), m_review->Requests().end()), c.reviews);
         }
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Rating request flow error: NetworkError"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Rating request flow error: NetworkError"));
     }
 }

@@ -59,9 +59,11 @@ namespace
             std::filesystem::create_directories(folder);
             // The script as it stands, its pictures written to the test's folder.
             const std::string path = Testing::CopyPlayScript(c.script, folder);
-            ProgramRun run = RunProgram(folder, {"--data", folder + "/data", "--fast", "--headless", "--seed", "1", "--park",
-                                                 source + "/scripts/play/" + c.script + ".park", "--bank", "premium=30,credits=5000,food=200",
-                                                 "--script", path});
+            std::vector<std::string> args{"--data", folder + "/data", "--fast", "--headless", "--seed", "1", "--park",
+                                          source + "/scripts/play/" + c.script + ".park", "--bank", "premium=30,credits=5000,food=200"};
+            const std::vector<std::string> play = Testing::PlayArgs(c.script, path);
+            args.insert(args.end(), play.begin(), play.end());
+            ProgramRun run = RunProgram(folder, args);
             ASSERT_EQ(run.exitCode, 0) << run.err;
             const std::string analytics = ReadAll(folder + "/data/analytics.log");
             const size_t start = analytics.find("\"track_start\"");

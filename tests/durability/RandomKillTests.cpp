@@ -12,6 +12,10 @@
 //  - the server's copy never goes back,
 //  - every call that reached the queue file has run,
 //  - every conversion the back-end made was granted exactly once.
+// Every ninth round starts on a wiped device: its storage is gone (the saved
+// files, the cache, the device store) but not the platform's identifier,
+// as when a phone's app data is cleared; what the back-end holds must give
+// it back, conversions included.
 //
 // MURRO_DURABILITY_ROUNDS sets the number of rounds (default 30; a few
 // hundred for a long run), MURRO_DURABILITY_SEED the random seed.
@@ -54,6 +58,7 @@ namespace
     // The packaged title data's rate: 2.5 credits a point.
     constexpr int k_convertCredits = 25;
     constexpr int k_startCredits = 250;
+    constexpr int k_wipeEvery = 9;
 
     std::string JournalPath(const std::string& folder) { return folder + "/journal.txt"; }
     // Made by the parent once it has checked a round's start: the round plays on.
@@ -202,6 +207,11 @@ namespace
                     words >> id;
                     journal.queued.insert(id);
                 }
+                else if (kind == "wiped")
+                {
+                    // The calls the device had queued went with its storage.
+                    journal.queued.clear();
+                }
                 else if (kind == "ready")
                 {
                     ++journal.ready;
@@ -309,6 +319,12 @@ namespace
                     backend->SetGlobalBalance(player, OverlayBankIdentifiers::k_currencyAP, backend->GlobalBalance(player, OverlayBankIdentifiers::k_currencyAP) + 100);
                     grantedPoints += 100;
                 }
+            }
+            if (round % k_wipeEvery == 0)
+            {
+                for (const char* stored : {"persistent", "cache", "device.sqlite", "device.sqlite-wal", "device.sqlite-shm"})
+                    std::filesystem::remove_all(folder + "/device/" + stored);
+                std::ofstream(JournalPath(folder), std::ios::app) << "wiped\n";
             }
             std::filesystem::remove(GoPath(folder));
             const pid_t child = StartChild(folder, random(), round);

@@ -29,10 +29,19 @@ namespace Murro
             button->OnClick.Add([self] {
                 if (CollectionItemView* live = self.Get()) live->OnTapped();
             });
-            view->m_animalImage = PopupParts::Picture(root, "Animal", {0, 40}, {240, 240});
+            view->m_animalImage = PopupParts::Picture(root, "Animal", {0, 10}, {220, 220});
             view->m_mythicalImage = PopupParts::Picture(root, "Mythical", {-100, 150}, {90, 90});
             view->m_babyImage = PopupParts::Picture(root, "Baby", {100, 150}, {90, 90});
-            view->m_nameText = PopupParts::Text(root, "Name", {0, -120}, {290, 50}, 30);
+            // The name and the status on a plate of their own, readable on any habitat.
+            Platform::GameObject* plate = root.CreateChild("NamePlate");
+            auto* plateRect = plate->AddComponent<Platform::UI::RectTransform>();
+            plateRect->SetSizeDelta({300, 120});
+            plateRect->SetAnchoredPosition({0, -150});
+            auto* plateImage = plate->AddComponent<Platform::UI::Image>();
+            plateImage->SetColor({0.98f, 0.96f, 0.9f, 0.92f});
+            plateImage->SetRaycastTarget(false);
+            // The name leaves room for the captured mark beside it.
+            view->m_nameText = PopupParts::Text(root, "Name", {-25, -120}, {230, 50}, 30);
             view->m_dangerView = DangerView::Build(root, "Danger", {0, -175});
             if (Platform::GameObject* danger = view->m_dangerView.Get() ? &view->m_dangerView.Get()->GetGameObject() : nullptr)
                 danger->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
@@ -44,8 +53,8 @@ namespace Murro
             shadeImage->SetColor({0.1f, 0.1f, 0.1f, 0.55f});
             shadeImage->SetRaycastTarget(false);
             Platform::GameObject* tick = root.CreateChild("CapturedMark");
-            tick->AddComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({110, -120});
-            PopupParts::Text(*tick, "Tick", {0, 0}, {60, 60}, 44)->SetText("\u2714");
+            tick->AddComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({115, -120});
+            PopupParts::Text(*tick, "Tick", {0, 0}, {50, 50}, 40)->SetText("\u2714");
             auto* animator = root.AddComponent<Platform::Animator>();
             animator->SetController(Platform::AnimatorController::Load(k_animationPath));
             view->m_animator = animator;
@@ -55,7 +64,8 @@ namespace Murro
     void CollectionItemView::SetAnimal(const AnimalData& animalData, const std::string& endangermentType, float progress)
     {
         m_animalID = animalData.m_id;
-        if (Platform::UI::Image* image = m_animalImage.Get()) image->SetSprite(GameUtils::GetRegularSprite(m_animalID));
+        PopupParts::Show(m_animalImage.Get(), GameUtils::GetRegularSprite(m_animalID));
+        // The mythical form and the baby show once the player has them.
         if (Platform::UI::Image* image = m_mythicalImage.Get()) image->SetSprite(GameUtils::GetMythicalSprite(m_animalID));
         if (Platform::UI::Image* image = m_babyImage.Get()) image->SetSprite(GameUtils::GetBabySprite(m_animalID));
         if (DangerView* danger = m_dangerView.Get()) danger->Initialise(endangermentType, progress);
@@ -85,12 +95,12 @@ namespace Murro
 
     void CollectionItemView::ShowMythical(bool show)
     {
-        if (Platform::UI::Image* image = m_mythicalImage.Get()) image->GetGameObject().SetActive(show);
+        if (Platform::UI::Image* image = m_mythicalImage.Get()) image->GetGameObject().SetActive(show && image->GetSprite());
     }
 
     void CollectionItemView::ShowBaby(bool show)
     {
-        if (Platform::UI::Image* image = m_babyImage.Get()) image->GetGameObject().SetActive(show);
+        if (Platform::UI::Image* image = m_babyImage.Get()) image->GetGameObject().SetActive(show && image->GetSprite());
     }
 
     void CollectionItemView::SetState(const char* state)

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 
@@ -52,7 +53,9 @@ namespace Murro
     {
         using DazudodarUvevoro::LocalisationExtension;
         GameObject* layer = ScreenParts::Layer("CollectionCanvas", 20, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 0.94f});
+        // A page of its own, opaque: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("CollectionTitle"), {900, 100}, {0, 860}, 56);
 

@@ -38,6 +38,7 @@ namespace Murro
         // Vehicles of the pack and their number of levels.
         const std::pair<const char*, int> k_vehicleLevels[] = {{"Land", 4}, {"Sea", 3}, {"Air", 3}, {"Stargate", 2}, {"Tiny", 3}};
         const char* const k_birthTypes[] = {"Mammal", "Egg", "Sea"};
+        constexpr const char* k_gatePath = "Images/Ceremony/{0}";
         const std::pair<const char*, Color> k_backgrounds[] = {
             {"Savanna", {0.86f, 0.74f, 0.42f, 1}}, {"Underwater", {0.15f, 0.42f, 0.66f, 1}}, {"Polar", {0.82f, 0.9f, 0.96f, 1}},
             {"Mountain", {0.55f, 0.62f, 0.7f, 1}}, {"Island", {0.45f, 0.78f, 0.72f, 1}},    {"Meadow", {0.55f, 0.78f, 0.4f, 1}},
@@ -88,8 +89,9 @@ namespace Murro
             WorldArt::Shape(stage, "Glow", {0, -0.6f}, {4.5f, 4.5f}, look.glow, 5, true);
             if (look.gates)
             {
-                WorldArt::Shape(stage, "GateLeft", {-0.9f, -0.5f}, {1.8f, 3.0f}, {0.55f, 0.35f, 0.2f, 1}, 40);
-                WorldArt::Shape(stage, "GateRight", {0.9f, -0.5f}, {1.8f, 3.0f}, {0.5f, 0.32f, 0.18f, 1}, 40);
+                // Each wing's picture is square, the wing 0.6 of its width in the middle.
+                WorldArt::Picture(stage, "GateLeft", GameUtils::GetSprite(k_gatePath, "GateLeft"), {-0.9f, -0.5f}, 3.0f, 40);
+                WorldArt::Picture(stage, "GateRight", GameUtils::GetSprite(k_gatePath, "GateRight"), {0.9f, -0.5f}, 3.0f, 40);
             }
             if (look.hero || look.portrait)
             {
@@ -133,7 +135,8 @@ namespace Murro
                 for (int flag = 0; flag <= look.level; ++flag)
                     WorldArt::Shape(vehicle, "Flag", {-0.8f + 0.4f * static_cast<float>(flag), 0.75f}, {0.25f, 0.3f}, {1, 1, 1, 1}, 31);
             }
-            auto* badge = WorldArt::Picture(stage, "Badge", nullptr, {2.4f, 3.1f}, 0.9f, 50);
+            // Inside the screen's edge (2.8 units from the centre) and under the texts.
+            auto* badge = WorldArt::Picture(stage, "Badge", nullptr, {1.9f, 1.6f}, 0.9f, 50);
             // Without a picture a renderer draws a plain square: shown once the status gives one.
             badge->GetGameObject().SetActive(false);
             item->m_conservationStatus = badge;
@@ -142,6 +145,9 @@ namespace Murro
             GameObject* texts = root.CreateChild("Texts");
             texts->AddComponent<Platform::UILayer>()->SetSortOrder(5);
             texts->AddComponent<Platform::UI::CanvasScaler>();
+            // A shade under the texts: white stays readable on a light sky.
+            Platform::UI::Image* shade = ScreenParts::Panel(texts, "TextShade", {1080, 420}, {0, 620}, {0, 0, 0, 0.4f});
+            shade->SetRaycastTarget(false);
             Platform::UI::Label* title = ScreenParts::Text(texts, "Title", "", {1000, 140}, {0, 700}, 72);
             Platform::UI::Label* body = ScreenParts::Text(texts, "Body", "", {960, 220}, {0, 540}, 44);
             title->SetRichText(true);

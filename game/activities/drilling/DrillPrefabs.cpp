@@ -32,7 +32,7 @@ namespace Murro
 
         constexpr Color k_dark{0.12f, 0.16f, 0.12f, 0.85f};
         constexpr Color k_button{0.27f, 0.63f, 0.31f};
-        constexpr Color k_premium{0.85f, 0.55f, 0.15f};
+        constexpr Color k_premium{0.8f, 0.45f, 0.1f};
         constexpr Color k_background{0.2f, 0.3f, 0.2f};
 
         template <class F>
@@ -118,9 +118,14 @@ namespace Murro
         parts.backingImage->SetColor({1, 1, 1, 0.6f});
         parts.backingImage->SetRaycastTarget(false);
         TopPanelView::Build(*layer, {"credits", "premium", "food"});
-        parts.nameText = Caption(layer, "EnclosureName", {0, 700}, {900, 90}, 60);
-        parts.infoText = Caption(layer, "EnclosureInfo", {0, 610}, {900, 80}, 30);
-        parts.callToActionText = Caption(layer, "CallToAction", {0, 480}, {1000, 110}, 40);
+        // The site's texts under the top panel, on a plate that keeps them readable on any ground.
+        Platform::UI::RectTransform* plate = Parts::Rect(layer, "TextPlate", {1040, 256}, {0, 490});
+        auto* plateImage = plate->GetGameObject().AddComponent<Platform::UI::Image>();
+        plateImage->SetColor(k_dark);
+        plateImage->SetRaycastTarget(false);
+        parts.nameText = Caption(layer, "EnclosureName", {0, 574}, {900, 70}, 52);
+        parts.infoText = Caption(layer, "EnclosureInfo", {0, 497}, {1000, 76}, 28);
+        parts.callToActionText = Caption(layer, "CallToAction", {0, 410}, {1000, 90}, 30);
 
         Platform::GameObject* teams = Holder(layer, "Teams");
         Platform::Handle<DrillSceneView> target;
@@ -136,6 +141,7 @@ namespace Murro
         Platform::GameObject* working = Holder(layer, "Working");
         parts.progressBar = PanelPrefabs::Bar(*working, "DrillProgress", {0, -520}, {800, 60}, {0.35f, 0.65f, 0.85f, 1});
         parts.timeLeftText = Caption(working, "TimeLeft", {0, -600}, {800, 70}, 40);
+        parts.timeLeftText->SetColor(PanelPrefabs::k_barTextColour);
         Platform::UI::Button* skip = Parts::TextButton(working, k_skipButton, "", {420, 120}, {0, -730}, k_premium, 36);
         parts.skipCostText = skip->GetGameObject().GetComponentInChildren<Platform::UI::Label>();
         Platform::GameObject* ready = Holder(layer, "Ready");

@@ -103,17 +103,13 @@ namespace Murro
     {
         if (SampleItemView* card = m_sampleItem.Get()) card->GetGameObject().SetActive(false);
         Set(m_nameText, "");
-        if (Platform::UI::Image* icon = m_iconImage.Get())
-        {
-            icon->GetGameObject().SetActive(true);
-            icon->SetSprite(GameUtils::GetPrintSprite(currencyItem.m_currencyID));
-        }
+        PopupParts::Show(m_iconImage.Get(), GameUtils::GetCurrencySprite(currencyItem.m_currencyID));
         Set(m_amountText, CoreFramework::StringFormat::Format(k_amountFormat, currencyItem.m_value));
     }
 
     void DrillRewardView::SetBackingType(const std::string& type)
     {
-        if (Platform::UI::Image* backing = m_backing.Get()) backing->SetSprite(GameUtils::GetBackgroundSprite(type));
+        PopupParts::Show(m_backing.Get(), GameUtils::GetBackgroundSprite(type));
     }
 
     void DrillRewardView::SetRewardIndex(int index, int total)

@@ -98,7 +98,7 @@ namespace Murro
             return;
         }
         m_animalData = std::move(animalData);
-        if (Platform::UI::Image* icon = m_printIcon.Get()) icon->SetSprite(GameUtils::GetPrintSprite(animalID));
+        PopupParts::Show(m_printIcon.Get(), GameUtils::GetPrintSprite(animalID));
         const bool known = m_animalService->IsAnimalOrBabyDiscovered(animalID);
         SetLabel(m_sampleName, known ? DazudodarUvevoro::LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_sampleTitle,
                                                                                           GameTextIdentifiers::LocaliseAnimal(animalID))

@@ -166,7 +166,7 @@ namespace Murro
 
         Platform::UI::Button* back = Parts::TextButton(layer, k_backButton, "\u2190", {130, 130}, {-450, 480}, k_button, 64);
         view->SetBackButton(back);
-        Platform::UI::Button* board = Button(layer, k_rewardButton, "\u2605", {150, 150}, {440, -520}, Color(0.85f, 0.55f, 0.15f), target,
+        Platform::UI::Button* board = Button(layer, k_rewardButton, "\u2605", {150, 150}, {440, -520}, Color(0.8f, 0.45f, 0.1f), target,
                                              &PettingSceneView::OnRewardTapped, 70);
         Platform::UI::RectTransform* alert = Parts::Rect(&board->GetGameObject(), "Alert", {50, 50}, {55, 55});
         alert->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor(Color(0.9f, 0.2f, 0.2f));

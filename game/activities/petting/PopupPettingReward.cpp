@@ -22,7 +22,7 @@ namespace Murro
         constexpr Platform::Vector2 k_size{900, 1400};
         constexpr Platform::Vector2 k_boardSize{660, 440};
         constexpr Platform::Color k_coverColour{0.95f, 0.78f, 0.3f, 1};
-        constexpr Platform::Color k_bypassColour{0.85f, 0.55f, 0.15f, 1};
+        constexpr Platform::Color k_bypassColour{0.8f, 0.45f, 0.1f, 1};
         constexpr Platform::Color k_confirmColour{0.27f, 0.63f, 0.31f, 1};
         constexpr int k_columns = 3;
 

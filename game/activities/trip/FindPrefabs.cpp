@@ -26,6 +26,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ namespace Murro
         constexpr float k_tileSize = 160;
         constexpr Color k_button{0.3f, 0.55f, 0.4f, 1};
         constexpr Color k_grey{0.45f, 0.45f, 0.5f, 1};
-        constexpr Color k_gold{0.85f, 0.65f, 0.2f, 1};
+        constexpr Color k_gold{0.7f, 0.5f, 0.1f, 1};
 
         struct HabitatLook
         {
@@ -92,6 +93,8 @@ namespace Murro
         {
             Platform::UI::Image* image = ScreenParts::Panel(parent, name, size, {}, colour);
             image->GetGameObject().SetActive(active);
+            // A part that starts hidden is shown by the state it stands for.
+            if (!active) image->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
             return image;
         }
 
@@ -126,6 +129,8 @@ namespace Murro
             tile->m_shadow = Picture(&root, "Shadow", {k_tileSize, k_tileSize}, {0.1f, 0.1f, 0.15f, 0.45f}, false);
             tile->m_shadow->SetRaycastTarget(false);
             tile->m_cover = Picture(&root, "Cover", {k_tileSize, k_tileSize}, Color::White(), true);
+            // Gone once the tile is uncovered.
+            tile->m_cover->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
             Platform::Handle<TileComponent> target(tile);
             auto* cover = tile->m_cover->GetGameObject().AddComponent<Platform::UI::Button>();
             cover->OnClick.Add([target] {

@@ -188,10 +188,10 @@ namespace Murro
         return m_tiles[static_cast<size_t>(index)].Get();
     }
 
-    TileComponent* FindSceneController::FirstTileOf(const std::string& type) const
+    TileComponent* FindSceneController::FirstSelectableTileOf(const std::string& type) const
     {
         for (const auto& handle : m_tiles)
-            if (TileComponent* tile = handle.Get(); tile && tile->Type() == type) return tile;
+            if (TileComponent* tile = handle.Get(); tile && tile->Type() == type && IsSelectable(tile)) return tile;
         return nullptr;
     }
 
@@ -653,7 +653,7 @@ namespace Murro
                 tracks = count;
             }
             if (m_discoveredAnimals.size() == 1)
-                if (TileComponent* first = FirstTileOf(m_discoveredAnimals.front()); first && IsSelectable(first)) OnTileSelected(first);
+                if (TileComponent* first = FirstSelectableTileOf(m_discoveredAnimals.front())) OnTileSelected(first);
         }
         if (m_metricsService) m_metricsService->LogEvent(event, MetricsIdentifiers::k_keyItemID, m_categoryData->m_id);
         if (m_tutorialService) m_tutorialService->ShowTrackingEnd(tracks, nullptr);

@@ -106,8 +106,9 @@ namespace Murro
         int Uncovered(const std::string& id) const;
         bool IsSelectable(const TileComponent* tile) const;
         int GetAdAttempts() const;
-        // The tile in the board's order whose print is the entry, or null.
-        TileComponent* FirstTileOf(const std::string& type) const;
+        // The first tile in the board's order that the player uncovered with
+        // the entry's print, or null.
+        TileComponent* FirstSelectableTileOf(const std::string& type) const;
 
         // The view's events (public so that a script can play the board).
         void OnUncoverTileRequested(TileComponent* tileComponent);

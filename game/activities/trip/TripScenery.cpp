@@ -39,7 +39,9 @@ namespace Murro
         using DazudodarUvevoro::LocalisationExtension;
 
         constexpr Color k_button{0.27f, 0.63f, 0.31f};
-        constexpr Color k_boost{0.85f, 0.55f, 0.15f};
+        constexpr Color k_boost{0.8f, 0.45f, 0.1f};
+        // Texts that stand on the ground rather than on a panel.
+        constexpr Platform::Color32 k_onGround{40, 40, 40, 255};
         constexpr Color k_info{0.2f, 0.45f, 0.7f};
         constexpr Color k_panel{0.1f, 0.2f, 0.15f, 0.85f};
 
@@ -96,9 +98,12 @@ namespace Murro
             TopPanelView::Build(*frame.layer, {"credits", "premium"});
             frame.parts.canvas = Holder(frame.layer, "Canvas");
             frame.parts.particlesHolder = Holder(frame.layer, "ParticlesHolder");
-            frame.parts.findHolder = &Parts::Rect(frame.layer, "FindHolder", {140, 140}, {-440, 640})->GetGameObject();
-            Caption(frame.layer, "LivesCaption", "\u2665", {80, 80}, {360, 640}, 56);
-            frame.parts.attemptsText = Caption(frame.layer, "Lives", "", {120, 80}, {450, 640}, 56);
+            frame.parts.findHolder = &Parts::Rect(frame.layer, "FindHolder", {140, 140}, {-440, 530})->GetGameObject();
+            // Under the top panel's counters (which reach down to 610), dark
+            // so that they read on the ground's sand.
+            Caption(frame.layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56)->SetColor(k_onGround);
+            frame.parts.attemptsText = Caption(frame.layer, "Lives", "", {120, 80}, {450, 545}, 56);
+            frame.parts.attemptsText->SetColor(k_onGround);
             frame.back = Parts::TextButton(frame.layer, TripScenery::k_backButton, "\u2190", {130, 130}, {-450, 800}, k_button, 64);
             frame.restart = Parts::TextButton(frame.layer, TripScenery::k_restartButton, "\u21bb", {130, 130}, {-300, 800}, k_button, 64);
             frame.info = Parts::TextButton(frame.layer, TripScenery::k_infoButton, "i", {110, 110}, {460, 800}, k_info, 60);
@@ -146,7 +151,9 @@ namespace Murro
             Platform::UI::Button* throwing = Parts::TextButton(frame.layer, TripScenery::k_tagButton, LocalisationExtension::LocaliseGame("TagButton"), {300, 200},
                                                                {0, -620}, Color(0.8f, 0.25f, 0.2f), 48);
             tag.netHolder = &Parts::Rect(frame.layer, "NetHolder", {200, 80}, {0, -470})->GetGameObject();
-            tag.net = &Caption(tag.netHolder, "Net", LocalisationExtension::LocaliseGame("TagNets"), {200, 80}, {}, 32)->GetGameObject();
+            Platform::UI::Label* nets = Caption(tag.netHolder, "Net", LocalisationExtension::LocaliseGame("TagNets"), {200, 80}, {}, 32);
+            nets->SetColor(k_onGround);
+            tag.net = &nets->GetGameObject();
             tag.dartHolder = &Parts::Rect(frame.layer, "DartHolder", {200, 80}, {0, -470})->GetGameObject();
             tag.dart = &Caption(tag.dartHolder, "Dart", LocalisationExtension::LocaliseGame("TagDarts"), {200, 80}, {}, 32)->GetGameObject();
             tag.premiumText = premiumText;
@@ -196,7 +203,8 @@ namespace Murro
             for (int lane = -2; lane <= 2; ++lane)
                 WorldArt::Shape(frame.parts.objectsHolder, "Lane" + std::to_string(lane + 2), {static_cast<float>(lane), 2.5f}, {0.04f, 12},
                                 Color(1, 1, 1, 0.15f), -6);
-            protect.countText = Caption(frame.layer, "Count", "", {260, 80}, {0, 640}, 52);
+            protect.countText = Caption(frame.layer, "Count", "", {260, 80}, {0, 545}, 52);
+            protect.countText->SetColor(k_onGround);
 
             // The screen effect (a flash over everything) and the shaking of the controls.
             Platform::GameObject* effect = Holder(frame.layer, "Effect");
@@ -249,13 +257,17 @@ namespace Murro
             Platform::GameObject* layer = Parts::Layer("MurroCanvas", 0, true);
             parts.moodlightHolder = Holder(layer, "MoodlightHolder");
             TopPanelView::Build(*layer, {"credits", "premium", "food"});
-            parts.findHolder = &Parts::Rect(layer, "FindHolder", {500, 140}, {-250, 640})->GetGameObject();
-            Caption(layer, "LivesCaption", "\u2665", {80, 80}, {360, 640}, 56);
-            parts.livesText = Caption(layer, "Lives", "", {120, 80}, {450, 640}, 56);
-            parts.tryAgainText = Caption(layer, "TryAgain", "", {900, 80}, {0, 480}, 44);
-            parts.scanText = Caption(layer, "Scan", "", {900, 80}, {0, 380}, 44);
+            parts.findHolder = &Parts::Rect(layer, "FindHolder", {500, 140}, {-250, 530})->GetGameObject();
+            // Under the top panel's counters (which reach down to 610).
+            Caption(layer, "LivesCaption", "\u2665", {80, 80}, {360, 545}, 56)->SetColor(k_onGround);
+            parts.livesText = Caption(layer, "Lives", "", {120, 80}, {450, 545}, 56);
+            parts.livesText->SetColor(k_onGround);
+            parts.tryAgainText = Caption(layer, "TryAgain", "", {900, 80}, {0, 420}, 44);
+            parts.scanText = Caption(layer, "Scan", "", {900, 80}, {0, 330}, 44);
 
             Platform::GameObject* scan = Holder(layer, "ScanEffect");
+            // The scan's tint sweeps over the ground, under the top panel's counters.
+            scan->SetSiblingIndex(parts.moodlightHolder->GetSiblingIndex() + 1);
             auto* scanImage = scan->AddComponent<Platform::UI::Image>();
             scanImage->SetColor(Color(0.3f, 1.0f, 0.6f, 0.25f));
             scanImage->SetRaycastTarget(false);
@@ -279,6 +291,7 @@ namespace Murro
             slider->SetHandleRect(handle);
             parts.numberSlider = slider;
             parts.murroText = Caption(layer, "Number", "", {300, 110}, {0, -370}, 80);
+            parts.murroText->SetColor(k_onGround);
 
             Platform::UI::Button* back = Parts::TextButton(layer, TripScenery::k_backButton, "\u2190", {130, 130}, {-450, 800}, k_button, 64);
             Platform::UI::Button* restart = Parts::TextButton(layer, TripScenery::k_restartButton, "\u21bb", {130, 130}, {-300, 800}, k_button, 64);

@@ -47,7 +47,7 @@ namespace Murro
             view->m_cost = PopupParts::Text(root, "Cost", {0, -140}, {280, 60}, 34);
             // For sale: a shade over the flag and a padlock.
             Platform::GameObject* locked = Mark(root, "Locked", {270, 260}, {0, 40}, {0.1f, 0.1f, 0.1f, 0.45f});
-            PopupParts::Text(*locked, "Padlock", {100, -95}, {70, 70}, 50)->SetText("\u25A3");
+            PopupParts::Show(PopupParts::Picture(*locked, "Padlock", {100, -95}, {70, 70}), GameUtils::GetIconSprite("Padlock"));
             Platform::GameObject* event = Mark(root, "SpecialEvent", {90, 60}, {-95, 150}, {0.85f, 0.3f, 0.55f, 1});
             PopupParts::Text(*event, "Star", {0, 0}, {90, 60}, 40)->SetText("\u2605");
             event->SetActive(false);

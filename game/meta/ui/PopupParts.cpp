@@ -50,4 +50,12 @@ namespace Murro
         object->SetActive(false);
         return image;
     }
+
+    void PopupParts::Show(Platform::UI::Image* picture, std::shared_ptr<Platform::Sprite> sprite)
+    {
+        if (!picture) return;
+        const bool shown = sprite != nullptr;
+        picture->SetSprite(std::move(sprite));
+        picture->GetGameObject().SetActive(shown);
+    }
 }

@@ -4,8 +4,14 @@
 #include "platform/core/Math.h"
 #include "platform/engine/GameObject.h"
 
+#include <memory>
 #include <string>
 
+
+namespace Platform
+{
+    class Sprite;
+}
 
 namespace Platform::UI
 {
@@ -24,6 +30,8 @@ namespace Murro
         // A picture that keeps its shape and takes no presses; hidden until it has a sprite.
         static Platform::UI::Image* Picture(Platform::GameObject& parent, const std::string& name, Platform::Vector2 position,
                                             Platform::Vector2 size);
+        // Gives such a picture its sprite and shows it; without a sprite it stays hidden.
+        static void Show(Platform::UI::Image* picture, std::shared_ptr<Platform::Sprite> sprite);
 
         // The framework's information layout with its confirm button, the view added and wired.
         template <class View>

@@ -36,6 +36,9 @@ namespace Murro
             Platform::UI::Label* body = PopupParts::Text(*panel, "Body", {picture ? 70.0f : 0.0f, 0}, {picture ? 680.0f : 800.0f, 150}, 42);
             body->SetColor(Platform::Color32(255, 255, 255, 255));
             body->SetWordWrapping(false);
+            // One line: a longer text takes a smaller size rather than run out of the panel.
+            body->SetAutoSizing(true);
+            body->SetFontSizeLimits(28, body->FontSize());
             auto* animator = root.AddComponent<Platform::Animator>();
             animator->SetController(Platform::AnimatorController::Load(ToastHint::k_animationPath));
             auto* view = root.AddComponent<View>();

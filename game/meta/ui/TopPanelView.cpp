@@ -25,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/TweenShortcuts.h"
 
 #include <algorithm>
@@ -390,6 +391,8 @@ namespace Murro
             counterRect->SetSizeDelta(k_counterSize);
             counterRect->SetAnchoredPosition({first + spacing * static_cast<float>(i), 0});
             counter->AddComponent<Platform::UI::Image>()->SetColor(k_counterColour);
+            // The player reads and taps the counters: nothing of a scene goes over them.
+            counter->AddComponent<Platform::UI::KeepClear>();
             auto* button = counter->AddComponent<Platform::UI::Button>();
             button->OnClick.Add([target, currencyID] {
                 if (TopPanelView* panel = target.Get()) panel->OnCurrencyTapped(currencyID);

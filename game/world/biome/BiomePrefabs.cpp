@@ -9,6 +9,7 @@
 #include "game/world/BiomeLocalDirector.h"
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/CategoryItemView.h"
+#include "game/world/enclosure/PanelPrefabs.h"
 #include "game/world/ui/ScreenParts.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "platform/anim/Animator.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "game/meta/ui/ScrollSnap.h"
+#include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
 
@@ -37,10 +39,12 @@ namespace Murro
         const std::pair<const char*, int> k_vehicleLevels[] = {{"Land", 4}, {"Sea", 3}, {"Air", 3}, {"Stargate", 2}, {"Tiny", 3}, {"Holiday", 1}};
         constexpr Color k_green{0.27f, 0.63f, 0.31f, 1};
         constexpr Color k_blue{0.3f, 0.5f, 0.85f, 1};
-        constexpr Color k_orange{0.9f, 0.55f, 0.2f, 1};
+        constexpr Color k_orange{0.8f, 0.45f, 0.1f, 1};
         constexpr Color k_purple{0.6f, 0.35f, 0.75f, 1};
         constexpr Color k_grey{0.55f, 0.55f, 0.55f, 1};
         constexpr Platform::Color32 k_darkText{51, 51, 51, 255};
+        // Under a card's name, over its habitat's picture.
+        constexpr Color k_nameBand{0.98f, 0.96f, 0.9f, 0.8f};
 
         // A button whose press raises the view's request while the view lives.
         Platform::UI::Button* Request(GameObject* parent, const std::string& name, const std::string& caption, Vector2 size, Vector2 at, Color colour,
@@ -70,6 +74,7 @@ namespace Murro
             bar->m_fillRect = filler->GetRectTransform();
             bar->m_fillerColour = fill;
             Platform::UI::Label* label = ScreenParts::Text(&track->GetGameObject(), "Label", "", size, {}, 26);
+            label->SetColor(PanelPrefabs::k_barTextColour);
             bar->m_text = label;
             return bar;
         }
@@ -118,7 +123,10 @@ namespace Murro
             Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {440, 200}, {0, 210}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
+            // Dark on a light band: the habitats' pictures under it are light and dark.
+            ScreenParts::Panel(&root, "NameBand", {300, 52}, {0, 280}, k_nameBand)->SetRaycastTarget(false);
             view->m_name = ScreenParts::Text(&root, "Name", "", {440, 60}, {0, 280}, 40);
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {440, 80}, {0, 150});
             view->m_populationBar = Bar(&root, "Population", {400, 40}, {0, 80}, k_green);
 
@@ -188,7 +196,9 @@ namespace Murro
             Platform::UI::Image* picture = ScreenParts::Panel(&root, "Background", {1020, 100}, {0, 105}, {0.7f, 0.85f, 0.65f, 1});
             picture->SetRaycastTarget(false);
             view->m_backgroundImage = picture;
+            ScreenParts::Panel(&root, "NameBand", {320, 58}, {-255, 105}, k_nameBand)->SetRaycastTarget(false);
             view->m_name = ScreenParts::Text(&root, "Name", "", {480, 70}, {-255, 105}, 44);
+            view->m_name->SetColor(k_darkText);
             view->m_animalsHolder = PortraitRow(&root, {480, 80}, {255, 105});
             view->m_populationBar = Bar(&root, "Population", {480, 40}, {-255, 25}, k_green);
 
@@ -214,7 +224,7 @@ namespace Murro
             view->m_timeLeftBar = Bar(building, "TimeLeft", {480, 40}, {-255, -50}, k_blue);
             Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 70}, {255, -50}, k_purple, target, &V::OnSkipPressed);
             view->m_skipCost = Caption(skip);
-            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("ConfirmButton"), {480, 70},
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseFramework("ConfirmButton"), {480, 70},
                                                     {255, -50}, k_green, target, &V::OnConfirmPressed);
             view->m_confirmButton = &confirm->GetGameObject();
             confirm->GetGameObject().SetActive(false);
@@ -293,7 +303,9 @@ namespace Murro
     void BiomePrefabs::BuildScene()
     {
         GameObject* layer = ScreenParts::Layer("BiomeCanvas", 20, true);
-        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 0.92f});
+        // A page of its own: nothing of the scene under it shows through.
+        layer->AddComponent<Platform::UI::CoversScreen>();
+        Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.2f, 0.16f, 1});
         shade->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "Title", LocalisationExtension::LocaliseGame("BiomeTitle"), {900, 100}, {0, 860}, 56);
 

@@ -42,4 +42,14 @@ namespace Murro
         view->Initialise(*data);
         return CoreFramework::Controller::Create<CategoryItemController>(director, view, data);
     }
+
+    std::vector<std::shared_ptr<CategoryItemController>> CategoryFactory::CreateAllCategories(Platform::GameObject* parent)
+    {
+        std::vector<std::shared_ptr<CategoryItemController>> cards;
+        auto* categories = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<CategoryService>() : nullptr;
+        if (!categories) return cards;
+        for (const std::shared_ptr<CategoryData>& category : categories->GetAccessibleCategories())
+            if (std::shared_ptr<CategoryItemController> card = CreateCategoryItem(category->m_id, parent)) cards.push_back(std::move(card));
+        return cards;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -28,5 +29,7 @@ namespace Murro
         std::shared_ptr<CategoryItemController> CreateCategoryItem(const std::string& categoryID, Platform::GameObject* parent = nullptr);
         // A card on a view the scene already holds.
         std::shared_ptr<CategoryItemController> CreateCategoryItem(const std::string& categoryID, CategoryItemView* view);
+        // A card under the parent for every enclosure the player can reach, in enclosure order.
+        std::vector<std::shared_ptr<CategoryItemController>> CreateAllCategories(Platform::GameObject* parent = nullptr);
     };
 }

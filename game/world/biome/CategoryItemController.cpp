@@ -12,6 +12,7 @@
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/PopupData.h"
+#include "game/meta/ui/PopupInvite.h"
 #include "game/meta/ui/TopPanelView.h"
 #include "game/model/AnimalService.h"
 #include "game/model/BreedingModel.h"
@@ -222,12 +223,12 @@ namespace Murro
     void CategoryItemController::OnRecruitRequested()
     {
         PlaySound(AudioIdentifiers::k_sfxButtonPositive);
-        // A plain information popup until invitations can be shared from it.
-        CoreFramework::PopupView* popup = m_popupService ? m_popupService->QueuePopup(CoreFramework::PopupIdentifiers::k_inviteInfo) : nullptr;
+        auto* popup = m_popupService ? m_popupService->QueuePopup<PopupInvite>(CoreFramework::PopupIdentifiers::k_inviteInfo) : nullptr;
         if (!popup) return;
-        popup->SetLocalisedHeaderText(GameTextIdentifiers::k_inviteTitle);
-        popup->SetLocalisedBodyText(GameTextIdentifiers::k_inviteDescription);
-        if (m_metricsService) m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventInviteRecruit);
+        // The invitation's own texts, counted as a share from the card.
+        DazudodarUvevoro::ShareLinkData data = PopupInvite::DefaultShareData(m_settingsService ? m_settingsService->InviteImage() : std::string());
+        data.m_metricsEvent = DazudodarUvevoro::MetricsIdentifiers::k_eventInviteRecruit;
+        popup->SetShareData(data);
     }
 
     void CategoryItemController::OnBuyVehicleRequested()

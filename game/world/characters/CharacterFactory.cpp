@@ -9,6 +9,7 @@
 #include "game/core/GameUtils.h"
 #include "game/world/characters/VisitorController.h"
 #include "game/world/characters/ZookeeperController.h"
+#include "game/world/park/GameEnergyView.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/GameObject.h"
@@ -122,6 +123,26 @@ namespace Murro
         if (!view) return nullptr;
         view->GetGameObject().SetName(animalID);
         view->SafeSprite(GameUtils::GetAnimalSprite(animalID));
+        return view;
+    }
+
+    HiddenItemView* CharacterFactory::CreateXmasItem(Platform::GameObject* parent, int index)
+    {
+        const std::string path = StringFormat::Format(k_xmasPath, index);
+        if (!Platform::Resources::HasTemplate(path))
+        {
+            Platform::Log::Error("Character factory: no seasonal item " + path);
+            return nullptr;
+        }
+        Platform::GameObject* object = Platform::Resources::Instantiate(path, parent);
+        HiddenItemView* view = object ? object->GetComponent<HiddenItemView>() : nullptr;
+        if (!view)
+        {
+            Platform::Log::Error("Character factory: the template " + path + " makes no seasonal item");
+            Platform::Object::Destroy(object);
+            return nullptr;
+        }
+        object->SetName(HiddenItemView::k_objectName);
         return view;
     }
 }

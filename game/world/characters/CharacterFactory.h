@@ -21,6 +21,7 @@ namespace Murro
 {
     class CategoryData;
     class CharacterView;
+    class HiddenItemView;
     class ParadeItemView;
     class VisitorController;
     class ZookeeperController;
@@ -28,7 +29,8 @@ namespace Murro
     // The scene's maker of people: keepers, visitors, the tourist,
     // beekeepers, the farmer, diggers, drillers and the parade's marchers, each from
     // "Prefabs/Characters/{id}" under a parent, named after its id, built on
-    // the factory's director and placed facing a random way.
+    // the factory's director and placed facing a random way; and the
+    // seasonal items a park moment hides ("Prefabs/Moments/Xmas{index}").
     class CharacterFactory : public CoreFramework::Factory
     {
     public:
@@ -49,6 +51,7 @@ namespace Murro
         static constexpr int k_diggerAmount = 3;
         static constexpr int k_beekeeperAmount = 3;
         static constexpr int k_paradeAmount = 3;
+        static constexpr int k_xmasAmount = 3;
         // Drillers by drilling-team index.
         static constexpr std::array<int, 3> k_dnaPersonAmount = {3, 6, 9};
 
@@ -72,6 +75,9 @@ namespace Murro
         // The marcher of index 0 carrying the species' picture, named after the species.
         ParadeItemView* CreateParadeActor(Platform::GameObject* parent, const std::string& animalID);
         std::shared_ptr<VisitorController> CreateDrillerController(Platform::GameObject* parent, Platform::Vector3 position, int maxIndex);
+        // The seasonal item of that index under the parent, named "xmas";
+        // null (logged) without a template.
+        HiddenItemView* CreateXmasItem(Platform::GameObject* parent, int index);
 
     private:
         CoreFramework::LocalDirector* Director() const;

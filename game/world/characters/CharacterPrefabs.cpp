@@ -8,6 +8,7 @@
 #include "game/world/characters/CharacterView.h"
 #include "game/world/characters/ParadeItemView.h"
 #include "game/world/characters/TouchComponent.h"
+#include "game/world/park/GameEnergyView.h"
 #include "game/world/park/SpeechBubbleView.h"
 #include "game/world/park/SpriteSorter.h"
 #include "platform/anim/Animator.h"
@@ -164,6 +165,47 @@ namespace Murro
             root.AddComponent<ParadeItemView>()->SetParts(music, sprite);
         }
 
+        // A seasonal item lying in the park: a present, a bauble or a
+        // stocking, with a tap target a little larger than itself.
+        void BuildXmasItem(Platform::GameObject& root, int index)
+        {
+            root.AddComponent<Platform::SortingGroup>();
+            root.AddComponent<SpriteSorter>();
+            WorldArt::Shape(&root, "Shadow", {0, 0.02f}, {0.5f, 0.14f}, k_shadow, 0, true);
+            const Color red(0.85f, 0.15f, 0.2f), gold(0.98f, 0.8f, 0.2f), green(0.2f, 0.6f, 0.3f);
+            switch (index % 3)
+            {
+            case 0:
+                WorldArt::Shape(&root, "Box", {0, 0.2f}, {0.4f, 0.36f}, red, 1);
+                WorldArt::Shape(&root, "Ribbon", {0, 0.2f}, {0.08f, 0.36f}, gold, 2);
+                WorldArt::Shape(&root, "Bow", {0, 0.42f}, {0.2f, 0.1f}, gold, 3, true);
+                break;
+            case 1:
+                WorldArt::Shape(&root, "Bauble", {0, 0.22f}, {0.38f, 0.38f}, green, 1, true);
+                WorldArt::Shape(&root, "Shine", {-0.07f, 0.29f}, {0.09f, 0.09f}, k_white, 2, true);
+                WorldArt::Shape(&root, "Cap", {0, 0.44f}, {0.12f, 0.07f}, gold, 2);
+                break;
+            default:
+                WorldArt::Shape(&root, "Leg", {0, 0.28f}, {0.18f, 0.34f}, red, 1);
+                WorldArt::Shape(&root, "Foot", {0.07f, 0.1f}, {0.3f, 0.16f}, red, 1, true);
+                WorldArt::Shape(&root, "Cuff", {0, 0.45f}, {0.24f, 0.09f}, k_white, 2);
+                break;
+            }
+            auto* view = root.AddComponent<HiddenItemView>();
+            Platform::GameObject* touchObject = root.CreateChild("Touch");
+            auto* touchCollider = touchObject->AddComponent<Platform::BoxCollider2D>();
+            touchCollider->SetSize({0.7f, 0.7f});
+            touchCollider->SetOffset({0, 0.25f});
+            touchCollider->SetTrigger(true);
+            touchCollider->SetLayer(WorldArt::k_layerTouch);
+            auto* touch = touchObject->AddComponent<TouchComponent>();
+            touch->SetTouchPriority(4);
+            Platform::Handle<HiddenItemView> target(view);
+            touch->m_tapEvent.Add([target](Platform::Vector2) {
+                if (HiddenItemView* item = target.Get()) item->OnTapped();
+            });
+        }
+
         void Register(const std::string& id, const Look& look)
         {
             Platform::Resources::RegisterTemplate(StringFormat::Format(CharacterFactory::k_characterPath, id),
@@ -205,6 +247,9 @@ namespace Murro
         for (int i = 0; i < CharacterFactory::k_paradeAmount; ++i)
             Platform::Resources::RegisterTemplate(StringFormat::Format(CharacterFactory::k_characterPath, StringFormat::Format(CharacterFactory::k_parade, i)),
                                                   [i](Platform::GameObject& root) { BuildMarcher(root, i); });
+        for (int i = 0; i < CharacterFactory::k_xmasAmount; ++i)
+            Platform::Resources::RegisterTemplate(StringFormat::Format(CharacterFactory::k_xmasPath, i),
+                                                  [i](Platform::GameObject& root) { BuildXmasItem(root, i); });
         for (int i = 0; i < CharacterFactory::k_dnaPersonAmount.back(); ++i)
         {
             Look driller{Color(0.95f, 0.97f, 1.0f), k_shirts[static_cast<size_t>(i) % k_shirts.size()], k_skins[static_cast<size_t>(i % 2)],

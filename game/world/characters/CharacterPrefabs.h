@@ -14,7 +14,8 @@ namespace Murro
     // 26 visitors in their colourings, the tourist, the two keepers, the
     // farmer, three diggers, three beekeepers and nine drillers; each a
     // character view on its graph ("Animations/Character") with a body that
-    // meets obstacles, a tap target and, for visitors, a speech bubble.
+    // meets obstacles, a tap target and, for visitors, a speech bubble; and
+    // the three seasonal items of the park moments ("Prefabs/Moments/Xmas{0}").
     struct CharacterPrefabs
     {
         static void RegisterTemplates();

@@ -19,7 +19,9 @@
 #include "overlay/core/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/image/Sprite.h"
@@ -117,8 +119,19 @@ namespace Murro
     {
         if (!m_settingsService || m_settingsService->VisitorDropOdds().empty() || m_visitors.empty()) return;
         const std::string id = CoreFramework::DictionaryListExtension::GetWeightedKey(m_settingsService->VisitorDropOdds());
-        const std::shared_ptr<VisitorController>& visitor = m_visitors[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(m_visitors.size())))];
-        CharacterView* view = visitor->GetCharacterView();
+        const size_t chosen = static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(m_visitors.size())));
+        // The drawn visitor drops, or the next one that stands in the open
+        // middle of the screen: a pickup under the bottom bar, the top panel
+        // or the banners could not be seen or tapped. With nobody there, the
+        // drawn visitor's pickup lands at the nearest open place. The draws
+        // stay the same either way, so a seeded run plays on as before.
+        CharacterView* view = nullptr;
+        for (size_t i = 0; i < m_visitors.size() && !view; ++i)
+        {
+            CharacterView* candidate = m_visitors[(chosen + i) % m_visitors.size()]->GetCharacterView();
+            if (candidate && IsInOpenScreen(candidate->GetGameObject().GetTransform().Position())) view = candidate;
+        }
+        if (!view) view = m_visitors[chosen]->GetCharacterView();
         if (!view) return;
         const std::string path = CoreFramework::StringFormat::Format(k_collectablePath, id);
         if (!Platform::Resources::HasTemplate(path))
@@ -130,8 +143,31 @@ namespace Murro
         Platform::GameObject* pickup = Platform::Resources::Instantiate(path, m_visitorParent.Get());
         if (!pickup) return;
         pickup->SetName(id);
-        pickup->GetTransform().SetPosition(view->GetGameObject().GetTransform().Position());
+        pickup->GetTransform().SetPosition(IntoOpenScreen(view->GetGameObject().GetTransform().Position()));
         ++m_dropped;
+    }
+
+    bool VisitorService::IsInOpenScreen(Platform::Vector3 position)
+    {
+        Platform::Camera* camera = Platform::Camera::Main();
+        if (!camera) return true;
+        const Platform::Vector3 screen = camera->WorldToScreenPoint(position);
+        const float width = static_cast<float>(Platform::Screen::Width()), height = static_cast<float>(Platform::Screen::Height());
+        return screen.x >= width * k_openMargin && screen.x <= width * (1 - k_openMargin) && screen.y >= height * k_openBottom &&
+               screen.y <= height * k_openTop;
+    }
+
+    Platform::Vector3 VisitorService::IntoOpenScreen(Platform::Vector3 position)
+    {
+        Platform::Camera* camera = Platform::Camera::Main();
+        if (!camera || IsInOpenScreen(position)) return position;
+        Platform::Vector3 screen = camera->WorldToScreenPoint(position);
+        const float width = static_cast<float>(Platform::Screen::Width()), height = static_cast<float>(Platform::Screen::Height());
+        // A pixel inside the edges, so that the point is still inside once back in the world.
+        screen.x = std::clamp(screen.x, width * k_openMargin + 1, width * (1 - k_openMargin) - 1);
+        screen.y = std::clamp(screen.y, height * k_openBottom + 1, height * k_openTop - 1);
+        const Platform::Vector3 moved = camera->ScreenToWorldPoint(screen);
+        return {moved.x, moved.y, position.z};
     }
 
     void VisitorService::ShowRandomBubble()

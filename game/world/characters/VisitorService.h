@@ -50,6 +50,16 @@ namespace Murro
         static constexpr const char* k_moodEmbarrassed = "Breed";
         static constexpr const char* k_smileyFolder = "Images/Smileys";
         static constexpr const char* k_collectablePath = "Prefabs/Collectables/{0}";
+        // Where on the screen a pickup may drop, as shares of its size: clear
+        // of the bottom bar, of the top panel and the banners under it, and
+        // of the side edges.
+        static constexpr float k_openBottom = 0.14f;
+        static constexpr float k_openTop = 0.62f;
+        static constexpr float k_openMargin = 0.06f;
+        // Whether a world position shows in that open part of the screen (true without a camera).
+        static bool IsInOpenScreen(Platform::Vector3 position);
+        // The position, or the nearest one in that open part when it lies outside.
+        static Platform::Vector3 IntoOpenScreen(Platform::Vector3 position);
 
         // The player tapped the tourist.
         static inline Platform::Event<> OnTouristFound;

@@ -3,6 +3,7 @@
 #include "game/activities/FindLocalDirector.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/ui/PopupParts.h"
 #include "game/model/AnimalData.h"
 #include "game/world/enclosure/PanelParts.h"
 #include "platform/engine/GameObject.h"
@@ -17,7 +18,7 @@ namespace Murro
         PanelParts::SetActive(m_mythical, AnimalData::IsMythical(animalData.m_id));
         PanelParts::SetText(m_tokensAmount, tokenDisplay);
         PanelParts::SetActive(m_featured, !FindLocalDirector::s_animalOfTheDay.empty() && FindLocalDirector::s_animalOfTheDay == animalData.m_id);
-        if (Platform::UI::Image* print = m_print.Get()) print->SetSprite(GameUtils::GetPrintSprite(animalData.m_id));
+        PopupParts::Show(m_print.Get(), GameUtils::GetPrintSprite(animalData.m_id));
         ShowReturnButton(active > 0);
     }
 

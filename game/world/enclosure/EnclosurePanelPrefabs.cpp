@@ -6,6 +6,7 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/ProgressBar.h"
 #include "framework/util/TransformFollower.h"
+#include "game/core/GameUtils.h"
 #include "game/meta/PopupAnimalQuestion.h"
 #include "game/meta/ui/PopupParts.h"
 #include "game/meta/ui/WatchComponent.h"
@@ -97,7 +98,8 @@ namespace Murro
                                                   [](Platform::GameObject& root) {
                                                       CoreFramework::PopupView::Frame frame;
                                                       PopupParts::Question<CoreFramework::PopupYesNoView>(root, {900, 1000}, frame);
-                                                      PopupParts::Picture(*frame.panel, "Keeper", {0, 200}, {300, 300});
+                                                      PopupParts::Show(PopupParts::Picture(*frame.panel, "Keeper", {0, 200}, {300, 300}),
+                                                                       GameUtils::GetSpeakerSprite("Keeper"));
                                                       // The video hires a keeper for a while instead of paying.
                                                       Platform::UI::Label* caption = nullptr;
                                                       Platform::UI::Button* watch = CoreFramework::PopupView::BuildButton(
@@ -212,7 +214,10 @@ namespace Murro
         if (auto* rect = holder.GetComponent<Platform::UI::RectTransform>()) follower->SetRectTransform(rect);
         view->m_transformFollower = follower;
         // After the follower, so that the panel over a hut near the screen's edge is moved back on screen.
-        holder.AddComponent<KeepOnScreen>()->SetTarget(panel->GetComponent<Platform::UI::RectTransform>());
+        // Below the back and information buttons too (their row ends 545 of 1920 from the top).
+        auto* keep = holder.AddComponent<KeepOnScreen>();
+        keep->SetTarget(panel->GetComponent<Platform::UI::RectTransform>());
+        keep->SetTopInset(560.0f / 1920.0f);
         view->m_breedingBar = PanelPrefabs::Bar(*panel, "BreedingBar", {0, 70}, {360, 50}, Color(0.9f, 0.45f, 0.6f));
         Platform::UI::Label* skipCaption = nullptr;
         Platform::UI::Button* skip = PanelPrefabs::Button(*panel, "SkipButton", {0, -60}, "", PanelPrefabs::k_premiumColour, view,

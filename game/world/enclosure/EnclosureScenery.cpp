@@ -91,7 +91,9 @@ namespace Murro
         Platform::UI::Button* zoom = Parts::TextButton(layer, k_zoomButton, "+", {110, 110}, {460, 350}, Color(0.2f, 0.45f, 0.7f), 60);
         Platform::GameObject* challenge = PanelHolder(layer, "ChallengeView");
         ChallengeItemView* challengeBanner = ChallengeItemView::Build(*challenge);
-        challengeBanner->GetGameObject().GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 660});
+        // Smaller than on the map, between the back and information buttons: clear of the top panel's counters.
+        challengeBanner->GetGameObject().GetComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 480});
+        challengeBanner->GetGameObject().GetTransform().SetLocalScale({0.6f, 0.6f, 1});
         challenge->SetActive(false);
         CategoryItemView* card = BuildCard(layer);
         Platform::GameObject* animalPanel = PanelHolder(layer, "AnimalItemView");

@@ -65,7 +65,7 @@ namespace Murro
 
     void IncubatorPopupView::Initialise(const CategoryData& categoryData)
     {
-        if (Platform::UI::Image* backing = m_backingImage.Get()) backing->SetSprite(GameUtils::GetBackgroundSprite(categoryData.m_type));
+        PopupParts::Show(m_backingImage.Get(), GameUtils::GetBackgroundSprite(categoryData.m_type));
         SetHeaderText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(categoryData.m_id));
         PanelParts::SetText(m_categoryDate, GameTextIdentifiers::LocaliseInfo(categoryData.m_id));
         for (size_t i = 0; i < m_samples.size(); ++i)

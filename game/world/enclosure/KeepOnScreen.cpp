@@ -8,15 +8,16 @@ namespace Murro
 {
     namespace
     {
-        // How far [low, high] must move to lie within [0, size] less the
-        // margin; one too long for it keeps one edge in (the left
+        // How far [low, high] must move to lie within [0, size - inset]
+        // less the margin; one too long for it keeps one edge in (the left
         // edge across, the top edge up the screen).
-        float Shift(float low, float high, float size, bool keepLow)
+        float Shift(float low, float high, float size, bool keepLow, float inset = 0)
         {
             const float margin = KeepOnScreen::k_margin;
-            if (high - low > size - 2 * margin) return keepLow ? margin - low : size - margin - high;
+            const float top = size - inset - margin;
+            if (high - low > top - margin) return keepLow ? margin - low : top - high;
             if (low < margin) return margin - low;
-            if (high > size - margin) return size - margin - high;
+            if (high > top) return top - high;
             return 0;
         }
     }
@@ -37,7 +38,8 @@ namespace Murro
         if (bounds.width <= 0 || bounds.height <= 0) return;
         const float dx = Shift(bounds.XMin(), bounds.XMax(), static_cast<float>(Platform::Screen::Width()), true);
         // The screen's y runs up from its bottom edge.
-        const float dy = Shift(bounds.YMin(), bounds.YMax(), static_cast<float>(Platform::Screen::Height()), false);
+        const float height = static_cast<float>(Platform::Screen::Height());
+        const float dy = Shift(bounds.YMin(), bounds.YMax(), height, false, m_topInset * height);
         if (dx == 0 && dy == 0) return;
         Platform::Transform& transform = target->GetGameObject().GetTransform();
         const Platform::Vector3 at = transform.Position();

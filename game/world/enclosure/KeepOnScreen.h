@@ -16,7 +16,9 @@ namespace Murro
     // parent, then moves it just inside the screen's edges (less a margin)
     // where that place would leave part of it off screen, as a floating
     // panel over a building near the screen's edge would. A rectangle larger
-    // than the screen keeps its top left corner on screen. Added after
+    // than the screen keeps its top left corner on screen. A top inset (a
+    // share of the screen's height) keeps it below the scene's own controls
+    // along the top edge as well. Added after
     // whatever moves the parent (a TransformFollower) on the same object, so
     // that it runs after it.
     class KeepOnScreen : public Platform::Component
@@ -28,6 +30,7 @@ namespace Murro
 
         // The kept rectangle, with its anchored position now as its own place.
         void SetTarget(Platform::UI::RectTransform* target);
+        void SetTopInset(float shareOfHeight) { m_topInset = shareOfHeight; }
         // Moves the rectangle at once (what each frame's end does).
         void Keep();
 
@@ -37,5 +40,6 @@ namespace Murro
     private:
         Platform::Handle<Platform::UI::RectTransform> m_target;
         Platform::Vector2 m_home;
+        float m_topInset = 0;
     };
 }

@@ -86,6 +86,8 @@ namespace Murro
         textObject->AddComponent<Platform::UI::RectTransform>()->Stretch();
         auto* text = textObject->AddComponent<Platform::UI::Label>();
         text->SetFontSize(size.y * 0.6f);
+        // Dark on the light track and on every fill.
+        text->SetColor(k_barTextColour);
         text->SetRaycastTarget(false);
         bar->m_text = text;
         return bar;

@@ -48,9 +48,10 @@ namespace Murro
         static constexpr float k_panelFontSize = 40;
 
         static constexpr Platform::Color k_panelColour{0.98f, 0.96f, 0.9f, 1};
+        static constexpr Platform::Color32 k_barTextColour{34, 34, 34, 255};
         static constexpr Platform::Color k_positiveColour{0.27f, 0.63f, 0.31f, 1};
         static constexpr Platform::Color k_neutralColour{0.25f, 0.5f, 0.8f, 1};
-        static constexpr Platform::Color k_premiumColour{0.85f, 0.55f, 0.15f, 1};
+        static constexpr Platform::Color k_premiumColour{0.8f, 0.45f, 0.1f, 1};
         static constexpr Platform::Color k_backColour{0.8f, 0.36f, 0.27f, 1};
     };
 }

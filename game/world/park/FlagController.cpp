@@ -59,6 +59,7 @@ namespace Murro
             for (const std::string& animalID : m_categoryData->m_regulars)
                 if (m_animalService && m_animalService->GetAnimalCaptured(animalID) > 0)
                     if (auto sprite = GameUtils::GetAnimalSprite(animalID)) m_sprites.push_back(std::move(sprite));
+            view->ShowResidents(m_sprites);
             if (!m_sprites.empty())
             {
                 m_currentIndex = 0;

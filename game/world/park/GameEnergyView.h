@@ -37,7 +37,6 @@ namespace Murro
     public:
         PLATFORM_TYPE(HiddenItemView, "Murro.HiddenItemView")
 
-        static constexpr const char* k_templateFormat = "Prefabs/Moments/Xmas{0}";
         static constexpr const char* k_objectName = "xmas";
 
         Platform::Event<> OnItemFound;

@@ -3,7 +3,12 @@
 #include "game/world/characters/TouchComponent.h"
 #include "game/world/park/AttractView.h"
 #include "platform/engine/GameObject.h"
+#include "game/world/WorldArt.h"
+#include "platform/engine/SortingGroup.h"
 #include "platform/engine/SpriteRenderer.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace Murro
 {
@@ -60,6 +65,30 @@ namespace Murro
     {
         m_animalSprite = sprite;
         if (Platform::SpriteRenderer* renderer = m_animal.Get()) renderer->SetSprite(std::move(sprite));
+    }
+
+    void FlagView::ShowResidents(const std::vector<std::shared_ptr<Platform::Sprite>>& sprites)
+    {
+        // Spots inside the pen's fences, clear of its flag in a bottom corner.
+        constexpr Platform::Vector2 k_spots[] = {{-1.3f, 0.7f}, {1.1f, 1.0f}, {-0.1f, -0.8f}, {1.4f, -0.6f}, {-1.6f, -0.9f}, {0.2f, 1.3f}};
+        constexpr float k_height = 1.0f;
+        if (Platform::GameObject* old = GetGameObject().Find(k_residentsName)) Platform::Object::Destroy(old);
+        if (sprites.empty()) return;
+        Platform::GameObject* residents = GetGameObject().CreateChild(k_residentsName);
+        const size_t count = std::min(sprites.size(), std::size(k_spots));
+        for (size_t i = 0; i < count; ++i)
+        {
+            Platform::GameObject* resident = residents->CreateChild("Resident");
+            resident->GetTransform().SetLocalPosition({k_spots[i].x, k_spots[i].y, 0});
+            resident->AddComponent<Platform::SortingGroup>()->SetSortingOrder(WorldArt::DepthOrder(resident->GetTransform().Position().y));
+            WorldArt::Picture(resident, "Picture", sprites[i], {0, k_height / 2}, k_height, 1);
+        }
+    }
+
+    size_t FlagView::ResidentCount() const
+    {
+        Platform::GameObject* residents = GetGameObject().Find(k_residentsName);
+        return residents ? residents->ChildCount() : 0;
     }
 
     void FlagView::SetRenderers(Platform::SpriteRenderer* base, Platform::SpriteRenderer* animal)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -91,12 +92,19 @@ namespace Murro
     public:
         PLATFORM_TYPE(FlagView, "Murro.FlagView")
 
+        static constexpr const char* k_residentsName = "Residents";
+
         void SetBase(std::shared_ptr<Platform::Sprite> sprite);
         void SetAnimal(std::shared_ptr<Platform::Sprite> sprite);
         const std::shared_ptr<Platform::Sprite>& AnimalSprite() const { return m_animalSprite; }
         const std::shared_ptr<Platform::Sprite>& BaseSprite() const { return m_baseSprite; }
 
         void SetRenderers(Platform::SpriteRenderer* base, Platform::SpriteRenderer* animal);
+
+        // The pen's residents: one standing picture of each sprite at the
+        // pen's spots, in place of those shown before.
+        void ShowResidents(const std::vector<std::shared_ptr<Platform::Sprite>>& sprites);
+        size_t ResidentCount() const;
 
     private:
         Platform::Handle<Platform::SpriteRenderer> m_base;

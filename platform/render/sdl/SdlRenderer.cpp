@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Platform
 {
@@ -204,6 +205,60 @@ namespace Platform
             if (!layout.lines.empty()) top -= layout.lines.back().skip - (layout.lines.back().ascent + layout.lines.back().descent);
             layout.height = top;
             return layout;
+        }
+
+        // A label laid out in its frame of target pixels: x along its top
+        // edge, y down its left edge.
+        struct LaidLabel
+        {
+            Vector2 origin, ux, uy;
+            float width = 0, height = 0;
+            Layout layout;
+        };
+
+        std::optional<LaidLabel> LayOutLabel(SdlGlyphCache& glyphs, const UI::Label& label, const std::array<Vector2, 4>& corners, float scale)
+        {
+            LaidLabel laid;
+            laid.origin = corners[1];
+            Vector2 across = corners[2] - corners[1], down = corners[0] - corners[1];
+            laid.width = Length(across);
+            laid.height = Length(down);
+            const float width = laid.width, height = laid.height;
+            if (width <= 0 || height <= 0) return std::nullopt;
+            laid.ux = across / width;
+            laid.uy = down / height;
+            // Label units to target pixels, with every scale above the label.
+            const UI::RectTransform* rect = label.GetRectTransform();
+            Vector2 local = rect ? rect->LaidOutSize() : Vector2();
+            float units = local.x > 0 ? width / local.x : (local.y > 0 ? height / local.y : scale);
+
+            float factor = units;
+            laid.layout = LayOut(glyphs, label, factor, width);
+            if (label.AutoSizing() && label.FontSize() > 0)
+            {
+                // The largest whole size within the limits at which the text fits,
+                // a wrapped text without breaking a word inside itself.
+                int low = static_cast<int>(std::ceil(label.FontSizeMin())), high = static_cast<int>(std::floor(label.FontSizeMax()));
+                if (high < low) high = low;
+                int best = low;
+                while (low <= high)
+                {
+                    int mid = (low + high) / 2;
+                    Layout trial = LayOut(glyphs, label, units * static_cast<float>(mid) / label.FontSize(), width);
+                    if (trial.width <= width + k_epsilon && trial.height <= height + k_epsilon && !trial.brokeAWord)
+                    {
+                        best = mid;
+                        low = mid + 1;
+                    }
+                    else
+                    {
+                        high = mid - 1;
+                    }
+                }
+                factor = units * static_cast<float>(best) / label.FontSize();
+                laid.layout = LayOut(glyphs, label, factor, width);
+            }
+            return laid;
         }
     }
 
@@ -394,7 +449,7 @@ namespace Platform
                      .Intersection(m_now->picture);
     }
 
-    void SdlRenderer::Record()
+    void SdlRenderer::Record(const CheckedFrame* check)
     {
         m_stats = RenderStats();
         // Textures of sprites that are gone, or no longer drawn.
@@ -409,15 +464,19 @@ namespace Platform
                            .Intersection(frame.picture);
         Color background = Color::Black();
         if (Camera* camera = Camera::Main()) background = camera->BackgroundColor();
-        frame.background = ToColor32(background, 1);
-        for (const WorldDrawItem& item : WorldDrawList::Collect()) DrawWorld(item);
-        for (const UI::DrawItem& item : UI::Canvas::DrawList()) DrawGraphic(item);
+        frame.background = check && check->background ? *check->background : ToColor32(background, 1);
+        m_check = check;
+        if (!check || check->world)
+            for (const WorldDrawItem& item : WorldDrawList::Collect()) DrawWorld(item);
+        for (const UI::DrawItem& item : UI::Canvas::DrawList())
+            if (!check || !check->draws || check->draws(*item.graphic)) DrawGraphic(item);
+        m_check = nullptr;
         frame.Finish();
     }
 
-    std::vector<PixelRect> SdlRenderer::RenderFrame()
+    std::vector<PixelRect> SdlRenderer::RenderFrame(const CheckedFrame* check)
     {
-        Record();
+        Record(check);
         SDL_Surface* target = Target();
         const int width = Width(), height = Height();
         // A window's picture is made anew when the window changes size.
@@ -425,8 +484,9 @@ namespace Platform
         m_lastTarget = target;
         m_lastWidth = width;
         m_lastHeight = height;
-        std::vector<PixelRect> regions = m_invalid ? std::vector<PixelRect>{m_now->picture} : m_now->ChangesSince(*m_shown);
-        m_invalid = false;
+        std::vector<PixelRect> regions = m_invalid || check ? std::vector<PixelRect>{m_now->picture} : m_now->ChangesSince(*m_shown);
+        // A checked frame is no frame of the game's: the next one is drawn whole.
+        m_invalid = check != nullptr;
         Replay(regions);
         std::swap(m_now, m_shown);
         // What this frame did not draw ages towards going.
@@ -570,6 +630,31 @@ namespace Platform
         std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         if (!ReadRows(0, h, rgba.data())) return Texture(w, h);
         return Texture(w, h, std::move(rgba));
+    }
+
+    Texture SdlRenderer::CaptureChecked(const CheckedFrame& frame)
+    {
+        RenderFrame(&frame);
+        return Capture();
+    }
+
+    std::optional<LabelFit> SdlRenderer::FitLabel(const UI::Label& label)
+    {
+        const UI::RectTransform* rect = label.GetRectTransform();
+        if (!m_glyphs->HasFont() || label.Characters().empty() || !rect) return std::nullopt;
+        std::array<Vector3, 4> world = rect->LaidOutWorldCorners();
+        std::array<Vector2, 4> corners;
+        for (size_t i = 0; i < 4; ++i) corners[i] = ScreenToTarget({world[i].x, world[i].y});
+        std::optional<LaidLabel> laid = LayOutLabel(*m_glyphs, label, corners, Scale());
+        if (!laid) return std::nullopt;
+        const float pixels = Scale() > 0 ? 1 / Scale() : 1;
+        LabelFit fit;
+        fit.boxWidth = laid->width * pixels;
+        fit.boxHeight = laid->height * pixels;
+        fit.textWidth = laid->layout.width * pixels;
+        fit.textHeight = laid->layout.height * pixels;
+        fit.brokeAWord = laid->layout.brokeAWord;
+        return fit;
     }
 
     bool SdlRenderer::ReadRows(int y, int count, uint8_t* rgba)
@@ -798,44 +883,11 @@ namespace Platform
     void SdlRenderer::DrawLabel(const UI::Label& label, const std::array<Vector2, 4>& corners, float opacity)
     {
         if (!m_glyphs->HasFont() || label.Characters().empty()) return;
-        // The label's frame in target pixels: x along its top edge, y down its left edge.
-        Vector2 origin = corners[1];
-        Vector2 across = corners[2] - corners[1], down = corners[0] - corners[1];
-        float width = Length(across), height = Length(down);
-        if (width <= 0 || height <= 0) return;
-        Vector2 ux = across / width, uy = down / height;
-        // Label units to target pixels, with every scale above the label.
-        const UI::RectTransform* rect = label.GetRectTransform();
-        Vector2 local = rect ? rect->LaidOutSize() : Vector2();
-        float units = local.x > 0 ? width / local.x : (local.y > 0 ? height / local.y : Scale());
-
-        float factor = units;
-        Layout layout = LayOut(*m_glyphs, label, factor, width);
-        if (label.AutoSizing() && label.FontSize() > 0)
-        {
-            // The largest whole size within the limits at which the text fits,
-            // a wrapped text without breaking a word inside itself.
-            int low = static_cast<int>(std::ceil(label.FontSizeMin())), high = static_cast<int>(std::floor(label.FontSizeMax()));
-            if (high < low) high = low;
-            int best = low;
-            while (low <= high)
-            {
-                int mid = (low + high) / 2;
-                Layout trial = LayOut(*m_glyphs, label, units * static_cast<float>(mid) / label.FontSize(), width);
-                if (trial.width <= width + k_epsilon && trial.height <= height + k_epsilon && !trial.brokeAWord)
-                {
-                    best = mid;
-                    low = mid + 1;
-                }
-                else
-                {
-                    high = mid - 1;
-                }
-            }
-            factor = units * static_cast<float>(best) / label.FontSize();
-            layout = LayOut(*m_glyphs, label, factor, width);
-        }
-
+        std::optional<LaidLabel> laid = LayOutLabel(*m_glyphs, label, corners, Scale());
+        if (!laid) return;
+        const Vector2 origin = laid->origin, ux = laid->ux, uy = laid->uy;
+        const float width = laid->width, height = laid->height;
+        const Layout& layout = laid->layout;
         UI::TextAlignment alignment = label.Alignment();
         float top = UI::TextTop(alignment, height, layout.height);
         const auto& infos = label.Characters();
@@ -852,6 +904,7 @@ namespace Platform
                 std::array<Color32, 4> colours;
                 for (size_t k = 0; k < 4; ++k) colours[k] = Faded(info.vertexColors[k], opacity);
                 if (std::all_of(colours.begin(), colours.end(), [](Color32 c) { return c.a == 0; })) continue;
+                if (m_check && m_check->labelColour) colours.fill(*m_check->labelColour);
                 float x = left + laid.x;
                 if (info.underline && laid.advance > 0)
                 {

@@ -46,6 +46,8 @@ namespace Platform
         bool ReadRows(int y, int count, uint8_t* rgba) override;
         const RenderStats& LastStats() const override { return m_stats; }
         bool HasFont() const override;
+        Texture CaptureChecked(const CheckedFrame& frame) override;
+        std::optional<LabelFit> FitLabel(const UI::Label& label) override;
 
         // The next Draw draws the whole picture again.
         void Invalidate() override;
@@ -82,9 +84,10 @@ namespace Platform
         SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
 
         // Records the frame, then draws again what changed since the last
-        // one, without showing it; the regions it drew.
-        std::vector<PixelRect> RenderFrame();
-        void Record();
+        // one, without showing it; the regions it drew. A checked frame is
+        // drawn whole, as it asks.
+        std::vector<PixelRect> RenderFrame(const CheckedFrame* check = nullptr);
+        void Record(const CheckedFrame* check);
         void Replay(const std::vector<PixelRect>& regions);
         void ReplayOp(const SdlFrame::Op& op, const PixelRect& region);
         // The picture drawn on: the offscreen surface or the window's.
@@ -132,6 +135,8 @@ namespace Platform
         std::unordered_map<std::string, std::shared_ptr<Sprite>> m_inlineSprites;
         uint64_t m_frame = 0;
         RenderStats m_stats;
+        // The checked frame being recorded, or null.
+        const CheckedFrame* m_check = nullptr;
 
         // The frame being recorded and the one the picture shows.
         std::unique_ptr<SdlFrame> m_now, m_shown;

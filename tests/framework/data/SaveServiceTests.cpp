@@ -234,6 +234,30 @@ namespace
         EXPECT_EQ(ReadRaw(NotesBackup()), R"({"text":"good"})");
     }
 
+    // Gone by hand or by a cleaner, or a folder where the file should be:
+    // the backup still holds the player's last good state.
+    TEST_F(SaveServiceTest, MissingSaveFileIsReadFromItsBackup)
+    {
+        for (bool folderInItsPlace : {false, true})
+        {
+            SCOPED_TRACE(folderInItsPlace ? "a folder in its place" : "deleted");
+            fs::remove_all(SaveFolder());
+            WriteRaw(NotesBackup(), R"({"text":"good"})");
+            if (folderInItsPlace) fs::create_directories(Notes());
+            m_notes->SetLoaded(false);
+            EXPECT_TRUE(SavableExtension::Load(m_notes));
+            EXPECT_EQ(m_notes->m_text, "good");
+            EXPECT_EQ(ReadRaw(NotesBackup()), R"({"text":"good"})");
+        }
+        // Not the shipped copy of the cache root: the backup is the player's own.
+        fs::remove_all(SaveFolder());
+        WriteRaw(CacheFolder() + "Testing.NotesService.json", R"({"text":"shipped"})");
+        WriteRaw(NotesBackup(), R"({"text":"good"})");
+        m_notes->SetLoaded(false);
+        EXPECT_TRUE(SavableExtension::Load(m_notes));
+        EXPECT_EQ(m_notes->m_text, "good");
+    }
+
     TEST_F(SaveServiceTest, UnusableSaveFilesFallBackToAnEmptyRecord)
     {
         struct Case
@@ -435,6 +459,29 @@ namespace
         // A job that failed wrote nothing that could be acted on.
         EXPECT_TRUE(WaitUntil([&] { return m_save->IsWritten("fine.json", fine); }));
         EXPECT_FALSE(m_save->IsWritten("blocked.json", m_save->QueuedSequence("blocked.json")));
+    }
+
+    // A folder where the file should be stands for a full disk or a
+    // read-only folder: the job is done without writing, once told.
+    TEST_F(SaveServiceTest, AJobThatCannotWriteIsDoneAndReportedOnceARun)
+    {
+        int reports = 0;
+        m_save->OnWriteFailed.Add([&] { ++reports; });
+        fs::create_directories(SaveFolder() + "blocked.json");
+        const uint64_t first = m_save->AddSaveJob("blocked.json", JsonDictionary{});
+        m_save->HoldWriter(false);
+        ASSERT_TRUE(WaitUntil([&] { return m_save->IsDone("blocked.json", first); }));
+        EXPECT_FALSE(m_save->IsWritten("blocked.json", first));
+        EXPECT_EQ(reports, 0) << "told on the main thread, at the update";
+        Step(1);
+        EXPECT_EQ(reports, 1);
+        const uint64_t second = m_save->AddSaveJob("blocked.json", JsonDictionary{});
+        const uint64_t fine = m_save->AddSaveJob("fine.json", JsonDictionary{});
+        ASSERT_TRUE(WaitUntil([&] { return m_save->IsDone("blocked.json", second) && m_save->IsDone("fine.json", fine); }));
+        EXPECT_TRUE(m_save->IsWritten("fine.json", fine));
+        Step(3);
+        EXPECT_EQ(reports, 1);
+        EXPECT_TRUE(m_save->HasWriteFailed());
     }
 
     TEST_F(SaveServiceTest, AJobWakesTheWriterAndItsNumberTellsWhenTheFileHoldsIt)

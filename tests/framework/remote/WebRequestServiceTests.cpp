@@ -231,7 +231,7 @@ namespace
         Step(30);
         EXPECT_EQ(outcome.failures, 1);
         EXPECT_EQ(outcome.Answers(), 1);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "/silent"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "/silent")) << "a time-out is no fault of the game";
         EXPECT_EQ(WebRequestService::k_timeOutSeconds, 30);
     }
 }

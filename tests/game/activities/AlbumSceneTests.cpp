@@ -14,6 +14,8 @@
 #include "game/model/AnimalData.h"
 #include "game/model/CategoryData.h"
 #include "platform/engine/GameObject.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,9 @@ TEST_F(AlbumSceneTest, CardsShowEachSpeciesLookNameAndBackgroundAndTheFilterHide
         EXPECT_EQ(card->State(), c.state);
         EXPECT_EQ(card->NameText().empty(), !c.named);
         EXPECT_EQ(card->m_mythicalImage->GetGameObject().IsActiveSelf(), c.mythical);
+        // Every card shows its species' picture (under a shade while locked).
+        EXPECT_TRUE(card->m_animalImage->GetGameObject().IsActiveInHierarchy());
+        EXPECT_TRUE(card->m_animalImage->GetSprite());
     }
     // The n-th card shows background n mod 3 of its habitat.
     const std::vector<std::string> order = Regulars(false);
@@ -115,7 +120,13 @@ TEST_F(AlbumSceneTest, CardsShowEachSpeciesLookNameAndBackgroundAndTheFilterHide
         const std::string type = m_categories->GetAnimalCategory(order[i])->m_type;
         EXPECT_EQ(album->Card(order[i])->BackgroundID(), "Images/Collection/" + type + std::to_string(i % 3)) << i;
     }
-    EXPECT_TRUE(album->Card(order[0])->m_backgroundImage->GetSprite()) << "the habitat's picture is packaged";
+    // The habitat's picture is packaged and opaque: a sky over its ground, not a wash.
+    const std::shared_ptr<Platform::Sprite>& background = album->Card(order[0])->m_backgroundImage->GetSprite();
+    ASSERT_TRUE(background);
+    const std::vector<uint8_t>& pixels = background->GetTexture()->Pixels();
+    size_t opaque = 0;
+    for (size_t i = 3; i < pixels.size(); i += 4) opaque += pixels[i] == 255 ? 1 : 0;
+    EXPECT_GT(opaque, pixels.size() / 4 * 9 / 10);
 
     View()->ToggleFilter(true);
     std::vector<std::string> captured;

@@ -22,6 +22,8 @@
 #include "game/model/GameTransactionService.h"
 #include "game/world/characters/VisitorController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -405,5 +407,13 @@ TEST(DrillRewardTest, TheSecondOfThreePopupsShowsThreePipsTheFirstTwoMarked)
     view->InitialiseCurrency(CoreFramework::CurrencyItem("credits", 250));
     EXPECT_EQ(view->AmountText(), "+250");
     EXPECT_FALSE(view->SampleCard()->GetGameObject().IsActiveSelf());
+    // The habitat's picture behind the reward and the currency's own picture show.
+    view->SetBackingType("Savanna");
+    for (const char* name : {"Backing", "Icon"})
+    {
+        auto* picture = popup->FindDeep(name)->GetComponent<Platform::UI::Image>();
+        EXPECT_TRUE(picture->GetGameObject().IsActiveInHierarchy()) << name;
+        EXPECT_TRUE(picture->GetSprite()) << name;
+    }
     Platform::Engine::Reset();
 }

@@ -2,6 +2,10 @@
 
 #include "framework/ui/ProgressBar.h"
 #include "game/activities/drilling/SampleItemView.h"
+#include "platform/engine/GameObject.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,13 @@ TEST_F(SampleCardTest, TheCardCountsSamplesAgainstTheIncubationCost)
         EXPECT_FLOAT_EQ(card->m_progressBar.Get()->GetProgress(), c.bar);
         EXPECT_EQ(card->State(), c.state);
         EXPECT_TRUE(card->IsForAnimal(c.shown));
+        // The species' print shows above the count, and the count reads dark on the light track.
+        Platform::UI::Image* print = card->m_printIcon.Get();
+        ASSERT_NE(print, nullptr);
+        EXPECT_TRUE(print->GetGameObject().IsActiveInHierarchy());
+        EXPECT_TRUE(print->GetSprite());
+        const Platform::Color32 ink = card->m_progressBar.Get()->Text()->GetColor();
+        EXPECT_LT(static_cast<int>(ink.r) + ink.g + ink.b, 3 * 80) << "dark on the light track";
     }
 }
 

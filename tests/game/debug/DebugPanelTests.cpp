@@ -17,6 +17,7 @@
 #include "overlay/core/OverlayBankIdentifiers.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Time.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Label.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace Murro;
 using CoreFramework::GlobalDirector;
@@ -428,4 +430,37 @@ TEST_F(DebugPanelTest, TheHostGivesEachActiveSceneOnePanel)
     Step(2);
     EXPECT_EQ(host->Panel()->GetGameObject().GetScene()->GetName(), "Second");
     EXPECT_EQ(panels(), 1u);
+}
+
+TEST_F(DebugPanelTest, TheHostFadesTheInterfaceLayersOfTheScenesItGivesAPanel)
+{
+    Platform::SceneManager::RegisterScene("Screens", [](Platform::Scene&) {
+        Platform::GameObject::Create("Buttons")->AddComponent<Platform::UILayer>();
+        Platform::GameObject* world = Platform::GameObject::Create("World");
+        world->CreateChild("Labels")->AddComponent<Platform::UILayer>();
+    });
+    NewUnlockPark();
+    Platform::SceneManager::LoadSceneImmediate("Screens");
+    Platform::GameObject* kept = Platform::GameObject::Create("Host");
+    Platform::SceneManager::DontDestroyOnLoad(kept);
+    auto* host = kept->AddComponent<DebugPanelHost>();
+    Step(2);
+    ASSERT_NE(host->Panel(), nullptr);
+    std::vector<std::string> faded;
+    for (DebugAlpha* alpha : Platform::SceneManager::FindObjectsOfType<DebugAlpha>())
+    {
+        ASSERT_NE(alpha->m_canvasGroup.Get(), nullptr);
+        EXPECT_EQ(&alpha->m_canvasGroup->GetGameObject(), &alpha->GetGameObject());
+        faded.push_back(alpha->GetGameObject().GetName());
+    }
+    std::sort(faded.begin(), faded.end());
+    EXPECT_EQ(faded, (std::vector<std::string>{"Buttons", "Labels"})) << "not the panel's own layer";
+
+    host->Panel()->OnCleanFootagePressed();
+    for (const char* name : {"Buttons", "Labels"})
+        EXPECT_EQ(Platform::EventSystem::FindActiveObjects(name).front()->GetComponent<Platform::UILayer>()->Opacity(), 0.0f) << name;
+    EXPECT_EQ(host->Panel()->GetGameObject().GetComponent<Platform::UILayer>()->Opacity(), 1.0f) << "the panel stays to bring them back";
+    host->Panel()->OnCleanFootagePressed();
+    for (const char* name : {"Buttons", "Labels"})
+        EXPECT_EQ(Platform::EventSystem::FindActiveObjects(name).front()->GetComponent<Platform::UILayer>()->Opacity(), 1.0f) << name;
 }

@@ -334,6 +334,24 @@ namespace
         }
     }
 
+    TEST_F(ChallengeTest, AClaimTheServiceRefusesPutsItsRowBackAsAnObjectiveToClaim)
+    {
+        ReadOne("Babies", Platform::TimeSpan(3, 0, 0, 0));
+        m_challenges->LogProgress("Baby", 30);
+        PopupChallengeView* popup = OpenPopup("Babies");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->Row(0)->State(), "completed");
+        // The record lost the challenge while its popup was open: nothing can be claimed.
+        m_progress->m_challenges.erase("Babies");
+        const int32_t premium = m_bank->GetBalance("premium");
+        popup->OnClaimRequested(0);
+        EXPECT_EQ(popup->Row(0)->State(), "completed") << "not shown as claimed: nothing was paid";
+        EXPECT_FALSE(popup->IsClaiming());
+        EXPECT_TRUE(popup->IsBackButtonEnabled());
+        EXPECT_EQ(m_bank->GetBalance("premium"), premium);
+        EXPECT_EQ(EventCount("challenge_claimed"), 0);
+    }
+
     TEST_F(ChallengeTest, ASecondClaimTapDuringTheFlightIsIgnored)
     {
         ParticleUtils::RegisterTemplates();

@@ -244,4 +244,20 @@ namespace Testing
         EXPECT_EQ(Show(m_reward, R"({"Body": "B", "Reward": {"CurrencyID": "Referral", "Value": 2}})"), 1);
         EXPECT_EQ(m_progress->m_referred, 2);
     }
+
+    TEST_F(MessageHandlerTest, NoMessageMakesABalanceACountOrTheHiveLeaveItsBounds)
+    {
+        m_bank->Deposit("premium", 40);
+        EXPECT_EQ(Show(m_admin, R"({"Body": "B", "Currencies": {"premium": -25, "food": 12}})"), 1);
+        EXPECT_EQ(Balance("premium"), 0) << "a negative amount empties the currency";
+        EXPECT_EQ(Balance("food"), 12);
+
+        EXPECT_EQ(Show(m_admin, R"({"Body": "B", "Bees": {"Bees": 1000000000, "Honey": -3}})"), 1);
+        EXPECT_EQ(m_progress->GetBeekeepingModel().m_bees, BeekeepingService::k_maxBees);
+        EXPECT_EQ(m_progress->GetBeekeepingModel().m_honey, 0);
+
+        EXPECT_EQ(Show(m_reward, R"({"Body": "B", "Reward": {"CurrencyID": "Referral", "Value": 3}})"), 1);
+        EXPECT_EQ(Show(m_reward, R"({"Body": "B", "Reward": {"CurrencyID": "Referral", "Value": -5}})"), 1);
+        EXPECT_EQ(m_progress->m_referred, 0) << "credit taken back, never below none";
+    }
 }

@@ -366,7 +366,7 @@ namespace
             EXPECT_EQ(m_login->GetPlayFabID(), mine);
             if (c.account == Account::Failing)
             {
-                EXPECT_TRUE(m_log.Contains(::Platform::LogLevel::Error, "Couldn't link the account: link refused"));
+                EXPECT_TRUE(m_log.Contains(::Platform::LogLevel::Warning, "Couldn't link the account: link refused"));
             }
             EXPECT_TRUE(SettingsOpen());
 

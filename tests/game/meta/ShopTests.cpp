@@ -19,6 +19,7 @@
 #include "overlay/core/LocalisationService.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/notifications/LocalNotifications.h"
 #include "platform/store/LocalStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UILayer.h"
@@ -67,7 +68,8 @@ namespace
             m_progress->OnConnected();
             m_progress->SetTutorialCompleted();
             GameTexts({{"ShopShardMin", "at least {0}"}, {"ShopShardReward", "+{0}"}, {"StarterPackLastChance", "Last chance!"},
-                       {"StarterPackTimer", "ends in {0}"}, {"StarterPackTimeFormatDays", "{3} days"}, {"ShopBoosterTitle", "Booster pack"}});
+                       {"StarterPackTimer", "ends in {0}"}, {"StarterPackTimeFormatDays", "{3} days"}, {"ShopBoosterTitle", "Booster pack"},
+                       {"NotificationStarterpackTitle", "The pack ends soon"}, {"NotificationStarterpackBody", "Last chance"}});
             m_scenes = GlobalDirector::Service<SceneService>();
             m_answers.emplace(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
                               [this](int frames) { Step(frames); });
@@ -163,6 +165,38 @@ namespace
         EXPECT_EQ(invite->State(), PopupInvite::k_stateShare);
     }
 
+    // A tap on the centre of a control reaches that control, nothing laid over it.
+    bool TapReaches(Platform::GameObject* control)
+    {
+        std::optional<Platform::Rect> rect = control ? Platform::EventSystem::ScreenRectOf(*control) : std::nullopt;
+        if (!rect) return false;
+        std::vector<Platform::RaycastResult> hits = Platform::EventSystem::RaycastAll(rect->Center());
+        return !hits.empty() && Platform::EventSystem::GetEventHandler<Platform::IPointerClickHandler>(hits.front().gameObject.Get()) == control;
+    }
+
+    TEST_F(ShopSceneTest, TheVideosTileTakesTheWatchTapUntilItsVideosAreWatchedThenTheCollectTap)
+    {
+        for (const int watched : {0, 1, 2})
+        {
+            SCOPED_TRACE(watched);
+            m_progress->m_watchedShop = watched;
+            ShopView* view = Open("offers");
+            ASSERT_NE(view, nullptr);
+            Step(90);
+            Platform::GameObject* tile = view->GetGameObject().FindDeep(ShopPrefabs::k_watchSeveral);
+            ASSERT_NE(tile, nullptr);
+            Platform::GameObject* watch = tile->FindDeep("WatchSeveralButton");
+            Platform::GameObject* collect = tile->FindDeep("CollectButton");
+            ASSERT_NE(watch, nullptr);
+            ASSERT_NE(collect, nullptr);
+            const bool ready = watched >= 2;
+            EXPECT_EQ(watch->IsActiveSelf(), !ready);
+            EXPECT_EQ(TapReaches(watch), !ready) << "the video can be started";
+            EXPECT_EQ(TapReaches(collect), ready) << "the reward can be collected";
+            Close();
+        }
+    }
+
     TEST_F(ShopSceneTest, TheShardExchangeTakesAtMostTheUpperBound)
     {
         struct Case
@@ -216,8 +250,16 @@ namespace
         const Platform::DateTime expiry = view->StarterPack()->ExpireTime();
         EXPECT_NEAR((expiry - Platform::Time::Now()).TotalHours(), 72, 0.01);
         EXPECT_EQ(m_progress->m_starterPackDate + TimeSpan::FromHours(72), expiry);
-        EXPECT_EQ(NotificationCount("Offer"), 1u);
+        ASSERT_EQ(NotificationCount("Offer"), 1u);
         EXPECT_EQ(NotificationAt("Offer"), m_progress->m_starterPackDate + TimeSpan::FromHours(70));
+        // The device shows the reminder's texts, not their keys.
+        auto* device = dynamic_cast<Platform::LocalNotifications*>(&Platform::Notifications::Instance());
+        ASSERT_NE(device, nullptr);
+        const int offerID = m_notifications->Notifications().find("Offer")->second.front().m_id;
+        std::vector<std::pair<std::string, std::string>> offers;
+        for (const Platform::LocalNotifications::Entry& entry : device->Scheduled())
+            if (entry.id == offerID) offers.emplace_back(entry.notification.title, entry.notification.text);
+        EXPECT_EQ(offers, (std::vector<std::pair<std::string, std::string>>{{"The pack ends soon", "Last chance"}}));
         EXPECT_EQ(view->StarterPack()->TimerText(), "ends in 2 days") << "72 hours less the seconds the visit took";
 
         // Refused: no purchase goes to the store.

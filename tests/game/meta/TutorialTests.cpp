@@ -162,4 +162,20 @@ namespace
         EXPECT_EQ(Queued(), "") << "the end comes once";
         EXPECT_EQ(completed, 1);
     }
+
+    TEST_F(TutorialTest, TwoBabiesFedBeforeTheEndClosesEndTheTutorialOnceAndPayOnce)
+    {
+        OpenPanelScene();
+        int completed = 0;
+        m_tutorial->OnTutorialCompleted.Add([&] { ++completed; });
+        const int32_t before = m_bank->GetBalance("credits");
+
+        m_tutorial->ShowBabyFed();
+        m_tutorial->ShowBabyFed();
+        EXPECT_EQ(m_popups->NormalQueue().size(), 1u) << "one end";
+        ASSERT_TRUE(m_answers->Dismiss());
+        ASSERT_TRUE(StepUntil([this] { return m_bank->GetPendingBalance("credits") == 0; }, 5.0));
+        EXPECT_EQ(completed, 1);
+        EXPECT_EQ(m_bank->GetBalance("credits") - before, TutorialService::k_tutorialEndAmount);
+    }
 }

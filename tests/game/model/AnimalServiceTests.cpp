@@ -5,6 +5,7 @@
 #include "game/core/GameUtils.h"
 #include "game/model/AnimalSpeciesModel.h"
 #include "game/model/BabyModel.h"
+#include "game/model/EnclosedModel.h"
 #include "overlay/core/InventoryItem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/image/Sprite.h"
@@ -437,4 +438,28 @@ TEST_F(AnimalServiceTest, EachOperationTakesTheRecordsOwnEntryAtAnyPlace)
             EXPECT_EQ(m_animals->GetAnimalCount("Giraffe+"), operation == Operation::Upgrade ? 1 : 0);
             EXPECT_EQ(m_animals->GetAnimalReleased("Giraffe"), released + (operation == Operation::Release ? 1 : 0));
         }
+}
+
+// A model handed over twice (two taps on one animal), or never the
+// species' own, stands for no animal: neither the count nor the tokens move.
+TEST_F(AnimalServiceTest, RemovingOrUpgradingAModelTheSpeciesDoesNotHoldChangesNothing)
+{
+    m_animals->AddAnimal("Giraffe", 3);
+    m_animals->AddAnimalTokens("Giraffe", 100);
+    const int32_t adults = m_animals->GetAnimalCount("Giraffe");
+    std::shared_ptr<EnclosedModel> first = m_animals->GetEnclosedModels("Giraffe").front();
+    int removals = 0;
+    m_animals->OnAnimalRemoved.Add([&](const std::string&, int32_t) { ++removals; });
+
+    EXPECT_TRUE(m_animals->RemoveAnimal(first));
+    EXPECT_FALSE(m_animals->RemoveAnimal(first)) << "removed already";
+    EXPECT_FALSE(m_animals->RemoveAnimal(std::make_shared<EnclosedModel>("Giraffe"))) << "never the species' own";
+    EXPECT_EQ(m_animals->GetAnimalCount("Giraffe"), adults - 1);
+    EXPECT_EQ(m_animals->GetSpeciesModel("Giraffe")->m_enclosedModels.size(), static_cast<size_t>(adults - 1));
+    EXPECT_EQ(removals, 1);
+
+    m_animals->UpgradeAnimal(first);
+    EXPECT_EQ(m_animals->GetAnimalCount("Giraffe+"), 0);
+    EXPECT_EQ(m_animals->GetAnimalTokens("Giraffe"), 100);
+    EXPECT_EQ(m_animals->GetAnimalCount("Giraffe"), adults - 1);
 }

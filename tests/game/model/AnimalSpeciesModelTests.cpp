@@ -115,7 +115,7 @@ TEST_F(SpeciesModelTest, ADamagedCountMakesNoMoreModelsThanTheCap)
     EXPECT_EQ(model.m_enclosedModels.size(), static_cast<size_t>(AnimalSpeciesModel::k_maxModels));
     EXPECT_EQ(model.m_enclosed, AnimalSpeciesModel::k_maxModels);
     EXPECT_EQ(model.m_babies.size(), static_cast<size_t>(AnimalSpeciesModel::k_maxModels));
-    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "claims 2000000000"));
+    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "claims 2000000000"));
 }
 
 TEST_F(SpeciesModelTest, CountsByNameIncludeTiredAdults)

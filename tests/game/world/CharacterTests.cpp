@@ -2,6 +2,7 @@
 #include "game/world/characters/CharacterView.h"
 #include "game/world/characters/MoveModel.h"
 #include "game/world/characters/AnimalFactory.h"
+#include "game/world/park/GameEnergyView.h"
 #include "support/WorldFixture.h"
 
 #include <cmath>
@@ -211,4 +212,27 @@ TEST_F(CharacterTest, ACharacterThatDoesNotWanderWalksOnceAndThenStaysIdle)
     Seconds(20);
     EXPECT_EQ(walker->steps, 4);
     EXPECT_EQ(walker->walks, 1);
+}
+
+// Each seasonal item comes from its own template under the parent, named
+// "xmas", and a tap on it in the world tells its moment it was found.
+TEST_F(CharacterTest, ASeasonalItemLiesUnderItsParentAndATapFindsIt)
+{
+    auto camera = Camera();
+    Platform::GameObject* park = Platform::GameObject::Create("Park");
+    for (int index = 0; index < CharacterFactory::k_xmasAmount; ++index)
+    {
+        SCOPED_TRACE(index);
+        HiddenItemView* item = Factory<CharacterFactory>()->CreateXmasItem(park, index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetGameObject().GetName(), HiddenItemView::k_objectName);
+        EXPECT_EQ(item->GetGameObject().GetParent(), park);
+        item->GetGameObject().GetTransform().SetPosition({1.5f * static_cast<float>(index) - 1.5f, 0, 0});
+        int found = 0;
+        item->OnItemFound.Add([&found] { ++found; });
+        Tap(ScreenOf(item->GetGameObject().GetTransform().Position() + Platform::Vector3(0, 0.25f, 0)));
+        EXPECT_EQ(found, 1);
+    }
+    EXPECT_EQ(Factory<CharacterFactory>()->CreateXmasItem(park, CharacterFactory::k_xmasAmount), nullptr) << "no such template";
+    EXPECT_EQ(park->Children().size(), static_cast<size_t>(CharacterFactory::k_xmasAmount));
 }

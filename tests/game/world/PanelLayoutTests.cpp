@@ -104,7 +104,8 @@ TEST_F(PanelLayoutTest, ButtonsLieInsideTheirPanelAndApart)
 
 // A floating panel centred on a point near the screen's edge is moved just
 // inside it; one well inside stays centred; one wider than the screen keeps
-// its left edge in. The panel's own place is kept between frames.
+// its left edge in; with a top inset, one near the top is kept below the
+// scene's controls there. The panel's own place is kept between frames.
 TEST_F(PanelLayoutTest, AFloatingPanelIsKeptOnTheScreen)
 {
     const float width = static_cast<float>(Platform::Screen::Width()), height = static_cast<float>(Platform::Screen::Height());
@@ -115,6 +116,7 @@ TEST_F(PanelLayoutTest, AFloatingPanelIsKeptOnTheScreen)
         Platform::Vector2 at;    // where the parent puts the panel's centre
         Platform::Vector2 size;  // the panel's
         Platform::Vector2 centre;
+        float inset = 0;         // the top inset, a share of the height
     };
     const Case cases[] = {
         {"inside", {540, 960}, {420, 300}, {540, 960}},
@@ -123,6 +125,8 @@ TEST_F(PanelLayoutTest, AFloatingPanelIsKeptOnTheScreen)
         {"past the top", {540, height}, {420, 300}, {540, height - margin - 150}},
         {"past the bottom left corner", {0, 0}, {420, 300}, {margin + 210, margin + 150}},
         {"wider than the screen", {540, 960}, {width + 200, 300}, {margin + (width + 200) / 2, 960}},
+        {"under the top inset", {540, height - 200}, {420, 300}, {540, height * 0.75f - margin - 150}, 0.25f},
+        {"below the top inset", {540, 960}, {420, 300}, {540, 960}, 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -131,6 +135,7 @@ TEST_F(PanelLayoutTest, AFloatingPanelIsKeptOnTheScreen)
         Platform::GameObject* panel = PanelPrefabs::Box(*holder, "Panel", {0, 0}, c.size, PanelPrefabs::k_panelColour);
         auto* keeper = holder->AddComponent<KeepOnScreen>();
         keeper->SetTarget(panel->GetComponent<Platform::UI::RectTransform>());
+        keeper->SetTopInset(c.inset);
         for (int frame = 0; frame < 2; ++frame)
         {
             holder->GetTransform().SetPosition({c.at.x, c.at.y, 0});

@@ -6,6 +6,7 @@
 #include "support/PopupAnswers.h"
 
 #include "framework/data/BankService.h"
+#include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/SceneService.h"
 #include "framework/util/RichText.h"
 #include "game/core/GameProgressService.h"
@@ -15,6 +16,7 @@
 #include "game/meta/TutorialIdentifiers.h"
 #include "game/meta/TutorialPopup.h"
 #include "game/meta/ui/GamePopups.h"
+#include "game/meta/ui/PopupInvite.h"
 #include "game/model/BeekeepingService.h"
 #include "game/model/GameTransactionService.h"
 #include "game/model/RewardService.h"
@@ -24,6 +26,9 @@
 #include "game/world/MainMenuScenery.h"
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
+#include "game/world/biome/CategoryFactory.h"
+#include "game/world/biome/CategoryItemController.h"
+#include "game/world/biome/CategoryItemView.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/characters/CharacterView.h"
@@ -408,6 +413,76 @@ namespace
         EXPECT_EQ(map->ChainsEnded(), 1);
     }
 
+    TEST_F(ParkMapTest, PastItsStarterPackTheMapOffersTheInvitationOnAboutHalfItsVisitsAndATapOpensIt)
+    {
+        if (!Platform::SceneManager::IsRegistered("Away")) Platform::SceneManager::RegisterScene("Away", [](Platform::Scene&) {});
+        StartPark();
+        FinishTutorial();
+        auto shown = [](bool invite) {
+            MainSceneView* view = Director()->GetMainSceneView();
+            return (invite ? view->InviteHolder() : view->StarterPackHolder())->IsActiveSelf();
+        };
+        ASSERT_NE(OpenMap(), nullptr);
+        EXPECT_TRUE(shown(false)) << "the running starter pack";
+        EXPECT_FALSE(shown(true));
+
+        m_progress->m_starterPackExpired = true;
+        int invitations = 0;
+        constexpr int k_visits = 16;
+        for (int visit = 0; visit < k_visits; ++visit)
+        {
+            GlobalDirector::Service<SceneService>()->SwitchToScene("Away");
+            ASSERT_TRUE(StepUntil([] { return Director() == nullptr; }, 5.0));
+            ASSERT_NE(OpenMap(), nullptr);
+            EXPECT_FALSE(shown(false)) << visit;
+            if (shown(true)) ++invitations;
+        }
+        EXPECT_GT(invitations, 3) << "about half of " << k_visits;
+        EXPECT_LT(invitations, k_visits - 3);
+
+        // A visit with the invitation: a tap opens it on its invite layout, as its own.
+        for (int visit = 0; visit < 20 && !shown(true); ++visit)
+        {
+            GlobalDirector::Service<SceneService>()->SwitchToScene("Away");
+            ASSERT_TRUE(StepUntil([] { return Director() == nullptr; }, 5.0));
+            ASSERT_NE(OpenMap(), nullptr);
+        }
+        ASSERT_TRUE(shown(true));
+        Step(100);
+        AnswerAll();
+        Platform::GameObject* invite = Director()->GetMainSceneView()->InviteHolder();
+        ASSERT_TRUE(Platform::EventSystem::Tap(*invite));
+        Step(2);
+        auto* popup = dynamic_cast<PopupInvite*>(m_answers->Front());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(m_answers->FrontID(), PopupIdentifiers::k_inviteInfo);
+        EXPECT_EQ(popup->State(), PopupInvite::k_stateInvite);
+        EXPECT_EQ(popup->ShareData().m_metricsEvent, "invite_low");
+    }
+
+    TEST_F(ParkMapTest, TheMapsCardFactoryMakesACardForEveryEnclosureThePlayerCanReachInOrder)
+    {
+        StartPark();
+        FinishTutorial();
+        Open("Himalaya");
+        m_categories->UnlockCategory("Arctic");
+        ASSERT_NE(OpenMap(), nullptr);
+        auto* factory = Director()->GetFactory<CategoryFactory>();
+        ASSERT_NE(factory, nullptr);
+        std::vector<std::string> expected;
+        for (const auto& category : m_categories->GetAccessibleCategories()) expected.push_back(category->m_id);
+        ASSERT_GE(expected.size(), 3u) << "two built, one being built and those to come";
+        std::vector<std::string> made;
+        for (const auto& card : factory->CreateAllCategories())
+        {
+            made.push_back(card->GetCategoryData().m_id);
+            ASSERT_NE(card->CategoryView(), nullptr);
+            EXPECT_EQ(card->CategoryView()->GetGameObject().GetName(), made.back());
+            card->Dispose();
+        }
+        EXPECT_EQ(made, expected);
+    }
+
     TEST_F(ParkMapTest, OneVisitorPerBuiltEnclosureWalksTheMapAndDropsPickupsOnlyWhileItIsIdle)
     {
         StartPark();
@@ -471,7 +546,7 @@ namespace
             map->OnRewardReceived(*Json::JsonWrapper::Deserialize(c.reward).TryObject());
             EXPECT_EQ(AnswerAll(), c.shown);
             EXPECT_EQ(m_bank->GetBalance("premium") - before, c.premium);
-            if (c.logged) { EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, c.logged)) << c.logged; }
+            if (c.logged) { EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, c.logged)) << c.logged; }
         }
     }
 

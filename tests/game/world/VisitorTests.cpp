@@ -2,10 +2,12 @@
 #include "game/world/characters/VisitorController.h"
 #include "game/world/characters/CharacterView.h"
 #include "game/world/park/SpeechBubbleView.h"
+#include "platform/engine/Camera.h"
 #include "platform/image/Sprite.h"
 #include "support/WorldFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Murro;
@@ -64,6 +66,55 @@ TEST_F(VisitorTest, PickupsComeAtTheirIntervalTimesTheModifier)
     Seconds(20);
     EXPECT_EQ(crowd.DroppedCount(), dropped);
     EXPECT_EQ(crowd.CollectableTimer(), left);
+}
+
+// A pickup lands where it can be seen and tapped: never under the bottom
+// bar, the top panel or off the screen, even when the drawn visitor walks
+// there; a visitor in the open middle of the screen drops where it stands.
+TEST_F(VisitorTest, PickupsLandInTheOpenPartOfTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        Platform::Vector2 camera;  // the crowd starts on cells 0 to 6 across, 0 to 2 up, and wanders
+        float size;
+        bool crowdInTheOpen;
+    } cases[] = {{"the crowd below the screen", {3, 9.5f}, 5, false}, {"the crowd in the middle of a wide view", {3, 1}, 200, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera(c.camera, c.size);
+        VisitorService& crowd = *Visitors();
+        crowd.SpawnVisitors(3, "MainMenu", 1);
+        crowd.EnableCollectables();
+        int dropped = crowd.DroppedCount(), checked = 0;
+        for (int frame = 0; frame < 60 * 40; ++frame)
+        {
+            Step(1, k_frame);
+            if (crowd.DroppedCount() == dropped) continue;
+            dropped = crowd.DroppedCount();
+            const Platform::GameObject* pickup = m_parent->GetChild(m_parent->ChildCount() - 1);
+            ASSERT_EQ(pickup->GetComponent<CharacterView>(), nullptr);
+            const Platform::Vector3 at = pickup->GetTransform().Position();
+            EXPECT_TRUE(VisitorService::IsInOpenScreen(at)) << at.x << ", " << at.y;
+            if (c.crowdInTheOpen)
+            {
+                bool onAVisitor = false;
+                for (const auto& visitor : crowd.Visitors())
+                    if (const CharacterView* view = visitor->GetCharacterView())
+                    {
+                        const Platform::Vector3 stand = view->GetGameObject().GetTransform().Position();
+                        onAVisitor = onAVisitor || (std::abs(stand.x - at.x) < 0.2f && std::abs(stand.y - at.y) < 0.2f);
+                    }
+                EXPECT_TRUE(onAVisitor) << "where a visitor stands";
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 2);
+        crowd.DisableCollectables();
+        Platform::Object::Destroy(&Platform::Camera::Main()->GetGameObject());
+        Step(1);
+    }
 }
 
 TEST_F(VisitorTest, NoCrowdNoPickupsNorBubbles)

@@ -147,7 +147,7 @@ namespace
             ASSERT_TRUE(StepUntil([&] { return trace.size() == 2; }));
             EXPECT_EQ(trace, (std::vector<std::string>{"error", "next"}));
             EXPECT_EQ(Points(), 22);
-            EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, std::string("Error while executing ") + c.function));
+            EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, std::string("Error while executing ") + c.function));
         }
     }
 

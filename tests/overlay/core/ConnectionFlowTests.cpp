@@ -54,6 +54,7 @@ namespace Testing
         void AKilledProcessResumesItsUploadAndItsCalls();
         void AReplayedConversionGrantsItsCreditsOnce();
         void AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw();
+        void AWipedDeviceGetsAConversionsCreditsBackFromTheBackEnd();
 
         // What a process killed now leaves on disk: the save writer ends its
         // job in progress and writes nothing more.
@@ -600,6 +601,47 @@ namespace Testing
         }
     }
 
+    void ConnectionFlowTest::AWipedDeviceGetsAConversionsCreditsBackFromTheBackEnd()
+    {
+        ASSERT_TRUE(StartAndConnect());
+        SaveLevel(1);
+        const std::string player = m_login->GetPlayFabID();
+        m_backend->SetGlobalBalance(player, OverlayBankIdentifiers::k_currencyAP, 100);
+        ASSERT_TRUE(StartAndConnect());
+        ASSERT_TRUE(StepUntil([&] {
+            return m_bank->GetBalance(OverlayBankIdentifiers::k_currencyAP) == 100 && m_progress->IsLoaded() && m_userBank->IsRecordRead() &&
+                   !m_data->UserContainer().IsUploadPending() && !m_data->UserUploader().IsBusy();
+        }));
+        // The credits are granted and saved on the device; no upload carries them before its storage goes.
+        m_backend->InjectError(Platform::BackendCallName::k_initiateFileUpload, {Platform::BackendErrorCode::k_serviceUnavailable, "down"}, 1000);
+        m_globalBank->ConvertGlobalToLocalCurrency(OverlayBankIdentifiers::k_currencyAP, 100, 250, {});
+        ASSERT_TRUE(StepUntil([&] {
+            const std::vector<std::string> applied = m_userBank->AppliedCalls();
+            return Credits() == k_startCredits + 250 && applied.size() == 1 && m_userBank->IsAppliedCallOnDisk(applied[0]);
+        }));
+        Kill();
+        // The app's data is cleared; the platform's identifier of the device stays.
+        // (The next start's back-end client has no refusals left to give.)
+        for (const char* stored : {"persistent", "cache", "device.sqlite"})
+            std::filesystem::remove_all(Platform::Application::DataFolder() + "/" + stored);
+
+        ASSERT_TRUE(StartAndConnect());
+        EXPECT_EQ(m_login->GetPlayFabID(), player);
+        ASSERT_TRUE(StepUntil([&] { return m_progress->IsLoaded() && m_userBank->IsRecordRead(); }));
+        EXPECT_EQ(Level(), 1);
+        EXPECT_EQ(Credits(), k_startCredits + 250);
+        // The device's own copy settles the grant, which is never given twice.
+        m_progress->m_level = 2;
+        m_progress->RequestSave();
+        ASSERT_TRUE(StepUntil([&] { return ServerUserFile()["Progression"]["Level"] == JsonValue(int64_t{2}); }, 60.0));
+        ASSERT_TRUE(StartAndConnect());
+        ASSERT_TRUE(StepUntil([&] { return m_userBank->IsRecordRead(); }));
+        Step(120);
+        EXPECT_EQ(Credits(), k_startCredits + 250);
+        EXPECT_EQ(ServerUserFile()["LocalBank"]["C"][0], JsonValue(int64_t{k_startCredits + 250}));
+        EXPECT_EQ(m_backend->GlobalBalance(player, OverlayBankIdentifiers::k_currencyAP), 0);
+    }
+
     const Scenario k_scenarios[] = {
         {"FirstStartOnline", &ConnectionFlowTest::FirstStartOnline},
         {"FirstStartOffline", &ConnectionFlowTest::FirstStartOffline},
@@ -613,6 +655,7 @@ namespace Testing
         {"AKilledProcessResumesItsUploadAndItsCalls", &ConnectionFlowTest::AKilledProcessResumesItsUploadAndItsCalls},
         {"AReplayedConversionGrantsItsCreditsOnce", &ConnectionFlowTest::AReplayedConversionGrantsItsCreditsOnce},
         {"AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw", &ConnectionFlowTest::AKillAtTheMomentTheBackEndAnswersLosesNothingItSaw},
+        {"AWipedDeviceGetsAConversionsCreditsBackFromTheBackEnd", &ConnectionFlowTest::AWipedDeviceGetsAConversionsCreditsBackFromTheBackEnd},
     };
 
     INSTANTIATE_TEST_SUITE_P(Flow, ConnectionFlowScenario, ::testing::ValuesIn(k_scenarios),

@@ -108,10 +108,17 @@ TEST_F(LocalisationTest, TextsComeInTheDeviceLanguageWithTheEnglishFileAsFallbac
 
         m_log.Clear();
         EXPECT_EQ(m_texts->GetFrameworkText("Missing"), "Missing");
-        EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "Missing master text key: 'Missing'"));
+        EXPECT_TRUE(m_log.Contains(LogLevel::Error, "Missing master text key: 'Missing'"));
         m_log.Clear();
         EXPECT_EQ(m_texts->GetGamesText("Hello"), "Hello") << "a category not loaded answers the key";
         EXPECT_EQ(m_log.Count(LogLevel::Warning), 0);
+        // The keys it could not find, which a screen showing them shows bare.
+        EXPECT_EQ(LocalisationExtension::Localise("Nowhere"), "Nowhere");
+        EXPECT_TRUE(m_texts->IsMissingKey("Missing"));
+        EXPECT_TRUE(m_texts->IsMissingKey("Nowhere"));
+        m_texts->GetGameText("Hello");
+        EXPECT_FALSE(m_texts->IsMissingKey("Hello")) << "a text of another category";
+        EXPECT_FALSE(m_texts->IsMissingKey("Bye")) << "never looked up";
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 using namespace DazudodarUvevoro;
 using Platform::BackendCredential;
 using Platform::DeviceStore;
@@ -118,7 +122,7 @@ namespace
         EXPECT_EQ(m_login->GetPlayFabID(), mine);
         EXPECT_EQ(m_login->GetTitleAccountID(), myTitle);
         EXPECT_FALSE(m_login->ConnectedService::IsConnected());
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = " + other));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = " + other));
         EXPECT_EQ(DeviceStore::GetString(LoginService::k_keyUserID), mine);
     }
 
@@ -130,7 +134,7 @@ namespace
         m_log.Clear();
         m_login->OnSocialLinkClaimed("P-OTHER");
         EXPECT_EQ(m_login->GetOtherPlayFabID(), "P-OTHER");
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = P-OTHER"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "DifferentAccount from Social; PlayFabId = " + mine + "; OtherPlayFabID = P-OTHER"));
         // No owner named, or this very account: the clash's other account stays.
         for (const std::string& none : {std::string(), mine})
         {
@@ -162,7 +166,7 @@ namespace
         ASSERT_EQ(Login(), LoginAccountResult::ExistingAccount);
         ASSERT_TRUE(StepUntil([&] { return m_login->GetLoginType() == LoginType::Social; }));
         EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::PlatformAccount, "platform-2"), m_login->GetPlayFabID());
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Automatically linked account"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "Automatically linked account"));
     }
 
     TEST_F(LoginServiceTest, ANewAccountByAnotherCredentialDropsTheDevicePolicyMark)
@@ -177,6 +181,42 @@ namespace
         EXPECT_FALSE(DeviceStore::HasKey(LoginService::k_keyPolicySet));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "OLDPLAYER"));
         EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, m_login->GetPlayFabID()));
+    }
+
+    // The platform's identifier of the device is its login: damaged, it must
+    // neither make a second account nor keep the game offline for good.
+    TEST_F(LoginServiceTest, ADamagedDeviceIdentifierStillLogsInAsTheDevicesPlayer)
+    {
+        const struct
+        {
+            const char* name;
+            std::function<void(const std::string& file)> damage;
+        } cases[] = {
+            {"cut", [](const std::string& file) { std::ofstream(file, std::ios::trunc) << "0123ab\n"; }},
+            {"emptied", [](const std::string& file) { std::ofstream(file, std::ios::trunc); }},
+            {"deleted", [](const std::string& file) { std::filesystem::remove(file); }},
+            {"garbage", [](const std::string& file) { std::ofstream(file, std::ios::trunc | std::ios::binary) << std::string(300, '\x01'); }},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            UseDevice(c.name);
+            StartDevice();
+            ASSERT_EQ(Login(), LoginAccountResult::NewAccount);
+            const std::string player = m_login->GetPlayFabID();
+            const std::string identifier = Platform::Application::DeviceUniqueIdentifier();
+
+            c.damage(Platform::Application::DataFolder() + "/device-id");
+            // The next run reads the file again.
+            Platform::Application::SetDataFolder(Platform::Application::DataFolder());
+            StartDevice();
+            EXPECT_EQ(Login(), LoginAccountResult::ExistingAccount);
+            EXPECT_EQ(m_login->GetPlayFabID(), player);
+            EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::CustomId, Platform::Application::DeviceUniqueIdentifier()), "") << "no second account";
+            EXPECT_NE(Platform::Application::DeviceUniqueIdentifier(), identifier);
+            EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "is not the one its player " + player + " last logged in with"));
+            EXPECT_FALSE(m_log.Contains(identifier)) << "the identifier is a credential";
+        }
     }
 
     TEST_F(LoginServiceTest, EachLoginReportsOnceToItsOwnCallbackAlsoWhenAnotherReplacedIt)

@@ -1,5 +1,7 @@
 #include "overlay/core/OnlineFixture.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace DazudodarUvevoro;
@@ -165,6 +167,19 @@ namespace
         ASSERT_TRUE(StepUntil([&] { return Initiates() > initiates; }));
         EXPECT_EQ(SaveFile(k_cacheFile)["UserData"]["Inventory"]["Apples"], JsonValue(int64_t{7}));
         ASSERT_TRUE(StepUntil([&] { return ServerUserFile()["Inventory"]["Apples"] == JsonValue(int64_t{7}); }));
+    }
+
+    // A full disk, a read-only folder: here a folder in the cache file's place.
+    TEST_F(ServerDataServiceTest, AnUploadWaitsNoLongerForACacheFileThatCannotBeWritten)
+    {
+        PlayerWithLevel(1);
+        const std::string file = Platform::Application::PersistentDataPath() + "/SaveData/" + k_cacheFile;
+        std::filesystem::remove(file);
+        std::filesystem::create_directories(file + "/blocked");
+        m_data->UpdateUserData("Inventory", JsonDictionary{{"Apples", 7}});
+        ASSERT_TRUE(StepUntil([&] { return ServerUserFile()["Inventory"]["Apples"] == JsonValue(int64_t{7}); }, 60.0))
+            << "the back-end's copy is the only one the player has";
+        EXPECT_TRUE(m_save->HasWriteFailed());
     }
 
     TEST_F(ServerDataServiceTest, EachWriteIsAnsweredByTheFirstUploadThatCarriesIt)
@@ -476,7 +491,7 @@ namespace
         m_data->UpdateTitleAvatarURL("", [&](bool ok) { results.push_back(ok); });
         ASSERT_TRUE(StepUntil([&] { return results.size() == 3; }));
         EXPECT_EQ(results, (std::vector<bool>{true, false, true}));
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Error when updating avatar URL - "));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Error when updating avatar URL - "));
         Platform::BackendLoginRequest request;
         request.id = Platform::Application::DeviceUniqueIdentifier();
         request.titleId = k_gameID;

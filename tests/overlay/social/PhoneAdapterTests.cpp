@@ -199,7 +199,7 @@ namespace Testing
 
         listen(R"({"ID": "ghost", "CurrencyID": "premium", "Value": 999})");
         EXPECT_TRUE(heard.empty());
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Link reward ghost: no such offer in the title data; the link is ignored"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Link reward ghost: no such offer in the title data; the link is ignored"));
 
         // Offers that cannot be read grant nothing; the link is checked again at the next listen.
         auto laterFetch = [] { Platform::Time::SetNow(Platform::Time::Now() + Platform::TimeSpan::FromSeconds(DataContainer::k_tryIntervalSeconds + 1)); };
@@ -209,7 +209,7 @@ namespace Testing
         });
         EXPECT_TRUE(heard.empty());
         EXPECT_EQ(m_progress->ClaimedRewards(), (std::vector<std::string>{"7"}));
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Link reward spring: the offers cannot be read"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Link reward spring: the offers cannot be read"));
         listen(R"({"ID": "spring"})", laterFetch);
         EXPECT_EQ(heard, (std::vector<std::string>{R"({"ID":"spring","CurrencyID":"food","Value":3,"From":"","AllowDouble":true})"}));
         EXPECT_EQ(m_progress->ClaimedRewards(), (std::vector<std::string>{"7", "spring"}));
@@ -230,7 +230,7 @@ namespace Testing
         EXPECT_EQ(m_analytics->EventsNamed(MetricsIdentifiers::k_eventReferral).size(), 3u);
         EXPECT_EQ(m_bank->GetBalance("premium"), 30);
         EXPECT_EQ(m_progress->m_referred, 3);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "referrals: 3"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "referrals: 3"));
 
         // A redemption the platform refuses pays nothing; the credits wait for the next start.
         m_deepLinks->SetCredits(2);
@@ -242,7 +242,7 @@ namespace Testing
         EXPECT_EQ(m_progress->m_referred, 3);
         EXPECT_EQ(m_analytics->EventsNamed(MetricsIdentifiers::k_eventReferral).size(), 3u);
         EXPECT_EQ(m_deepLinks->WaitingCredits(), 2);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "referrals: 2 could not be redeemed - Referral service unavailable"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "referrals: 2 could not be redeemed - Referral service unavailable"));
 
         struct Case
         {
@@ -260,7 +260,7 @@ namespace Testing
             ASSERT_TRUE(StepUntil([&] { return answered; }));
             EXPECT_EQ(m_analytics->EventsNamed(MetricsIdentifiers::k_eventShare).size(), c.events);
         }
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "shareLink: error = "));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "shareLink: error = "));
     }
 
     // --- local notifications ---

@@ -71,6 +71,7 @@ namespace Testing
         // Another player on this device (same phone, same token): registered again, and the token moves.
         DeviceStore::DeleteKey(LoginService::k_keyUserID);
         DeviceStore::DeleteKey(LoginService::k_keyTitleAccountID);
+        DeviceStore::DeleteKey(LoginService::k_keyDeviceLoginID);
         Platform::Application::SetDeviceUniqueIdentifier("another-install");
         StartSocialDevice();
         m_push->SetToken(token);

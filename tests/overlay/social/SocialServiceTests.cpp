@@ -103,7 +103,7 @@ namespace
         m_backend->InjectError("UnlinkPlatformAccount", {Platform::BackendErrorCode::k_unknown, "unlink refused"});
         EXPECT_FALSE(ForceLink());
         EXPECT_EQ(m_backend->CallCount("LinkPlatformAccount"), 1) << "no second link after a failed unlink";
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "UnlinkGoogleAccount failed - "));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "UnlinkGoogleAccount failed - "));
 
         EXPECT_TRUE(ForceLink());
         EXPECT_EQ(m_backend->PlayerIdOf(BackendCredential::PlatformAccount, "platform-new"), mine);
@@ -116,7 +116,7 @@ namespace
         EXPECT_FALSE(ForceLink());
         EXPECT_EQ(m_backend->CallCount("UnlinkPlatformAccount"), unlinks + 1);
         EXPECT_EQ(m_backend->CallCount("LinkPlatformAccount"), links + 2);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "LinkGoogleAccount failed - still linked"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "LinkGoogleAccount failed - still linked"));
     }
 
     TEST_F(SocialServiceTest, UnlinkingRemembersThatThePlayerLeftThePlatformSignIn)

@@ -95,7 +95,7 @@ namespace Testing
 
         EXPECT_EQ(Sync(), 4);
         EXPECT_EQ(Ids(), (std::vector<std::string>{mine, ours, "n1", "n2"}));
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Messages: the news bad is no JSON object; skipped"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Messages: the news bad is no JSON object; skipped"));
         EXPECT_EQ(changes, 1);
         EXPECT_TRUE(m_inbox->HasMessages());
         EXPECT_TRUE(m_inbox->HasNews());
@@ -115,7 +115,7 @@ namespace Testing
         Dismiss(popup);
         ASSERT_TRUE(StepUntil([&] { return m_displayed.has_value(); }));
         EXPECT_EQ(*m_displayed, 1);
-        EXPECT_TRUE(StepUntil([&] { return m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"); }));
+        EXPECT_TRUE(StepUntil([&] { return m_log.Contains(Platform::LogLevel::Info, "RemoveMessage = True"); }));
 
         ASSERT_FALSE(Display().has_value());
         Dismiss(FrontPopup());
@@ -147,6 +147,26 @@ namespace Testing
         EXPECT_EQ(Display().value_or(-1), 1) << "an invite without its friend is invalid";
         EXPECT_EQ(Display().value_or(-1), 0) << "news without a header are invalid";
         EXPECT_EQ(FrontPopup(), nullptr);
+    }
+
+    TEST_F(UserMessageServiceTest, AMessageAskedForTwiceWhileItShowsIsShownOnceAndBothHearBackWhenItIsDone)
+    {
+        StartOnline();
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "first"})");
+        Send(R"({"Type": "Credit", "Header": "H", "Body": "second"})");
+        ASSERT_EQ(Sync(), 2);
+        std::vector<int> heard;
+        m_inbox->DisplayFirstMessage([&](int n) { heard.push_back(n); });
+        m_inbox->DisplayFirstMessage([&](int n) { heard.push_back(n); });
+        Step(3);
+        ASSERT_EQ(m_popups->NormalQueue().size(), 1u) << "one popup for one message";
+        EXPECT_EQ(FrontPopup()->BodyLabel()->GetText(), "first");
+        Dismiss(FrontPopup());
+        ASSERT_TRUE(StepUntil([&] { return heard.size() == 2; }));
+        EXPECT_EQ(heard, (std::vector<int>{1, 1}));
+        EXPECT_EQ(Ids().size(), 1u) << "only the shown message left the inbox";
+        Step(3);
+        EXPECT_TRUE(m_popups->NormalQueue().empty());
     }
 
     TEST_F(UserMessageServiceTest, AnInviteAsksAndANewsItemOfAGameOffersIt)
@@ -189,7 +209,7 @@ namespace Testing
                              [&](bool success) { sent = success; });
         ASSERT_TRUE(sent.has_value());
         EXPECT_FALSE(*sent);
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "Invalid message of type Invite:\n{\"Game\":\"TestGame\"}"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "Invalid message of type Invite:\n{\"Game\":\"TestGame\"}"));
         EXPECT_TRUE(m_scripts->QueuedScripts().empty());
 
         Send(R"({"Type": "Admin", "Header": "H", "Body": "B"})");
@@ -217,12 +237,12 @@ namespace Testing
             EXPECT_EQ(*m_displayed, left);
         }
         ASSERT_EQ(m_scripts->QueuedScripts().size(), 2u);
-        EXPECT_FALSE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = "));
+        EXPECT_FALSE(m_log.Contains("RemoveMessage = "));
 
         // Back online the queue sends both removals; the messages stay gone.
         m_backend->SetOffline(false);
         EXPECT_TRUE(StepUntil([&] { return m_scripts->QueuedScripts().empty(); }, 60.0));
-        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Error, "RemoveMessage = True"));
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Info, "RemoveMessage = True"));
         EXPECT_EQ(Sync(), 0);
     }
 }

@@ -266,3 +266,48 @@ TEST_F(BackendFileTest, TheEndpointFollowsTheSwitches)
     EXPECT_EQ(HttpGet(url)->ResponseCode(), 500);
     EXPECT_EQ(HttpGet(url)->Text(), R"({"ok":1})");
 }
+
+// The credits of a conversion are in the player's file from the moment the
+// points go: a device wiped before its next upload downloads them. A copy
+// the device made before it granted them does not take them out again.
+TEST_F(BackendFileTest, AConversionsCreditsStayInThePlayersFileUntilAnUploadCarriesThem)
+{
+    auto backend = MakeBackend();
+    Player player = LogIn(*backend, "device-1");
+    backend->SetTitleData("Conversion", R"({"AP":2.5})");
+    backend->SetGlobalBalance(player.id, "AP", 100);
+    auto convert = [&](const std::string& id) {
+        return RefusalOf(*backend, "convertGlobalToLocalCurrency", R"({"globalCurrency":"AP","amount":10,"amountConverted":25,"callID":")" + id + "\"}");
+    };
+    auto stored = [&] { return backend->FileOf(player.title).value_or(LocalBackend::StoredFile{"(none)", ""}).content; };
+
+    // No file yet: one holding only the grant.
+    ASSERT_EQ(convert("c1"), "");
+    EXPECT_EQ(stored(), R"({"LocalBank":{"credits":25,"Applied":["c1"]}})");
+    EXPECT_EQ(Download(*backend, player.title), stored());
+
+    // The device's record with the balances by position, credits first.
+    Upload(*backend, player.title, "UserData.json", R"({"Progression":{"V":6},"LocalBank":{"C":[275,10],"Applied":["c1"]}})");
+    EXPECT_EQ(stored(), R"({"Progression":{"V":6},"LocalBank":{"C":[275,10],"Applied":["c1"]}})") << "settled: nothing added";
+    ASSERT_EQ(convert("c2"), "");
+    EXPECT_EQ(stored(), R"({"Progression":{"V":6},"LocalBank":{"C":[300,10],"Applied":["c1","c2"]}})");
+    // A repeated call is answered again and grants nothing more.
+    ASSERT_EQ(convert("c2"), "");
+    EXPECT_EQ(stored(), R"({"Progression":{"V":6},"LocalBank":{"C":[300,10],"Applied":["c1","c2"]}})");
+
+    // Copies made before the device applied the answer: each gets the grant back.
+    for (int i = 0; i < 2; ++i)
+    {
+        Upload(*backend, player.title, "UserData.json", R"({"Progression":{"V":6},"LocalBank":{"C":[280,10]}})");
+        EXPECT_EQ(stored(), R"({"Progression":{"V":6},"LocalBank":{"C":[305,10],"Applied":["c2"]}})");
+    }
+    // The device's copy with the grant settles it: later copies without the id are the device's own.
+    Upload(*backend, player.title, "UserData.json", R"({"LocalBank":{"C":[305,10],"Applied":["c2"]}})");
+    Upload(*backend, player.title, "UserData.json", R"({"LocalBank":{"C":[290,10]}})");
+    EXPECT_EQ(stored(), R"({"LocalBank":{"C":[290,10]}})");
+
+    // Without a call id nothing tells a copy that holds the credits from one that does not.
+    ASSERT_EQ(RefusalOf(*backend, "convertGlobalToLocalCurrency", R"({"globalCurrency":"AP","amount":10,"amountConverted":25})"), "");
+    EXPECT_EQ(stored(), R"({"LocalBank":{"C":[290,10]}})");
+    EXPECT_EQ(backend->GlobalBalance(player.id, "AP"), 70);
+}

@@ -452,16 +452,28 @@ TEST_F(FindBoardTest, TheEndPaysTokensPerPrintDoubledForAPerfectFindAndTheAnimal
         bool featured;
         int tokens;
         Difficulty difficulty;
+        // Only the board's last prints uncovered, not its first.
+        bool last = false;
     };
     for (const Case& c : {Case{3, false, 6, Difficulty::Easy}, Case{3, true, 12, Difficulty::Easy}, Case{2, false, 2, Difficulty::Medium},
-                          Case{2, true, 4, Difficulty::Medium}, Case{1, false, 1, Difficulty::Hard}})
+                          Case{2, true, 4, Difficulty::Medium}, Case{1, false, 1, Difficulty::Hard}, Case{1, false, 1, Difficulty::Hard, true},
+                          Case{2, false, 2, Difficulty::Medium, true}})
     {
+        SCOPED_TRACE(c.last ? "the last prints" : "the first prints");
         Table({{"Giraffe", 3}});
         FindLocalDirector::s_animalOfTheDay = c.featured ? "Giraffe" : "";
         const int before = Tokens("Giraffe");
         Board* board = Open();
         ASSERT_NE(board, nullptr);
-        UncoverAll("Giraffe", c.found);
+        if (c.last)
+        {
+            std::vector<TileComponent*> prints = TilesOf("Giraffe");
+            for (int i = 0; i < c.found; ++i) Uncover(prints[prints.size() - 1 - static_cast<size_t>(i)]);
+        }
+        else
+        {
+            UncoverAll("Giraffe", c.found);
+        }
         if (board->State() != Board::k_stateEnded)
         {
             View()->OnRevealPressed();

@@ -1,7 +1,11 @@
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryModel.h"
 #include "game/world/biome/BiomeFixture.h"
+#include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/ProgressBar.h"
+#include "game/core/GameSettingsService.h"
+#include "game/meta/ui/PopupInvite.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Label.h"
 
@@ -172,4 +176,25 @@ TEST_F(CategoryCardTest, APaymentAnsweredAfterTheCardHasGoneUnlocksOnceAndTouche
     EXPECT_EQ(m_bank->GetBalance("credits"), 50000 - 2500) << "paid once";
     Step(3);
     EXPECT_TRUE(ActiveScene("Cards")) << "the gone card asks for no visit";
+}
+
+TEST_F(CategoryCardTest, TheRecruitRequestOpensTheInvitationWithTheCardsShareRecord)
+{
+    auto card = Card("Arctic");
+    ASSERT_TRUE(card);
+    CategoryItemView* view = card->CategoryView();
+    ASSERT_TRUE(Shown(view->m_bypassButton)) << "a locked card with a bypass price offers the recruit";
+    Platform::GameObject* recruit = view->GetGameObject().FindDeep("RecruitButton");
+    ASSERT_NE(recruit, nullptr);
+    ASSERT_TRUE(Platform::EventSystem::Tap(*recruit));
+    Step(2);
+    auto* invite = dynamic_cast<PopupInvite*>(m_answers->Front());
+    ASSERT_NE(invite, nullptr);
+    EXPECT_EQ(m_answers->FrontID(), PopupIdentifiers::k_inviteInfo);
+    const DazudodarUvevoro::ShareLinkData expected = PopupInvite::DefaultShareData(m_settings->InviteImage());
+    EXPECT_EQ(invite->ShareData().m_metricsEvent, "invite_recruit");
+    EXPECT_EQ(invite->ShareData().m_title, expected.m_title);
+    EXPECT_EQ(invite->ShareData().m_message, expected.m_message);
+    EXPECT_EQ(invite->ShareData().m_contentDescription, expected.m_contentDescription);
+    EXPECT_EQ(invite->ShareData().m_imageUrl, m_settings->InviteImage());
 }
