@@ -107,7 +107,7 @@ namespace
         std::vector<Murro::ShopProduct> catalogue;
         for (int i = 0; i < k_products; ++i)
         {
-            sold.push_back({ProductID(i), "€" + std::to_string(i) + ".99"});
+            sold.push_back({ProductID(i), "€" + std::to_string(i) + ".99", "Product " + std::to_string(i)});
             Murro::ShopProduct product;
             product.m_id = ProductID(i);
             product.m_titleKey = "ShopPremiumSmallTitle";

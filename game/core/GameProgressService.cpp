@@ -162,6 +162,17 @@ namespace Murro
         if (!m_banners.empty()) data.Set(k_keyBanners, m_banners.Serialize());
         if (!m_questsDone.empty()) data.Set(k_keyQuestsDone, m_questsDone.Serialize());
         if (!m_unlocks.empty()) data.Set(k_keyUnlocks, JsonWrapper::SerializeListOfTypes(m_unlocks));
+        if (!m_grantedPurchases.empty()) data.Set(k_keyPurchases, JsonWrapper::SerializeListOfTypes(m_grantedPurchases));
+        if (!m_pettingCounters.Empty()) data.Set(k_keyPettingCounters, m_pettingCounters);
+        if (m_openTrip)
+        {
+            JsonDictionary trip = JsonWrapper::CreateJsonDictionary();
+            trip.Set(k_keyTripEnclosure, m_openTrip->m_enclosureID);
+            JsonArray paid;
+            for (const CurrencyItem& item : m_openTrip->m_paid) paid.push_back(item.Serialize());
+            trip.Set(k_keyTripPaid, std::move(paid));
+            data.Set(k_keyOpenTrip, std::move(trip));
+        }
         if (!m_categories.empty() || !m_unknownCategories.Empty())
         {
             JsonDictionary categories = JsonWrapper::CreateJsonDictionary();
@@ -240,6 +251,15 @@ namespace Murro
         if (Has(jsonData, k_keyQuestsDone)) m_questsDone.Deserialize(JsonWrapper::GetValue(jsonData, k_keyQuestsDone));
         if (Has(jsonData, k_keyUnlocks)) m_unlocks = JsonWrapper::AsList<std::string>(JsonWrapper::GetValue(jsonData, k_keyUnlocks));
         MarkUnlocksChanged();
+        if (Has(jsonData, k_keyPurchases)) m_grantedPurchases = JsonWrapper::AsList<std::string>(JsonWrapper::GetValue(jsonData, k_keyPurchases));
+        if (const JsonDictionary* counters = ObjectMember(jsonData, k_keyPettingCounters)) m_pettingCounters = *counters;
+        if (const JsonDictionary* trip = ObjectMember(jsonData, k_keyOpenTrip))
+        {
+            OpenTrip open;
+            open.m_enclosureID = JsonWrapper::AsString(JsonWrapper::GetValue(*trip, k_keyTripEnclosure)).value_or("");
+            if (Has(*trip, k_keyTripPaid)) open.m_paid = JsonWrapper::AsListOfSerializables<CurrencyItem>(JsonWrapper::GetValue(*trip, k_keyTripPaid));
+            m_openTrip = std::move(open);
+        }
         // Into the models held, which other services may have taken already.
         if (Has(jsonData, k_keyStats)) m_statsModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyStats));
         if (Has(jsonData, k_keyBeekeeping)) m_beekeepingModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBeekeeping));
@@ -367,6 +387,9 @@ namespace Murro
         m_lastParade = DateTime::MinValue();
         m_questsDone.clear();
         m_christmasClaimed = false;
+        m_grantedPurchases.clear();
+        m_pettingCounters.Clear();
+        m_openTrip.reset();
     }
 
     void GameProgressService::AddDefaultValues()

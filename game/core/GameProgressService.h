@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/data/CompactListInt.h"
+#include "framework/data/CurrencyItem.h"
 #include "framework/data/HexListInt.h"
 #include "framework/util/OrderedDictionary.h"
 #include "game/meta/ChallengeModel.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,14 @@ namespace Murro
         static constexpr const char* k_keyAnimals = "Animals";
         // The main story's progress as records before the stories kept it.
         static constexpr const char* k_keyLegacyStory = "PS";
+        // The store transactions granted into this park (IAPService).
+        static constexpr const char* k_keyPurchases = "IAP";
+        // The petting zoo's pet counters: {petting-animal id: {"A", "D"}}.
+        static constexpr const char* k_keyPettingCounters = "PA";
+        // A field trip paid for and not over yet: {"E": enclosure id, "P": [paid items]}.
+        static constexpr const char* k_keyOpenTrip = "TR";
+        static constexpr const char* k_keyTripEnclosure = "E";
+        static constexpr const char* k_keyTripPaid = "P";
         // What a new park's first enclosure holds.
         static constexpr int32_t k_newParkCoins = 500;
         static constexpr int32_t k_newParkDroppings = 2;
@@ -167,6 +177,22 @@ namespace Murro
         CoreFramework::HexListInt m_questsDone;
         // Carried in the record; no rule reads or sets it.
         bool m_christmasClaimed = false;
+        // Ids of the store transactions granted into this park, oldest first.
+        // They live with what the grants gave, so that a grant and the record
+        // that it was made are one write.
+        std::vector<std::string> m_grantedPurchases;
+        // The petting zoo's counter of each petting animal, in the form of the
+        // petting scene's record; with the park, so that a pet's count and its
+        // coins are one write.
+        CoreFramework::Json::JsonDictionary m_pettingCounters;
+        // A field trip whose price is paid while the trip is not over: what
+        // was paid for it (the trip, its extra lives, boosters, restarts).
+        struct OpenTrip
+        {
+            std::string m_enclosureID;
+            std::vector<CoreFramework::CurrencyItem> m_paid;
+        };
+        std::optional<OpenTrip> m_openTrip;
 
     protected:
         Dictionary SerializeInternal() const override;

@@ -38,12 +38,17 @@ namespace Murro
         }
     }
 
+    std::string GameTextIdentifiers::LocaliseCurrencyName(const std::string& currencyID, int32_t amount)
+    {
+        return LocalisationExtension::LocaliseGame(StringFormat::Format(amount == 1 ? k_currencyNameOneFormat : k_currencyNameFormat, currencyID));
+    }
+
     std::string GameTextIdentifiers::LocaliseCost(const CurrencyItem& currencyItem) { return GetLocalisedCost(currencyItem.m_currencyID, currencyItem.m_value); }
 
     std::string GameTextIdentifiers::GetLocalisedCost(const std::string& currencyID, int32_t amount)
     {
         if (amount <= 0) return LocalisationExtension::LocaliseGame(k_free);
-        return LocalisationExtension::LocaliseGame(k_cost, currencyID, TextUtils::GetFormattedCurrencyString(amount));
+        return LocalisationExtension::LocaliseGame(k_cost, LocaliseCurrencyName(currencyID, amount), TextUtils::GetFormattedCurrencyString(amount));
     }
 
     std::string GameTextIdentifiers::LocaliseCosts(const std::vector<CurrencyItem>& costs)
@@ -64,7 +69,7 @@ namespace Murro
 
     std::string GameTextIdentifiers::GetLocalisedReward(const std::string& currencyID, int32_t amount)
     {
-        return LocalisationExtension::LocaliseGame(k_reward, currencyID, TextUtils::GetFormattedCurrencyString(amount));
+        return LocalisationExtension::LocaliseGame(k_reward, LocaliseCurrencyName(currencyID, amount), TextUtils::GetFormattedCurrencyString(amount));
     }
 
     std::string GameTextIdentifiers::GetLocalisedRewards(const CoreFramework::OrderedDictionary<std::string, int32_t>& currencies)

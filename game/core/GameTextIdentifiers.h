@@ -31,6 +31,9 @@ namespace Murro
         static constexpr const char* k_cost = "Cost";
         static constexpr const char* k_reward = "Reward";
         static constexpr const char* k_free = "Free";
+        // A currency's name on screen, by its id: "coins" for "credits", "gems" for "premium".
+        static constexpr const char* k_currencyNameFormat = "CurrencyName_{0}";
+        static constexpr const char* k_currencyNameOneFormat = "CurrencyNameOne_{0}";
         static constexpr const char* k_linkReward = "LinkRewardBody";
         static constexpr const char* k_supportEmailBody = "SupportEmailBody";
         static constexpr const char* k_dailyRewardTitle = "DailyRewardTitle";
@@ -330,8 +333,9 @@ namespace Murro
         static constexpr const char* k_fakeRequest = "FakeRequest";
 
         // Every key above, in the order declared.
-        static constexpr std::array<const char*, 304> k_keys = {
-            k_categoryAnimals, k_categoryInfos, k_animalLongFormat, k_rewardFormat, k_cost, k_reward, k_free, k_linkReward,
+        static constexpr std::array<const char*, 306> k_keys = {
+            k_categoryAnimals, k_categoryInfos, k_animalLongFormat, k_rewardFormat, k_cost, k_reward, k_free, k_currencyNameFormat,
+            k_currencyNameOneFormat, k_linkReward,
             k_supportEmailBody, k_dailyRewardTitle, k_dailyRewardDay, k_starterPackTimer, k_starterPackLastDay,
             k_starterPackLastChance, k_starterPackTimeFormat, k_starterPackTimeFormatDay, k_starterPackTimeFormatDays,
             k_starterPackPopup, k_videoRewardHeader, k_videoRewardBodyFormat, k_videoConfirmHeader, k_videoConfirmBodyFormat,
@@ -386,14 +390,17 @@ namespace Murro
             k_fakeRequest
         };
 
-        // "Free" for an amount of 0 or less, else "Cost" with the currency id and the amount.
+        // The currency's name for an amount: its one form for exactly 1
+        // ("1 gem"), else its many form ("5 gems"); the ids never show.
+        static std::string LocaliseCurrencyName(const std::string& currencyID, int32_t amount);
+        // "Free" for an amount of 0 or less, else "Cost" with the currency's name and the amount.
         static std::string LocaliseCost(const CoreFramework::CurrencyItem& currencyItem);
         static std::string GetLocalisedCost(const std::string& currencyID, int32_t amount);
         // "Free" for none, else each cost's text, joined by ", ".
         static std::string LocaliseCosts(const std::vector<CoreFramework::CurrencyItem>& costs);
         // The timers' skip button: "SkipButtonFlat" for a free skip, else "SkipButtonFlatWatch", with the cost's text.
         static std::string GetSkipFlatText(const CoreFramework::CurrencyItem& skipCost);
-        // "Reward" with the currency id and the amount, also for 0 or less.
+        // "Reward" with the currency's name and the amount, also for 0 or less.
         static std::string LocaliseReward(const CoreFramework::CurrencyItem& currencyItem);
         static std::string GetLocalisedReward(const std::string& currencyID, int32_t amount);
         // "+{reward}" for each entry in order, joined by ", "; empty for none.

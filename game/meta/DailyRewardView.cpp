@@ -1,6 +1,7 @@
 #include "game/meta/DailyRewardView.h"
 
 #include "framework/ui/PopupService.h"
+#include "game/core/GameUtils.h"
 #include "game/meta/ui/PopupParts.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/world/enclosure/PanelPrefabs.h"
@@ -73,6 +74,12 @@ namespace Murro
             if (!slot) continue;
             const auto& reward = rewards[static_cast<size_t>(i)];
             slot->SetReward(reward ? &*reward : nullptr);
+            // The surprise day: a wrapped gift and its word, not an empty tile.
+            if (!reward)
+            {
+                slot->SetRewardImage(GameUtils::GetIconSprite(k_surpriseIcon));
+                if (Platform::UI::Label* text = slot->m_rewardText.Get()) text->SetText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_textSurprise));
+            }
             // The template's picture waits hidden for a sprite.
             if (Platform::UI::Image* image = slot->m_rewardImage.Get()) image->GetGameObject().SetActive(image->GetSprite() != nullptr);
             slot->SetRewardDescription(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_textDay, i + n * (m_currentDay / n) + 1));

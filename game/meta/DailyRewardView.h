@@ -23,6 +23,8 @@ namespace Murro
         static constexpr const char* k_stateDone = "Done";
         static constexpr const char* k_stateCurrent = "Current";
         static constexpr const char* k_textDay = "DailyRewardDay";
+        static constexpr const char* k_textSurprise = "DailyRewardSurprise";
+        static constexpr const char* k_surpriseIcon = "Surprise";
         static constexpr const char* k_animationPath = "Animations/RewardSlot";
 
         static void RegisterTemplate();

@@ -61,22 +61,23 @@ namespace Murro
                 Frame frame = BuildFrame(root, k_size);
                 Platform::GameObject& panel = *frame.panel;
                 // The header on top, the information text below the picture.
-                frame.body->GetRectTransform()->SetSizeDelta({k_size.x - 100, 200});
-                frame.body->GetRectTransform()->SetAnchoredPosition({0, 80});
+                // Rows from the picture down to the status, clear of the buttons' row.
+                frame.body->GetRectTransform()->SetSizeDelta({k_size.x - 100, 230});
+                frame.body->GetRectTransform()->SetAnchoredPosition({0, 95});
                 // A longer text takes a smaller size, inside its box.
                 frame.body->SetAutoSizing(true);
                 frame.body->SetFontSizeLimits(26, frame.body->FontSize());
-                Platform::UI::Image* backing = PopupParts::Picture(panel, "Backing", {0, 400}, {800, 420});
-                Platform::UI::Image* image = PopupParts::Picture(panel, "Picture", {0, 400}, {400, 400});
+                Platform::UI::Image* backing = PopupParts::Picture(panel, "Backing", {0, 405}, {800, 380});
+                Platform::UI::Image* image = PopupParts::Picture(panel, "Picture", {0, 405}, {380, 380});
                 Texts texts;
-                texts.conservation = PopupParts::Text(panel, "Conservation", {0, -60}, {800, 60}, 44);
-                texts.advice = PopupParts::Text(panel, "Advice", {0, -140}, {800, 90}, 36);
-                texts.babyReward = PopupParts::Text(panel, "BabyReward", {-210, -250}, {380, 80}, 34);
-                texts.releaseReward = PopupParts::Text(panel, "ReleaseReward", {210, -250}, {380, 80}, 34);
-                texts.enclosure = PopupParts::Text(panel, "InZoo", {-210, -340}, {380, 60}, 34);
-                texts.rescued = PopupParts::Text(panel, "Rescued", {210, -340}, {380, 60}, 34);
-                texts.born = PopupParts::Text(panel, "Born", {-210, -410}, {380, 60}, 34);
-                texts.released = PopupParts::Text(panel, "Released", {210, -410}, {380, 60}, 34);
+                texts.conservation = PopupParts::Text(panel, "Conservation", {0, -55}, {800, 60}, 44);
+                texts.advice = PopupParts::Text(panel, "Advice", {0, -135}, {800, 90}, 36);
+                texts.babyReward = PopupParts::Text(panel, "BabyReward", {-210, -235}, {380, 80}, 34);
+                texts.releaseReward = PopupParts::Text(panel, "ReleaseReward", {210, -235}, {380, 80}, 34);
+                texts.enclosure = PopupParts::Text(panel, "InZoo", {-210, -315}, {380, 60}, 34);
+                texts.rescued = PopupParts::Text(panel, "Rescued", {210, -315}, {380, 60}, 34);
+                texts.born = PopupParts::Text(panel, "Born", {-210, -380}, {380, 60}, 34);
+                texts.released = PopupParts::Text(panel, "Released", {210, -380}, {380, 60}, 34);
                 Platform::UI::Label* caption = nullptr;
                 Platform::UI::Button* confirm = BuildButton(panel, "ConfirmButton", {210, -k_size.y / 2 + 120}, k_confirmColour, &caption);
                 Platform::UI::Label* collectionCaption = nullptr;
@@ -93,7 +94,7 @@ namespace Murro
                 view->SetBackingImage(backing);
                 view->SetTexts(texts);
                 view->SetCollectionButton(&collection->GetGameObject());
-                view->SetDangerView(DangerView::Build(panel, "Danger", {0, -515}));
+                view->SetDangerView(DangerView::Build(panel, "Danger", {0, -480}));
                 Platform::Handle<PopupAnimalInfo> target(view);
                 collection->OnClick.Add([target] {
                     if (PopupAnimalInfo* popup = target.Get()) popup->OnCollectionPressed();

@@ -135,8 +135,10 @@ namespace Murro
     {
         CoreFramework::CurrencyItem doubled = m_rewardItem;
         doubled.m_value = m_rewardItem.m_value > INT32_MAX / 2 ? INT32_MAX : m_rewardItem.m_value * 2;
+        const CoreFramework::CurrencyItem added(doubled.m_currencyID, doubled.m_value - m_rewardItem.m_value);
         SetReward(doubled);
         EnableDouble(false);
+        OnDoubled.Invoke(added);
         CoreFramework::ServiceSupplier* services =
             CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
         if (services && services->HasService<DazudodarUvevoro::MetricsService>())

@@ -203,7 +203,7 @@ namespace Murro
         GameObject* layer = ScreenParts::Layer("ShopCanvas", 12, true);
         // A page of its own: nothing of the scene under it shows through.
         layer->AddComponent<Platform::UI::CoversScreen>();
-        Platform::UI::Image* ground = ScreenParts::Panel(layer, "Ground", {}, {}, {0.16f, 0.33f, 0.2f, 0.97f});
+        Platform::UI::Image* ground = ScreenParts::Panel(layer, "Ground", {}, {}, {0.16f, 0.33f, 0.2f, 1});
         // Opaque: nothing of the scene below is pressed through the shop.
         ground->GetRectTransform()->Stretch();
         ScreenParts::Text(layer, "ShopTitle", "<b>" + Text("ShopTitle") + "</b>", {1000, 110}, {0, 860}, 64);

@@ -51,7 +51,9 @@ namespace Murro
         void Build(Platform::GameObject& root, bool park)
         {
             CoreFramework::PopupView::Frame frame;
-            auto* view = PopupParts::Question<StatsPanelView>(root, {900, 1300}, frame);
+            // The park's statistics only inform: one answer. An enclosure's offers a visit beside it.
+            auto* view = park ? PopupParts::Information<StatsPanelView>(root, {900, 1300}, frame)
+                              : PopupParts::Question<StatsPanelView>(root, {900, 1300}, frame);
             Platform::GameObject& panel = *frame.panel;
             frame.body->GetRectTransform()->SetAnchoredPosition({0, 380});
             frame.body->GetRectTransform()->SetSizeDelta({800, 90});
@@ -59,12 +61,13 @@ namespace Murro
             Platform::GameObject* location = panel.CreateChild("Location");
             location->AddComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 200});
             StatsPanelView::Labels labels;
-            labels.discovered = PopupParts::Text(panel, "Discovered", {-210, -20}, {380, 60}, 36);
+            // The park's three counts in a row of their own; an enclosure's four in two rows.
+            labels.discovered = PopupParts::Text(panel, "Discovered", park ? Platform::Vector2{-210, -40} : Platform::Vector2{-210, -20}, {380, 60}, 36);
             labels.rescuedTotal = PopupParts::Text(panel, "RescuedTotal", {210, -20}, {380, 60}, 36);
             labels.rescuedCurrent = PopupParts::Text(panel, "RescuedCurrent", {-210, -90}, {380, 60}, 36);
-            labels.released = PopupParts::Text(panel, "Released", {210, -90}, {380, 60}, 36);
+            labels.released = PopupParts::Text(panel, "Released", park ? Platform::Vector2{210, -40} : Platform::Vector2{210, -90}, {380, 60}, 36);
             labels.born = PopupParts::Text(panel, "Born", {-210, -160}, {380, 60}, 36);
-            labels.special = PopupParts::Text(panel, "Special", {210, -160}, {380, 60}, 36);
+            labels.special = PopupParts::Text(panel, "Special", park ? Platform::Vector2{0, -120} : Platform::Vector2{210, -160}, {600, 60}, 36);
             labels.score = PopupParts::Text(panel, "Score", {0, -240}, {800, 60}, 40);
             labels.levelUp = PopupParts::Text(panel, "LevelUp", {0, -300}, {800, 60}, 34);
             labels.ranking = PopupParts::Text(panel, "Ranking", {0, -360}, {800, 60}, 34);
@@ -172,9 +175,9 @@ namespace Murro
         for (size_t i = 0; i < m_levelPips.size(); ++i)
             if (Platform::GameObject* pip = m_levelPips[i].Get()) pip->SetActive(static_cast<int32_t>(i) <= rating);
         SetBodyText(LocalisationExtension::LocaliseGame(StringFormat::Format(k_zooFormat, rating)));
-        SetText(m_discovered, std::to_string(collected));
-        SetText(m_released, std::to_string(released));
-        SetText(m_special, std::to_string(mythical));
+        SetText(m_discovered, LocalisationExtension::LocaliseGame(k_keySpecies, collected));
+        SetText(m_released, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalReleased, released));
+        SetText(m_special, LocalisationExtension::LocaliseGame(k_keyMythical, mythical));
         SetText(m_score, LocalisationExtension::LocaliseGame(k_keyScore, CoreFramework::TextUtils::GetFormattedCurrencyString(score)));
         const auto& thresholds = GameUtils::k_ratingThresholds;
         if (rating >= 0 && static_cast<size_t>(rating) + 1 < thresholds.size())

@@ -38,6 +38,8 @@ namespace Murro
         static constexpr const char* k_locationPath = "Prefabs/UI/Locations/{0}";
         static constexpr const char* k_zooFormat = "Zoo{0}";
         static constexpr const char* k_keyScore = "StatsScore";
+        static constexpr const char* k_keySpecies = "StatsSpecies";
+        static constexpr const char* k_keyMythical = "StatsMythical";
         static constexpr const char* k_keyLevelUp = "StatsLevelUp";
         static constexpr const char* k_keyRanking = "ZooRanking";
         static constexpr const char* k_keyVisit = "VisitButton";

@@ -12,6 +12,8 @@ namespace Murro
 
     std::string UnlockableDataExtension::GetCondition(const UnlockableData& unlockData)
     {
+        // An unlock without a condition asks nothing: there is nothing to say.
+        if (unlockData.m_type.empty()) return {};
         // No condition, nothing to say: the price alone opens it.
         if (unlockData.m_type.empty()) return {};
         if (unlockData.m_target.empty())

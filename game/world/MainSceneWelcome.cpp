@@ -194,15 +194,14 @@ namespace Murro
                 reward.m_body = LocalisationExtension::LocaliseGame(k_retentionRewardBody);
                 const int32_t days = static_cast<int32_t>(duration.TotalDays());
                 std::weak_ptr<int> alive = m_alive;
+                // Taken in the frame the reward service banks it: the record
+                // and the balance reach the disk in one write.
+                progress->m_lastLog = now;
+                progress->m_retentionOfferReceived = true;
+                progress->RequestSave();
                 // In turn: a link's reward may be open already.
                 rewards->ShowRewardInTurn(reward, [this, alive, days, callback] {
                     if (alive.expired()) return;
-                    if (auto* record = Global<GameProgressService>())
-                    {
-                        record->m_lastLog = Platform::Time::Now();
-                        record->m_retentionOfferReceived = true;
-                        record->RequestSave();
-                    }
                     if (auto* notifications = Global<LocalNotificationService>()) notifications->Cancel(NotificationCategories::k_retention);
                     if (auto* metrics = Global<MetricsService>()) metrics->LogEvent(k_eventRetentionOffer, k_paramDays, days);
                     if (callback) callback();

@@ -205,6 +205,9 @@ namespace DazudodarUvevoro
 
     void FriendsPageController::OnBackButtonPressed()
     {
-        if (FriendsPageView* view = m_friendsPageView.Get()) view->OnCloseFriendCodePressed();
+        // The back key closes the code field first, then the overlay.
+        FriendsPageView* view = m_friendsPageView.Get();
+        if (view && view->IsFriendCodePanelShown()) view->OnCloseFriendCodePressed();
+        else PageController::OnBackButtonPressed();
     }
 }

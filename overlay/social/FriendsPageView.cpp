@@ -19,6 +19,7 @@ namespace DazudodarUvevoro
     {
         m_stateComponent = parts.stateComponent;
         m_friendsHolder = parts.friendsHolder;
+        m_emptyText = parts.emptyText;
         m_friendItemTemplate = parts.friendItemTemplate;
         if (Platform::UI::InputField* old = m_inputField.Get()) old->OnValueChanged.Remove(this, &FriendsPageView::OnValidateFriendCode);
         m_inputField = parts.inputField;
@@ -130,6 +131,7 @@ namespace DazudodarUvevoro
                 Platform::Object::Destroy(&card->GetGameObject());
             }
         m_friendProfiles = std::move(kept);
+        CoreFramework::SceneObjectExtension::SafeSetActive(m_emptyText, m_friendProfiles.empty());
     }
 
     std::vector<ProfileItem*> FriendsPageView::FriendItems() const
@@ -150,6 +152,12 @@ namespace DazudodarUvevoro
     {
         PlayButtonSound();
         CoreFramework::SceneObjectExtension::SafeSetActive(m_friendCodePanel, true);
+    }
+
+    bool FriendsPageView::IsFriendCodePanelShown() const
+    {
+        Platform::GameObject* panel = m_friendCodePanel.Get();
+        return panel && panel->IsActiveSelf();
     }
 
     void FriendsPageView::OnCloseFriendCodePressed()

@@ -60,6 +60,7 @@ namespace DazudodarUvevoro
         // --- the controls of the template ---
         void OnOpenFriendCodePressed();
         void OnCloseFriendCodePressed();
+        bool IsFriendCodePanelShown() const;
         void OnSharePressed();
         void OnInvitePressed();
         void OnRequestsPressed();
@@ -89,6 +90,8 @@ namespace DazudodarUvevoro
             Platform::GameObject* requestsButton = nullptr;
             Platform::UI::Label* requestsText = nullptr;
             Platform::UI::Label* friendCodeText = nullptr;
+            // Shown while the list has nobody in it.
+            Platform::GameObject* emptyText = nullptr;
         };
         void SetParts(const Parts& parts);
 
@@ -101,6 +104,7 @@ namespace DazudodarUvevoro
 
         Platform::Handle<CoreFramework::StateComponent> m_stateComponent;
         Platform::Handle<Platform::GameObject> m_friendsHolder;
+        Platform::Handle<Platform::GameObject> m_emptyText;
         std::string m_friendItemTemplate;
         Platform::Handle<Platform::UI::InputField> m_inputField;
         Platform::Handle<Platform::GameObject> m_friendCodePanel;

@@ -17,6 +17,7 @@ namespace DazudodarUvevoro
     {
         m_leaderboardTitle = parts.title;
         m_leaderboardErrorText = parts.errorText;
+        m_emptyText = parts.emptyText;
         m_leaderboardGlobalButton = parts.globalButton;
         m_leaderboardFriendsButton = parts.friendsButton;
         m_tabPlayerTop10 = parts.top10Tab;
@@ -47,6 +48,7 @@ namespace DazudodarUvevoro
     {
         ClearLines();
         CoreFramework::SceneObjectExtension::SafeSetActive(m_leaderboardErrorText, false);
+        CoreFramework::SceneObjectExtension::SafeSetActive(m_emptyText, false);
         if (Platform::UI::Label* title = m_leaderboardTitle.Get()) title->SetText(std::string());
     }
 
@@ -55,6 +57,7 @@ namespace DazudodarUvevoro
     {
         ClearLines();
         Platform::UI::Label* title = m_leaderboardTitle.Get();
+        CoreFramework::SceneObjectExtension::SafeSetActive(m_emptyText, leaderboardListings && leaderboardListings->empty());
         if (!leaderboardListings)
         {
             CoreFramework::SceneObjectExtension::SafeSetActive(m_leaderboardErrorText, true);

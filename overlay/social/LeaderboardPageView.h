@@ -64,6 +64,8 @@ namespace DazudodarUvevoro
         {
             Platform::UI::Label* title = nullptr;
             Platform::GameObject* errorText = nullptr;
+            // Shown over a board that came back with nobody on it.
+            Platform::GameObject* emptyText = nullptr;
             NavigationButton* globalButton = nullptr;
             NavigationButton* friendsButton = nullptr;
             NavigationButton* top10Tab = nullptr;
@@ -83,6 +85,7 @@ namespace DazudodarUvevoro
 
         Platform::Handle<Platform::UI::Label> m_leaderboardTitle;
         Platform::Handle<Platform::GameObject> m_leaderboardErrorText;
+        Platform::Handle<Platform::GameObject> m_emptyText;
         Platform::Handle<NavigationButton> m_leaderboardGlobalButton;
         Platform::Handle<NavigationButton> m_leaderboardFriendsButton;
         Platform::Handle<NavigationButton> m_tabPlayerTop10;

@@ -62,18 +62,17 @@ namespace DazudodarUvevoro
         if (ProfilePageView* view = m_profilePageView.Get())
             if (LanguagePanel* languages = view->LanguagesPanel()) languages->CreateLanguages();
 
-        auto rest = [this, callback] {
-            if (m_connectionService && m_connectionService->IsOnline()) OnSyncMessages();
-            BaseProfilePageController::InitialiseInternal(callback);
-        };
-        if (!m_resourceDownloaderService) return rest();
+        // The pictures to choose from come with their manifest, which early
+        // in a run may still be downloading: the page does not wait for it.
         // The manifest's content is not read: its answer, whatever it is,
         // means the pictures' entries are known.
-        m_resourceDownloaderService->RequestJsonDictionary(k_profilePicturesFile, Guard([this, rest](const Json::JsonDictionary*) {
-            if (ProfilePageView* view = m_profilePageView.Get(); view && m_resourceDownloaderService)
-                view->CreateProfilePictures(m_resourceDownloaderService->GetResourceIDs(k_profilePicturesPattern, StringComparator::StartsWith));
-            rest();
-        }));
+        if (m_resourceDownloaderService)
+            m_resourceDownloaderService->RequestJsonDictionary(k_profilePicturesFile, Guard([this](const Json::JsonDictionary*) {
+                if (ProfilePageView* view = m_profilePageView.Get(); view && m_resourceDownloaderService)
+                    view->CreateProfilePictures(m_resourceDownloaderService->GetResourceIDs(k_profilePicturesPattern, StringComparator::StartsWith));
+            }));
+        if (m_connectionService && m_connectionService->IsOnline()) OnSyncMessages();
+        BaseProfilePageController::InitialiseInternal(callback);
     }
 
     void ProfilePageController::Subscribe(bool subscribe)
@@ -305,9 +304,16 @@ namespace DazudodarUvevoro
 
     void ProfilePageController::OnBackButtonPressed()
     {
+        // The back key closes an open chooser first, then the overlay.
         ProfilePageView* view = m_profilePageView.Get();
-        if (!view) return;
+        LanguagePanel* languages = view ? view->LanguagesPanel() : nullptr;
+        const bool choosing = view && (view->IsPicturePanelVisible() || (languages && languages->IsLanguagesPanelVisible()));
+        if (!choosing)
+        {
+            PageController::OnBackButtonPressed();
+            return;
+        }
         view->SetPicturePanelVisible(false);
-        if (LanguagePanel* languages = view->LanguagesPanel()) languages->SetLanguagesPanelVisible(false);
+        if (languages) languages->SetLanguagesPanelVisible(false);
     }
 }

@@ -144,6 +144,12 @@ namespace DazudodarUvevoro
 
     void ProfilePageView::SetPicturePanelVisible(bool visible) { CoreFramework::SceneObjectExtension::SafeSetActive(m_profilePicturesPanel, visible); }
 
+    bool ProfilePageView::IsPicturePanelVisible() const
+    {
+        Platform::GameObject* panel = m_profilePicturesPanel.Get();
+        return panel && panel->IsActiveSelf();
+    }
+
     void ProfilePageView::SetPlaceholderText(const std::string& text)
     {
         if (Platform::UI::Label* placeholder = m_placeholderField.Get()) placeholder->SetText(text);

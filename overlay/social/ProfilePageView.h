@@ -64,6 +64,7 @@ namespace DazudodarUvevoro
         void SetFacebookState(const std::string& state);
         void SetGoogleState(const std::string& state);
         void SetPicturePanelVisible(bool visible);
+        bool IsPicturePanelVisible() const;
         void SetPlaceholderText(const std::string& text);
         void InitialiseMessages(int amount);
 

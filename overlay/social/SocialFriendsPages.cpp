@@ -49,6 +49,8 @@ namespace DazudodarUvevoro
         constexpr const char* k_keyTop10 = "LeaderboardTop10";
         constexpr const char* k_keyAroundMe = "LeaderboardAroundMe";
         constexpr const char* k_keyError = "LeaderboardError";
+        constexpr const char* k_keyBoardEmpty = "LeaderboardEmpty";
+        constexpr const char* k_keyFriendsEmpty = "FriendsEmpty";
 
         // A two-state button of the page: green while selected.
         template <class View>
@@ -100,6 +102,12 @@ namespace DazudodarUvevoro
         list->SetAnchoredPosition({0, -130});
         parts.friendsHolder = &Parts::ScrollingList(list->GetGameObject(), k_friendItemHeight);
         parts.friendItemTemplate = k_profileItemTemplate;
+        // An empty list says so, and how to fill it.
+        Platform::UI::Label* empty = Parts::Caption(list->GetGameObject(), "FriendsEmptyText", {880, 200}, {}, 40, Parts::k_titleColour, k_keyFriendsEmpty);
+        empty->SetWordWrapping(true);
+        empty->GetRectTransform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+        empty->GetRectTransform()->SetAnchoredPosition({0, -140});
+        parts.emptyText = &empty->GetGameObject();
 
         // Over the list: the code field with its send and close buttons.
         RectTransform* panel = Parts::FromTop(root, "FriendCodePanel", {Parts::k_width, 360}, 120);
@@ -144,6 +152,10 @@ namespace DazudodarUvevoro
         error->SetWordWrapping(true);
         error->GetGameObject().SetActive(false);
         parts.errorText = &error->GetGameObject();
+        Platform::UI::Label* empty = Parts::Caption(boardObject, "LeaderboardEmptyText", {880, 200}, {}, 44, Parts::k_white, k_keyBoardEmpty);
+        empty->SetWordWrapping(true);
+        empty->GetGameObject().SetActive(false);
+        parts.emptyText = &empty->GetGameObject();
         view.SetParts(parts);
     }
 }

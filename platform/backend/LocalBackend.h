@@ -90,7 +90,9 @@ namespace Platform
     //    (StoreReceipt) signed with the data folder's store key, of that
     //    product, bought under the caller's player id and of a transaction no
     //    receipt was accepted for before; the accepted transaction is stored
-    //    and answered {"transactionId", "productId"}.
+    //    and answered {"transactionId", "productId"}. Its buyer asking again
+    //    is answered the same with "replayed": true (the game grants it only
+    //    when the player's record lacks the transaction).
     // A text member "callID" (1 to 64 characters) in the argument of any
     // function makes the call happen once per player: a call with an id seen
     // before runs nothing and answers the first call's answer again, so that a

@@ -74,7 +74,7 @@ namespace Platform
             if (!document.HasParseError() && document.IsObject() && document.HasMember("Products") && document["Products"].IsArray())
                 for (const auto& entry : document["Products"].GetArray())
                 {
-                    StoreProduct product{Member(entry, "Id"), Member(entry, "Price")};
+                    StoreProduct product{Member(entry, "Id"), Member(entry, "Price"), Member(entry, "Title")};
                     if (!product.id.empty()) m_products.push_back(product);
                 }
             else Log::Error("Store: the packaged products are not readable");
@@ -337,8 +337,16 @@ namespace Platform
         GameObject* ground = layer->CreateChild("Ground");
         ground->AddComponent<UI::RectTransform>()->Stretch();
         ground->AddComponent<UI::Image>()->SetColor(Color(0.1f, 0.1f, 0.12f, 0.92f));
+        // The sheet itself is solid: what lies under it does not show between its texts.
+        GameObject* panel = layer->CreateChild("Panel");
+        auto* panelRect = panel->AddComponent<UI::RectTransform>();
+        panelRect->SetSizeDelta({1040, 640});
+        panelRect->SetAnchoredPosition({0, 60});
+        panel->AddComponent<UI::Image>()->SetColor(Color(0.16f, 0.17f, 0.2f, 1));
         SheetText(*layer, "StoreNotice", std::string("<b>") + k_notice + "</b>", {0, 260}, {1000, 120}, 56);
-        SheetText(*layer, "StoreProduct", productId + "   " + (product ? product->priceText : std::string()), {0, 100}, {1000, 120}, 48);
+        // The store names its products by their titles, never by their ids.
+        const std::string title = product && !product->title.empty() ? product->title : std::string();
+        SheetText(*layer, "StoreProduct", title + (title.empty() ? "" : "   ") + (product ? product->priceText : std::string()), {0, 100}, {1000, 120}, 48);
         auto button = [&](const char* name, const char* caption, Vector2 position, Color colour, bool buy) {
             GameObject* object = layer->CreateChild(name);
             auto* rect = object->AddComponent<UI::RectTransform>();

@@ -13,8 +13,9 @@
 
 namespace Platform
 {
-    // The store stand-in: nothing is paid. Its products and price texts come
-    // from the packaged "Store/Products" ({"Products": [{"Id", "Price"}]})
+    // The store stand-in: nothing is paid. Its products, their titles and
+    // price texts come from the packaged "Store/Products" ({"Products":
+    // [{"Id", "Title", "Price"}]})
     // unless a test sets them. A purchase is answered as scripted (tests), or,
     // by default, by the player on a sheet marked k_notice with the buttons
     // k_buyButton and k_cancelButton. An approved purchase gets a receipt

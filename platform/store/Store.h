@@ -13,6 +13,8 @@ namespace Platform
     {
         std::string id;
         std::string priceText;
+        // The store's own name for the product, as its sheet shows it.
+        std::string title;
     };
 
     enum class StorePurchaseState

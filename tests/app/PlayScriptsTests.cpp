@@ -47,7 +47,7 @@ namespace
             const std::string path = Testing::CopyPlayScript(c.script, folder);
             std::vector<std::string> args{"--data", folder + "/data", "--fast", "--headless", "--seed", "1"};
             if (c.park) args.insert(args.end(), {"--park", source + "/scripts/play/" + c.park + ".park"});
-            const std::vector<std::string> play = Testing::PlayArgs(c.script, path);
+            const std::vector<std::string> play = Testing::PlayArgs(path);
             args.insert(args.end(), play.begin(), play.end());
             ProgramRun run = RunProgram(folder, args);
             ASSERT_EQ(run.exitCode, 0) << run.err;

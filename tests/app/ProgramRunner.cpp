@@ -6,7 +6,6 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -114,13 +113,5 @@ namespace Testing
         return path;
     }
 
-    std::vector<std::string> PlayArgs(const std::string& name, const std::string& path)
-    {
-        // The scripts whose screens still show faults the audit finds, each
-        // to leave this list once its screens are mended.
-        static const std::set<std::string> k_stillToMend = {"shop", "teasers"};
-        std::vector<std::string> args{"--script", path};
-        if (!k_stillToMend.count(name)) args.push_back("--audit");
-        return args;
-    }
+    std::vector<std::string> PlayArgs(const std::string& path) { return {"--script", path, "--audit"}; }
 }

@@ -26,8 +26,9 @@ namespace Testing
     // pictures it writes to docs/ sent to the folder instead; the copy's path.
     std::string CopyPlayScript(const std::string& name, const std::string& folder);
 
-    // The program's arguments that play the copy of scripts/play/{name} at
-    // `path`, the screen audited at each of its screenshots: a fault on a
-    // screen stops the run (exit code 3) and names the object.
-    std::vector<std::string> PlayArgs(const std::string& name, const std::string& path);
+    // The program's arguments that play the play script at `path` (a copy
+    // of one in scripts/play), the screen audited at each of its
+    // screenshots: a fault on a screen stops the run (exit code 3) and
+    // names the object.
+    std::vector<std::string> PlayArgs(const std::string& path);
 }

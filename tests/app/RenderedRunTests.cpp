@@ -66,7 +66,7 @@ namespace
         {
             std::vector<std::string> args = Args({"--headless", "--seed", "1"});
             args.insert(args.end(), more.begin(), more.end());
-            const std::vector<std::string> play = Testing::PlayArgs(name, Testing::CopyPlayScript(name, m_folder));
+            const std::vector<std::string> play = Testing::PlayArgs(Testing::CopyPlayScript(name, m_folder));
             args.insert(args.end(), play.begin(), play.end());
             return args;
         }
@@ -124,7 +124,7 @@ namespace
         for (size_t at = script.find("\nscreenshot "); at != std::string::npos; at = script.find("\nscreenshot ", at + 1))
             script.insert(at + 12, m_folder + "/");
         std::vector<std::string> args = Args({"--headless"});
-        const std::vector<std::string> play = Testing::PlayArgs("social-pages", Script(script));
+        const std::vector<std::string> play = Testing::PlayArgs(Script(script));
         args.insert(args.end(), play.begin(), play.end());
         ProgramRun run = RunProgram(m_folder, args);
         ASSERT_EQ(run.exitCode, 0) << run.err;

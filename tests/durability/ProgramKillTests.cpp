@@ -191,7 +191,9 @@ namespace
          [](const Holdings& h, Findings& f) {
              // What the store took money for is granted once it has started again: the booster pack's 100 gems.
              const int paid = h.Lines("store.log", "Approved ");
-             const JsonValue granted = h.File("DazudodarUvevoro.LocalSaveService.json")["IAPGranted"];
+             // The transactions granted, with the park (or beside it, in older saves).
+             JsonValue granted = h.Progression()["IAP"];
+             if (!granted.TryArray()) granted = h.File("DazudodarUvevoro.LocalSaveService.json")["IAPGranted"];
              const int64_t grants = granted.TryArray() ? static_cast<int64_t>(granted.TryArray()->size()) : 0;
              f.Expect(grants == paid, Show("packs paid", paid) + ", " + Show("granted", grants));
              const int64_t premium = h.Balance(OverlayBankIdentifiers::k_currencyPremium);
@@ -226,7 +228,9 @@ namespace
         {"petting", nullptr,
          [](const Holdings& h, Findings& f) {
              // The goat's pets pay 5, 10, 20, 40 and 100 coins; petted out, it rests until the next day.
-             const JsonValue goat = h.File("DazudodarUvevoro.LocalSaveService.json")["Petting"]["Goat"];
+             // The counters, with the park (or beside it, in older saves).
+             JsonValue goat = h.Progression()["PA"]["Goat"];
+             if (!goat.TryObject()) goat = h.File("DazudodarUvevoro.LocalSaveService.json")["Petting"]["Goat"];
              const int64_t pets = goat["D"].TryString() ? 5 : IntegerOf(goat["A"]);
              const int64_t paid[] = {0, 5, 15, 35, 75, 175};
              const int64_t credits = h.Balance(OverlayBankIdentifiers::k_currencyCredits);
@@ -237,10 +241,13 @@ namespace
          false},
         {"trip-tag-win", "premium=30,credits=5000,food=200",
          [](const Holdings& h, Findings& f) {
-             // The trip's 240 coins pay for a giraffe rescued; paid and killed, the trip is owed.
+             // The trip's 240 coins pay for a giraffe rescued; a trip cut short
+             // by the kill is paid back at the next start, once.
              const int64_t credits = h.Balance(OverlayBankIdentifiers::k_currencyCredits);
              const int rescued = h.Species("GI", 0) == 5 ? 1 : 0;
-             f.Expect(credits == 5000 - 240 * rescued, Show("coins", credits) + " with the giraffe " + (rescued ? "rescued" : "not rescued"));
+             const int open = h.Progression()["TR"].TryObject() ? 1 : 0;
+             f.Expect(credits == 5000 - 240 * (rescued + open) && rescued + open <= 1,
+                      Show("coins", credits) + " with the giraffe " + (rescued ? "rescued" : "not rescued") + (open ? " and a trip open" : ""));
              const int64_t premium = h.Balance(OverlayBankIdentifiers::k_currencyPremium);
              f.Expect(premium == 30 + 5 * h.DailyRewardTaken(), Show("premium", premium));
          },

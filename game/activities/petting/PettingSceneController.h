@@ -29,7 +29,8 @@ namespace Murro
     // The petting zoo ("Petting"): the owned petting animals walk a meadow
     // with a farmer and visitors. A tapped animal opens its details and can
     // be petted: each pays a growing coin reward for five pets, then pauses
-    // until the next calendar day (the device's "Petting" record). The
+    // until the next calendar day (the counters are kept in the progress
+    // record, with the coins' balance: one write for both). The
     // sticker board of the animal being earned peels one sticker a day, or
     // all at once for premium; the sixth reveals it and the scene reloads
     // with its arrival. The animals drop a dropping a minute, a coin each.
@@ -52,6 +53,7 @@ namespace Murro
         static constexpr const char* k_stateIdle = "Idle";
         static constexpr const char* k_stateToDetails = "ToDetails";
         static constexpr const char* k_stateDetails = "Details";
+        // The local record an earlier build kept the counters in.
         static constexpr const char* k_keyPetting = "Petting";
         static constexpr const char* k_screenName = "Petting";
         static constexpr const char* k_speakerFarmer = "Farmer";

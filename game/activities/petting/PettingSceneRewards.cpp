@@ -14,6 +14,7 @@
 #include "game/activities/petting/PettingSceneView.h"
 #include "game/activities/petting/PopupPettingReward.h"
 #include "game/core/GameIdentifiers.h"
+#include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ParticleUtils.h"
@@ -66,10 +67,14 @@ namespace Murro
 
     void PettingSceneController::LoadData()
     {
+        auto* progress = Global<GameProgressService>();
         auto* saves = Global<LocalSaveService>();
         auto* petting = Global<PettingService>();
-        if (!saves) return;
-        const JsonValue record = saves->LoadData(k_keyPetting);
+        // The counters live with the park; an earlier build kept them in the
+        // device's local records, read once when the park has none.
+        JsonValue record;
+        if (progress && !progress->m_pettingCounters.Empty()) record = JsonValue(progress->m_pettingCounters);
+        else if (saves) record = saves->LoadData(k_keyPetting);
         const CoreFramework::Json::JsonDictionary* pets = record.TryObject();
         if (!pets) return;
         for (size_t i = 0; i < pets->Count(); ++i)
@@ -88,11 +93,12 @@ namespace Murro
 
     void PettingSceneController::SaveData()
     {
-        auto* saves = Global<LocalSaveService>();
-        if (!saves || m_pets.empty()) return;
+        auto* progress = Global<GameProgressService>();
+        if (!progress || m_pets.empty()) return;
         CoreFramework::Json::JsonDictionary record = CoreFramework::Json::JsonWrapper::CreateJsonDictionary();
         for (const auto& [animalID, model] : m_pets) record.Set(animalID, model.Serialize());
-        saves->SaveData(k_keyPetting, std::move(record));
+        progress->m_pettingCounters = std::move(record);
+        progress->RequestSave();
     }
 
     bool PettingSceneController::CanRewardPet()
@@ -115,18 +121,12 @@ namespace Murro
         {
             PettingLocalModel& model = m_pets[m_animalDetail];
             const CoreFramework::CurrencyItem reward = Global<GameSettingsService>()->PettingRewards()[static_cast<size_t>(model.m_amount)];
-            // The pet is counted and saved now, so its coins are banked now
-            // too: the counters show them as they land.
-            if (auto* bank = Global<CoreFramework::BankService>(); bank && reward.m_value > 0)
-            {
-                bank->Deposit(reward);
-                bank->AddPending(reward);
-            }
+            // The pet is counted in the park's record and its coins banked in
+            // this frame: both reach the disk in one write. The counters show
+            // the coins as they land.
             CharacterView* character = selected->GetCharacterView();
             const Platform::Vector3 from = character ? character->GetGameObject().GetTransform().Position() : Platform::Vector3();
-            TopPanelView::SpawnRewardWorld(reward, from, [] {
-                if (auto* bank = GlobalService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
-            });
+            TopPanelView::BankRewardWorld(reward, from);
             model.Pet();
             if (PettingSceneView* view = m_view.Get()) view->SetPettedOut(!CanRewardPet());
             SaveData();

@@ -469,8 +469,11 @@ namespace Murro
         const TransactionData transaction(cost);
         // The payment may come back after a shop detour, when this board is gone.
         std::function<void()> bought = Guarded(&FindSceneController::OnExtraBought);
-        auto paid = [bought](bool ok) {
-            if (ok) bought();
+        auto paid = [bought, cost](bool ok) {
+            if (!ok) return;
+            // Bought for the trip: given back with it when the game closes before its end.
+            if (auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>()) vehicles->AddTripPayment(cost);
+            bought();
         };
         if (!confirm)
         {

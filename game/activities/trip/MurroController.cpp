@@ -70,6 +70,12 @@ namespace Murro
         constexpr const char* k_murroExtraBody = "MurroExtraBody";
         constexpr const char* k_odd = "Odd";
         constexpr const char* k_displayAnimal = "DisplayAnimal";
+
+        // Bought for the trip: given back with it when the game closes before its end.
+        void AddTripPayment(const CoreFramework::CurrencyItem& cost)
+        {
+            if (auto* vehicles = GlobalDirector::FindService<VehicleService>()) vehicles->AddTripPayment(cost);
+        }
     }
 
     template <class T>
@@ -407,6 +413,8 @@ namespace Murro
     {
         MurroView* view = m_view.Get();
         if (view) view->OnRewardRequested.Remove(this, &MurroController::OnShowReward);
+        // The estimate is over: its food, if any, and the trip's end are one write.
+        if (auto* vehicles = Global<VehicleService>()) vehicles->CloseTrip();
         if (m_foodReward <= 0)
         {
             if (view && view->FinishHolder()) view->FinishHolder()->SetActive(true);
@@ -443,6 +451,7 @@ namespace Murro
         popup.m_confirm = price;
         std::weak_ptr<MurroController> weak = Weak();
         transactions->TryToSpend(popup, TransactionData(cost), [weak, cost, amount](bool paid) {
+            if (paid) AddTripPayment(cost);
             std::shared_ptr<MurroController> self = weak.lock();
             if (!paid || !self || self->IsDisposed()) return;
             self->m_maxAttempts += amount;
@@ -470,6 +479,7 @@ namespace Murro
         popup.m_confirm = price;
         std::weak_ptr<MurroController> weak = Weak();
         transactions->TryToSpend(popup, TransactionData(cost), [weak, cost](bool paid) {
+            if (paid) AddTripPayment(cost);
             std::shared_ptr<MurroController> self = weak.lock();
             if (!paid || !self || self->IsDisposed() || self->m_slowed) return;
             self->m_slowed = true;

@@ -65,16 +65,18 @@ namespace Murro
         TransactionData transaction(m_fromCurrency);
         transaction.m_showShop = false;
         Platform::Handle<ConvertCurrencyView> self(this);
-        transactions->TryToSpend(popup, transaction, [self](bool paid) {
-            ConvertCurrencyView* view = self.Get();
-            if (!view || !paid) return;
+        // The pair as asked: a payment answered after the view has gone
+        // (its scene closed behind the question) still gets what it paid for.
+        const CoreFramework::CurrencyItem price = m_fromCurrency;
+        const CoreFramework::CurrencyItem bought = m_toCurrency;
+        transactions->TryToSpend(popup, transaction, [self, price, bought](bool paid) {
+            if (!paid) return;
             CoreFramework::ServiceSupplier* services = Services();
-            if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->Deposit(view->m_toCurrency);
+            if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->Deposit(bought);
             if (auto* metrics = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services))
-                metrics->LogEvent("convert_" + view->m_toCurrency.m_currencyID,
-                                  std::vector<DazudodarUvevoro::MetricsParam>{{"conversion", view->m_fromCurrency.m_value},
-                                                                              {"reward", view->m_toCurrency.m_value}});
-            view->OnConverted.Invoke(view->m_toCurrency);
+                metrics->LogEvent("convert_" + bought.m_currencyID,
+                                  std::vector<DazudodarUvevoro::MetricsParam>{{"conversion", price.m_value}, {"reward", bought.m_value}});
+            if (ConvertCurrencyView* view = self.Get()) view->OnConverted.Invoke(bought);
         });
     }
 }

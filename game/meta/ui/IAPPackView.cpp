@@ -5,7 +5,9 @@
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/util/ISoundEffects.h"
 #include "overlay/core/AudioIdentifiers.h"
+#include "overlay/core/LocalisationExtension.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Label.h"
 
 namespace Murro
 {
@@ -34,6 +36,10 @@ namespace Murro
         auto* popup = m_popupService->QueuePopup<CoreFramework::PopupYesNoView>(m_infoPopupID);
         if (!popup) return;
         popup->SetHeaderText(m_nameString);
+        // The answer says what it costs: it buys the pack.
+        const Platform::UI::Label* price = m_price.Get();
+        if (price && !price->GetText().empty() && !IsShownPurchased())
+            popup->SetConfirmButtonText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_buyFormat, price->GetText()));
         Platform::Handle<IAPPackView> self(this);
         popup->OnPopupConfirmed.Add([self] {
             if (IAPPackView* pack = self.Get()) pack->OnProductTapped();

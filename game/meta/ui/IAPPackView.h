@@ -21,6 +21,9 @@ namespace Murro
     public:
         PLATFORM_TYPE(IAPPackView, "Murro.IAPPackView")
 
+        // The information's confirm caption, with the store's price.
+        static constexpr const char* k_buyFormat = "PackInfoBuy";
+
         void Initialise() override;
         // The information button (and the shop opened on the pack): the
         // information popup as a question whose confirm buys the pack.

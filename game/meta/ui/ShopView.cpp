@@ -127,7 +127,11 @@ namespace Murro
     void ShopView::ShowPackInfo(const std::string& packID)
     {
         m_lastPackShown = packID;
-        if (IAPPackView* pack = Pack(packID)) pack->OnInfoTapped();
+        IAPPackView* pack = Pack(packID);
+        if (!pack) return;
+        // A pack asked for by name shows its card, also one the shop keeps back until its vehicle is owned.
+        if (Platform::GameObject* energy = m_energyObject.Get(); energy && pack->GetGameObject().GetParent() == energy) energy->SetActive(true);
+        pack->OnInfoTapped();
     }
 
     void ShopView::ShowEnergyPacks(bool show)

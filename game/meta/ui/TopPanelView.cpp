@@ -8,6 +8,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/core/GameUtils.h"
+#include "game/meta/IAPService.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/ShopLocalDirector.h"
 #include "game/meta/TutorialService.h"
@@ -114,6 +115,13 @@ namespace Murro
         if (callback) callback();
     }
 
+    void TopPanelView::Land(const CurrencyItem& reward, bool heldBack, const Platform::Action& callback)
+    {
+        if (heldBack)
+            if (auto* bank = OptionalService<CoreFramework::BankService>()) bank->RemovePending(reward);
+        if (callback) callback();
+    }
+
     void TopPanelView::BankRewardScreen(const CurrencyItem& reward, Platform::Vector3 position, Platform::Action callback)
     {
         TopPanelView* panel = reward.m_value > 0 ? Current() : nullptr;
@@ -152,7 +160,8 @@ namespace Murro
     {
         if (!Current()) return;
         ShopLocalDirector::s_showPack = packID;
-        ShowShop(k_packsFocus);
+        // The starter pack's card is among the offers, the others among the packs.
+        ShowShop(packID == IAPService::k_productStarterPack ? k_offersFocus : k_packsFocus);
     }
 
     void TopPanelView::ShowCurrency(const std::string& currencyID)
@@ -233,9 +242,21 @@ namespace Murro
             Complete(reward, bankReward, callback);
             return;
         }
+        // Banked before anything flies: a game closed during the flight
+        // keeps the reward, and whoever settles the reward's record in this
+        // frame writes both in one file. The counters hold the amount back
+        // until the last particle lands.
+        bool heldBack = false;
+        if (bankReward)
+            if (auto* bank = OptionalService<CoreFramework::BankService>())
+            {
+                bank->Deposit(reward);
+                bank->AddPending(reward);
+                heldBack = true;
+            }
         auto flight = std::make_shared<Flight>();
         flight->particles = std::min(reward.m_value, k_maxParticles);
-        flight->completion = [reward, bankReward, callback] { Complete(reward, bankReward, callback); };
+        flight->completion = [reward, heldBack, callback] { Land(reward, heldBack, callback); };
 
         const std::string landingSound = reward.m_currencyID == DazudodarUvevoro::OverlayBankIdentifiers::k_currencyFood
                                              ? AudioIdentifiers::k_sfxCollectFood

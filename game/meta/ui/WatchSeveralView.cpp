@@ -98,11 +98,14 @@ namespace Murro
         Platform::UI::Button* collect = m_collectButton.Get();
         if (collect) collect->SetInteractable(false);
         const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2.0f, static_cast<float>(Platform::Screen::Height()) / 2.0f, 0);
+        // The videos are used up in the frame the reward is banked: the count
+        // and the premium reach the disk in one write, and a shop closed
+        // while the reward flies cannot pay it a second time.
+        OnCollected();
         Platform::Handle<WatchSeveralView> self(this);
         TopPanelView::BankRewardScreen(m_reward, centre, [self] {
             WatchSeveralView* view = self.Get();
             if (!view) return;
-            view->OnCollected();
             if (Platform::UI::Button* button = view->m_collectButton.Get()) button->SetInteractable(view->m_current >= view->m_watchRequired);
         });
     }

@@ -224,7 +224,7 @@ namespace Murro
             view->m_timeLeftBar = Bar(building, "TimeLeft", {480, 40}, {-255, -50}, k_blue);
             Platform::UI::Button* skip = Request(building, "SkipButton", "", {480, 70}, {255, -50}, k_purple, target, &V::OnSkipPressed);
             view->m_skipCost = Caption(skip);
-            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseFramework("ConfirmButton"), {480, 70},
+            Platform::UI::Button* confirm = Request(building, "ConfirmButton", LocalisationExtension::LocaliseGame("OpenButton"), {480, 70},
                                                     {255, -50}, k_green, target, &V::OnConfirmPressed);
             view->m_confirmButton = &confirm->GetGameObject();
             confirm->GetGameObject().SetActive(false);

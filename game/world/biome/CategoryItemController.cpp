@@ -154,7 +154,8 @@ namespace Murro
             view->OnBuyVehicleRequested.Add(this, &CategoryItemController::OnBuyVehicleRequested);
             view->ShowBuyVehicleButton(true);
             const std::string costs = m_vehicleService ? GameTextIdentifiers::LocaliseCosts(m_vehicleService->GetVehicleCosts(unlock.m_target)) : "";
-            view->SetBuyVehicleText(LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_buyVehicleButton, unlock.m_target, costs));
+            view->SetBuyVehicleText(
+                LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_buyVehicleButton, GameTextIdentifiers::LocaliseUnlock(unlock.m_target), costs));
             return;
         }
         if (unlock.m_bypassCost.IsFree()) return;

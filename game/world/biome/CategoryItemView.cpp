@@ -93,12 +93,15 @@ namespace Murro
     {
         const float progress = neededAmount > 0 ? static_cast<float>(currentAmount) / static_cast<float>(neededAmount) : 1.0f;
         Show(m_unlockButton, progress >= 1.0f);
-        Show(m_conditionDone, progress >= 1.0f);
+        // Without a condition the card shows no condition at all: no text, bar nor done mark.
+        const bool hasCondition = !displayText.empty();
+        Show(m_conditionDone, hasCondition && progress >= 1.0f);
+        Write(m_conditionText, displayText);
         CoreFramework::ProgressBar* bar = m_conditionBar.Get();
         if (!bar) return;
+        bar->GetGameObject().SetActive(hasCondition);
         bar->SetProgress(progress);
         if (Platform::UI::Label* label = bar->Text()) label->SetText(std::to_string(currentAmount) + " / " + std::to_string(neededAmount));
-        Write(m_conditionText, displayText);
     }
 
     void CategoryItemView::SetTimeLeft(Platform::TimeSpan timeLeft, Platform::TimeSpan duration)

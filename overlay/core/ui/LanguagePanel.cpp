@@ -47,6 +47,12 @@ namespace DazudodarUvevoro
         }
     }
 
+    bool LanguagePanel::IsLanguagesPanelVisible() const
+    {
+        Platform::GameObject* panel = m_languagesPanel.Get();
+        return panel && panel->IsActiveSelf();
+    }
+
     void LanguagePanel::SetLanguagesPanelVisible(bool visible) { CoreFramework::SceneObjectExtension::SafeSetActive(m_languagesPanel, visible); }
 
     void LanguagePanel::OnLanguagePressed() { CoreFramework::SceneObjectExtension::SafeToggleActive(m_languagesPanel.Get()); }

@@ -42,6 +42,7 @@ namespace DazudodarUvevoro
         // flag of, in list order; each missing flag is logged.
         void CreateLanguages(const std::vector<SystemLanguage>& languages);
         void SetLanguagesPanelVisible(bool visible);
+        bool IsLanguagesPanelVisible() const;
         // Bound to the current flag: opens the list when closed, closes it when open.
         void OnLanguagePressed();
         // Shows the language's flag as the current one (none when the atlas has none).

@@ -2,6 +2,8 @@
 
 #include "framework/core/AnimatorExtension.h"
 #include "framework/core/GlobalDirector.h"
+#include "framework/core/InputService.h"
+#include "framework/ui/PopupService.h"
 #include "framework/ui/SceneService.h"
 #include "framework/util/SceneObjectExtension.h"
 #include "overlay/core/AudioIdentifiers.h"
@@ -93,6 +95,10 @@ namespace DazudodarUvevoro
     {
         m_connectionService = GlobalService<ConnectionService>();
         m_audioService = GlobalService<AudioService>();
+        m_inputService = GlobalService<CoreFramework::InputService>();
+        m_popupService = GlobalService<CoreFramework::PopupService>();
+        // Under the pages' own listeners, which a page adds once it is ready.
+        if (m_inputService) m_inputService->AddBackButtonListener(Platform::Action::Bind(this, &OverlayLocalDirector::OnBackKey));
         BuildPages();
         if (NavigationBar* bar = m_navigationBar.Get()) bar->OnPageChanged.Add(this, &OverlayLocalDirector::OnPageChanged);
         SetLoadingVisible(true, true);
@@ -173,6 +179,8 @@ namespace DazudodarUvevoro
         }
         PageData startData = std::move(s_startData);
         s_startData.reset();
+        // Once connected the tabs answer, also while the first page still loads behind its cover.
+        SetNavigationBarInteractable(true);
         // A page nobody provides would keep the cover up and the tab bar
         // locked for ever: the overlay opens on the first page it has instead.
         if (!GetPageController(startPage) && !m_dictionaryPageControllers.empty())
@@ -251,6 +259,12 @@ namespace DazudodarUvevoro
             CoreFramework::SceneObjectExtension::SafeSetActive(m_loadingObject, false);
     }
 
+    void OverlayLocalDirector::OnBackKey()
+    {
+        if (m_popupService && m_popupService->HasPopupDisplayed()) return;
+        OnExitOverlay();
+    }
+
     void OverlayLocalDirector::OnExitOverlay()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_buttonPressed);
@@ -281,6 +295,7 @@ namespace DazudodarUvevoro
     void OverlayLocalDirector::OnDirectorDispose()
     {
         s_overlayShowing = false;
+        if (m_inputService) m_inputService->RemoveBackButtonListener(Platform::Action::Bind(this, &OverlayLocalDirector::OnBackKey));
         for (auto& [type, controller] : m_dictionaryPageControllers) controller->OnPageReady.Remove(this, &OverlayLocalDirector::OnPageReady);
         if (NavigationBar* bar = m_navigationBar.Get()) bar->OnPageChanged.Remove(this, &OverlayLocalDirector::OnPageChanged);
         m_dictionaryPageControllers.clear();

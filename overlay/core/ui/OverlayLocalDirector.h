@@ -22,6 +22,12 @@ namespace Platform
     class GameObject;
 }
 
+namespace CoreFramework
+{
+    class InputService;
+    class PopupService;
+}
+
 namespace DazudodarUvevoro
 {
     class AudioService;
@@ -119,6 +125,8 @@ namespace DazudodarUvevoro
         void OnConnected();
         void OnPageChanged(PageType pageType, const PageData& data);
         void OnPageReady(PageController* pageController);
+        // The back key while no page listens (the first page still loading): the overlay closes.
+        void OnBackKey();
         bool IsCurrentPageClass(const PageController* pageController) const;
         // The end of the exit: unloads the overlay scene, then clears the
         // showing flag and runs the closing callbacks.
@@ -135,6 +143,8 @@ namespace DazudodarUvevoro
         Platform::Handle<Platform::Animator> m_animator;
         ConnectionService* m_connectionService = nullptr;
         AudioService* m_audioService = nullptr;
+        CoreFramework::InputService* m_inputService = nullptr;
+        CoreFramework::PopupService* m_popupService = nullptr;
         CoreFramework::OrderedDictionary<PageType, std::shared_ptr<PageController>> m_dictionaryPageControllers;
         PageType m_currentPage = PageType::Undefined;
         bool m_exiting = false;

@@ -228,6 +228,8 @@ namespace DazudodarUvevoro
 
         RectTransform* cover = Stretched(pages->GetGameObject(), k_loadingCover);
         Fill(cover, k_coverColour);
+        // While a page loads it says so: the panel is never blank.
+        Caption(cover->GetGameObject(), "LoadingText", 52, k_captionColour, k_keyLoading);
         director->SetLoadingObject(&cover->GetGameObject());
 
         RectTransform* barRect = Element(panelObject, "NavigationBar");

@@ -25,6 +25,7 @@ namespace DazudodarUvevoro
         static constexpr const char* k_loadingCover = "Loading";
         // The tabs' captions (category "Game").
         static constexpr const char* k_keyTabProfile = "OverlayTabProfile";
+        static constexpr const char* k_keyLoading = "OverlayLoading";
         static constexpr const char* k_keyTabGames = "OverlayTabGames";
         static constexpr const char* k_keyTabFriends = "OverlayTabFriends";
         static constexpr const char* k_keyTabAchievements = "OverlayTabAchievements";

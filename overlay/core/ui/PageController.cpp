@@ -124,6 +124,11 @@ namespace DazudodarUvevoro
         OnBackButtonPressed();
     }
 
+    void PageController::OnBackButtonPressed()
+    {
+        if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->OnExitOverlay();
+    }
+
     void PageController::ShowLoading()
     {
         if (OverlayLocalDirector* director = m_overlayDirector.Get()) director->ShowLoading(this, true);

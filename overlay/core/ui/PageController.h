@@ -75,7 +75,8 @@ namespace DazudodarUvevoro
         virtual void InitialiseInternal(Platform::Action callback) = 0;
         // The page's refresh; the base calls back at once.
         virtual void RefreshInternal(Platform::Action callback);
-        virtual void OnBackButtonPressed() {}
+        // A main page closes the overlay; a page of detail goes back to its list.
+        virtual void OnBackButtonPressed();
         // Entry and exit of Idling: subclasses that override them call the base first.
         virtual void StartIdlingState();
         virtual void UpdateIdlingState() {}

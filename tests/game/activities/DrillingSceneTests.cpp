@@ -178,7 +178,7 @@ TEST_F(DrillingSceneTest, TheQuestVisitOffersTheMiddleTeamFreeThenEveryTeamAtIts
     DismissRewards();
     ASSERT_TRUE(StepUntil([site] { return site->InState(Site::k_stateIdle); }));
     for (size_t team = 0; team < 3; ++team) EXPECT_TRUE(view->TeamView(team)->GetGameObject().IsActiveSelf()) << team;
-    EXPECT_EQ(view->TeamView(1)->CostText(), "20 premium");
+    EXPECT_EQ(view->TeamView(1)->CostText(), "20 gems");
     EXPECT_TRUE(site->Diggers().empty());
 }
 

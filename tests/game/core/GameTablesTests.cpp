@@ -5,6 +5,7 @@
 #include "game/core/GameUtils.h"
 #include "overlay/core/LocalisationService.h"
 #include "overlay/core/LocalisedTextLoader.h"
+#include "overlay/core/OverlayBankIdentifiers.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/engine/Resources.h"
 #include "support/ContentServicesFixture.h"
@@ -193,15 +194,15 @@ TEST_F(GameTextsTest, PricesRewardsAndSpeciesReadAsTheGameShowsThem)
     using T = GameTextIdentifiers;
     EXPECT_EQ(T::GetLocalisedCost("credits", 0), "Free");
     EXPECT_EQ(T::GetLocalisedCost("credits", -5), "Free");
-    EXPECT_EQ(T::GetLocalisedReward("credits", 0), "0 credits") << "a reward of nothing still reads as a reward";
-    EXPECT_EQ(T::LocaliseCost(CurrencyItem("credits", 12345)), "12,345 credits");
+    EXPECT_EQ(T::GetLocalisedReward("credits", 0), "0 coins") << "a reward of nothing still reads as a reward";
+    EXPECT_EQ(T::LocaliseCost(CurrencyItem("credits", 12345)), "12,345 coins");
     EXPECT_EQ(T::LocaliseCosts({}), "Free");
-    EXPECT_EQ(T::LocaliseCosts({CurrencyItem("credits", 500), CurrencyItem("premium", 3)}), "500 credits, 3 premium");
+    EXPECT_EQ(T::LocaliseCosts({CurrencyItem("credits", 500), CurrencyItem("premium", 3)}), "500 coins, 3 gems");
     EXPECT_EQ(T::GetSkipFlatText(CurrencyItem("premium", 0)), "Skip: Free");
-    EXPECT_EQ(T::GetSkipFlatText(CurrencyItem("premium", 4)), "Skip for 4 premium");
+    EXPECT_EQ(T::GetSkipFlatText(CurrencyItem("premium", 4)), "Skip for 4 gems");
     OrderedDictionary<std::string, int32_t> pack{{"premium", 20}, {"shard", 5}, {"credits", 1000}};
-    EXPECT_EQ(T::GetLocalisedRewards(pack), "+20 premium, +5 shard, +1,000 credits");
-    EXPECT_EQ(T::GetIAPLocalisedRewards(pack), "+20 premium, +1,000 credits");
+    EXPECT_EQ(T::GetLocalisedRewards(pack), "+20 gems, +5 shards, +1,000 coins");
+    EXPECT_EQ(T::GetIAPLocalisedRewards(pack), "+20 gems, +1,000 coins");
     EXPECT_EQ(T::GetLocalisedRewards({}), "");
     EXPECT_EQ(T::LocaliseRewardAmount(CurrencyItem("premium", 7)), "+7");
     EXPECT_EQ(T::LocaliseAnimal("Giraffe+"), T::LocaliseAnimal("Giraffe"));
@@ -216,7 +217,7 @@ TEST_F(GameTextsTest, PricesRewardsAndSpeciesReadAsTheGameShowsThem)
 TEST(GameTextKeysTest, EveryKeyIsDeclaredOnceAndTheShownOnesHaveAnEnglishText)
 {
     std::set<std::string_view> keys(GameTextIdentifiers::k_keys.begin(), GameTextIdentifiers::k_keys.end());
-    EXPECT_EQ(GameTextIdentifiers::k_keys.size(), 304u);
+    EXPECT_EQ(GameTextIdentifiers::k_keys.size(), 306u);
     EXPECT_EQ(keys.size(), GameTextIdentifiers::k_keys.size()) << "no key twice";
     EXPECT_EQ(std::string(GameTextIdentifiers::k_cantAffordHeader), "CantAffordHeader");
     EXPECT_EQ(std::string(GameTextIdentifiers::k_trevasssDone), "TrevasssDone");
@@ -230,6 +231,9 @@ TEST(GameTextKeysTest, EveryKeyIsDeclaredOnceAndTheShownOnesHaveAnEnglishText)
     std::vector<std::string> shown = {T::k_cost, T::k_reward, T::k_free, T::k_skipButtonFlat, T::k_skipButtonFlatWatch, T::k_babyName,
                                       T::k_zooRanking, T::k_accountClashRestart};
     for (int rating = 0; rating <= 5; ++rating) shown.push_back(StringFormat::Format(T::k_zooRatingFormat, rating));
+    // Every currency of the game has its names: none shows by its id.
+    for (const std::string& currency : DazudodarUvevoro::OverlayBankIdentifiers::k_currencies)
+        for (const char* format : {T::k_currencyNameFormat, T::k_currencyNameOneFormat}) shown.push_back(StringFormat::Format(format, currency));
     for (std::string_view key : T::k_keys)
         if (key.starts_with("Retention") || key.starts_with("Notification")) shown.emplace_back(key);
     for (const std::string& key : shown)

@@ -48,6 +48,8 @@ namespace
                        {PopupAnimalInfo::k_releaseMaxed, "at its best"},
                        {PopupAnimalInfo::k_releaseNone, "no advice"},
                        {StatsPanelView::k_keyScore, "score {0}"},
+                       {StatsPanelView::k_keySpecies, "species {0}"},
+                       {StatsPanelView::k_keyMythical, "mythical {0}"},
                        {StatsPanelView::k_keyLevelUp, "next class at {0}"},
                        {StatsPanelView::k_keyRanking, "ranked {0}"},
                        {"Zoo0", "class 0"},
@@ -113,8 +115,8 @@ namespace
         counted->InitialiseWithAnimal(*elephant, nullptr, nullptr);
         EXPECT_EQ(counted->CountersText(), "in zoo 7 | rescued 3 | born 4 | released 1");
         EXPECT_EQ(counted->AdviceText(), std::to_string(required - 1) + " more");
-        EXPECT_EQ(counted->BabyRewardText(), "baby 80 credits") << "a baby is worth the release reward";
-        EXPECT_EQ(counted->ReleaseRewardText(), "adult 30 credits") << "an adult is worth the return reward";
+        EXPECT_EQ(counted->BabyRewardText(), "baby 80 coins") << "a baby is worth the release reward";
+        EXPECT_EQ(counted->ReleaseRewardText(), "adult 30 coins") << "an adult is worth the return reward";
 
         // At the last status, and outside the list of statuses.
         std::shared_ptr<AnimalData> bunting = m_animals->GetAnimalData("Snowbunting");
@@ -151,10 +153,10 @@ namespace
         Step(30);
         EXPECT_GT(popup->ShownAmount(), 0);
         EXPECT_LT(popup->ShownAmount(), 50);
-        EXPECT_EQ(popup->RewardText(), "reward " + std::to_string(popup->ShownAmount()) + " credits");
+        EXPECT_EQ(popup->RewardText(), "reward " + std::to_string(popup->ShownAmount()) + " coins");
         Step(32);
         EXPECT_EQ(popup->ShownAmount(), 50);
-        EXPECT_EQ(popup->RewardText(), "reward 50 credits");
+        EXPECT_EQ(popup->RewardText(), "reward 50 coins");
         EXPECT_FALSE(popup->IsCounting());
 
         // What a watched ad raises.
@@ -163,7 +165,7 @@ namespace
         EXPECT_EQ(popup->ShownAmount(), 50) << "from the old amount";
         Step(62);
         EXPECT_EQ(popup->ShownAmount(), 100);
-        EXPECT_EQ(popup->RewardText(), "reward 100 credits");
+        EXPECT_EQ(popup->RewardText(), "reward 100 coins");
         EXPECT_FALSE(watch->IsActiveSelf()) << "no second offer";
         EXPECT_EQ(EventCount("watched_ad"), 1);
 
@@ -201,9 +203,12 @@ namespace
             panel->InitialiseGlobalStats();
             EXPECT_EQ(panel->PipsShown(), c.pips);
             EXPECT_EQ(panel->BodyLabel()->GetText(), c.body);
-            EXPECT_EQ(panel->Text("discovered"), "1");
-            EXPECT_EQ(panel->Text("released"), std::to_string(c.released));
-            EXPECT_EQ(panel->Text("special"), std::to_string(c.mythicals));
+            // Each count says what it counts.
+            EXPECT_EQ(panel->Text("discovered"), "species 1");
+            EXPECT_EQ(panel->Text("released"), "released " + std::to_string(c.released));
+            EXPECT_EQ(panel->Text("special"), "mythical " + std::to_string(c.mythicals));
+            // It only informs: one answer.
+            EXPECT_EQ(panel->GetGameObject().FindDeep("CancelButton"), nullptr);
             EXPECT_EQ(panel->Text("score"), c.score);
             EXPECT_EQ(panel->Text("levelUp"), c.levelUp);
             EXPECT_EQ(panel->Text("ranking"), c.ranking);

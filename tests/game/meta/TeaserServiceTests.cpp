@@ -298,7 +298,7 @@ namespace
 
     TEST_F(TeaserTest, TheShardExchangeTeaserOffersWhatTheExchangePays)
     {
-        for (const auto& [shards, offered] : {std::pair{250, "250 shard for 250 premium"}, std::pair{400, "300 shard for 300 premium"}})
+        for (const auto& [shards, offered] : {std::pair{250, "250 shards for 250 gems"}, std::pair{400, "300 shards for 300 gems"}})
         {
             SCOPED_TRACE(shards);
             std::string shown;

@@ -92,7 +92,7 @@ namespace
             m_answers->ClearSeen();
         }
 
-        static std::string Credits(int32_t amount) { return CoreFramework::TextUtils::GetFormattedCurrencyString(amount) + " credits"; }
+        static std::string Credits(int32_t amount) { return CoreFramework::TextUtils::GetFormattedCurrencyString(amount) + " coins"; }
 
         static PopupData Question()
         {
@@ -144,7 +144,7 @@ TEST_F(UnlockPurchaseTest, AnUnlockIsBoughtOnceItsConditionHoldsOrForItsBypassPr
     m_unlocks->RemoveUnlock("Arctic");
     Species("Giraffe").m_released = 3;
     m_unlocks->TryToUnlock(arctic, nullptr);
-    ExpectAsked("decline", "buy", "GameQuestion: buy the arctic for 6,000 credits");
+    ExpectAsked("decline", "buy", "GameQuestion: buy the arctic for 6,000 coins");
     Species("Giraffe").m_released = 0;
     m_unlocks->TryToUnlock(arctic, nullptr);
     ExpectAsked("confirm", "locked", "GameInfo: the arctic waits: release 3");
@@ -194,10 +194,10 @@ TEST_F(UnlockPurchaseTest, UpgradeLevelsAreBoughtOneAfterTheOtherUpToTheTop)
     };
     const Case cases[] = {
         {0, 0, "new", "GameQuestion: get the jeep for free", 0},
-        {1, 0, "upgrade", "GameQuestion: upgrade the jeep for 1,500 credits", 1},
+        {1, 0, "upgrade", "GameQuestion: upgrade the jeep for 1,500 coins", 1},
         {2, 0, "locked", "GameInfo: the jeep waits: rescue 10", 1},
-        {2, 10, "upgrade", "GameQuestion: upgrade the jeep for 4,000 credits", 2},
-        {3, 10, "upgrade", "GameQuestion: upgrade the jeep for 15 premium", 3},
+        {2, 10, "upgrade", "GameQuestion: upgrade the jeep for 4,000 coins", 2},
+        {3, 10, "upgrade", "GameQuestion: upgrade the jeep for 15 gems", 3},
     };
     for (const Case& c : cases)
     {
@@ -243,7 +243,7 @@ TEST_F(UnlockPurchaseTest, ATripForAVehicleNotOwnedOffersItsFirstLevelOnceItsCon
     m_vehicles->RequestFieldTrip(*Category("Reef"));
     ASSERT_EQ(m_answers->FrontID(), "FieldTripSea0");
     EXPECT_NE(dynamic_cast<PopupVehicle*>(m_answers->Front()), nullptr);
-    ExpectAsked("confirm", "new", "FieldTripSea0: buy vehicle the boat for 8,000 credits");
+    ExpectAsked("confirm", "new", "FieldTripSea0: buy vehicle the boat for 8,000 coins");
     EXPECT_EQ(m_vehicles->GetVehicleLevel("Sea"), 0);
     EXPECT_EQ(purchased, (std::vector<std::string>{"Sea"}));
     EXPECT_EQ(EventCount("vehicle"), 1);
@@ -252,7 +252,7 @@ TEST_F(UnlockPurchaseTest, ATripForAVehicleNotOwnedOffersItsFirstLevelOnceItsCon
 
     // The next level is asked as an upgrade.
     m_vehicles->UpgradeVehicle(*Vehicle("Sea"));
-    ExpectAsked("confirm", "upgrade", "FieldTripSea1: better vehicle the boat for 12,000 credits");
+    ExpectAsked("confirm", "upgrade", "FieldTripSea1: better vehicle the boat for 12,000 coins");
     EXPECT_EQ(m_vehicles->GetVehicleLevel("Sea"), 1);
     EXPECT_EQ(EventCount("vehicle"), 2);
     EXPECT_EQ(m_bank->GetBalance("credits"), 1000);

@@ -210,6 +210,8 @@ TEST_F(ConditionTextsTest, EachConditionReadsAsASentenceWithItsAmountAndTarget)
         {"Vehicle", "", 1, "Get a new vehicle"},
         {"Social", "Savanna", 3, "Invite 3 friends who join the park"},
         {"Social", "", 3, "Invite 3 friends who join the park"},
+        // No condition at all (an enclosure opened by its price alone): nothing to say, no key.
+        {"", "", 1, ""},
     };
     for (const Case& c : cases)
     {

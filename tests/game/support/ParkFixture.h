@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,13 @@ namespace Testing
             auto data = std::make_shared<DazudodarUvevoro::LocalisedTextData>();
             const std::string category = DazudodarUvevoro::LocalisedTextIdentifiers::k_categoryGame;
             data->SetId(category);
+            // The currencies' names as the game's texts give them: a price or reward reads "5 gems", never "5 premium".
+            for (const auto& [id, many, one] : {std::tuple{"credits", "coins", "coin"}, std::tuple{"premium", "gems", "gem"}, std::tuple{"food", "food", "food"},
+                                                std::tuple{"shard", "shards", "shard"}})
+            {
+                data->m_text[std::string("CurrencyName_") + id] = many;
+                data->m_text[std::string("CurrencyNameOne_") + id] = one;
+            }
             for (const auto& [key, text] : texts) data->m_text[key] = text;
             if (loader->IsLoaded(category)) loader->RemoveItem(category);
             loader->AddItem(std::move(data), "");

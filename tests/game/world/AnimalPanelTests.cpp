@@ -55,9 +55,9 @@ TEST_F(AnimalPanelTest, CoversAndTokenTextFollowTheSpecies)
     };
     // The Giraffe's mythical form costs 20 tokens at half a premium each.
     const Case cases[] = {
-        {"one usable adult", "Giraffe", 1, 0, 0, false, 0, true, true, true, "0 / 20\n10 premium", "HintBreedAmount"},
-        {"two usable adults while the hut is busy", "Giraffe", 4, 0, 0, true, 0, true, true, true, "0 / 20\n10 premium", "HintBreedBusy"},
-        {"every adult tired", "Giraffe", 2, 0, 2, false, 5, true, true, false, "5 / 20\n8 premium", ""},
+        {"one usable adult", "Giraffe", 1, 0, 0, false, 0, true, true, true, "0 / 20\n10 gems", "HintBreedAmount"},
+        {"two usable adults while the hut is busy", "Giraffe", 4, 0, 0, true, 0, true, true, true, "0 / 20\n10 gems", "HintBreedBusy"},
+        {"every adult tired", "Giraffe", 2, 0, 2, false, 5, true, true, false, "5 / 20\n8 gems", ""},
         {"tokens equal to the mythical cost", "Giraffe", 2, 0, 0, false, 20, false, false, true, "20 / 20", ""},
         {"a mythical adult counts the tokens alone", "Giraffe+", 1, 1, 0, false, 7, false, true, true, "7", ""},
     };
@@ -194,7 +194,7 @@ TEST_F(AnimalPanelTest, MissingTokensAreBoughtForTheUpgrade)
         CoreFramework::PopupView* question = m_answers->Front();
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(m_answers->FrontID(), "GameQuestionProminent");
-        EXPECT_EQ(question->BodyLabel()->GetText(), "6 short for 3 premium");
+        EXPECT_EQ(question->BodyLabel()->GetText(), "6 short for 3 gems");
         pay ? m_answers->Confirm() : m_answers->Decline();
         Step(3);
         EXPECT_EQ(m_animals->GetAnimalCount("Giraffe+"), pay ? 1 : 0);

@@ -90,13 +90,13 @@ TEST_F(BuildingTest, BoostBuildingsAreBoughtLevelByLevelUntilComplete)
     };
     const Case cases[] = {
         {BuildingFactory::k_ticketHutPath,
-         {"GameQuestionProminent: build for 100 credits, holds 1000", "GameQuestionProminent: grow for 200 credits, holds 2000",
-          "GameQuestionProminent: grow for 300 credits, holds 4000"},
+         {"GameQuestionProminent: build for 100 coins, holds 1000", "GameQuestionProminent: grow for 200 coins, holds 2000",
+          "GameQuestionProminent: grow for 300 coins, holds 4000"},
          "GameInfo: hut complete",
          {600, 0},
          "building_capacity"},
         {BuildingFactory::k_vendingMachinePath,
-         {"GameQuestionProminent: build for 50 credits, +25%", "GameQuestionProminent: grow for 2 premium, +25%"},
+         {"GameQuestionProminent: build for 50 coins, +25%", "GameQuestionProminent: grow for 2 gems, +25%"},
          "GameInfo: machine complete",
          {50, 2},
          "building_rate"},

@@ -47,10 +47,10 @@ TEST_F(GameEnergyViewTest, TheCollectLabelShowsTheRewardAndTheMostItHolds)
     EXPECT_EQ(rate->GetText(), "120<sprite=\"Game\" name=\"credits\"/>/ min");
     view->SetTextID("EnergyCollect");
     view->SetCollectValue(40);
-    EXPECT_EQ(collect->GetText(), "Collect 40 credits / 500");
+    EXPECT_EQ(collect->GetText(), "Collect 40 coins / 500");
     view->SetTextID("EnergyOnly");
     view->SetCollectValue(40);
-    EXPECT_EQ(collect->GetText(), "Collect 40 credits");
+    EXPECT_EQ(collect->GetText(), "Collect 40 coins");
 }
 
 TEST_F(GameEnergyViewTest, AHiddenItemTellsItWasFoundAndABannerWithoutListenersIgnoresATap)

@@ -102,7 +102,7 @@ TEST_F(IncubatorTest, ShortOfTokensThePurchaseCostsTheMissingOnes)
         CoreFramework::PopupView* question = Top();
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->GetGameObject().GetName(), "GameQuestionProminent");
-        EXPECT_EQ(question->BodyLabel()->GetText(), "7 short for 4 premium");
+        EXPECT_EQ(question->BodyLabel()->GetText(), "7 short for 4 gems");
         TapTop(pay ? "ConfirmButton" : "CancelButton");
         Step(3);
         EXPECT_EQ(m_animals->GetAnimalTokens("Giraffe"), pay ? 0 : 3);

@@ -118,7 +118,7 @@ TEST_F(ParkBuildingTest, TheCashierIsBoughtOnceThenCollectsEveryEnclosure)
     EXPECT_TRUE(InState(*cashier, UnlockableController::k_stateLocked));
     SetBalances(0, 50);
     Tap(view);
-    EXPECT_EQ(Answer({"confirm"}), std::vector<std::string>{"GameQuestionProminent: hire for 10 premium"});
+    EXPECT_EQ(Answer({"confirm"}), std::vector<std::string>{"GameQuestionProminent: hire for 10 gems"});
     Step(4);
     EXPECT_TRUE(InState(*cashier, UnlockableController::k_stateUnlocked));
     EXPECT_TRUE(m_unlocks->IsUnlocked(BuildingIdentifiers::k_cashier));

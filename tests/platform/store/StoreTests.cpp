@@ -1,8 +1,12 @@
 #include "../backend/BackendFixture.h"
 
 #include "platform/backend/LocalBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/StoreReceipt.h"
+#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -22,7 +26,7 @@ namespace
         std::unique_ptr<LocalStore> MakeStore()
         {
             auto store = std::make_unique<LocalStore>();
-            store->SetProducts({{"premium_small", "0.99"}, {"pack_booster", "4.99"}});
+            store->SetProducts({{"premium_small", "0.99", "Handful of gems"}, {"pack_booster", "4.99", "Booster pack"}});
             store->SetTransactionHandler([this](const StoreTransaction& transaction) { m_delivered.push_back(transaction); });
             return store;
         }
@@ -129,6 +133,24 @@ TEST_F(StoreTest, TheSheetAnswersWhenNoAnswerIsScripted)
     EXPECT_FALSE(store->IsSheetShown());
 }
 
+// The sheet names the product as the store lists it, by its title and
+// price: a product id is no text for a player.
+TEST_F(StoreTest, TheSheetNamesTheProductByItsTitle)
+{
+    auto store = MakeStore();
+    store->SetProducts({{"premium_small", "€1.99", "Handful of gems"}, {"untitled", "€0.99", ""}});
+    for (auto [product, shown] : {std::pair{"premium_small", "Handful of gems   €1.99"}, std::pair{"untitled", "€0.99"}})
+    {
+        store->Purchase(product, "P1");
+        std::string text;
+        for (UI::Label* label : SceneManager::FindObjectsOfType<UI::Label>())
+            if (label->IsAlive() && label->GetGameObject().GetName() == "StoreProduct") text = label->GetText();
+        EXPECT_EQ(text, shown);
+        store->AnswerSheet(false);
+        Engine::Instance().Step();
+    }
+}
+
 TEST_F(StoreTest, TheBackEndAcceptsEachReceiptOnceAndOnlyFromItsBuyer)
 {
     auto backend = MakeBackend();
@@ -157,9 +179,13 @@ TEST_F(StoreTest, TheBackEndAcceptsEachReceiptOnceAndOnlyFromItsBuyer)
         {"not a receipt", ValidateArgument("{}", "premium_small"), "InvalidReceipt"},
         {"no product", R"({"receipt":"x"})", "InvalidArguments"},
         {"valid", ValidateArgument(receipt, "premium_small"), ""},
-        {"replayed", ValidateArgument(receipt, "premium_small"), "ReceiptUsed"},
     };
     for (const Case& c : cases) EXPECT_EQ(RefusalOf(*backend, "validateReceipt", c.argument), c.refusal) << c.name;
+
+    // Its buyer asking again (a game closed before its grant was written) hears it was accepted before.
+    const Platform::BackendFunctionResult again = Run(*backend, "validateReceipt", ValidateArgument(receipt, "premium_small"));
+    EXPECT_FALSE(again.error.has_value());
+    EXPECT_NE(again.resultJson.find(R"("replayed":true)"), std::string::npos) << again.resultJson;
 
     LogIn(*backend, "device-b");
     EXPECT_EQ(RefusalOf(*backend, "validateReceipt", ValidateArgument(receipt, "premium_small")), "WrongPlayer");

@@ -582,7 +582,7 @@ TEST_F(FindBoardTest, TheRestartPriceIsTheTripsOwn)
         ASSERT_NE(Open(next), nullptr);
         const CoreFramework::CurrencyItem price =
             std::string(next) == "Murro" ? m_vehicles->GetEstimateCost(savanna) : m_vehicles->GetRescueCost(savanna);
-        EXPECT_EQ(View()->m_restartCost->GetText(), "retry " + std::to_string(price.m_value) + " " + price.m_currencyID) << next;
+        EXPECT_EQ(View()->m_restartCost->GetText(), "retry " + std::to_string(price.m_value) + (price.m_currencyID == "credits" ? " coins" : " gems")) << next;
         EXPECT_EQ(View()->m_restartCost->GetText(), View()->m_retryCost->GetText());
     }
 }

@@ -36,9 +36,10 @@ TEST_F(CategoryCardTest, ALockedCardOffersWhatItsConditionAllows)
         int32_t releases;     // of the first species, for a release condition
         int32_t neededAmount; // -1: as defined
         bool unlock, buyVehicle, bypass;
+        bool condition = true; // its text, bar and done mark
     };
     const Case cases[] = {
-        {"no condition", "Himalaya", 0, -1, true, false, false},
+        {"no condition", "Himalaya", 0, -1, true, false, false, false},
         {"a vehicle not owned", "Reef", 0, -1, false, true, false},
         {"releases missing, a bypass price", "Arctic", 0, -1, false, false, true},
         {"releases done", "Arctic", 3, -1, true, false, false},
@@ -55,10 +56,17 @@ TEST_F(CategoryCardTest, ALockedCardOffersWhatItsConditionAllows)
         ASSERT_TRUE(card);
         CategoryItemView* view = card->CategoryView();
         EXPECT_EQ(Shown(view->m_unlockButton), c.unlock);
-        EXPECT_EQ(Shown(view->m_conditionDone), c.unlock);
+        EXPECT_EQ(Shown(view->m_conditionDone), c.unlock && c.condition);
+        EXPECT_EQ(view->m_conditionBar->GetGameObject().IsActiveSelf(), c.condition);
+        EXPECT_EQ(view->m_conditionText->GetText().empty(), !c.condition);
+        // The vehicle is named, never by its id.
+        if (c.buyVehicle)
+        {
+            EXPECT_EQ(view->m_buyVehicleCost->GetText().find("Sea0"), std::string::npos) << view->m_buyVehicleCost->GetText();
+        }
         EXPECT_EQ(Shown(view->m_buyVehicleButton), c.buyVehicle);
         EXPECT_EQ(Shown(view->m_bypassButton), c.bypass);
-        if (c.unlock)
+        if (c.unlock && c.condition)
         {
             EXPECT_FLOAT_EQ(view->m_conditionBar->GetProgress(), 1.0f);
         }

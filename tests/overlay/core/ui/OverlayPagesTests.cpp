@@ -70,6 +70,16 @@ namespace
         }
     };
 
+    // A page with no back key of its own: the back key leaves the overlay from it.
+    class PlainPage : public PageController
+    {
+    public:
+        PlainPage(LocalDirector* director, PageView* view) : PageController(director, view) {}
+
+    protected:
+        void InitialiseInternal(Platform::Action callback) override { callback(); }
+    };
+
     // Ends the page's oldest running load.
     void Finish(PageType page)
     {
@@ -316,6 +326,40 @@ TEST_F(OverlayPagesTest, TheBackKeyReachesTheIdlePageUnlessTheCoverOrAPopupShows
     Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
     Step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"Games data none", "Games init", "Games refresh"}));
+}
+
+// The back key always leads out: while the first page still loads behind
+// its cover (which says so, the tabs already answering), and from a main
+// page that has nothing of its own to close.
+TEST_F(OverlayPagesTest, TheBackKeyLeavesTheOverlayWhileItsFirstPageLoadsAndFromAMainPage)
+{
+    OverlayLocalDirector::RegisterPageController<PlainPage>(PageType::Achievements);
+    struct Case
+    {
+        const char* name;
+        PageType page;
+        bool hold;
+    } cases[] = {{"the first page loading", PageType::Profile, true}, {"an idle main page", PageType::Achievements, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_hold[c.page] = c.hold;
+        OverlayLocalDirector* overlay = Open(c.page);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->IsLoading(), c.hold);
+        EXPECT_TRUE(TabsUsable());
+        if (c.hold)
+        {
+            EXPECT_TRUE(overlay->GetLoadingObject()->FindDeep("LoadingText")->IsActiveInHierarchy());
+        }
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        Step();
+        ASSERT_TRUE(StepUntil([] { return !Platform::SceneManager::GetSceneByName(SceneIdentifiers::k_overlay); }, 5));
+        Step();
+        EXPECT_FALSE(OverlayLocalDirector::IsOverlayShowing());
+        EXPECT_EQ(Active(), "Park");
+        g_pending.clear();
+    }
 }
 
 TEST_F(OverlayPagesTest, TheExitAnimationUnloadsTheOverlayAndRunsTheClosingCallbackOnce)
