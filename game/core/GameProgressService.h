@@ -35,10 +35,12 @@ namespace Murro
     // The park's whole saved progress, in the online core's progression
     // record ("Progression"): every species' counters, every unlocked
     // enclosure, the owned unlocks and banners, the statistics, the hive, the
-    // petting zoo, the stories, quests and challenges, and the daily-reward
-    // and offer state. Read once per run after the connection flow; every
-    // change is followed by RequestSave, and the base writes the whole record
-    // at most once per frame, never before the record has been read.
+    // petting zoo with its pet counters, the stories, quests and challenges,
+    // the daily-reward and offer state, the store purchases granted and a
+    // field trip paid for and not over yet. Read once per run after the
+    // connection flow; every change is followed by RequestSave, and the base
+    // writes the whole record at most once per frame, never before the
+    // record has been read.
     //
     // The statistics, hive and petting models are never replaced: a reader
     // that took one of them before the record arrived holds the very object
