@@ -394,25 +394,29 @@ namespace
 
         const Options& options;
         std::unique_ptr<Platform::Window> window;
-        // Screenshots show the whole screen at its own size, in a window too.
-        std::unique_ptr<Platform::Renderer> offscreen;
         std::optional<Murro::PlayScript> script;
         std::unique_ptr<Murro::Monkey> monkey;
         bool finalScreenshotTaken = false;
         int exitCode = 0;
 
+        // Screenshots show the whole screen at its own size, in a window
+        // too, each drawn by a renderer of its own that goes with its
+        // picture and textures once the file is written.
         bool Screenshot(const std::string& path, std::string& error)
         {
-            if (!offscreen) offscreen = Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            std::unique_ptr<Platform::Renderer> offscreen =
+                Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
             if (!offscreen || !offscreen->SaveScreenshot(path, error)) return false;
             Platform::Log::Info("Screenshot written to " + path);
             return true;
         }
 
-        // The screen audit, on the frames a screenshot would show.
+        // The screen audit, on the frames a screenshot would show, by a
+        // renderer of its own, as a screenshot's.
         std::optional<std::vector<std::string>> Audit(std::string& error)
         {
-            if (!offscreen) offscreen = Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            std::unique_ptr<Platform::Renderer> offscreen =
+                Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
             if (!offscreen) return std::nullopt;
             std::vector<std::string> lines;
             for (const CoreFramework::ScreenFinding& finding : CoreFramework::ScreenAudit::Examine(*offscreen))
@@ -700,7 +704,6 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     engine.ClearDrawHook(&session);
-    session.offscreen.reset();
     session.window.reset();
     Platform::AudioMixer::UseSilentDevice();
     // The back-end's endpoint, database or connection close while the log is still open.

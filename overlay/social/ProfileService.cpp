@@ -109,27 +109,35 @@ namespace DazudodarUvevoro
             return;
         }
         std::weak_ptr<int> alive = m_alive;
-        m_serverDataService->RetrieveGlobalData(
-            playerID,
-            [this, alive, profile, callback](const JsonDictionary* data) {
-                if (alive.expired()) return;
-                auto read = std::make_shared<ProfileData>();
-                read->m_playfabID = profile->m_playfabID;
-                if (data && ReadProfile(*data, *read))
-                {
-                    // Another player's data is theirs to write; only a picture the content offers is requested.
-                    if (!IsOfferedPicture(read->m_pictureID))
+        auto read = [this, alive, profile, callback] {
+            if (alive.expired()) return;
+            m_serverDataService->RetrieveGlobalData(
+                profile->m_playfabID,
+                [this, alive, profile, callback](const JsonDictionary* data) {
+                    if (alive.expired()) return;
+                    auto read = std::make_shared<ProfileData>();
+                    read->m_playfabID = profile->m_playfabID;
+                    if (data && ReadProfile(*data, *read))
                     {
-                        Platform::Log::Warning("The profile of " + read->m_playfabID + " names a picture the content does not offer; the default is shown");
-                        read->m_pictureID = k_defaultPictureID;
+                        // Another player's data is theirs to write; only a picture the content offers is requested.
+                        if (!IsOfferedPicture(read->m_pictureID))
+                        {
+                            Platform::Log::Warning("The profile of " + read->m_playfabID + " names a picture the content does not offer; the default is shown");
+                            read->m_pictureID = k_defaultPictureID;
+                        }
+                        if (callback) callback(read);
                     }
-                    if (callback) callback(read);
-                }
-                else if (callback) callback(profile);
-            },
-            [alive, profile, callback] {
-                if (!alive.expired() && callback) callback(profile);
-            });
+                    else if (callback) callback(profile);
+                },
+                [alive, profile, callback] {
+                    if (!alive.expired() && callback) callback(profile);
+                });
+        };
+        // The games a player plays are those of the catalogue: read before it
+        // has loaded, a friend who plays would count as new to every game
+        // (and stay so in the friends' cache).
+        if (m_gameLoader) m_gameLoader->OnDataLoaded.CallWhenTriggered(read);
+        else read();
     }
 
     void ProfileService::UpdateProfileMember(const char* member, const std::string& value, std::function<void(bool)> done)

@@ -132,6 +132,23 @@ namespace Testing
         EXPECT_EQ(m_profile->GetProfile()->m_displayName, "") << "another player's read leaves the own profile alone";
     }
 
+    // Read before the catalogue, a friend who plays would be offered the invitation.
+    TEST_F(ProfileServiceTest, AnotherPlayersGamesAreReadOnceTheCatalogueHasLoaded)
+    {
+        StartSocialDevice();
+        ASSERT_TRUE(ConnectDevice());
+        auto bob = MakeOtherPlayer("bob");
+        bob->PublishGlobalData(R"({"Profile": {"Name": "Bob"}, "G1": {"Achievements": [0]}})");
+        ProfilePtr answer;
+        m_profile->RetrieveAccountInfo(bob->m_playerID, [&](const ProfilePtr& profile) { answer = profile; });
+        // Time enough for the file to arrive.
+        EXPECT_FALSE(StepUntil([&] { return answer != nullptr; }, 1.0)) << "no answer before the catalogue";
+        LoadCatalogue({{"G1", "{}"}, {k_gameID, "{}"}});
+        ASSERT_TRUE(StepUntil([&] { return answer != nullptr; }));
+        EXPECT_EQ(answer->GetDisplayName(), "Bob");
+        EXPECT_TRUE(answer->IsPlaying("G1"));
+    }
+
     TEST_F(ProfileServiceTest, ANewNameGoesIntoTheProfileMemberAndOnceIntoTheTitleDisplayName)
     {
         StartOnline();

@@ -10,6 +10,11 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace Platform;
 
 namespace
@@ -224,6 +229,28 @@ TEST_F(HttpTest, StoppedServerGivesANetworkErrorWithoutTimeOut)
     EXPECT_TRUE(request->IsNetworkError());
     EXPECT_FALSE(request->IsTimedOut());
     EXPECT_EQ(request->ResponseCode(), 0);
+}
+
+// A loaded machine may let a client connect, then write its request a good
+// while later: the server must wait for it rather than hang up.
+TEST_F(HttpTest, ARequestWrittenWellAfterTheConnectionIsStillAnswered)
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string request = "GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const ssize_t sent = ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;) answer.append(buffer, static_cast<size_t>(got));
+    ::close(sock);
+    EXPECT_EQ(sent, static_cast<ssize_t>(request.size()));
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer;
 }
 
 TEST_F(HttpTest, APortInUseIsRefusedAndAStoppedServersPortIsFree)
