@@ -139,10 +139,8 @@ namespace Murro
         SetReward(doubled);
         EnableDouble(false);
         OnDoubled.Invoke(added);
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        if (services && services->HasService<DazudodarUvevoro::MetricsService>())
-            services->GetService<DazudodarUvevoro::MetricsService>()->LogEvent(
+        if (auto* metrics = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+            metrics->LogEvent(
                 MetricsIdentifiers::k_eventWatchedAd,
                 std::vector<DazudodarUvevoro::MetricsParam>{{MetricsIdentifiers::k_keyItemID, MetricsIdentifiers::k_valueDouble},
                                                             {MetricsIdentifiers::k_keyCurrency, doubled.m_currencyID},

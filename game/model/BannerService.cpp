@@ -26,12 +26,9 @@ namespace Murro
         // The park map's director owns the service; the record and the
         // definitions are the global director's.
         CoreFramework::ServiceSupplier* own = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        auto find = [own, global]<class T>() -> T* {
-            for (CoreFramework::ServiceSupplier* services : {own, global})
-                if (services && services->HasService<T>()) return services->GetService<T>();
-            return nullptr;
+        auto find = [own]<class T>() -> T* {
+            if (T* found = CoreFramework::FindService<T>(own)) return found;
+            return CoreFramework::GlobalDirector::FindService<T>();
         };
         m_progressService = find.template operator()<GameProgressService>();
         if (auto* metadata = find.template operator()<CoreFramework::MetadataService>())

@@ -149,27 +149,8 @@ namespace Murro
         // The arrival: camera, reveal, the love wave, the visitors' cheer.
         static Platform::Routine Arrival(std::weak_ptr<PettingSceneController> self, Platform::Action callback);
 
-        template <class T>
-        T* Global() const
-        {
-            return CoreFramework::FindService<T>(m_globalServices);
-        }
-        template <class T>
-        T* Scene() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
-        }
-        template <class T>
-        T* SceneFactory() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? director->GetFactory<T>() : nullptr;
-        }
-
         Platform::Handle<PettingSceneView> m_view;
         std::shared_ptr<CameraController> m_cameraController;
-        CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         std::vector<std::shared_ptr<PettingController>> m_animals;
         std::vector<Platform::Handle<DroppingView>> m_droppings;
         std::map<std::string, PettingLocalModel> m_pets;

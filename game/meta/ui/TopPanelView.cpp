@@ -43,13 +43,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* OptionalService()
-        {
-            CoreFramework::ServiceSupplier* services = GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         // Every initialised panel that still exists, in order of initialisation.
         std::vector<Platform::Handle<TopPanelView>>& Instances()
         {
@@ -61,7 +54,9 @@ namespace Murro
         constexpr const char* k_holderAnimation = "Animations/TopPanelHolder";
         constexpr float k_punchTime = 0.5f;
         constexpr int k_punchVibrato = 10;
-        constexpr Platform::Color k_white{1, 1, 1, 1};
+        // A landing lights the counter in gold, faint enough that its white amount still reads (4:1 at the brightest).
+        constexpr Platform::Color k_flashColour{1, 0.85f, 0.3f, 1};
+        constexpr float k_flashAlpha = 0.4f;
         constexpr Platform::Color k_counterColour{0.1f, 0.25f, 0.15f, 0.85f};
         constexpr Platform::Vector2 k_counterSize{280, 96};
 
@@ -72,7 +67,6 @@ namespace Murro
             if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
             return "TopPanel" + name;
         }
-
     }
 
     // --- TopPanelHolder ---
@@ -111,14 +105,14 @@ namespace Murro
     void TopPanelView::Complete(const CurrencyItem& reward, bool bankReward, const Platform::Action& callback)
     {
         if (bankReward && reward.m_value > 0)
-            if (auto* bank = OptionalService<CoreFramework::BankService>()) bank->Deposit(reward);
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->Deposit(reward);
         if (callback) callback();
     }
 
     void TopPanelView::Land(const CurrencyItem& reward, bool heldBack, const Platform::Action& callback)
     {
         if (heldBack)
-            if (auto* bank = OptionalService<CoreFramework::BankService>()) bank->RemovePending(reward);
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->RemovePending(reward);
         if (callback) callback();
     }
 
@@ -173,10 +167,10 @@ namespace Murro
 
     void TopPanelView::Initialise()
     {
-        m_bankService = OptionalService<CoreFramework::BankService>();
-        m_sceneService = OptionalService<CoreFramework::SceneService>();
+        m_bankService = GlobalDirector::FindService<CoreFramework::BankService>();
+        m_sceneService = GlobalDirector::FindService<CoreFramework::SceneService>();
         if (m_sceneService) m_sceneService->OnSceneActive.Add(this, &TopPanelView::OnSceneActive);
-        m_tutorialService = OptionalService<TutorialService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
         m_initialised = true;
         auto& instances = Instances();
         if (std::none_of(instances.begin(), instances.end(), [this](const auto& panel) { return panel.Get() == this; }))
@@ -188,7 +182,7 @@ namespace Murro
         m_currencySequence.Kill(false);
         std::erase_if(Instances(), [this](const auto& panel) { return panel.Get() == this; });
         // The scene service outlives the scenes, but not the global director.
-        if (m_sceneService && OptionalService<CoreFramework::SceneService>() == m_sceneService)
+        if (m_sceneService && GlobalDirector::FindService<CoreFramework::SceneService>() == m_sceneService)
             m_sceneService->OnSceneActive.Remove(this, &TopPanelView::OnSceneActive);
     }
 
@@ -248,7 +242,7 @@ namespace Murro
         // until the last particle lands.
         bool heldBack = false;
         if (bankReward)
-            if (auto* bank = OptionalService<CoreFramework::BankService>())
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>())
             {
                 bank->Deposit(reward);
                 bank->AddPending(reward);
@@ -321,10 +315,14 @@ namespace Murro
         sequence.Insert(0, Platform::TweenShortcuts::Punch(holder->GetGameObject().GetTransform(), {0, 0.025f * height, 0}, k_punchTime, k_punchVibrato, 1.0f));
         if (Platform::UI::Image* flash = holder->m_flash.Get())
         {
-            flash->SetColor(k_white);
+            Platform::Color lit = k_flashColour;
+            lit.a = k_flashAlpha;
+            flash->SetColor(lit);
             Platform::Handle<Platform::UI::Image> image(flash);
-            sequence.Insert(0, Platform::Tweens::FromTo<float>(1.0f, 0.0f, k_punchTime, [image](float alpha) {
-                if (Platform::UI::Image* live = image.Get()) live->SetColor({1, 1, 1, alpha});
+            sequence.Insert(0, Platform::Tweens::FromTo<float>(k_flashAlpha, 0.0f, k_punchTime, [image](float alpha) {
+                Platform::Color colour = k_flashColour;
+                colour.a = alpha;
+                if (Platform::UI::Image* live = image.Get()) live->SetColor(colour);
             }));
         }
         sequence.OnComplete([target] {
@@ -348,7 +346,7 @@ namespace Murro
         // Without the tutorial service the progress record tells.
         bool tutorialDone = true;
         if (m_tutorialService) tutorialDone = m_tutorialService->IsTutorialComplete();
-        else if (auto* progress = OptionalService<GameProgressService>()) tutorialDone = progress->TutorialDone();
+        else if (auto* progress = GlobalDirector::FindService<GameProgressService>()) tutorialDone = progress->TutorialDone();
         if (!tutorialDone) return false;
         ShopLocalDirector::s_currencyFocus = currencyID;
         if (m_inShop)
@@ -422,12 +420,17 @@ namespace Murro
             Platform::GameObject* flashObject = counter->CreateChild("Flash");
             flashObject->AddComponent<Platform::UI::RectTransform>()->Stretch();
             auto* flash = flashObject->AddComponent<Platform::UI::Image>();
+            flash->SetColor(GameUtils::k_transparent);
             flash->SetRaycastTarget(false);
 
             Platform::GameObject* amount = counter->CreateChild("Amount");
             amount->AddComponent<Platform::UI::RectTransform>()->Stretch();
             auto* label = amount->AddComponent<Platform::UI::Label>();
             label->SetFontSize(44);
+            // One line whatever the balance: a long one is drawn smaller, never broken inside its number.
+            label->SetWordWrapping(false);
+            label->SetAutoSizing(true);
+            label->SetFontSizeLimits(20, 44);
             label->SetRaycastTarget(false);
             auto* currency = amount->AddComponent<DazudodarUvevoro::CurrencyComponent>();
             currency->PresetCurrency(currencyID);

@@ -24,11 +24,9 @@ namespace Murro
         WatchComponent::Initialise();
         if (m_initialised) return;
         m_initialised = true;
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
-        m_progressService = CoreFramework::FindService<GameProgressService>(services);
-        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_progressService = CoreFramework::GlobalDirector::FindService<GameProgressService>();
+        m_settingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
         m_watchRequired = std::max(1, m_settingsService ? m_settingsService->ShopWatchRequired() : 2);
         m_reward = CoreFramework::CurrencyItem("premium", m_settingsService ? m_settingsService->ShopWatchReward() : 1);
         const std::string reward = GameTextIdentifiers::LocaliseReward(m_reward);

@@ -40,8 +40,8 @@ namespace Murro
 
     void CategoryItemView::Initialise(const CategoryData& categoryData)
     {
-        auto* vehicles = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<VehicleService>() : nullptr;
-        auto* animals = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<AnimalService>() : nullptr;
+        auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>();
+        auto* animals = CoreFramework::GlobalDirector::FindService<AnimalService>();
         const CoreFramework::CurrencyItem rescueCost = vehicles ? vehicles->GetRescueCost(categoryData) : categoryData.m_playCost;
         const CoreFramework::CurrencyItem estimateCost = vehicles ? vehicles->GetEstimateCost(categoryData) : categoryData.m_estimateCost;
         Write(m_name, LocalisationExtension::LocaliseGame(categoryData.m_id));
@@ -52,8 +52,13 @@ namespace Murro
         Write(m_playCost, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_playButton, GameTextIdentifiers::LocaliseCost(rescueCost)));
         Write(m_estimateCost,
               LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_estimateButton, GameTextIdentifiers::LocaliseCost(estimateCost)));
+        // The habitat's picture in its own colours; without one the card keeps its plain green.
         if (Platform::UI::Image* background = m_backgroundImage.Get())
-            if (auto sprite = GameUtils::GetBackgroundSprite(categoryData.m_type)) background->SetSprite(std::move(sprite));
+            if (auto sprite = GameUtils::GetBackgroundSprite(categoryData.m_type))
+            {
+                background->SetSprite(std::move(sprite));
+                background->SetColor({1, 1, 1, 1});
+            }
 
         Platform::GameObject* holder = m_animalsHolder.Get();
         if (!holder) return;

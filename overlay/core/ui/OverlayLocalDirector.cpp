@@ -26,14 +26,6 @@ namespace DazudodarUvevoro
     namespace
     {
         std::string Name(PageType pageType) { return std::string(ToString(pageType)); }
-
-        template <class T>
-        T* GlobalService()
-        {
-            if (!CoreFramework::GlobalDirector::HasInstance()) return nullptr;
-            CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
     }
 
     void OverlayLocalDirector::ResetStatics()
@@ -47,7 +39,7 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::ShowOverlay(PageType pageType, const PageData& data)
     {
-        auto* scenes = GlobalService<CoreFramework::SceneService>();
+        auto* scenes = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>();
         if (!s_overlayShowing && !(scenes && scenes->GetActiveScene() == SceneIdentifiers::k_overlay))
         {
             // Without a scene to load the flag would stay set, and every later
@@ -93,15 +85,17 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::StartInitialisedState()
     {
-        m_connectionService = GlobalService<ConnectionService>();
-        m_audioService = GlobalService<AudioService>();
-        m_inputService = GlobalService<CoreFramework::InputService>();
-        m_popupService = GlobalService<CoreFramework::PopupService>();
+        m_connectionService = CoreFramework::GlobalDirector::FindService<ConnectionService>();
+        m_audioService = CoreFramework::GlobalDirector::FindService<AudioService>();
+        m_inputService = CoreFramework::GlobalDirector::FindService<CoreFramework::InputService>();
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
         // Under the pages' own listeners, which a page adds once it is ready.
         if (m_inputService) m_inputService->AddBackButtonListener(Platform::Action::Bind(this, &OverlayLocalDirector::OnBackKey));
         BuildPages();
         if (NavigationBar* bar = m_navigationBar.Get()) bar->OnPageChanged.Add(this, &OverlayLocalDirector::OnPageChanged);
-        SetLoadingVisible(true, true);
+        // Covered, saying it loads, until the back-end is there; the tabs
+        // answer meanwhile, the page chosen opening once connected.
+        SetLoadingVisible(true, false);
 
         Platform::Handle<OverlayLocalDirector> self(this);
         Platform::Action connected = [self] {
@@ -170,7 +164,7 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::OnConnected()
     {
-        m_currentPage = PageType::Undefined;
+        m_connected = true;
         PageType startPage = m_startPage;
         if (s_startPage != PageType::Undefined)
         {
@@ -179,8 +173,14 @@ namespace DazudodarUvevoro
         }
         PageData startData = std::move(s_startData);
         s_startData.reset();
-        // Once connected the tabs answer, also while the first page still loads behind its cover.
-        SetNavigationBarInteractable(true);
+        // A tab pressed while the overlay waited for the back-end wins.
+        if (m_currentPage != PageType::Undefined)
+        {
+            startPage = m_currentPage;
+            startData = std::move(m_waitingData);
+        }
+        m_waitingData.reset();
+        m_currentPage = PageType::Undefined;
         // A page nobody provides would keep the cover up and the tab bar
         // locked for ever: the overlay opens on the first page it has instead.
         if (!GetPageController(startPage) && !m_dictionaryPageControllers.empty())
@@ -239,6 +239,13 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::OnPageChanged(PageType pageType, const PageData& data)
     {
+        if (!m_connected)
+        {
+            // Noted: the page opens once the back-end is there.
+            m_currentPage = pageType;
+            m_waitingData = data;
+            return;
+        }
         if (PageController* page = GetPageController(pageType)) page->SetPageData(data);
         m_currentPage = pageType;
         CoreFramework::SceneObjectExtension::SafeSetActive(m_loadingObject, true);
@@ -283,7 +290,7 @@ namespace DazudodarUvevoro
             s_overlayShowing = false;
             for (Platform::Action& callback : OnOverlayClosed.TakeAll()) callback();
         };
-        auto* scenes = GlobalService<CoreFramework::SceneService>();
+        auto* scenes = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>();
         if (!scenes)
         {
             closed();

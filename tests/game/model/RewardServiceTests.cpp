@@ -108,6 +108,19 @@ namespace
         EXPECT_EQ(dropped, 0) << "a queued request's own callback is not kept";
     }
 
+    TEST_F(RewardServiceTest, TheHalfAWatchedAdAddsIsBankedWhenTheAdHasPaidAndFliesWithTheRest)
+    {
+        PopupRewardView* popup = m_rewards->ShowReward(Coins(50), nullptr);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return popup->IsShown(); }, 2.0));
+        popup->DoubleCurrency();
+        EXPECT_EQ(m_bank->GetBalance("credits"), 100) << "a game closed now keeps the doubled reward";
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 0);
+        Close(popup);
+        EXPECT_EQ(m_bank->GetBalance("credits"), 100);
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 100) << "all of it shown once it landed";
+    }
+
     TEST_F(RewardServiceTest, WithoutAdsNoDoublingIsOffered)
     {
         PopupRewardView* popup = m_rewards->ShowReward(Coins(50), nullptr);
