@@ -259,10 +259,14 @@ namespace
             const double millis = std::chrono::duration<double, std::milli>(Clock::now() - m_sent).count();
             const bool failed = m_put->IsNetworkError() || m_put->IsHttpError();
             m_run.Record("FileUpload (PUT)", millis, failed);
-            if (failed) Platform::Log::Warning("murro-load: an upload failed: " + m_put->Error());
+            const std::string why = failed ? m_put->Error() : std::string();
             std::function<void()> then = std::move(m_onPut);
             m_put.reset();
-            if (!failed) then();
+            if (!failed) return then();
+            Platform::Log::Warning("murro-load: an upload failed: " + why);
+            // As the game does: the upload left pending would refuse every later one.
+            Send<Platform::BackendReply<Platform::BackendEmpty>>(m_device->AbortFileUploads(m_entity, k_fileName),
+                                                                 [this](const auto& aborted) { Counts(aborted, "AbortFileUploads"); });
         }
     }
 

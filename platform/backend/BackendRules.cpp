@@ -37,6 +37,9 @@ namespace Platform
         // A transaction that met another connection's runs again this often in
         // all, after a wait drawn from a range that doubles each time.
         constexpr int k_transactionAttempts = 12;
+        // From this attempt on a call that met others runs alone: many calls
+        // on one small table would otherwise meet again and again.
+        constexpr int k_firstAttemptAlone = 4;
         constexpr int k_firstRetryMicros = 500;
         constexpr int k_longestRetryMicros = 50'000;
 
@@ -241,7 +244,7 @@ namespace Platform
         for (int attempt = 1;; ++attempt)
         {
             m_storeFailed = true;
-            bool began = m_store.Begin();
+            bool began = attempt >= k_firstAttemptAlone ? m_store.BeginAlone() : m_store.Begin();
             if (began)
             {
                 bool threw = false;

@@ -69,7 +69,8 @@ namespace Platform
         // Runs one call in one transaction: committed when every statement
         // of it succeeded (a refusal too, which may record what it was), else
         // rolled back and answered k_serviceUnavailable. A transaction that
-        // conflicted with another connection's runs again, a few times.
+        // conflicted with another connection's runs again, a few times, and
+        // then alone (BackendStore::BeginAlone).
         template <class T>
         BackendOutcome<T> InTransaction(const std::function<BackendOutcome<T>()>& call)
         {

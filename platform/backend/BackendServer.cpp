@@ -382,6 +382,7 @@ namespace Platform
     BackendServer::BackendServer(Options options) : m_impl(std::make_unique<Impl>(std::move(options)))
     {
         Impl* impl = m_impl.get();
+        impl->http.SetCountsPerPath(false);
         impl->http.Post(BackendWire::k_callPath, [impl](const HttpServer::Request& request) { return impl->HandleCall(request); },
                         BackendWire::k_maxCallBytes);
         impl->http.Put(BackendRules::k_uploadPath, [impl](const HttpServer::Request& request) { return impl->ReceiveUpload(request); },

@@ -81,6 +81,11 @@ namespace Platform
         // A transaction that reads and then writes keeps any other
         // connection from writing what it read in between.
         virtual bool Begin() = 0;
+        // A transaction that no other connection's runs beside, for a call
+        // that met others again and again: it waits for those running to end,
+        // and those begun after it wait for it. Where transactions never
+        // conflict but wait for each other, as Begin.
+        virtual bool BeginAlone() { return Begin(); }
         virtual bool Commit() = 0;
         virtual void Rollback() = 0;
 

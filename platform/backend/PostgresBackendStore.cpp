@@ -4,9 +4,11 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace Platform
 {
@@ -20,6 +22,7 @@ namespace Platform
         constexpr Oid k_int4Type = 23;
         constexpr Oid k_textType = 25;
         constexpr int k_binary = 1;
+        constexpr int k_turnsAttempts = 5;
 
         constexpr BackendStore::Dialect k_dialect{"BYTEA", "BIGSERIAL PRIMARY KEY", "row_order", "row_order BIGSERIAL NOT NULL, ", true};
 
@@ -183,9 +186,36 @@ namespace Platform
             Close();
             return false;
         }
+        return Configure() && MakeTurns();
+    }
+
+    bool PostgresBackendStore::MakeTurns()
+    {
+        // Servers starting together make it at the same moment: the one that
+        // comes second fails, and finds it made when it tries again.
+        for (int attempt = 1; attempt <= k_turnsAttempts; ++attempt)
+        {
+            PGresult* result = PQexec(m_connection, "CREATE TABLE IF NOT EXISTS call_turns ();");
+            const bool made = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+            if (made) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+        }
+        Log::Error("BackendStore: could not make the table of the calls' turns: " + std::string(PQerrorMessage(m_connection)));
+        Close();
+        return false;
+    }
+
+    bool PostgresBackendStore::Configure()
+    {
         // "Already exists, skipping" and the like are no news.
         PQsetNoticeProcessor(m_connection, &IgnoreNotice, nullptr);
-        return ExecTranslated("SET client_min_messages = warning;");
+        // A serialisable transaction that scans a whole table conflicts with
+        // every write to it. The back-end's tables start empty, so the plans
+        // prepared then would scan them whole for good: every lookup goes by
+        // its index instead (each has one), and conflicts only where two calls
+        // touch the same part of an index.
+        return ExecTranslated("SET client_min_messages = warning; SET enable_seqscan = off;");
     }
 
     void PostgresBackendStore::Close()
@@ -203,8 +233,7 @@ namespace Platform
         PQreset(m_connection);
         m_prepared.clear();
         if (PQstatus(m_connection) != CONNECTION_OK) return false;
-        PQsetNoticeProcessor(m_connection, &IgnoreNotice, nullptr);
-        return true;
+        return Configure();
     }
 
     void PostgresBackendStore::Fail(const void* resultPointer, std::string_view what)
@@ -266,7 +295,11 @@ namespace Platform
         return std::make_unique<PostgresCursor>(*this, Translate(sql, k_dialect));
     }
 
-    bool PostgresBackendStore::Begin()
+    bool PostgresBackendStore::Begin() { return BeginTurn(false); }
+
+    bool PostgresBackendStore::BeginAlone() { return BeginTurn(true); }
+
+    bool PostgresBackendStore::BeginTurn(bool alone)
     {
         ClearFailures();
         if (!Reconnect())
@@ -274,7 +307,13 @@ namespace Platform
             NoteFailure(false);
             return false;
         }
-        return ExecTranslated("BEGIN ISOLATION LEVEL SERIALIZABLE;");
+        // Every transaction holds the turns table in a mode that shares it;
+        // one alone holds it in the mode that shares it with none, and so
+        // waits for the others to end, and those after it for it. The lock
+        // comes before any query takes the transaction's snapshot: no
+        // transaction runs beside the one alone, so it cannot conflict.
+        return ExecTranslated(alone ? "BEGIN ISOLATION LEVEL SERIALIZABLE; LOCK TABLE call_turns IN EXCLUSIVE MODE;"
+                                    : "BEGIN ISOLATION LEVEL SERIALIZABLE; LOCK TABLE call_turns IN ROW SHARE MODE;");
     }
 
     bool PostgresBackendStore::Commit() { return ExecTranslated("COMMIT;"); }

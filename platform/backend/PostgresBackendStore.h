@@ -15,7 +15,8 @@ namespace Platform
     // several server processes: each holds its own connections, and the
     // database keeps their calls apart. Transactions are serialisable: one
     // that met another's concurrent reads and writes fails as a conflict,
-    // to be run again (BackendRules does). A commit returns once the
+    // to be run again (BackendRules does); one that keeps meeting others
+    // runs alone (BeginAlone). A commit returns once the
     // database has the transaction on its disk.
     //
     // Statements are prepared once per connection and kept; values go and
@@ -40,6 +41,7 @@ namespace Platform
         int64_t Changes() const override { return m_changes; }
         std::unique_ptr<Cursor> Prepare(const char* sql) override;
         bool Begin() override;
+        bool BeginAlone() override;
         bool Commit() override;
         void Rollback() override;
 
@@ -51,6 +53,11 @@ namespace Platform
         void Fail(const void* result, std::string_view what);
         bool ExecTranslated(const std::string& sql);
         bool Reconnect();
+        // The connection's settings, after it is made or made again.
+        bool Configure();
+        // The table whose lock gives the transactions their turns (BeginAlone).
+        bool MakeTurns();
+        bool BeginTurn(bool alone);
 
         pg_conn* m_connection = nullptr;
         int64_t m_changes = 0;

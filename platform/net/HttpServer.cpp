@@ -87,6 +87,7 @@ namespace Platform
         std::atomic<double> delay{0.0};
         size_t total = 0;
         std::map<std::string, size_t> perPath;
+        bool countsPerPath = true;
 
         // The route for a request: same method (HEAD served as GET), longest prefix.
         std::optional<Route> Find(const std::string& method, const std::string& path) const
@@ -127,7 +128,7 @@ namespace Platform
             {
                 std::lock_guard lock(mutex);
                 ++total;
-                ++perPath[request.path];
+                if (countsPerPath) ++perPath[request.path];
             }
             double seconds = delay.load();
             if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -152,12 +153,13 @@ namespace Platform
             }
             catch (const std::exception& e)
             {
-                Log::Error(std::string("HttpServer: handler of ") + request.path + " failed: " + e.what());
+                // By its route: the rest of a path may be a one-use token.
+                Log::Error("HttpServer: handler of " + route->prefix + " failed: " + e.what());
                 out = Response::Status(500);
             }
             catch (...)
             {
-                Log::Error("HttpServer: handler of " + request.path + " failed");
+                Log::Error("HttpServer: handler of " + route->prefix + " failed");
                 out = Response::Status(500);
             }
             response.status = out.status;
@@ -318,6 +320,13 @@ namespace Platform
     }
 
     void HttpServer::SetResponseDelay(double seconds) { m_impl->delay.store(seconds > 0 ? seconds : 0); }
+
+    void HttpServer::SetCountsPerPath(bool counted)
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->countsPerPath = counted;
+        if (!counted) m_impl->perPath.clear();
+    }
 
     size_t HttpServer::RequestCount() const
     {

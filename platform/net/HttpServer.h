@@ -95,7 +95,11 @@ namespace Platform
         // While set, every request waits this long before it is handled
         // (tests of time-outs and of slow networks).
         void SetResponseDelay(double seconds);
-        // Requests received since start (or the last reset), in all and per path.
+        // Requests received since start (or the last reset), in all and per
+        // path. A server that lives long and hands out a path per file (the
+        // back-end server) counts them in all only: the counts per path
+        // would grow with every path ever asked for.
+        void SetCountsPerPath(bool counted);
         size_t RequestCount() const;
         size_t RequestCount(const std::string& path) const;
         void ResetRequestCounts();

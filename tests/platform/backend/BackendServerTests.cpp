@@ -325,6 +325,26 @@ TEST_P(BackendServerTest, ACallIdRunsOnceAndAnExpiredSessionIsRenewedForTheSameP
     EXPECT_EQ(Run(ann, "getGlobalBank", R"({"playerID": ")" + ann.id + R"("})").resultJson, R"({"AP":7})");
 }
 
+TEST_P(BackendServerTest, OfflineTheClientsCallsFailAsWithoutANetworkAndItsLatencyHoldsEachAnswerBack)
+{
+    // The game's --offline and --latency, against the server as against the embedded back-end.
+    Player ann = LogIn("ann-device");
+    ann.device->SetOffline(true);
+    auto offline = Await(ann.device->GetFriendsList());
+    EXPECT_EQ(offline->Error().code, BackendErrorCode::k_connectionError);
+    EXPECT_FALSE(ann.device->IsBusy());
+    ann.device->SetOffline(false);
+    EXPECT_FALSE(Await(ann.device->GetFriendsList())->IsError());
+
+    ann.device->SetLatency(0.5);
+    const double sent = Time::RealtimeSinceStartup();
+    auto slow = ann.device->GetServerTime();
+    Step(15);
+    EXPECT_FALSE(slow->IsDone());
+    EXPECT_FALSE(Await(slow)->IsError()) << slow->Error().message;
+    EXPECT_GE(Time::RealtimeSinceStartup() - sent, 0.5);
+}
+
 TEST_P(BackendServerTest, ABodyPastItsLimitIsRefusedFromItsHeadersAndOnlyUtf8JsonObjectsAreCalls)
 {
     // Headers that announce a body of 10 MB, and no body: the answer comes at once.

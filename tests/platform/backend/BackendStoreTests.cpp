@@ -176,5 +176,65 @@ TEST_P(BackendStoreTest, CallsOnManyConnectionsAtOnceLoseNoChangeAndRunACallIdOn
     EXPECT_NE(onceAnswers.front().find("\"balance\""), std::string::npos) << onceAnswers.front();
 }
 
+TEST_P(BackendStoreTest, CallsThatKeepMeetingOthersStillGoThrough)
+{
+    // Many devices saving their own files at once touch one small table
+    // (the pending uploads) in every call: on PostgreSQL their serialisable
+    // transactions meet again and again, and each must still be answered.
+    auto setup = Connect();
+    ASSERT_TRUE(setup && BackendRules::CreateSchema(*setup));
+    // SQLite's writers take turns anyway: a few show that they wait for each other.
+    const int k_threads = GetParam() == StoreKind::Postgres ? 32 : 6;
+    constexpr int k_savesEach = 20;
+    std::vector<BackendSession> players;
+    {
+        BackendRules setupRules = Rules(*setup);
+        for (int t = 0; t < k_threads; ++t) players.push_back(NewPlayer(setupRules, "saver-" + std::to_string(t)));
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < k_threads; ++t)
+        threads.emplace_back([&, t] {
+            std::string error;
+            std::unique_ptr<BackendStore> store = BackendStore::Connect(m_store->Url(), error);
+            if (!store)
+            {
+                ++failures;
+                return;
+            }
+            BackendRules::Options options;
+            options.baseUrl = [] { return std::string("http://127.0.0.1:1"); };
+            BackendRules rules(*store, options);
+            const BackendSession& player = players[static_cast<size_t>(t)];
+            const BackendEntityKey entity{player.titleEntityId, BackendEntityType::k_titlePlayerAccount};
+            const DateTime now(2026, 6, 1, 12, 0, 0);
+            for (int i = 0; i < k_savesEach; ++i)
+            {
+                auto ticket = rules.InTransaction<BackendUploadTicket>([&] { return rules.InitiateFileUpload(&player, entity, "UserData.json", now); });
+                auto* uploadTicket = std::get_if<BackendUploadTicket>(&ticket);
+                if (!uploadTicket)
+                {
+                    ++failures;
+                    return;
+                }
+                const std::string token = uploadTicket->uploadUrl.substr(uploadTicket->uploadUrl.rfind('/') + 1);
+                int status = 0;
+                auto put = rules.InTransaction<BackendEmpty>([&]() -> BackendOutcome<BackendEmpty> {
+                    status = rules.ReceiveUpload(token, "{\"Version\": " + std::to_string(i) + "}");
+                    return BackendEmpty{};
+                });
+                auto stored = rules.InTransaction<BackendFileList>([&] { return rules.FinalizeFileUpload(&player, entity, "UserData.json", now); });
+                if (std::holds_alternative<BackendError>(put) || status != 200 || std::holds_alternative<BackendError>(stored))
+                {
+                    ++failures;
+                    return;
+                }
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_FALSE(m_log.Contains("gave up"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, BackendStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return Testing::StoreKindName(info.param); });
