@@ -106,6 +106,7 @@ namespace Murro
     {
         // Ownership is the record's: read only once it has arrived.
         if (!m_progressService || !m_progressService->IsLoaded()) return;
+        bool dropped = false;
         for (auto& [pole, banner] : m_banners)
         {
             if (MayFly(banner)) continue;
@@ -114,7 +115,10 @@ namespace Murro
             // pole naming a banner that was never paid for.
             Platform::Log::Warning("BannerService: the pole " + pole + " names " + banner + ", neither owned nor free; it flies " + k_bannerDefault);
             banner = k_bannerDefault;
+            dropped = true;
         }
+        // The file says what flies, so that no later read finds the unpaid banner again.
+        if (dropped) CoreFramework::SavableExtension::Save(this);
     }
 
     void BannerService::LoadBanners()

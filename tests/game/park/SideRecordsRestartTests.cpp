@@ -153,5 +153,9 @@ namespace
         EXPECT_EQ(m_banners->BannerOf("Banner0"), BannerService::k_bannerDefault) << "never paid for";
         EXPECT_EQ(m_banners->BannerOf("Banner1"), "Giraffe") << "owned";
         EXPECT_EQ(m_banners->BannerOf("Banner2"), "FlagVanilla01") << "free";
+        EXPECT_TRUE(StepUntil([&] {
+            std::ifstream in(poles);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()).find("FlagStripes01") == std::string::npos;
+        })) << "the pole file still names the unpaid banner";
     }
 }
