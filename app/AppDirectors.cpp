@@ -161,7 +161,8 @@ namespace Murro
                                 (login && !login->GetPlayFabID().empty() ? " as player " + login->GetPlayFabID() : std::string()));
         if (m_downloadsReported) return;
         m_downloadsReported = true;
-        GlobalDirector::ExecuteRoutine(ReportDownloads(m_requestsBefore));
+        // Only the embedded back-end's endpoint counts what it served.
+        if (dynamic_cast<Platform::LocalBackend*>(&Platform::Backend::Instance())) GlobalDirector::ExecuteRoutine(ReportDownloads(m_requestsBefore));
     }
 
     void ProgramLog::OnLanguageChanged()
@@ -180,11 +181,10 @@ namespace Murro
 
     void ProgramLog::LateUpdate()
     {
-        if (!GlobalDirector::HasInstance()) return;
-        ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services || !services->HasService<PopupService>()) return;
+        auto* popups = GlobalDirector::FindService<PopupService>();
+        if (!popups) return;
         PopupView* front = nullptr;
-        for (PopupView* view : services->GetService<PopupService>()->NormalQueue())
+        for (PopupView* view : popups->NormalQueue())
             if (view->IsShown()) front = view;
         if (!front || front == m_front.Get()) return;
         m_front = front;
@@ -195,13 +195,9 @@ namespace Murro
 
     void ProgramLog::StopListening()
     {
-        if (!GlobalDirector::HasInstance()) return;
-        ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services) return;
-        if (services->HasService<LocalisationService>())
-            services->GetService<LocalisationService>()->OnLanguageChanged.Remove(this, &ProgramLog::OnLanguageChanged);
-        if (services->HasService<ConnectionService>())
-            services->GetService<ConnectionService>()->OnConnectionEstablished.Remove(this, &ProgramLog::OnConnectionEstablished);
+        if (auto* texts = GlobalDirector::FindService<LocalisationService>()) texts->OnLanguageChanged.Remove(this, &ProgramLog::OnLanguageChanged);
+        if (auto* connection = GlobalDirector::FindService<ConnectionService>())
+            connection->OnConnectionEstablished.Remove(this, &ProgramLog::OnConnectionEstablished);
     }
 
     void ProgramLog::OnDestroy()

@@ -342,8 +342,8 @@ namespace
 
 
     // The program on a fresh folder given the full park of the play scripts
-    // (scripts/play/full.park: every enclosure built, ten adults of each
-    // species): the terms, the map's welcome answered, the album and back,
+    // (scripts/play/full.park: every enclosure built and full, every
+    // vehicle owned): the terms, the map's welcome answered, the album and back,
     // the statistics, a screenshot.
     void BM_ParkMapOnAFullParkPeakMemory(benchmark::State& state)
     {

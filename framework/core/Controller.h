@@ -1,13 +1,12 @@
 #pragma once
 
+#include "framework/core/LocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 
 namespace CoreFramework
 {
-    class LocalDirector;
-
     class Icontroller
     {
     public:
@@ -44,6 +43,21 @@ namespace CoreFramework
         // callbacks, the first action); runs right after the subscription.
         virtual void OnConstructed() {}
         virtual void OnDispose() {}
+
+        // The scene's service, or null without a message once the scene's
+        // director is gone or where a scene does without it.
+        template <class T>
+        T* SceneService() const
+        {
+            LocalDirector* director = m_localDirector.Get();
+            return director ? FindService<T>(director->GetServiceSupplier()) : nullptr;
+        }
+        template <class T>
+        T* SceneFactory() const
+        {
+            LocalDirector* director = m_localDirector.Get();
+            return director ? director->GetFactory<T>() : nullptr;
+        }
 
         Platform::Handle<LocalDirector> m_localDirector;
         bool m_disposed = false;

@@ -32,13 +32,13 @@ namespace CoreFramework
             return nullptr;
         }
 
-        // The service, or null without a warning: for the services a caller
-        // can do without (those a build switch leaves out).
+        // The service, or null without a message: for the services a caller
+        // can do without (those a build switch or a test leaves out), and for
+        // the code that may run before the global director or after it.
         template <class T>
         static T* FindService()
         {
-            GlobalDirector* instance = GetInstance();
-            return instance ? CoreFramework::FindService<T>(instance->GetServiceSupplier()) : nullptr;
+            return HasInstance() ? CoreFramework::FindService<T>(s_instance->GetServiceSupplier()) : nullptr;
         }
 
         template <class T>

@@ -148,6 +148,13 @@ namespace CoreFramework
         SetPending(currency.m_currencyID, currency.m_value);
     }
 
+    void BankService::RemovePending(const CurrencyItem& currency)
+    {
+        const int32_t pending = GetPendingBalance(currency.m_currencyID);
+        if (pending <= 0 || currency.m_value <= 0) return;
+        SetPending(currency.m_currencyID, static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(pending) - currency.m_value)));
+    }
+
     void BankService::FlushPendingCurrencies()
     {
         // A copy: listeners may add pending amounts while being told.

@@ -74,6 +74,10 @@ namespace CoreFramework
         // Tells the listeners the virtual balance before and after.
         void SetPending(const std::string& currencyID, int32_t amount);
         void SetPending(const CurrencyItem& currency);
+        // Lowers the currency's pending amount by the item's value, never
+        // below 0: one flight's landing shows its own amount, while other
+        // rewards still held back stay held.
+        void RemovePending(const CurrencyItem& currency);
         // Clears every positive pending amount; zero and negative ones stay.
         void FlushPendingCurrencies();
 

@@ -44,9 +44,7 @@ namespace Murro
 
     void CeremonyLocalDirector::OnRegisteringLocalServices()
     {
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void CeremonyLocalDirector::StartInitialisedState()
@@ -59,9 +57,7 @@ namespace Murro
             if (!texts || texts->IsLoaded()) director->OnSceneStarted();
             else texts->OnLanguageChanged.Add(director, &CeremonyLocalDirector::OnSceneStarted);
         };
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global)) connection->CallWhenConnected(start);
+        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
         else start();
     }
 

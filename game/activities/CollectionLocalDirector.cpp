@@ -13,14 +13,6 @@
 
 namespace Murro
 {
-    namespace
-    {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-    }
-
     CollectionLocalDirector::CollectionLocalDirector() = default;
     CollectionLocalDirector::~CollectionLocalDirector() = default;
 
@@ -36,7 +28,7 @@ namespace Murro
 
     void CollectionLocalDirector::OnRegisteringLocalServices()
     {
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void CollectionLocalDirector::StartInitialisedState()
@@ -49,7 +41,7 @@ namespace Murro
             if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
             texts->OnLanguageChanged.Add(director, &CollectionLocalDirector::OnSceneStarted);
         };
-        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices())) connection->CallWhenConnected(start);
+        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
         else start();
     }
 

@@ -32,14 +32,6 @@
 
 namespace Murro
 {
-    namespace
-    {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-    }
-
     DrillLocalDirector::DrillLocalDirector() = default;
     DrillLocalDirector::~DrillLocalDirector() = default;
 
@@ -64,8 +56,8 @@ namespace Murro
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
-        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices());
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
+        m_connectionService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void DrillLocalDirector::StartInitialisedState()
@@ -89,7 +81,7 @@ namespace Murro
         if (!definition->m_drillData || definition->m_drillData->m_tokenTable.empty()) return "its drilling table has no species";
         if (!Platform::Resources::HasTemplate(CoreFramework::StringFormat::Format(WildernessPrefabs::k_templatePath, definition->m_id)))
             return "it has no wilderness";
-        auto* settings = CoreFramework::FindService<GameSettingsService>(GlobalServices());
+        auto* settings = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
         if (!settings || settings->DrillingTeams().empty()) return "there are no drilling teams";
         for (const DrillTeamData& team : settings->DrillingTeams())
             if (team.m_itemAmount < 1) return "team " + std::to_string(team.m_id) + " draws no samples";
@@ -102,14 +94,14 @@ namespace Murro
         if (m_started) return;
         m_started = true;
 
-        auto* categories = CoreFramework::FindService<CategoryService>(GlobalServices());
+        auto* categories = CoreFramework::GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<CategoryData> definition = categories && !s_categoryID.empty() ? categories->GetCategoryData(s_categoryID) : nullptr;
         if (const std::string refusal = RefusalOf(definition); !refusal.empty())
         {
             const char* exit = definition ? DazudodarUvevoro::SceneIdentifiers::k_enclosure : DazudodarUvevoro::SceneIdentifiers::k_mainMenu;
             Platform::Log::Warning("Drilling site: \"" + s_categoryID + "\" refused (" + refusal + "), back to " + exit);
             if (definition) EnclosureLocalDirector::s_categoryID = definition->m_id;
-            if (auto* scenes = CoreFramework::FindService<CoreFramework::SceneService>(GlobalServices())) scenes->SwitchToScene(exit);
+            if (auto* scenes = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>()) scenes->SwitchToScene(exit);
             return;
         }
 

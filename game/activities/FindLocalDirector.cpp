@@ -36,9 +36,7 @@ namespace Murro
 
     void FindLocalDirector::OnRegisteringLocalServices()
     {
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void FindLocalDirector::StartInitialisedState()
@@ -51,9 +49,7 @@ namespace Murro
             if (!texts || texts->IsLoaded()) director->OnSceneStarted();
             else texts->OnLanguageChanged.Add(director, &FindLocalDirector::OnSceneStarted);
         };
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global)) connection->CallWhenConnected(start);
+        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
         else start();
     }
 

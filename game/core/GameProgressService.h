@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/data/CompactListInt.h"
+#include "framework/data/CurrencyItem.h"
 #include "framework/data/HexListInt.h"
 #include "framework/util/OrderedDictionary.h"
 #include "game/meta/ChallengeModel.h"
@@ -8,12 +9,14 @@
 #include "game/model/BeekeepingModel.h"
 #include "game/model/CategoryModel.h"
 #include "game/model/PettingModel.h"
+#include "game/model/RecordNotes.h"
 #include "game/model/StatsModel.h"
 #include "overlay/core/PlayerProgressionService.h"
 #include "platform/core/DateTime.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,15 +31,18 @@ namespace Murro
     class AnimalService;
     class CategoryData;
     class CategoryService;
+    class GameSettingsService;
     class TutorialService;
 
     // The park's whole saved progress, in the online core's progression
     // record ("Progression"): every species' counters, every unlocked
     // enclosure, the owned unlocks and banners, the statistics, the hive, the
-    // petting zoo, the stories, quests and challenges, and the daily-reward
-    // and offer state. Read once per run after the connection flow; every
-    // change is followed by RequestSave, and the base writes the whole record
-    // at most once per frame, never before the record has been read.
+    // petting zoo with its pet counters, the stories, quests and challenges,
+    // the daily-reward and offer state, the store purchases granted and a
+    // field trip paid for and not over yet. Read once per run after the
+    // connection flow; every change is followed by RequestSave, and the base
+    // writes the whole record at most once per frame, never before the
+    // record has been read.
     //
     // The statistics, hive and petting models are never replaced: a reader
     // that took one of them before the record arrived holds the very object
@@ -45,6 +51,12 @@ namespace Murro
     // Record keys naming no definition (an enclosure or species this build
     // does not know) are carried as they were read and written back
     // unchanged, so a record written by a newer build loses nothing here.
+    //
+    // Every value is read within the park's own bounds: the counts of a
+    // species within its enclosure's, the buildings' levels within the
+    // tuning's price lists, the hive within the hive rules', and so on.
+    // What had to change is noted (ReadNotes) and logged as warnings; a
+    // park given to a new player must need no note (WhyNotARecord).
     //
     // Main thread only.
     class GameProgressService : public DazudodarUvevoro::PlayerProgressionService
@@ -92,6 +104,14 @@ namespace Murro
         static constexpr const char* k_keyAnimals = "Animals";
         // The main story's progress as records before the stories kept it.
         static constexpr const char* k_keyLegacyStory = "PS";
+        // The store transactions granted into this park (IAPService).
+        static constexpr const char* k_keyPurchases = "IAP";
+        // The petting zoo's pet counters: {petting-animal id: {"A", "D"}}.
+        static constexpr const char* k_keyPettingCounters = "PA";
+        // A field trip paid for and not over yet: {"E": enclosure id, "P": [paid items]}.
+        static constexpr const char* k_keyOpenTrip = "TR";
+        static constexpr const char* k_keyTripEnclosure = "E";
+        static constexpr const char* k_keyTripPaid = "P";
         // What a new park's first enclosure holds.
         static constexpr int32_t k_newParkCoins = 500;
         static constexpr int32_t k_newParkDroppings = 2;
@@ -109,10 +129,13 @@ namespace Murro
         void MarkUnlocksChanged() { ++m_unlocksRevision; }
         uint64_t UnlocksRevision() const { return m_unlocksRevision; }
 
-        // Why the text's object is no progress record this reader can read
-        // (a member of the wrong kind, an enclosure or species entry its
-        // model cannot read); empty when it is one. Needs no director.
+        // Why the text's object is no progress record of this park (a member
+        // of the wrong kind, an entry naming no definition, a value outside
+        // the rules' bounds, named by its member); empty when it is one.
+        // Reads the packaged definitions and the built-in tuning; needs no director.
         static std::string WhyNotARecord(const CoreFramework::Json::JsonDictionary& record);
+        // What the last read of a record had to change or leave out.
+        const RecordNotes& ReadNotes() const { return m_readNotes; }
 
         // The starter pack is owned, and its offer has no end any more.
         void SetStarterPackPurchased();
@@ -167,6 +190,22 @@ namespace Murro
         CoreFramework::HexListInt m_questsDone;
         // Carried in the record; no rule reads or sets it.
         bool m_christmasClaimed = false;
+        // Ids of the store transactions granted into this park, oldest first.
+        // They live with what the grants gave, so that a grant and the record
+        // that it was made are one write.
+        std::vector<std::string> m_grantedPurchases;
+        // The petting zoo's counter of each petting animal, in the form of the
+        // petting scene's record; with the park, so that a pet's count and its
+        // coins are one write.
+        CoreFramework::Json::JsonDictionary m_pettingCounters;
+        // A field trip whose price is paid while the trip is not over: what
+        // was paid for it (the trip, its extra lives, boosters, restarts).
+        struct OpenTrip
+        {
+            std::string m_enclosureID;
+            std::vector<CoreFramework::CurrencyItem> m_paid;
+        };
+        std::optional<OpenTrip> m_openTrip;
 
     protected:
         Dictionary SerializeInternal() const override;
@@ -189,16 +228,27 @@ namespace Murro
         // A record without any enclosure becomes a new park: the first
         // enclosure built, with coins, droppings and one tired adult.
         void AddDefaultValues();
+        // The definitions' loaders, when the game data has them.
+        template <class Loader>
+        Loader* FindLoader() const;
+        // The enclosure that lists the species form; null when none does.
+        std::shared_ptr<CategoryData> EnclosureOf(const std::string& animalID) const;
+        AnimalSpeciesModel::Limits SpeciesLimits(const AnimalData& species) const;
+        CategoryModel::Limits EnclosureLimits(const CategoryData& enclosure) const;
+        // Enclosures holding more adults or babies than they may, as read.
+        void NoteCrowdedEnclosures();
 
         CoreFramework::MetadataService* m_metadataService = nullptr;
         AnimalService* m_animalService = nullptr;
         CategoryService* m_categoryService = nullptr;
         TutorialService* m_tutorialService = nullptr;
+        GameSettingsService* m_settingsService = nullptr;
         StatsModel m_statsModel;
         BeekeepingModel m_beekeepingModel;
         PettingModel m_pettingModel;
         CoreFramework::Json::JsonDictionary m_unknownCategories;
         CoreFramework::Json::JsonDictionary m_unknownAnimals;
         uint64_t m_unlocksRevision = 0;
+        RecordNotes m_readNotes;
     };
 }

@@ -106,10 +106,7 @@ namespace Murro
 
     bool GameTextIdentifiers::HasAnimalText(const std::string& key)
     {
-        using CoreFramework::GlobalDirector;
-        if (!GlobalDirector::HasInstance()) return false;
-        CoreFramework::ServiceSupplier* services = GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services || !services->HasService<DazudodarUvevoro::LocalisationService>()) return false;
-        return services->GetService<DazudodarUvevoro::LocalisationService>()->HasText(k_categoryAnimals, key);
+        auto* texts = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
+        return texts && texts->HasText(k_categoryAnimals, key);
     }
 }

@@ -43,15 +43,10 @@ namespace Murro
 
     namespace
     {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-
         template <class T>
         T* Find()
         {
-            return CoreFramework::FindService<T>(GlobalServices());
+            return CoreFramework::GlobalDirector::FindService<T>();
         }
     }
 

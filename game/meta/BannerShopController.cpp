@@ -36,11 +36,6 @@ namespace Murro
 
     namespace
     {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-
         bool IsOwned(const GameProgressService* progress, int32_t index)
         {
             return progress && std::find(progress->m_banners.begin(), progress->m_banners.end(), index) != progress->m_banners.end();
@@ -53,10 +48,9 @@ namespace Murro
         m_bannerID = BannerShopLocalDirector::s_bannerID;
         m_bannerItemID = BannerShopLocalDirector::s_bannerItemID;
         m_bannerService = BannerShopLocalDirector::s_bannerService;
-        CoreFramework::ServiceSupplier* services = GlobalServices();
-        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
-        m_progressService = CoreFramework::FindService<GameProgressService>(services);
-        m_transactionService = CoreFramework::FindService<GameTransactionService>(services);
+        m_metricsService = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_progressService = GlobalDirector::FindService<GameProgressService>();
+        m_transactionService = GlobalDirector::FindService<GameTransactionService>();
         if (!m_bannerService) Platform::Log::Warning("Banner shop: opened without the park map's poles; nothing to choose from");
     }
 
@@ -189,11 +183,10 @@ namespace Murro
 
     bool BannerShopController::RefundIfOwned(const BannerData& bannerData)
     {
-        CoreFramework::ServiceSupplier* services = GlobalServices();
-        if (!IsOwned(CoreFramework::FindService<GameProgressService>(services), bannerData.m_index)) return false;
+        if (!IsOwned(GlobalDirector::FindService<GameProgressService>(), bannerData.m_index)) return false;
         // Owned meanwhile (a pack, a gift, while the player was in the shop): not bought twice.
         Platform::Log::Warning("Banner shop: " + bannerData.m_id + " was owned when its payment came; the payment goes back");
-        if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->Deposit(bannerData.m_cost);
+        if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->Deposit(bannerData.m_cost);
         return true;
     }
 
@@ -216,13 +209,12 @@ namespace Murro
 
     void BannerShopController::KeepPaidBanner(const BannerData& bannerData)
     {
-        CoreFramework::ServiceSupplier* services = GlobalServices();
-        if (auto* progress = CoreFramework::FindService<GameProgressService>(services); progress && !IsOwned(progress, bannerData.m_index))
+        if (auto* progress = GlobalDirector::FindService<GameProgressService>(); progress && !IsOwned(progress, bannerData.m_index))
         {
             progress->m_banners.push_back(bannerData.m_index);
             progress->RequestSave();
         }
-        if (auto* metrics = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services))
+        if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
             metrics->LogEvent(k_eventBannerBought, DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, bannerData.m_id);
         Platform::Log::Info("Banner shop: " + bannerData.m_id + " paid after the shop had closed; it is owned, the pole keeps its banner");
     }

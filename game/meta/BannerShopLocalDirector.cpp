@@ -12,14 +12,6 @@
 
 namespace Murro
 {
-    namespace
-    {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-    }
-
     BannerShopLocalDirector::BannerShopLocalDirector() = default;
     BannerShopLocalDirector::~BannerShopLocalDirector() = default;
 
@@ -42,7 +34,7 @@ namespace Murro
 
     void BannerShopLocalDirector::OnRegisteringLocalServices()
     {
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void BannerShopLocalDirector::StartInitialisedState()
@@ -55,7 +47,7 @@ namespace Murro
             if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
             texts->OnLanguageChanged.Add(director, &BannerShopLocalDirector::OnSceneStarted);
         };
-        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices())) connection->CallWhenConnected(start);
+        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
         else start();
     }
 

@@ -21,6 +21,7 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace Murro
@@ -162,7 +163,8 @@ namespace Murro
         {
             if (challenge.m_type != type || !challenge.IsActive()) continue;
             ChallengeModel& model = m_gameProgressService->m_challenges[challenge.m_id];
-            model.m_progress += amount;
+            // A sum past the largest count stays there rather than wrapping to a negative one.
+            model.m_progress = static_cast<int32_t>(std::clamp<int64_t>(int64_t{model.m_progress} + amount, 0, INT32_MAX));
             m_gameProgressService->RequestSave();
             for (size_t i = 0; i < challenge.m_objectives.size(); ++i)
             {
@@ -249,16 +251,15 @@ namespace Murro
         const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2.0f, static_cast<float>(Platform::Screen::Height()) / 2.0f, 0.0f);
         std::weak_ptr<int> alive = m_alive;
         const std::string id = challenge.m_id;
-        // A reward of 0 or less banks nothing and still counts as claimed.
+        // Claimed in the frame the reward is banked, so that the record and
+        // the balance reach the disk in one write. A reward of 0 or less
+        // banks nothing and still counts as claimed.
+        model->m_claimed.push_back(index);
+        std::sort(model->m_claimed.begin(), model->m_claimed.end());
+        if (m_gameProgressService) m_gameProgressService->RequestSave();
         TopPanelView::BankRewardScreen(challenge.m_objectives[static_cast<size_t>(index)].m_reward, centre, [this, alive, id, index, callback] {
             if (alive.expired()) return;
             m_claiming.erase({id, index});
-            if (ChallengeModel* claimed = GetChallengeModel(id); claimed && !Contains(claimed->m_claimed, index))
-            {
-                claimed->m_claimed.push_back(index);
-                std::sort(claimed->m_claimed.begin(), claimed->m_claimed.end());
-            }
-            if (m_gameProgressService) m_gameProgressService->RequestSave();
             if (m_metricsService)
                 m_metricsService->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_challengeClaimed,
                                            {{DazudodarUvevoro::MetricsIdentifiers::k_keyItemID, id},

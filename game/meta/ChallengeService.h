@@ -74,10 +74,10 @@ namespace Murro
         // The challenge the park shows: an ended one whose progress is still
         // kept wins at once; otherwise the last running one; null without any.
         const ChallengeData* GetCurrentChallenge() const;
-        // Flies the objective's reward from the screen's centre to the top
-        // panel; once it is banked the objective is claimed, saved and
-        // reported, then the callback. False, and nothing done, for an index
-        // beyond the objectives, one claimed or one already flying.
+        // Banks the objective's reward and claims the objective in one write,
+        // then flies the reward from the screen's centre to the top panel;
+        // once it has landed the claim is reported, then the callback. False,
+        // and nothing done, for an index beyond the objectives or one claimed.
         bool ClaimReward(const ChallengeData& challenge, int32_t index, Platform::Action callback);
         // Drops the challenge's progress and cancels its own reminders; the
         // banners showing it hide. Nothing without saved progress.

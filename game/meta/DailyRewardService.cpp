@@ -124,8 +124,9 @@ namespace Murro
 
         auto* popup = m_popupService ? m_popupService->QueuePopup<DailyRewardView>(DailyRewardView::k_popupID, true) : nullptr;
         std::weak_ptr<int> alive = m_alive;
-        // Banked, the ladder moves on.
-        auto banked = [this, alive, callback] {
+        // The ladder moves on in the frame the reward is banked, so that
+        // both reach the disk in one write; the callback waits for the landing.
+        auto take = [this, alive, callback, today](Platform::Vector3 from) {
             if (alive.expired()) return;
             if (m_progressService)
             {
@@ -133,19 +134,21 @@ namespace Murro
                 m_progressService->m_dailyRewardDate = Platform::Time::Now();
                 m_progressService->RequestSave();
             }
-            if (callback) callback();
+            TopPanelView::BankRewardScreen(today, from, [alive, callback] {
+                if (!alive.expired() && callback) callback();
+            });
         };
         if (!popup)
         {
             // No popup to show it in: the reward must not be lost.
-            TopPanelView::BankRewardScreen(today, {}, banked);
+            take({});
             return;
         }
         Platform::Log::Info("Daily reward: day " + std::to_string(day + 1) + ", " + std::to_string(today.m_value) + " " + today.m_currencyID);
         popup->SetCurrentDay(day);
         popup->SetRewards(rewards);
-        popup->OnPopupDismissed.Add([today, banked](CoreFramework::PopupView* view) {
-            TopPanelView::BankRewardScreen(today, view ? view->GetGameObject().GetTransform().Position() : Platform::Vector3(), banked);
+        popup->OnPopupDismissed.Add([take](CoreFramework::PopupView* view) {
+            take(view ? view->GetGameObject().GetTransform().Position() : Platform::Vector3());
         });
     }
 }

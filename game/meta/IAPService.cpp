@@ -14,6 +14,8 @@
 #include "overlay/core/LocalSaveService.h"
 #include "overlay/core/LoginService.h"
 #include "overlay/core/PlayFabExtension.h"
+#include "overlay/core/ServerDataService.h"
+#include "overlay/core/UserBankService.h"
 #include "overlay/social/LocalNotificationService.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/backend/Backend.h"
@@ -79,6 +81,8 @@ namespace Murro
         m_localSaveService = CoreFramework::FindService<DazudodarUvevoro::LocalSaveService>(services);
         m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
         m_notificationService = CoreFramework::FindService<DazudodarUvevoro::LocalNotificationService>(services);
+        m_serverDataService = CoreFramework::FindService<DazudodarUvevoro::ServerDataService>(services);
+        m_userBankService = CoreFramework::FindService<DazudodarUvevoro::UserBankService>(services);
 
         m_products = ReadCatalogue();
         QueryStore();
@@ -122,15 +126,57 @@ namespace Murro
 
     void IAPService::ServiceUpdate()
     {
-        if (m_connected && !m_handlerSet && (!m_progressService || m_progressService->IsLoaded())) SetHandler();
+        if (m_connected && !m_handlerSet && IsParkRead()) SetHandler();
+        FinishWritten();
         if (Platform::Store::IsInstalled()) Platform::Store::Instance().Poll();
+    }
+
+    void IAPService::FinishWhenWritten(const std::string& transactionID)
+    {
+        auto waiting = std::find_if(m_unfinished.begin(), m_unfinished.end(), [&](const Unfinished& entry) { return entry.m_id == transactionID; });
+        if (waiting == m_unfinished.end()) m_unfinished.push_back({transactionID});
+        FinishWritten();
+    }
+
+    void IAPService::FinishWritten()
+    {
+        if (m_unfinished.empty()) return;
+        // Without the player's data store (tests of the shop alone) nothing waits.
+        if (!m_serverDataService)
+        {
+            for (const Unfinished& entry : m_unfinished) Platform::Store::Instance().FinishTransaction(entry.m_id);
+            m_unfinished.clear();
+            return;
+        }
+        // The grant is in the player's data once the bank and the record have
+        // handed their writes over; the write that holds both is the newest then.
+        const bool handedOver = (!m_progressService || !m_progressService->IsSaveRequested()) && (!m_userBankService || !m_userBankService->IsUpdateRequested());
+        DazudodarUvevoro::DataContainer& container = m_serverDataService->UserContainer();
+        std::erase_if(m_unfinished, [&](Unfinished& entry) {
+            if (!entry.m_handedOver)
+            {
+                if (!handedOver) return false;
+                // 0 when nothing was written in this run: the grant came from the disk.
+                entry.m_write = container.LastWrite();
+                entry.m_handedOver = true;
+            }
+            if (!m_serverDataService->IsUserWriteOnDisk(entry.m_write)) return false;
+            Platform::Store::Instance().FinishTransaction(entry.m_id);
+            return true;
+        });
     }
 
     void IAPService::OnConnected()
     {
         // Granted into the player's loaded park, never into one about to be read.
         m_connected = true;
-        if (!m_progressService || m_progressService->IsLoaded()) SetHandler();
+        if (IsParkRead()) SetHandler();
+    }
+
+    bool IAPService::IsParkRead() const
+    {
+        // A deposit made before the bank's record is read would be replaced by the stored balances.
+        return (!m_progressService || m_progressService->IsLoaded()) && (!m_userBankService || m_userBankService->IsRecordRead());
     }
 
     void IAPService::SetHandler()
@@ -222,7 +268,7 @@ namespace Murro
         {
             // Granted before the store heard it was finished.
             m_validating.erase(transaction.transactionId);
-            Platform::Store::Instance().FinishTransaction(transaction.transactionId);
+            FinishWhenWritten(transaction.transactionId);
             Answer(transaction.productId, PurchaseResult::Failed, {});
             return;
         }
@@ -235,8 +281,9 @@ namespace Murro
         JsonDictionary argument = JsonWrapper::CreateJsonDictionary();
         argument.Set("receipt", JsonValue(transaction.receipt));
         argument.Set("productId", JsonValue(transaction.productId));
-        // No call id: a transaction's receipt is accepted once, however it is
-        // asked, so a replay from another device of the player grants nothing.
+        // No call id: a transaction's receipt is accepted once, and asked
+        // again by its buyer the back-end says it accepted it before; the
+        // player's record tells whether its grant was made.
         auto reply = backend.ExecuteFunction(k_functionValidateReceipt, JsonWrapper::Serialize(JsonValue(std::move(argument))), true);
         using Reply = Platform::BackendReply<Platform::BackendFunctionResult>;
         std::function<void(const Reply&)> then = [this, transaction](const Reply& done) {
@@ -256,17 +303,27 @@ namespace Murro
             Answer(transaction.productId, PurchaseResult::Failed, {});
             return;
         }
-        if (!accepted || WasGranted(transaction.transactionId))
+        if (!accepted)
         {
             Platform::Log::Warning("IAPService: the receipt of " + transaction.transactionId + " was refused; nothing is granted");
             Platform::Store::Instance().FinishTransaction(transaction.transactionId);
             Answer(transaction.productId, PurchaseResult::Refused, {});
             return;
         }
+        if (WasGranted(transaction.transactionId))
+        {
+            Platform::Log::Info("IAPService: " + transaction.transactionId + " was granted before; it is finished");
+            FinishWhenWritten(transaction.transactionId);
+            Answer(transaction.productId, PurchaseResult::Failed, {});
+            return;
+        }
         const bool buyerWaits = transaction.productId == m_purchasing && !transaction.redelivered;
+        // The grant and its id go into the player's data in this frame, one
+        // write; the store hears the transaction is finished only once that
+        // write is on the device's disk, so a game closed before delivers it again.
         std::vector<CurrencyItem> rewards = Grant(transaction.productId, buyerWaits);
         MarkGranted(transaction.transactionId);
-        Platform::Store::Instance().FinishTransaction(transaction.transactionId);
+        FinishWhenWritten(transaction.transactionId);
         OnGranted.Invoke(transaction.productId);
         if (buyerWaits) Answer(transaction.productId, PurchaseResult::Granted, rewards);
     }
@@ -322,6 +379,12 @@ namespace Murro
     bool IAPService::WasGranted(const std::string& transactionID) const
     {
         if (m_granted.count(transactionID)) return true;
+        if (m_progressService)
+        {
+            const auto& granted = m_progressService->m_grantedPurchases;
+            if (std::find(granted.begin(), granted.end(), transactionID) != granted.end()) return true;
+        }
+        // What an earlier build kept on the device alone.
         if (!m_localSaveService) return false;
         const JsonValue stored = m_localSaveService->LoadData(k_keyGranted);
         const JsonArray* granted = stored.TryArray();
@@ -334,11 +397,10 @@ namespace Murro
     void IAPService::MarkGranted(const std::string& transactionID)
     {
         m_granted.insert(transactionID);
-        if (!m_localSaveService) return;
-        JsonValue stored = m_localSaveService->LoadData(k_keyGranted);
-        JsonArray ids = stored.TryArray() ? *stored.TryArray() : JsonWrapper::CreateJsonArray(0);
-        ids.push_back(JsonValue(transactionID));
-        while (ids.size() > k_maxGrantedKept) ids.erase(ids.begin());
-        m_localSaveService->SaveData(k_keyGranted, JsonValue(std::move(ids)));
+        if (!m_progressService) return;
+        auto& granted = m_progressService->m_grantedPurchases;
+        granted.push_back(transactionID);
+        if (granted.size() > k_maxGrantedKept) granted.erase(granted.begin(), granted.end() - static_cast<std::ptrdiff_t>(k_maxGrantedKept));
+        m_progressService->RequestSave();
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/store/Store.h"
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,8 @@ namespace DazudodarUvevoro
     class LocalSaveService;
     class LoginService;
     class MetricsService;
+    class ServerDataService;
+    class UserBankService;
 }
 
 namespace Murro
@@ -51,11 +54,14 @@ namespace Murro
     // the store has answered its product query, and holds the products the
     // store sells. A purchase goes to the store; an approved one is granted
     // only after the back-end has accepted its receipt (k_functionValidateReceipt),
-    // once per transaction id, and is then finished. A cancelled, failed or
+    // once per transaction id: the id is kept in the progress record with
+    // what the grant gave (one write), and the transaction is finished only
+    // once that write is on the device's disk. A cancelled, failed or
     // refused purchase grants nothing. Transactions of an earlier run that
-    // were never finished arrive again once connected and are granted then.
-    // A transaction the back-end could not be reached for stays unfinished
-    // and is tried again at the next start.
+    // were never finished arrive again once connected: the back-end accepts
+    // its buyer's receipt again, and it is granted unless the record holds
+    // its id. A transaction the back-end could not be reached for stays
+    // unfinished and is tried again at the next start.
     //
     // What a grant does: the product's currencies are deposited (and held
     // back as pending from the counters when the buyer flies them), packs are
@@ -69,7 +75,8 @@ namespace Murro
 
         static constexpr const char* k_catalogueResource = "Metadata/Shop";
         static constexpr const char* k_functionValidateReceipt = "validateReceipt";
-        // Transaction ids granted on this device, in the local records.
+        // Transaction ids an earlier build granted, in the device's local
+        // records; still read, never written.
         static constexpr const char* k_keyGranted = "IAPGranted";
         static constexpr const char* k_productBooster = "Booster";
         static constexpr const char* k_productMythical = "Mythical";
@@ -121,6 +128,8 @@ namespace Murro
 
     private:
         void OnConnected();
+        // The progress record and the bank's balances are read: grants may go in.
+        bool IsParkRead() const;
         void SetHandler();
         void QueryStore();
         void OnProducts(const std::vector<Platform::StoreProduct>& products);
@@ -131,6 +140,10 @@ namespace Murro
         void Answer(const std::string& productID, PurchaseResult result, const std::vector<CoreFramework::CurrencyItem>& rewards);
         bool WasGranted(const std::string& transactionID) const;
         void MarkGranted(const std::string& transactionID);
+        // The store hears the transaction is finished once the player's data
+        // holding its grant is on the device's disk.
+        void FinishWhenWritten(const std::string& transactionID);
+        void FinishWritten();
 
         CoreFramework::BankService* m_bankService = nullptr;
         GameProgressService* m_progressService = nullptr;
@@ -140,6 +153,8 @@ namespace Murro
         DazudodarUvevoro::LocalSaveService* m_localSaveService = nullptr;
         DazudodarUvevoro::MetricsService* m_metricsService = nullptr;
         DazudodarUvevoro::LocalNotificationService* m_notificationService = nullptr;
+        DazudodarUvevoro::ServerDataService* m_serverDataService = nullptr;
+        DazudodarUvevoro::UserBankService* m_userBankService = nullptr;
 
         std::vector<ShopProduct> m_products;
         bool m_available = false;
@@ -152,8 +167,17 @@ namespace Murro
         PurchaseCallback m_purchaseCallback;
         // Transactions being validated now: each is looked at once at a time.
         std::set<std::string> m_validating;
-        // Granted here when there are no local records.
+        // Granted in this run.
         std::set<std::string> m_granted;
+        // Granted, waiting for their write: the player-data write that holds
+        // the grant, known once the bank and the record have handed theirs over.
+        struct Unfinished
+        {
+            std::string m_id;
+            bool m_handedOver = false;
+            uint64_t m_write = 0;
+        };
+        std::vector<Unfinished> m_unfinished;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

@@ -72,11 +72,6 @@ namespace Murro
         }
     }
 
-    ServiceSupplier* MessageAdminHandler::GlobalServices()
-    {
-        return GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-    }
-
     bool MessageAdminHandler::HasBody(const JsonDictionary& message)
     {
         const std::string* body = message.Get(UserMessageIdentifiers::k_defaultBody).TryString();
@@ -122,13 +117,12 @@ namespace Murro
 
     void MessageAdminHandler::LookUpServices()
     {
-        ServiceSupplier* services = GlobalServices();
-        m_packService = FindService<PackService>(services);
-        m_animalService = FindService<AnimalService>(services);
-        m_pettingService = FindService<PettingService>(services);
-        m_categoryService = FindService<CategoryService>(services);
-        m_beekeepingService = FindService<BeekeepingService>(services);
-        m_progressService = dynamic_cast<GameProgressService*>(FindService<DazudodarUvevoro::PlayerProgressionService>(services));
+        m_packService = GlobalDirector::FindService<PackService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_pettingService = GlobalDirector::FindService<PettingService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_beekeepingService = GlobalDirector::FindService<BeekeepingService>();
+        m_progressService = dynamic_cast<GameProgressService*>(GlobalDirector::FindService<DazudodarUvevoro::PlayerProgressionService>());
     }
 
     void MessageAdminHandler::DisplayMessage(const JsonDictionary& message, Platform::Action callback)
@@ -148,9 +142,8 @@ namespace Murro
 
     void MessageAdminHandler::Apply(const JsonDictionary& message)
     {
-        ServiceSupplier* services = GlobalServices();
         if (const JsonValue* vehicles = message.Find(k_vehicles))
-            if (auto* unlocks = FindService<UnlockableService>(services))
+            if (auto* unlocks = GlobalDirector::FindService<UnlockableService>())
                 for (const std::string& id : Texts(*vehicles)) unlocks->SetUnlocked(id);
         if (const JsonValue* enclosures = message.Find(k_enclosures)) FastTrackPlayer(Texts(*enclosures));
         if (const JsonValue* packs = message.Find(k_packs); packs && m_packService)
@@ -179,7 +172,7 @@ namespace Murro
         if (const JsonValue* petting = message.Find(k_petting); petting && m_pettingService)
             for (size_t i = 0; i < Texts(*petting).size() && m_pettingService->ChooseNextAnimal(); ++i) m_pettingService->UnlockAnimal();
         if (const JsonDictionary* currencies = message.Get(UserMessageIdentifiers::k_keyCurrencies).TryObject())
-            if (auto* bank = FindService<BankService>(services))
+            if (auto* bank = GlobalDirector::FindService<BankService>())
                 // A balance is never below 0: a negative amount empties the currency.
                 for (const auto& [currencyID, amount] : *currencies) bank->SetBalance(currencyID, std::max(0, Amount(amount)));
     }

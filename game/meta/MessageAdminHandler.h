@@ -58,8 +58,6 @@ namespace Murro
         static bool IsCurrencyObject(const CoreFramework::Json::JsonValue& value);
         // The body as shown: its text in the first category that has it, else as written.
         static std::string Body(const CoreFramework::Json::JsonDictionary& message);
-        // The global director's services; null before it exists.
-        static CoreFramework::ServiceSupplier* GlobalServices();
 
     private:
         void LookUpServices();

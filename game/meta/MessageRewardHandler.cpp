@@ -33,11 +33,9 @@ namespace Murro
 
     namespace
     {
-        ServiceSupplier* GlobalServices() { return MessageAdminHandler::GlobalServices(); }
-
         GameProgressService* Progress()
         {
-            return dynamic_cast<GameProgressService*>(FindService<DazudodarUvevoro::PlayerProgressionService>(GlobalServices()));
+            return dynamic_cast<GameProgressService*>(GlobalDirector::FindService<DazudodarUvevoro::PlayerProgressionService>());
         }
 
         // "Reward": {"CurrencyID": a text that is not empty, "Value": a whole amount}.
@@ -84,7 +82,7 @@ namespace Murro
     {
         if (reward.m_currencyID == k_banner)
         {
-            auto* metadata = FindService<MetadataService>(GlobalServices());
+            auto* metadata = GlobalDirector::FindService<MetadataService>();
             auto* banners = metadata ? dynamic_cast<BannerDataLoader*>(metadata->GetLoader<BannerData>()) : nullptr;
             std::shared_ptr<BannerData> banner = banners ? banners->GetItem(reward.m_value) : nullptr;
             if (!banner)
@@ -100,7 +98,7 @@ namespace Murro
                 progress->m_banners.push_back(reward.m_value);
                 progress->RequestSave();
             }
-            auto* popups = FindService<PopupService>(GlobalServices());
+            auto* popups = GlobalDirector::FindService<PopupService>();
             auto* popup = popups ? popups->QueuePopup<PopupCustomInfo>(PopupIdentifiers::k_gameInfoImage, true) : nullptr;
             if (!popup)
             {
@@ -127,10 +125,10 @@ namespace Murro
             });
             return;
         }
-        auto* rewards = FindService<RewardService>(GlobalServices());
+        auto* rewards = GlobalDirector::FindService<RewardService>();
         if (!rewards)
         {
-            if (auto* bank = FindService<BankService>(GlobalServices())) bank->Deposit(reward);
+            if (auto* bank = GlobalDirector::FindService<BankService>()) bank->Deposit(reward);
             callback();
             return;
         }
@@ -145,7 +143,7 @@ namespace Murro
     {
         const JsonDictionary granted = currencies;
         ShowInformation("", body, [granted, callback] {
-            auto* bank = FindService<BankService>(GlobalServices());
+            auto* bank = GlobalDirector::FindService<BankService>();
             const float width = static_cast<float>(Platform::Screen::Width());
             Platform::Vector2 position = ScreenUtils::k_center();
             float factor = k_burstFactor;

@@ -289,9 +289,18 @@ namespace Murro
             TopPanelView::BankRewardScreen(reward, {});
             return;
         }
+        // The find is over: banked now, held back from the counters until
+        // the popup's flight lands, so that a game closed meanwhile keeps it.
+        if (m_bankService && reward.m_value > 0)
+        {
+            m_bankService->Deposit(reward);
+            m_bankService->AddPending(reward);
+        }
         popup->SetBodyText(LocalisationExtension::LocaliseGame(bodyKey, GameTextIdentifiers::LocaliseReward(reward)));
         popup->OnPopupDismissed.Add([reward](CoreFramework::PopupView* view) {
-            TopPanelView::BankRewardScreen(reward, view ? view->GetGameObject().GetTransform().Position() : Platform::Vector3{});
+            TopPanelView::SpawnRewardScreen(reward, view ? view->GetGameObject().GetTransform().Position() : Platform::Vector3{}, [reward] {
+                if (auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>()) bank->RemovePending(reward);
+            });
         });
     }
 }

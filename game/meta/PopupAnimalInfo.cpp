@@ -34,14 +34,6 @@ namespace Murro
         constexpr Platform::Color k_confirmColour{0.27f, 0.63f, 0.31f, 1};
         constexpr Platform::Color k_collectionColour{0.2f, 0.45f, 0.7f, 1};
 
-        template <class T>
-        T* OptionalService()
-        {
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         std::string TextOf(const Platform::Handle<Platform::UI::Label>& label)
         {
             Platform::UI::Label* live = label.Get();
@@ -133,8 +125,8 @@ namespace Murro
 
     void PopupAnimalInfo::InitialiseInternal()
     {
-        m_sceneService = OptionalService<CoreFramework::SceneService>();
-        m_animalService = OptionalService<AnimalService>();
+        m_sceneService = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>();
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
     }
 
     void PopupAnimalInfo::HideCollectionButton()

@@ -37,9 +37,7 @@ namespace Murro
 
         AnimalService* Animals()
         {
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<AnimalService>() ? services->GetService<AnimalService>() : nullptr;
+            return CoreFramework::GlobalDirector::FindService<AnimalService>();
         }
     }
 

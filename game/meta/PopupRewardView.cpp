@@ -135,12 +135,12 @@ namespace Murro
     {
         CoreFramework::CurrencyItem doubled = m_rewardItem;
         doubled.m_value = m_rewardItem.m_value > INT32_MAX / 2 ? INT32_MAX : m_rewardItem.m_value * 2;
+        const CoreFramework::CurrencyItem added(doubled.m_currencyID, doubled.m_value - m_rewardItem.m_value);
         SetReward(doubled);
         EnableDouble(false);
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        if (services && services->HasService<DazudodarUvevoro::MetricsService>())
-            services->GetService<DazudodarUvevoro::MetricsService>()->LogEvent(
+        OnDoubled.Invoke(added);
+        if (auto* metrics = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+            metrics->LogEvent(
                 MetricsIdentifiers::k_eventWatchedAd,
                 std::vector<DazudodarUvevoro::MetricsParam>{{MetricsIdentifiers::k_keyItemID, MetricsIdentifiers::k_valueDouble},
                                                             {MetricsIdentifiers::k_keyCurrency, doubled.m_currencyID},

@@ -2,6 +2,7 @@
 
 #include "framework/data/CurrencyItem.h"
 #include "framework/ui/PopupView.h"
+#include "platform/core/Event.h"
 #include "platform/engine/Tween.h"
 
 #include <cstdint>
@@ -23,11 +24,16 @@ namespace Murro
 
     // The reward popup ("Reward"): the amount counts up to the reward over
     // a second, and in its "double" state a watched ad doubles it. The
-    // reward service banks GetReward once the popup has been dismissed.
+    // reward service has banked the reward before the popup shows, banks
+    // the added half when it is doubled and flies GetReward once the popup
+    // has been dismissed.
     class PopupRewardView : public CoreFramework::PopupView
     {
     public:
         PLATFORM_TYPE(PopupRewardView, "Murro.PopupRewardView")
+
+        // The amount a watched ad added to the reward.
+        Platform::Event<const CoreFramework::CurrencyItem&> OnDoubled;
 
         static constexpr const char* k_popupID = "Reward";
         static constexpr const char* k_stateNone = "none";

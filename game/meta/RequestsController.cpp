@@ -2,7 +2,7 @@
 
 #include "game/meta/RequestsService.h"
 #include "game/meta/RequestsView.h"
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "platform/engine/GameObject.h"
@@ -13,13 +13,13 @@
 
 namespace Murro
 {
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     RequestsController::RequestsController(CoreFramework::LocalDirector* localDirector, RequestsView* view)
         : FSMController(localDirector, view), m_view(view)
     {
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_requestsService = Global<RequestsService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_requestsService = GlobalDirector::FindService<RequestsService>();
     }
 
     void RequestsController::OnConstructed()

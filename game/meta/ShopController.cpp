@@ -51,9 +51,7 @@ namespace Murro
         // The counters catch up with what landed (the bank of the running game, if any).
         void FlushPending()
         {
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->FlushPendingCurrencies();
+            if (auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
         }
     }
 
@@ -64,18 +62,16 @@ namespace Murro
         m_focus = ShopLocalDirector::s_currencyFocus;
         m_pack = ShopLocalDirector::s_showPack;
 
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_bankService = CoreFramework::FindService<CoreFramework::BankService>(services);
-        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
-        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
-        m_notificationService = CoreFramework::FindService<DazudodarUvevoro::LocalNotificationService>(services);
-        m_vehicleService = CoreFramework::FindService<VehicleService>(services);
-        m_tutorialService = CoreFramework::FindService<TutorialService>(services);
-        m_progressService = CoreFramework::FindService<GameProgressService>(services);
-        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
-        m_iapService = CoreFramework::FindService<IAPService>(services);
-        if (auto* metadata = CoreFramework::FindService<CoreFramework::MetadataService>(services))
+        m_bankService = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>();
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_notificationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalNotificationService>();
+        m_vehicleService = CoreFramework::GlobalDirector::FindService<VehicleService>();
+        m_tutorialService = CoreFramework::GlobalDirector::FindService<TutorialService>();
+        m_progressService = CoreFramework::GlobalDirector::FindService<GameProgressService>();
+        m_settingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
+        m_iapService = CoreFramework::GlobalDirector::FindService<IAPService>();
+        if (auto* metadata = CoreFramework::GlobalDirector::FindService<CoreFramework::MetadataService>())
             m_bannerLoader = dynamic_cast<BannerDataLoader*>(metadata->GetLoader<BannerData>());
     }
 

@@ -21,11 +21,6 @@ namespace Murro
             static Platform::Handle<ShopView> s_view;
             return s_view;
         }
-
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
     }
 
     ShopLocalDirector::ShopLocalDirector() = default;
@@ -57,7 +52,7 @@ namespace Murro
 
     void ShopLocalDirector::OnRegisteringLocalServices()
     {
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(GlobalServices());
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void ShopLocalDirector::StartInitialisedState()
@@ -70,7 +65,7 @@ namespace Murro
             if (!texts || texts->IsLoaded()) director->OnSceneStarted();
             else texts->OnLanguageChanged.Add(director, &ShopLocalDirector::OnSceneStarted);
         };
-        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(GlobalServices())) connection->CallWhenConnected(start);
+        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
         else start();
     }
 

@@ -33,14 +33,6 @@ namespace Murro
         constexpr Platform::Color k_pipSlotColour{0.45f, 0.4f, 0.3f, 0.25f};
         constexpr const char* k_pipIcon = "Star";
 
-        template <class T>
-        T* OptionalService()
-        {
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         void SetText(const Platform::Handle<Platform::UI::Label>& label, const std::string& text)
         {
             if (Platform::UI::Label* live = label.Get()) live->SetText(text);
@@ -141,9 +133,9 @@ namespace Murro
     void StatsPanelView::InitialiseInternal()
     {
         PopupYesNoView::InitialiseInternal();
-        m_animalService = OptionalService<AnimalService>();
-        m_categoryService = OptionalService<CategoryService>();
-        m_progressService = OptionalService<GameProgressService>();
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
+        m_categoryService = CoreFramework::GlobalDirector::FindService<CategoryService>();
+        m_progressService = CoreFramework::GlobalDirector::FindService<GameProgressService>();
     }
 
     void StatsPanelView::InitialiseStats(const CategoryData& categoryData)

@@ -26,12 +26,9 @@ namespace Murro
         // The park map's director owns the service; the record and the
         // definitions are the global director's.
         CoreFramework::ServiceSupplier* own = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        auto find = [own, global]<class T>() -> T* {
-            for (CoreFramework::ServiceSupplier* services : {own, global})
-                if (services && services->HasService<T>()) return services->GetService<T>();
-            return nullptr;
+        auto find = [own]<class T>() -> T* {
+            if (T* found = CoreFramework::FindService<T>(own)) return found;
+            return CoreFramework::GlobalDirector::FindService<T>();
         };
         m_progressService = find.template operator()<GameProgressService>();
         if (auto* metadata = find.template operator()<CoreFramework::MetadataService>())
@@ -98,9 +95,32 @@ namespace Murro
         return found != m_banners.end() ? found->second : k_default;
     }
 
+    bool BannerService::MayFly(const std::string& bannerID) const
+    {
+        if (bannerID == k_bannerDefault) return true;
+        std::shared_ptr<BannerData> banner = m_bannerLoader ? m_bannerLoader->GetItem(bannerID) : nullptr;
+        return banner && IsBannerUnlocked(*banner);
+    }
+
+    void BannerService::DropUnpaidBanners()
+    {
+        // Ownership is the record's: read only once it has arrived.
+        if (!m_progressService || !m_progressService->IsLoaded()) return;
+        for (auto& [pole, banner] : m_banners)
+        {
+            if (MayFly(banner)) continue;
+            // The pole file is written at once, the payment and the ownership
+            // with the player's data: a game closed between them leaves a
+            // pole naming a banner that was never paid for.
+            Platform::Log::Warning("BannerService: the pole " + pole + " names " + banner + ", neither owned nor free; it flies " + k_bannerDefault);
+            banner = k_bannerDefault;
+        }
+    }
+
     void BannerService::LoadBanners()
     {
         if (!m_loaded) return;
+        DropUnpaidBanners();
         for (size_t i = 0; i < m_bannerViews.size(); ++i)
         {
             BannerView* view = m_bannerViews[i].Get();

@@ -24,8 +24,9 @@ namespace Murro
     // Registered by the park map's scene for its lifetime.
     //
     // The pole file is a device file: an entry that is no text is skipped,
-    // and banner ids reach pictures only through GameUtils, which refuses
-    // path characters.
+    // a banner that is neither owned nor free flies the default instead
+    // (looked at once the progress record has arrived), and banner ids reach
+    // pictures only through GameUtils, which refuses path characters.
     //
     // Main thread only.
     class BannerService : public CoreFramework::Service, public CoreFramework::ISavable
@@ -64,6 +65,9 @@ namespace Murro
     private:
         void CountVisibleBanners();
         bool IsOwned(int bannerIndex) const;
+        // The default, or a banner owned or free.
+        bool MayFly(const std::string& bannerID) const;
+        void DropUnpaidBanners();
         bool IsDiscovered(const std::string& speciesID) const;
 
         BannerDataLoader* m_bannerLoader = nullptr;

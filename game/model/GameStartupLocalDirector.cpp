@@ -39,15 +39,6 @@ namespace Murro
 
     namespace
     {
-        // A service of the global director, or none without a word: the game's
-        // services come one issue at a time, and every caller here copes.
-        template <class T>
-        T* OptionalService()
-        {
-            ServiceSupplier* services = GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         Platform::TimeSpan Days(int days) { return Platform::TimeSpan(days, 0, 0, 0); }
 
         // The park map's director decides at its start whether it pans by
@@ -67,13 +58,13 @@ namespace Murro
     void GameStartupLocalDirector::StartInitialisedState()
     {
         Platform::Log::Info("Start-up scene ready");
-        m_audioService = OptionalService<AudioService>();
-        m_sceneService = OptionalService<SceneService>();
-        m_popupService = OptionalService<PopupService>();
+        m_audioService = GlobalDirector::FindService<AudioService>();
+        m_sceneService = GlobalDirector::FindService<SceneService>();
+        m_popupService = GlobalDirector::FindService<PopupService>();
         // Found under the online core's type, whatever kind of the game's record is registered.
-        m_progressService = dynamic_cast<GameProgressService*>(OptionalService<PlayerProgressionService>());
-        m_dailyRewardService = OptionalService<DailyRewardService>();
-        m_localNotificationService = OptionalService<LocalNotificationService>();
+        m_progressService = dynamic_cast<GameProgressService*>(GlobalDirector::FindService<PlayerProgressionService>());
+        m_dailyRewardService = GlobalDirector::FindService<DailyRewardService>();
+        m_localNotificationService = GlobalDirector::FindService<LocalNotificationService>();
 
         Platform::Tweens::SetCapacity(k_tweenCapacity, k_sequenceCapacity);
         if (m_audioService) m_audioService->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);
@@ -88,7 +79,7 @@ namespace Murro
         }
         if (PopupStartup* curtain = m_popupStartup.Get())
         {
-            const GameSettingsService* tuning = OptionalService<GameSettingsService>();
+            const GameSettingsService* tuning = GlobalDirector::FindService<GameSettingsService>();
             if (tuning && !tuning->EntranceAnimals().empty())
                 curtain->SetAnimal(GameUtils::GetBabySprite(List::GetRandom(tuning->EntranceAnimals())));
         }

@@ -17,9 +17,9 @@ namespace Murro
         std::string m_body;
         CoreFramework::CurrencyItem m_currency;
         // Already in the bank, held back from the displays as a pending
-        // amount by the caller: shown without the offer to double it, its
-        // flight only spawns particles and the pending amounts are flushed
-        // once it has landed.
+        // amount by the caller; otherwise the reward service deposits it
+        // (and holds it back) when it is handed over. Either way its flight
+        // only spawns particles and lets the counters show it on landing.
         bool m_deposited = false;
     };
 }

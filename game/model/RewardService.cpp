@@ -38,9 +38,21 @@ namespace Murro
         m_adService = nullptr;
     }
 
+    RewardData RewardService::Banked(RewardData rewardData)
+    {
+        if (rewardData.m_deposited) return rewardData;
+        if (m_bankService && rewardData.m_currency.m_value > 0)
+        {
+            m_bankService->Deposit(rewardData.m_currency);
+            m_bankService->AddPending(rewardData.m_currency);
+        }
+        rewardData.m_deposited = true;
+        return rewardData;
+    }
+
     void RewardService::AddPendingReward(const RewardData& rewardData)
     {
-        m_pendingRewards.push_back(rewardData);
+        m_pendingRewards.push_back(Banked(rewardData));
     }
 
     void RewardService::ShowPendingReward(Platform::Action callback)
@@ -51,8 +63,9 @@ namespace Murro
         ShowReward(next, std::move(callback));
     }
 
-    PopupRewardView* RewardService::ShowReward(const RewardData& rewardData, Platform::Action callback)
+    PopupRewardView* RewardService::ShowReward(const RewardData& given, Platform::Action callback)
     {
+        const RewardData rewardData = Banked(given);
         if (IsShowing())
         {
             AddPendingReward(rewardData);
@@ -75,18 +88,26 @@ namespace Murro
         m_showing = true;
         m_open = reward;
         // Doubling is watching an ad: not offered in a build without ads.
-        reward->EnableDouble(rewardData.m_allowDouble && !rewardData.m_deposited && m_adService);
+        reward->EnableDouble(rewardData.m_allowDouble && m_adService);
         reward->SetReward(rewardData.m_currency);
         reward->SetBodyText(rewardData.m_body);
-        const bool deposited = rewardData.m_deposited;
-        reward->OnPopupDismissed.Add([this, deposited, callback = std::move(callback)](CoreFramework::PopupView* view) {
-            OnRewardDismissed(dynamic_cast<PopupRewardView*>(view), deposited, callback);
+        std::weak_ptr<int> alive = m_alive;
+        // The added half is banked when the ad has paid for it, held back like the rest.
+        reward->OnDoubled.Add([this, alive](const CoreFramework::CurrencyItem& added) {
+            if (alive.expired() || !m_bankService || added.m_value <= 0) return;
+            m_bankService->Deposit(added);
+            m_bankService->AddPending(added);
+        });
+        reward->OnPopupDismissed.Add([this, callback = std::move(callback)](CoreFramework::PopupView* view) {
+            OnRewardDismissed(dynamic_cast<PopupRewardView*>(view), callback);
         });
         return reward;
     }
 
-    void RewardService::ShowRewardInTurn(const RewardData& rewardData, Platform::Action callback)
+    void RewardService::ShowRewardInTurn(const RewardData& given, Platform::Action callback)
     {
+        // Banked now, however long it waits for its turn.
+        const RewardData rewardData = Banked(given);
         if (!IsShowing())
         {
             ShowReward(rewardData, std::move(callback));
@@ -104,28 +125,24 @@ namespace Murro
         CoreFramework::GlobalDirector::ExecuteRoutine(showWhenFree(this, alive, free, rewardData, std::move(callback)));
     }
 
-    void RewardService::OnRewardDismissed(PopupRewardView* popup, bool deposited, const Platform::Action& callback)
+    void RewardService::OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback)
     {
         m_showing = false;
         m_open = nullptr;
         if (!popup) return;
         RewardData shown;
         shown.m_currency = popup->GetReward();
-        shown.m_deposited = deposited;
+        shown.m_deposited = true;
         Land(shown, popup->GetGameObject().GetTransform().Position(), callback);
     }
 
     void RewardService::Land(const RewardData& rewardData, Platform::Vector3 position, Platform::Action callback)
     {
-        if (!rewardData.m_deposited)
-        {
-            TopPanelView::BankRewardScreen(rewardData.m_currency, position, std::move(callback));
-            return;
-        }
         // The bank holds it already: the landing only shows it.
         std::weak_ptr<int> alive = m_alive;
-        TopPanelView::SpawnRewardScreen(rewardData.m_currency, position, [this, alive, callback = std::move(callback)] {
-            if (!alive.expired() && m_bankService) m_bankService->FlushPendingCurrencies();
+        const CoreFramework::CurrencyItem reward = rewardData.m_currency;
+        TopPanelView::SpawnRewardScreen(reward, position, [this, alive, reward, callback = std::move(callback)] {
+            if (!alive.expired() && m_bankService) m_bankService->RemovePending(reward);
             if (callback) callback();
         });
     }

@@ -27,12 +27,14 @@ namespace Murro
 
     // Reward popups, one at a time: a reward shown while one of this
     // service's popups is open waits in a queue until a scene asks for it
-    // with ShowPendingReward. A reward is banked through the top panel's
-    // flight from the popup when the popup has been dismissed, twice the
-    // amount when the player doubled it. A request whose popup id names no
-    // reward popup is banked at once. Nothing is saved: queued rewards are
-    // lost with the run, all but those the caller deposited beforehand
-    // (m_deposited), which the popup only shows.
+    // with ShowPendingReward. A reward is banked when it is handed over (the
+    // caller settles whatever earned it in the same frame, so that both
+    // reach the disk in one write) and held back from the counters as a
+    // pending amount; a watched ad that doubles it banks the added half at
+    // once. When the popup has been dismissed the top panel's flight shows
+    // it, and the counters show it as it lands. A request whose popup id
+    // names no reward popup only flies. Nothing else is saved: a run that
+    // ends keeps every reward handed over, shown or not.
     //
     // Main thread only.
     class RewardService : public CoreFramework::Service
@@ -61,9 +63,10 @@ namespace Murro
         size_t PendingCount() const { return m_pendingRewards.size(); }
 
     private:
-        void OnRewardDismissed(PopupRewardView* popup, bool deposited, const Platform::Action& callback);
-        // Banks the reward through the top panel's flight, or only flies a
-        // deposited one and flushes the pending amounts once it landed.
+        void OnRewardDismissed(PopupRewardView* popup, const Platform::Action& callback);
+        // Deposits a reward the caller did not, held back as pending; the copy says it is deposited.
+        RewardData Banked(RewardData rewardData);
+        // Flies the banked reward and lets the counters show it once it landed.
         void Land(const RewardData& rewardData, Platform::Vector3 position, Platform::Action callback);
         // A popup destroyed without its dismissal (the run tore the popup
         // layer down) must not hold the queue for good.

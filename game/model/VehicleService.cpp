@@ -1,6 +1,7 @@
 #include "game/model/VehicleService.h"
 
 #include "framework/core/Director.h"
+#include "framework/data/BankService.h"
 #include "framework/data/MetadataService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
@@ -23,6 +24,8 @@
 #include "game/model/VehicleDataLoader.h"
 #include "overlay/core/CostsContainer.h"
 #include "overlay/core/LocalisationExtension.h"
+#include "overlay/core/SceneIdentifiers.h"
+#include "overlay/core/UserBankService.h"
 #include "overlay/social/MetricsIdentifiers.h"
 #include "overlay/social/MetricsService.h"
 #include "platform/core/Log.h"
@@ -56,10 +59,12 @@ namespace Murro
                               : nullptr;
         m_progressService = CoreFramework::FindService<GameProgressService>(services);
         m_transactionService = CoreFramework::FindService<GameTransactionService>(services);
+        if (m_sceneService) m_sceneService->OnSceneActive.Add(this, &VehicleService::OnSceneActive);
     }
 
     void VehicleService::OnUnregister()
     {
+        if (m_sceneService) m_sceneService->OnSceneActive.Remove(this, &VehicleService::OnSceneActive);
         m_vehicleLoader = nullptr;
         m_sceneService = nullptr;
         m_upgradeService = nullptr;
@@ -241,8 +246,9 @@ namespace Murro
         popup.m_header = DazudodarUvevoro::LocalisationExtension::LocaliseGame(header);
         popup.m_body = DazudodarUvevoro::LocalisationExtension::LocaliseGame(body, GameTextIdentifiers::LocaliseCost(price));
         std::weak_ptr<int> alive = m_alive;
-        m_transactionService->TryToSpend(popup, TransactionData(price), [this, alive, categoryData, estimate](bool paid) {
+        m_transactionService->TryToSpend(popup, TransactionData(price), [this, alive, categoryData, price, estimate](bool paid) {
             if (alive.expired() || !paid) return;
+            OpenTrip(categoryData, price);
             CountTrip(estimate);
             if (!m_ceremonyService) return;
             if (estimate) m_ceremonyService->StartEstimateTrip(categoryData);
@@ -270,7 +276,7 @@ namespace Murro
         {
             DazudodarUvevoro::CostsContainer cost;
             cost.m_currencies[price.m_currencyID] = price.m_value;
-            m_transactionService->Spend(cost);
+            if (m_transactionService->Spend(cost)) OpenTrip(categoryData, price);
         }
         CountTrip(false);
         if (m_ceremonyService) m_ceremonyService->StartRescueTrip(categoryData);
@@ -283,6 +289,7 @@ namespace Murro
         std::weak_ptr<int> alive = m_alive;
         m_transactionService->TryToSpend(TransactionData(price), [this, alive, categoryData, price](bool paid) {
             if (alive.expired() || !paid) return;
+            OpenTrip(categoryData, price);
             CountTrip(false);
             if (m_metricsService) m_metricsService->LogEvent(k_eventTrackRetry, price);
             if (m_ceremonyService) m_ceremonyService->StartRescueTripImmediate(categoryData);
@@ -301,9 +308,77 @@ namespace Murro
         std::weak_ptr<int> alive = m_alive;
         m_transactionService->TryToSpend(TransactionData(price), [this, alive, categoryData, price](bool paid) {
             if (alive.expired() || !paid) return;
+            OpenTrip(categoryData, price);
             CountTrip(true);
             if (m_metricsService) m_metricsService->LogEvent(k_eventCountRetry, price);
             if (m_ceremonyService) m_ceremonyService->StartEstimateTripImmediate(categoryData);
         });
+    }
+
+    // --- the open trip ---
+
+    void VehicleService::OpenTrip(const CategoryData& categoryData, const CurrencyItem& price)
+    {
+        if (!m_progressService) return;
+        GameProgressService::OpenTrip trip;
+        trip.m_enclosureID = categoryData.m_id;
+        if (price.m_value > 0) trip.m_paid.push_back(price);
+        m_progressService->m_openTrip = std::move(trip);
+        m_progressService->RequestSave();
+    }
+
+    void VehicleService::AddTripPayment(const CurrencyItem& cost)
+    {
+        if (!m_progressService || !m_progressService->m_openTrip || cost.m_value <= 0) return;
+        m_progressService->m_openTrip->m_paid.push_back(cost);
+        m_progressService->RequestSave();
+    }
+
+    void VehicleService::CloseTrip()
+    {
+        if (!m_openTripChecked || !m_progressService || !m_progressService->m_openTrip) return;
+        m_progressService->m_openTrip.reset();
+        m_progressService->RequestSave();
+    }
+
+    bool VehicleService::HasOpenTrip() const { return m_progressService && m_progressService->m_openTrip.has_value(); }
+
+    void VehicleService::OnSceneActive(const std::string& sceneName)
+    {
+        // Where every trip comes back to.
+        if (sceneName == DazudodarUvevoro::SceneIdentifiers::k_mainMenu || sceneName == DazudodarUvevoro::SceneIdentifiers::k_enclosure) CloseTrip();
+    }
+
+    void VehicleService::ServiceUpdate()
+    {
+        if (m_openTripChecked || !m_progressService || !m_progressService->IsLoaded()) return;
+        // A refund deposited before the bank's record is read would be
+        // replaced by the stored balances.
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        auto* userBank = CoreFramework::FindService<DazudodarUvevoro::UserBankService>(services);
+        if (userBank && !userBank->IsRecordRead()) return;
+        m_openTripChecked = true;
+        RefundOpenTrip();
+    }
+
+    void VehicleService::RefundOpenTrip()
+    {
+        std::optional<GameProgressService::OpenTrip> trip = m_progressService->m_openTrip;
+        if (!trip) return;
+        CoreFramework::ServiceSupplier* services = m_ownerDirector ? m_ownerDirector->GetServiceSupplier() : nullptr;
+        auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services);
+        if (!bank) return;
+        // The refund and the cleared trip are one write.
+        std::string paid;
+        for (const CurrencyItem& item : trip->m_paid)
+        {
+            if (item.m_value <= 0) continue;
+            bank->Deposit(item);
+            paid += (paid.empty() ? "" : ", ") + std::to_string(item.m_value) + " " + item.m_currencyID;
+        }
+        m_progressService->m_openTrip.reset();
+        m_progressService->RequestSave();
+        Platform::Log::Info("The field trip to " + trip->m_enclosureID + " ended with the game; what was paid for it is given back: " +
+                            (paid.empty() ? std::string("nothing") : paid));
     }
 }

@@ -47,6 +47,15 @@ namespace Murro
     // the statistics and handed to the ceremony service. A vehicle id
     // without a definition counts as owned at level 0.
     //
+    // A trip lives in memory until it is over, so its price is kept as an
+    // open trip in the progress record, written with the payment, together
+    // with whatever is bought for it on the way (extra lives, boosters,
+    // restarts). The trip is over, and the record cleared in the same write,
+    // when its rescue is won, when its estimate has paid or failed, and when
+    // the park map or an enclosure is shown again. A game closed during a
+    // trip finds it open at the next start: everything paid for it is given
+    // back, once (the record is cleared with the refund, in one write).
+    //
     // Main thread only.
     class VehicleService : public CoreFramework::Service
     {
@@ -132,6 +141,17 @@ namespace Murro
         void RequestEstimate(const CategoryData& categoryData);
         void RequestEstimateImmediate(const CategoryData& categoryData);
 
+        // --- the open trip ---
+        // A paid trip's price, in the frame it is paid; replaces one before it.
+        void OpenTrip(const CategoryData& categoryData, const CoreFramework::CurrencyItem& price);
+        // Something paid for the open trip on the way, in the frame it is paid.
+        void AddTripPayment(const CoreFramework::CurrencyItem& cost);
+        // The trip is over: nothing of it is given back any more.
+        void CloseTrip();
+        bool HasOpenTrip() const;
+
+        void ServiceUpdate() override;
+
     protected:
         VehicleDataLoader* m_vehicleLoader = nullptr;
         CoreFramework::SceneService* m_sceneService = nullptr;
@@ -145,11 +165,17 @@ namespace Murro
         GameTransactionService* m_transactionService = nullptr;
 
     private:
+        void OnSceneActive(const std::string& sceneName);
+        // The trip a closed game left open is given back once the record and the balances are read.
+        void RefundOpenTrip();
         int32_t GetEnclosureVehicleLevel(const CategoryData& categoryData) const;
         void CountTrip(bool estimate);
         void ConfirmTrip(const CategoryData& categoryData, const CoreFramework::CurrencyItem& price, const std::string& header,
                          const std::string& body, bool estimate);
 
+        // Whether this run has looked for a trip the last one left open;
+        // until then nothing closes the record's trip.
+        bool m_openTripChecked = false;
         std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     };
 }

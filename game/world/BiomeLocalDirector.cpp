@@ -38,9 +38,7 @@ namespace Murro
     void BiomeLocalDirector::OnRegisteringLocalServices()
     {
         m_factorySupplier->RegisterFactory<CategoryFactory>();
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void BiomeLocalDirector::StartInitialisedState()
@@ -53,9 +51,7 @@ namespace Murro
             if (!texts || texts->IsLoaded()) director->CreateBiomeController();
             else texts->OnLanguageChanged.Add(director, &BiomeLocalDirector::CreateBiomeController);
         };
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        if (auto* connection = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global)) connection->CallWhenConnected(start);
+        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
         else start();
     }
 

@@ -29,6 +29,8 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
+
     EnclosureLocalDirector::EnclosureLocalDirector() = default;
     EnclosureLocalDirector::~EnclosureLocalDirector() = default;
 
@@ -62,11 +64,9 @@ namespace Murro
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
-        m_progressService = CoreFramework::FindService<DazudodarUvevoro::PlayerProgressionService>(global);
+        m_connectionService = GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
+        m_localisationService = GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
+        m_progressService = GlobalDirector::FindService<DazudodarUvevoro::PlayerProgressionService>();
     }
 
     void EnclosureLocalDirector::StartInitialisedState()
@@ -99,7 +99,7 @@ namespace Murro
         if (m_started) return;
         m_started = true;
 
-        auto* categories = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<CategoryService>() : nullptr;
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<CategoryData> definition = categories && !s_categoryID.empty() ? categories->GetCategoryData(s_categoryID) : nullptr;
         const bool built = definition && categories->IsCategoryBuilt(definition->m_id);
         const std::string environment =
@@ -109,7 +109,7 @@ namespace Murro
         {
             Platform::Log::Warning("Enclosure scene: no enclosure \"" + s_categoryID + "\" to show, back to the park map");
             ResetArrival();
-            if (auto* scenes = CoreFramework::GlobalDirector::Service<CoreFramework::SceneService>())
+            if (auto* scenes = GlobalDirector::Service<CoreFramework::SceneService>())
                 scenes->SwitchToScene(DazudodarUvevoro::SceneIdentifiers::k_mainMenu);
             return;
         }

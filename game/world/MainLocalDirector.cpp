@@ -25,6 +25,8 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
+
     MainLocalDirector::MainLocalDirector() = default;
     MainLocalDirector::~MainLocalDirector() = default;
 
@@ -42,12 +44,10 @@ namespace Murro
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_factorySupplier->RegisterFactory<CategoryFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);
+        m_connectionService = GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
         m_bannerService = m_serviceSupplier->RegisterService<BannerService>();
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
-        m_progressService = CoreFramework::FindService<DazudodarUvevoro::PlayerProgressionService>(global);
+        m_localisationService = GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
+        m_progressService = GlobalDirector::FindService<DazudodarUvevoro::PlayerProgressionService>();
         auto* visitors = m_serviceSupplier->RegisterService<VisitorService>();
         if (MainSceneView* view = m_view.Get()) visitors->Initialise(view->GetEnvironmentView(), view->VisitorsHolder());
         visitors->EnableBubbles();

@@ -67,7 +67,6 @@ namespace Murro
                                              std::shared_ptr<CameraController> cameraController)
         : SceneFSMController(localDirector, view, ""), m_view(view), m_cameraController(std::move(cameraController))
     {
-        if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
     }
 
     MainSceneController::~MainSceneController() = default;
@@ -78,13 +77,13 @@ namespace Murro
         m_canContinue = true;
         m_submenuScene.clear();
         if (view) view->ShowCover(true);
-        if (auto* metrics = Global<MetricsService>()) metrics->ChangeScreen(k_screenName, k_screenName);
+        if (auto* metrics = GlobalDirector::FindService<MetricsService>()) metrics->ChangeScreen(k_screenName, k_screenName);
 
         // Offers only once the tutorial is over: the starter pack while it
         // runs, else the invitation on every other visit or so.
         if (view) view->ShowNoOffer();
-        auto* tutorial = Global<TutorialService>();
-        auto* progress = Global<GameProgressService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
+        auto* progress = GlobalDirector::FindService<GameProgressService>();
         if (tutorial && tutorial->IsTutorialComplete())
         {
             if (progress && !progress->m_starterPack && !progress->m_starterPackExpired)
@@ -95,18 +94,18 @@ namespace Murro
             {
                 if (view) view->ShowInvite();
             }
-            if (auto* petting = Global<PettingService>()) petting->Initialise();
+            if (auto* petting = GlobalDirector::FindService<PettingService>()) petting->Initialise();
         }
-        if (auto* audio = Global<AudioService>()) audio->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);
+        if (auto* audio = GlobalDirector::FindService<AudioService>()) audio->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);
 
         EnvironmentView* environment = view ? view->GetEnvironmentView() : nullptr;
         // Without a layer of camera bounds the camera has no limits.
         Platform::Bounds bounds;
         if (environment && m_cameraController && environment->TryGetCameraBounds(bounds)) m_cameraController->SetScreenBounds(bounds);
         if (environment)
-            if (auto* settings = Global<PlayerSettingsService>()) environment->ShowDecorations(settings->GraphicsHigh());
-        if (auto* visitors = Scene<VisitorService>())
-            if (auto* categories = Global<CategoryService>())
+            if (auto* settings = GlobalDirector::FindService<PlayerSettingsService>()) environment->ShowDecorations(settings->GraphicsHigh());
+        if (auto* visitors = SceneService<VisitorService>())
+            if (auto* categories = GlobalDirector::FindService<CategoryService>())
                 visitors->SpawnVisitors(static_cast<int>(categories->GetBuiltCategories().size()), k_screenName, 1);
 
         m_fsm.RegisterStateCallback(k_stateInit, [this] { EnterStateInit(); }, nullptr, nullptr);
@@ -121,8 +120,8 @@ namespace Murro
         UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
         StopChain();
         DisposeBuildings();
-        if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
-        if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
+        if (auto* scenes = GlobalDirector::FindService<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+        if (auto* attribution = GlobalDirector::FindService<AttributionService>(); attribution && m_listeningForRewards)
             attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
         m_listeningForRewards = false;
         SubscribeRequests(false);
@@ -145,7 +144,7 @@ namespace Murro
     void MainSceneController::EnterStateInit()
     {
         MainSceneView* view = m_view.Get();
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         const std::vector<std::string> unlocked = categories ? categories->GetUnlockedCategories() : std::vector<std::string>();
         if (view)
         {
@@ -153,22 +152,22 @@ namespace Murro
             view->ShowCashier(unlocked.size() > 1);
             BuildBuildings(unlocked);
             // The parade guy comes once a day to a park of three enclosures.
-            auto* progress = Global<GameProgressService>();
+            auto* progress = GlobalDirector::FindService<GameProgressService>();
             const Platform::DateTime lastParade = progress ? progress->m_lastParade : Platform::DateTime::MinValue();
             view->ShowParadeGuy(lastParade + Platform::TimeSpan(1, 0, 0, 0) <= Platform::Time::Now() && unlocked.size() > 2);
             m_zanyController = std::make_unique<ZanyController>(view->ZanyView());
             if (!FindLocalDirector::s_animalOfTheDay.empty()) view->SetHiddenAnimal(GameUtils::GetAnimalSprite(FindLocalDirector::s_animalOfTheDay));
         }
-        if (auto* tutorial = Global<TutorialService>()) ChallengeService::s_canShowChallenge = tutorial->IsPlayerEngaged();
+        if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) ChallengeService::s_canShowChallenge = tutorial->IsPlayerEngaged();
         // Challenges that arrive after this show from the next build of the map.
         if (Platform::GameObject* challenge = view ? view->ChallengeView() : nullptr)
             if (auto* banner = challenge->GetComponent<ChallengeItemView>()) banner->Initialise();
         if (s_firstOpen)
         {
             s_firstOpen = false;
-            if (auto* achievements = Global<AchievementService>())
+            if (auto* achievements = GlobalDirector::FindService<AchievementService>())
             {
-                if (auto* animals = Global<AnimalService>())
+                if (auto* animals = GlobalDirector::FindService<AnimalService>())
                     achievements->LogEventWithValue(AchievementIdentifiers::k_eventCollect, animals->GetTotalCollectedCount());
                 if (categories) achievements->LogEventWithValue(AchievementIdentifiers::k_eventFullHouse, categories->GetFullHouseCounts());
             }
@@ -201,7 +200,7 @@ namespace Murro
         if (TappableFSMView* paradeView = view->ParadeView())
             m_paradeController = CoreFramework::Controller::Create<ParadeController>(director, paradeView);
         // Each vehicle of the definitions that has its view on the map.
-        auto* metadata = Global<CoreFramework::MetadataService>();
+        auto* metadata = GlobalDirector::FindService<CoreFramework::MetadataService>();
         auto* loader = metadata ? metadata->GetLoader<VehicleData>() : nullptr;
         auto* vehicleFactory = director->GetFactory<VehicleFactory>();
         if (!loader || !vehicleFactory) return;
@@ -247,7 +246,7 @@ namespace Murro
     void MainSceneController::SubscribeRequests(bool subscribe)
     {
         MainSceneView* view = m_view.Get();
-        auto* banners = Scene<BannerService>();
+        auto* banners = SceneService<BannerService>();
         if (view)
         {
             view->OnStatsRequested.Remove(this, &MainSceneController::OnStatsRequested);
@@ -275,8 +274,8 @@ namespace Murro
     {
         UnregisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
         SubscribeRequests(false);
-        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
-        if (auto* attribution = Global<AttributionService>(); attribution && m_listeningForRewards)
+        if (auto* visitors = SceneService<VisitorService>()) visitors->DisableCollectables();
+        if (auto* attribution = GlobalDirector::FindService<AttributionService>(); attribution && m_listeningForRewards)
             attribution->StopListeningForRewards(Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
         m_listeningForRewards = false;
         // The chain ends with the idle map that started it: the next idle
@@ -289,7 +288,7 @@ namespace Murro
     void MainSceneController::OnStatsRequested()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         if (auto* stats = popups ? popups->QueuePopup<StatsPanelView>(StatsPanelView::k_statsPanel) : nullptr) stats->InitialiseGlobalStats();
     }
 
@@ -299,7 +298,7 @@ namespace Murro
         if (m_jumpToEnclosure)
         {
             // A new player goes straight into the first enclosure.
-            auto* categories = Global<CategoryService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             if (auto first = categories ? categories->GetCategory(0) : nullptr)
             {
                 categories->VisitCategory(first->m_id);
@@ -312,9 +311,9 @@ namespace Murro
 
     void MainSceneController::OnVehicleRequested(const std::string& vehicleID)
     {
-        auto* vehicles = Global<VehicleService>();
+        auto* vehicles = GlobalDirector::FindService<VehicleService>();
         const bool locked = !vehicles || !vehicles->IsUnlocked(vehicleID);
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         for (auto [vehicle, teaser, pack] : {std::tuple{"Stargate", k_teaserMythical, "Mythical"}, std::tuple{"Tiny", k_teaserTiny, "Tiny"}})
         {
             if (vehicleID != vehicle || !locked) continue;
@@ -330,7 +329,7 @@ namespace Murro
     void MainSceneController::OnWhatsNewRequested()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
-        if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_whatsNewPopup);
+        if (auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>()) popups->QueuePopup(k_whatsNewPopup);
     }
 
     void MainSceneController::OnCollectionRequested()
@@ -347,7 +346,7 @@ namespace Murro
             m_cameraController->FocusOnTarget(bannerView->GetGameObject().GetTransform().Position(), k_bannerFocusTime);
         BannerShopLocalDirector::s_bannerID = bannerView ? bannerView->GetBannerID() : std::string();
         BannerShopLocalDirector::s_bannerItemID = bannerItemID;
-        BannerShopLocalDirector::s_bannerService = Scene<BannerService>();
+        BannerShopLocalDirector::s_bannerService = SceneService<BannerService>();
         m_submenuScene = SceneIdentifiers::k_bannerShop;
         m_fsm.ExecuteAction(k_actionSubmenu);
     }
@@ -355,7 +354,7 @@ namespace Murro
     void MainSceneController::OnExitGameRequested()
     {
         if (m_applicationQuit) return;
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         auto* question = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupService::QuestionID) : nullptr;
         if (!question) return;
         question->SetHeaderText("");
@@ -364,7 +363,7 @@ namespace Murro
         question->OnPopupConfirmed.Add([this, alive] {
             if (alive.expired() || m_applicationQuit) return;
             m_applicationQuit = true;
-            auto* save = Global<CoreFramework::SaveService>();
+            auto* save = GlobalDirector::FindService<CoreFramework::SaveService>();
             if (!save)
             {
                 Platform::Application::Quit();
@@ -376,7 +375,7 @@ namespace Murro
 
     void MainSceneController::FocusCameraOnNewFeature()
     {
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         MainSceneView* view = m_view.Get();
         Platform::Transform* sign = view ? view->PettingSign() : nullptr;
         if (petting && sign && m_cameraController && !petting->IsOpen() && petting->IsAccessible())
@@ -389,7 +388,7 @@ namespace Murro
     {
         MainSceneView* view = m_view.Get();
         if (Platform::GameObject* holder = view ? view->TutorialHolder() : nullptr) holder->SetActive(false);
-        auto* scenes = Global<CoreFramework::SceneService>();
+        auto* scenes = GlobalDirector::FindService<CoreFramework::SceneService>();
         if (!scenes) return;
         scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
         scenes->OnSceneActive.Add(this, &MainSceneController::OnSceneActive);
@@ -400,7 +399,7 @@ namespace Murro
     {
         MainSceneView* view = m_view.Get();
         if (Platform::GameObject* holder = view ? view->TutorialHolder() : nullptr) holder->SetActive(true);
-        if (auto* scenes = Global<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
+        if (auto* scenes = GlobalDirector::FindService<CoreFramework::SceneService>()) scenes->OnSceneActive.Remove(this, &MainSceneController::OnSceneActive);
     }
 
     void MainSceneController::OnSceneActive(const std::string& sceneName)
@@ -410,7 +409,7 @@ namespace Murro
 
     void MainSceneController::OnParadeStarted()
     {
-        if (auto* audio = Global<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicParade);
+        if (auto* audio = GlobalDirector::FindService<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicParade);
         m_fsm.ExecuteAction(k_actionParade);
     }
 
@@ -421,8 +420,8 @@ namespace Murro
             m_paradeController->OnParadeFinished.Remove(this, &MainSceneController::OnParadeFinished);
             m_paradeController->OnParadeFinished.Add(this, &MainSceneController::OnParadeFinished);
         }
-        if (auto* visitors = Scene<VisitorService>()) visitors->Celebrate(k_paradeCelebration);
-        if (auto* progress = Global<GameProgressService>())
+        if (auto* visitors = SceneService<VisitorService>()) visitors->Celebrate(k_paradeCelebration);
+        if (auto* progress = GlobalDirector::FindService<GameProgressService>())
         {
             progress->m_lastParade = Platform::Time::Now();
             progress->RequestSave();
@@ -431,7 +430,7 @@ namespace Murro
 
     void MainSceneController::OnParadeFinished()
     {
-        if (auto* audio = Global<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicMenu);
+        if (auto* audio = GlobalDirector::FindService<AudioService>()) audio->PlayMusicFade(AudioIdentifiers::k_musicMenu);
         if (MainSceneView* view = m_view.Get()) view->ShowParadeGuy(false);
         m_fsm.ExecuteAction(k_actionIdle);
     }
@@ -441,6 +440,6 @@ namespace Murro
         // A vehicle tapped during the parade asked for a submenu.
         m_fsm.CancelAction(k_actionSubmenu);
         if (m_paradeController) m_paradeController->OnParadeFinished.Remove(this, &MainSceneController::OnParadeFinished);
-        if (auto* popups = Global<CoreFramework::PopupService>()) popups->QueuePopup(k_paradeDonePopup);
+        if (auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>()) popups->QueuePopup(k_paradeDonePopup);
     }
 }

@@ -132,18 +132,6 @@ namespace Murro
         void BuildBuildings(const std::vector<std::string>& unlocked);
         void DisposeBuildings();
 
-        template <class T>
-        T* Global() const
-        {
-            return CoreFramework::FindService<T>(m_globalServices);
-        }
-        template <class T>
-        T* Scene() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
-        }
-
         Platform::Handle<MainSceneView> m_view;
         std::shared_ptr<CameraController> m_cameraController;
         std::unique_ptr<ZanyController> m_zanyController;
@@ -153,7 +141,6 @@ namespace Murro
         std::shared_ptr<PettingAreaController> m_pettingAreaController;
         std::vector<std::shared_ptr<FlagController>> m_flags;
         std::vector<std::shared_ptr<VehicleController>> m_vehicles;
-        CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         Platform::RoutineHandle m_chain;
         std::string m_submenuScene;
         bool m_jumpToEnclosure = false;

@@ -33,6 +33,7 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
     using namespace DazudodarUvevoro;
 
     // The entrance chain, a routine over frames on the global director.
@@ -47,7 +48,7 @@ namespace Murro
         static Platform::Routine ShowEntrancePopups(MainSceneController* self, std::weak_ptr<int> visit)
         {
             // The player's messages, one after another.
-            if (auto* messages = self->Global<UserMessageService>())
+            if (auto* messages = GlobalDirector::FindService<UserMessageService>())
             {
                 auto left = std::make_shared<int>(messages->GetMessageAmount());
                 while (*left > 0 && !visit.expired())
@@ -62,7 +63,7 @@ namespace Murro
                 }
             }
             if (visit.expired()) co_return;
-            auto* tutorial = self->Global<TutorialService>();
+            auto* tutorial = GlobalDirector::FindService<TutorialService>();
             if (!tutorial || !tutorial->IsTutorialComplete())
             {
                 self->OnEntrancePopupsDone();
@@ -77,17 +78,17 @@ namespace Murro
             co_await WaitToContinue(self, visit);
             if (visit.expired()) co_return;
             self->m_canContinue = false;
-            if (auto* attribution = self->Global<AttributionService>()) attribution->TryRedeemReferralRewards(dismissed);
+            if (auto* attribution = GlobalDirector::FindService<AttributionService>()) attribution->TryRedeemReferralRewards(dismissed);
             else dismissed();
             co_await WaitToContinue(self, visit);
             if (visit.expired()) co_return;
             self->m_canContinue = false;
-            if (auto* challenges = self->Global<ChallengeService>()) challenges->RequestCurrentChallengePopup(dismissed);
+            if (auto* challenges = GlobalDirector::FindService<ChallengeService>()) challenges->RequestCurrentChallengePopup(dismissed);
             else dismissed();
             co_await WaitToContinue(self, visit);
             if (visit.expired()) co_return;
             self->m_canContinue = false;
-            if (auto* teasers = self->Global<TeaserService>()) teasers->ShowMainMenuTeasers(dismissed);
+            if (auto* teasers = GlobalDirector::FindService<TeaserService>()) teasers->ShowMainMenuTeasers(dismissed);
             else dismissed();
             co_await WaitToContinue(self, visit);
             if (visit.expired()) co_return;
@@ -114,12 +115,12 @@ namespace Murro
     {
         m_idleVisit = std::make_shared<int>(0);
         RegisterBackButton(Platform::Action::Bind(this, &MainSceneController::OnExitGameRequested));
-        if (auto* ads = Global<AdService>()) ads->ShowBanner();
+        if (auto* ads = GlobalDirector::FindService<AdService>()) ads->ShowBanner();
         if (MainSceneView* view = m_view.Get()) view->ShowCover(false);
         // The crowd drops pickups while the map is idle, as in an enclosure.
-        if (auto* visitors = Scene<VisitorService>()) visitors->EnableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->EnableCollectables();
         std::weak_ptr<int> visit = m_idleVisit;
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (!tutorial)
         {
             ContinueAfterGameStart(false);
@@ -139,7 +140,7 @@ namespace Murro
             if (visit.expired()) return;
             auto afterDailyReward = [this, visit, displayed] {
                 if (visit.expired()) return;
-                if (auto* attribution = Global<AttributionService>(); attribution && !m_listeningForRewards)
+                if (auto* attribution = GlobalDirector::FindService<AttributionService>(); attribution && !m_listeningForRewards)
                 {
                     attribution->ListenForRewards(
                         Platform::Delegate<const AttributionService::Dictionary&>::Bind(this, &MainSceneController::OnRewardReceived));
@@ -149,14 +150,14 @@ namespace Murro
                 // still for this visit, and follows the finger on the next.
                 if (m_cameraController) m_cameraController->SetDragEnabled(!displayed);
                 ++m_chainsStarted;
-                m_chain = CoreFramework::GlobalDirector::ExecuteRoutine(MainSceneWelcome::ShowEntrancePopups(this, visit));
+                m_chain = GlobalDirector::ExecuteRoutine(MainSceneWelcome::ShowEntrancePopups(this, visit));
             };
             auto afterHive = [this, visit, afterDailyReward] {
                 if (visit.expired()) return;
-                if (auto* daily = Global<DailyRewardService>()) daily->ShowDailyReward(afterDailyReward);
+                if (auto* daily = GlobalDirector::FindService<DailyRewardService>()) daily->ShowDailyReward(afterDailyReward);
                 else afterDailyReward();
             };
-            if (auto* hive = Global<BeekeepingService>()) hive->ShowHiveProgress(afterHive);
+            if (auto* hive = GlobalDirector::FindService<BeekeepingService>()) hive->ShowHiveProgress(afterHive);
             else afterHive();
         });
     }
@@ -166,21 +167,21 @@ namespace Murro
         ++m_chainsEnded;
         Platform::Log::Info("Park map: welcome done");
         FocusCameraOnNewFeature();
-        auto* progress = Global<GameProgressService>();
+        auto* progress = GlobalDirector::FindService<GameProgressService>();
         if (MainSceneView* view = m_view.Get(); view && progress) view->SetConservationRating(progress->GetStatsModel().m_rating);
     }
 
     void MainSceneController::CheckRetentionOffers(std::function<void()> callback)
     {
-        auto* progress = Global<GameProgressService>();
+        auto* progress = GlobalDirector::FindService<GameProgressService>();
         if (!progress)
         {
             if (callback) callback();
             return;
         }
         const Platform::DateTime now = Platform::Time::Now();
-        auto* settings = Global<GameSettingsService>();
-        auto* rewards = Global<RewardService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
+        auto* rewards = GlobalDirector::FindService<RewardService>();
         if (progress->m_lastLog != Platform::DateTime::MinValue() && !progress->m_retentionOfferReceived && settings && rewards)
         {
             const Platform::TimeSpan absent = now - progress->m_lastLog;
@@ -194,17 +195,17 @@ namespace Murro
                 reward.m_body = LocalisationExtension::LocaliseGame(k_retentionRewardBody);
                 const int32_t days = static_cast<int32_t>(duration.TotalDays());
                 std::weak_ptr<int> alive = m_alive;
+                // Taken in the frame the reward service banks it: the record
+                // and the balance reach the disk in one write.
+                progress->m_lastLog = now;
+                progress->m_retentionOfferReceived = true;
+                progress->RequestSave();
                 // In turn: a link's reward may be open already.
                 rewards->ShowRewardInTurn(reward, [this, alive, days, callback] {
                     if (alive.expired()) return;
-                    if (auto* record = Global<GameProgressService>())
-                    {
-                        record->m_lastLog = Platform::Time::Now();
-                        record->m_retentionOfferReceived = true;
-                        record->RequestSave();
-                    }
-                    if (auto* notifications = Global<LocalNotificationService>()) notifications->Cancel(NotificationCategories::k_retention);
-                    if (auto* metrics = Global<MetricsService>()) metrics->LogEvent(k_eventRetentionOffer, k_paramDays, days);
+                    if (auto* notifications = GlobalDirector::FindService<LocalNotificationService>())
+                        notifications->Cancel(NotificationCategories::k_retention);
+                    if (auto* metrics = GlobalDirector::FindService<MetricsService>()) metrics->LogEvent(k_eventRetentionOffer, k_paramDays, days);
                     if (callback) callback();
                 });
                 return;
@@ -239,7 +240,7 @@ namespace Murro
         if (const std::string* text = CoreFramework::Json::JsonWrapper::GetValue(data, AttributionService::k_keyFrom).TryString()) from = *text;
         bool allowDouble = false;
         if (const bool* flag = CoreFramework::Json::JsonWrapper::GetValue(data, AttributionService::k_keyAllowDouble).TryBool()) allowDouble = *flag;
-        auto* rewards = Global<RewardService>();
+        auto* rewards = GlobalDirector::FindService<RewardService>();
         if (!rewards) return;
         RewardData reward;
         reward.m_currency = item;

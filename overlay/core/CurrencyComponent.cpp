@@ -15,10 +15,8 @@ namespace DazudodarUvevoro
 
     CoreFramework::BankService* CurrencyComponent::Bank() const
     {
-        if (!m_bankService || !CoreFramework::GlobalDirector::HasInstance()) return nullptr;
-        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services || !services->HasService<CoreFramework::BankService>()) return nullptr;
-        return services->GetService<CoreFramework::BankService>() == m_bankService ? m_bankService : nullptr;
+        if (!m_bankService) return nullptr;
+        return CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>() == m_bankService ? m_bankService : nullptr;
     }
 
     void CurrencyComponent::SetCurrency(const std::string& currencyID)

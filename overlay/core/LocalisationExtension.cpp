@@ -7,10 +7,7 @@ namespace DazudodarUvevoro
 {
     LocalisationService* LocalisationExtension::Service()
     {
-        if (!CoreFramework::GlobalDirector::HasInstance()) return nullptr;
-        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services || !services->HasService<LocalisationService>()) return nullptr;
-        return services->GetService<LocalisationService>();
+        return CoreFramework::GlobalDirector::FindService<LocalisationService>();
     }
 
     std::string LocalisationExtension::LookUp(std::string_view category, std::string_view key, bool inCategory)

@@ -17,9 +17,7 @@ namespace DazudodarUvevoro
         template <class T>
         T* Lookup()
         {
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
+            return CoreFramework::GlobalDirector::FindService<T>();
         }
     }
 

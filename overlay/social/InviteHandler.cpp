@@ -17,9 +17,7 @@ namespace DazudodarUvevoro
 
     void InviteHandler::InitialiseInternal()
     {
-        GlobalDirector* director = GlobalDirector::GetInstance();
-        ServiceSupplier* services = director ? director->GetServiceSupplier() : nullptr;
-        if (services && services->HasService<FriendsService>()) m_friendsService = services->GetService<FriendsService>();
+        if (auto* friends = GlobalDirector::FindService<FriendsService>()) m_friendsService = friends;
     }
 
     bool InviteHandler::IsMessageValid(const JsonDictionary& message)

@@ -17,20 +17,9 @@ namespace DazudodarUvevoro
     using namespace CoreFramework;
     using namespace CoreFramework::Json;
 
-    namespace
-    {
-        template <class T>
-        T* GlobalService()
-        {
-            GlobalDirector* director = GlobalDirector::GetInstance();
-            ServiceSupplier* services = director ? director->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-    }
-
     void MessageHandler::Initialise()
     {
-        m_localisationService = GlobalService<LocalisationService>();
+        m_localisationService = GlobalDirector::FindService<LocalisationService>();
         InitialiseInternal();
     }
 
@@ -58,7 +47,7 @@ namespace DazudodarUvevoro
 
     void MessageHandler::ShowInformation(const std::string& header, const std::string& body, Platform::Action dismissed)
     {
-        auto* popups = GlobalService<PopupService>();
+        auto* popups = GlobalDirector::FindService<PopupService>();
         PopupView* popup = popups ? popups->QueuePopup(PopupService::InfoID, true) : nullptr;
         if (!popup)
         {
@@ -74,7 +63,7 @@ namespace DazudodarUvevoro
 
     PopupYesNoView* MessageHandler::QueueQuestion(const std::string& popupID)
     {
-        auto* popups = GlobalService<PopupService>();
+        auto* popups = GlobalDirector::FindService<PopupService>();
         if (!popups) return nullptr;
         if (auto* question = popups->QueuePopup<PopupYesNoView>(popupID, true)) return question;
         return popups->QueuePopup<PopupYesNoView>(PopupService::QuestionID, true);
@@ -87,7 +76,7 @@ namespace DazudodarUvevoro
 
     GameDataLoader* MessageHandler::Catalogue()
     {
-        auto* metadata = GlobalService<MetadataService>();
+        auto* metadata = GlobalDirector::FindService<MetadataService>();
         return metadata ? dynamic_cast<GameDataLoader*>(metadata->GetLoader<GameData>()) : nullptr;
     }
 }

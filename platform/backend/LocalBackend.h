@@ -90,7 +90,9 @@ namespace Platform
     //    (StoreReceipt) signed with the data folder's store key, of that
     //    product, bought under the caller's player id and of a transaction no
     //    receipt was accepted for before; the accepted transaction is stored
-    //    and answered {"transactionId", "productId"}.
+    //    and answered {"transactionId", "productId"}. Its buyer asking again
+    //    is answered the same with "replayed": true (the game grants it only
+    //    when the player's record lacks the transaction).
     // A text member "callID" (1 to 64 characters) in the argument of any
     // function makes the call happen once per player: a call with an id seen
     // before runs nothing and answers the first call's answer again, so that a
@@ -109,10 +111,7 @@ namespace Platform
         static constexpr const char* k_callIdKey = "callID";
         static constexpr const char* k_conversionKey = "Conversion";
         static constexpr int k_maxCurrencyChange = 100000;
-        // A day's gain of a cross-game currency a client may claim: about four
-        // times the achievement points this game's whole catalogue gives
-        // (255), room for the maker's other games.
-        static constexpr int64_t k_maxDailyCurrencyGain = 1000;
+        static constexpr int64_t k_maxDailyCurrencyGain = BackendRules::k_defaultMaxDailyCurrencyGain;
         static constexpr int k_maxPushesPerMinute = 5;
         // The cross-game currencies the bank functions know.
         static const std::vector<std::string>& GlobalCurrencies();

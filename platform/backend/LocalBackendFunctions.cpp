@@ -507,8 +507,15 @@ namespace Platform
             if (content->account != context.caller.playerId) return Refuse("WrongPlayer", "The receipt is another player's");
             if (content->transactionId.empty() || content->transactionId.size() > k_maxIdLength)
                 return Refuse("InvalidReceipt", "The receipt has no transaction id");
-            BackendStore::Statement used(context.db, "SELECT 1 FROM receipts WHERE transaction_id = ?1;");
-            if (used.Text(1, content->transactionId).Next()) return Refuse("ReceiptUsed", "The transaction was granted before");
+            BackendStore::Statement used(context.db, "SELECT player_id FROM receipts WHERE transaction_id = ?1;");
+            if (used.Text(1, content->transactionId).Next())
+            {
+                if (used.TextAt(0) != context.caller.playerId) return Refuse("ReceiptUsed", "The transaction was granted before");
+                // Its buyer asking again (a game closed before the grant was
+                // written): accepted again, marked so; the game grants it
+                // only when the player's record lacks it.
+                return Success().Add("transactionId", content->transactionId).Add("productId", *productId).Add("replayed", true);
+            }
             BackendStore::Statement(context.db, "INSERT INTO receipts (transaction_id, player_id, product_id, created) VALUES (?1, ?2, ?3, ?4);")
                 .Text(1, content->transactionId)
                 .Text(2, context.caller.playerId)

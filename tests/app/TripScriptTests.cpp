@@ -14,6 +14,7 @@
 #include "game/activities/trip/TagView.h"
 #include "game/activities/trip/TileComponent.h"
 #include "game/model/AnimalService.h"
+#include "game/model/VehicleService.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/WildController.h"
 #include "overlay/core/PlayerProgressionService.h"
@@ -134,6 +135,8 @@ namespace
         auto* animals = CoreFramework::GlobalDirector::Service<Murro::AnimalService>();
         const int before = animals->GetAnimalCount("Giraffe");
         EXPECT_EQ(before, 4);
+        auto* vehicles = CoreFramework::GlobalDirector::Service<Murro::VehicleService>();
+        EXPECT_TRUE(vehicles->HasOpenTrip()) << "paid, and given back if the game closes before its end";
 
         auto boardController = [] {
             auto* director = Platform::SceneManager::FindObjectOfType<Murro::FindLocalDirector>();
@@ -175,6 +178,8 @@ namespace
         tag->GetTagView()->OnTagPressed();
         ASSERT_TRUE(FramesUntil([tag] { return tag->InState(Murro::RescueController::k_stateWin); }));
         tag->GetRescueView()->OnBackTapped();
+        ASSERT_TRUE(FramesUntil([&] { return animals->GetAnimalCount("Giraffe") == before + 1; }));
+        EXPECT_FALSE(vehicles->HasOpenTrip()) << "over with the animal's arrival, in the same write";
         ASSERT_TRUE(FramesUntilScene("Enclosure", 3000));
         EXPECT_EQ(animals->GetAnimalCount("Giraffe"), before + 1);
     }

@@ -12,7 +12,7 @@
 // balance must be its start plus what the exchanges done so far moved, each
 // exchange being done or not as its goods or its record on disk say.
 //
-// MURRO_PROGRAM_KILLS sets the kill points per script: a number (default 10:
+// MURRO_PROGRAM_KILLS sets the kill points per script: a number (default 6:
 // a third of them frames, the rest file operations, drawn with the seed) or
 // "all" (every file operation and a frame every half second). MURRO_DURABILITY_SEED
 // repeats a run's draw; MURRO_PROGRAM_KILL_JOBS runs that many programs at
@@ -148,12 +148,6 @@ namespace
         const char* bank; // --bank, or none
         // The exchanges of the script, checked on a state that holds the park.
         std::function<void(const Holdings&, Findings&)> check;
-        // Off while a kill in one of the script's exchanges is known to lose
-        // or give (the hive's reward in its flight, the petting zoo's counters
-        // and coins in two files, a pack granted after its purchase was
-        // finished, a pole written before its banner was paid, a paid trip
-        // kept only in memory).
-        bool enabled = true;
     };
 
     const Script k_scripts[] = {
@@ -168,8 +162,7 @@ namespace
              f.Expect(premium == 50 + 5 * daily + 20 * harvested - 6 * skipped,
                       Show("premium", premium) + " with the day's reward " + (daily ? "taken" : "not taken") + ", the hive " +
                           (harvested ? "harvested" : "full") + ", the Himalaya " + (skipped ? "skipped" : "building"));
-         },
-         false},
+         }},
         {"enclosure-day", "premium=30,credits=5000,food=200",
          [](const Holdings& h, Findings& f) {
              const int64_t food = h.Balance(OverlayBankIdentifiers::k_currencyFood);
@@ -191,13 +184,14 @@ namespace
          [](const Holdings& h, Findings& f) {
              // What the store took money for is granted once it has started again: the booster pack's 100 gems.
              const int paid = h.Lines("store.log", "Approved ");
-             const JsonValue granted = h.File("DazudodarUvevoro.LocalSaveService.json")["IAPGranted"];
+             // The transactions granted, with the park (or beside it, in older saves).
+             JsonValue granted = h.Progression()["IAP"];
+             if (!granted.TryArray()) granted = h.File("DazudodarUvevoro.LocalSaveService.json")["IAPGranted"];
              const int64_t grants = granted.TryArray() ? static_cast<int64_t>(granted.TryArray()->size()) : 0;
              f.Expect(grants == paid, Show("packs paid", paid) + ", " + Show("granted", grants));
              const int64_t premium = h.Balance(OverlayBankIdentifiers::k_currencyPremium);
              f.Expect(premium == 5 * h.DailyRewardTaken() + 100 * grants, Show("premium", premium) + " with " + Show("packs", grants));
-         },
-         false},
+         }},
         {"banner-shop", "premium=30",
          [](const Holdings& h, Findings& f) {
              // The striped flag costs 5 gems; a pole flies only what is owned or free.
@@ -209,8 +203,7 @@ namespace
              if (const JsonDictionary* flying = poles.TryObject())
                  for (const auto& [pole, banner] : *flying)
                      f.Expect(h.Text(banner) != "FlagStripes01" || bought, pole + " flies the striped flag, which is not owned");
-         },
-         false},
+         }},
         {"drilling", nullptr,
          [](const Holdings& h, Findings& f) {
              // The free team's 40 samples come all at once, with the currencies drawn beside them (none before).
@@ -226,25 +219,28 @@ namespace
         {"petting", nullptr,
          [](const Holdings& h, Findings& f) {
              // The goat's pets pay 5, 10, 20, 40 and 100 coins; petted out, it rests until the next day.
-             const JsonValue goat = h.File("DazudodarUvevoro.LocalSaveService.json")["Petting"]["Goat"];
+             // The counters, with the park (or beside it, in older saves).
+             JsonValue goat = h.Progression()["PA"]["Goat"];
+             if (!goat.TryObject()) goat = h.File("DazudodarUvevoro.LocalSaveService.json")["Petting"]["Goat"];
              const int64_t pets = goat["D"].TryString() ? 5 : IntegerOf(goat["A"]);
              const int64_t paid[] = {0, 5, 15, 35, 75, 175};
              const int64_t credits = h.Balance(OverlayBankIdentifiers::k_currencyCredits);
              f.Expect(pets >= 0 && pets <= 5 && credits == paid[pets], Show("coins", credits) + " after " + Show("pets", pets));
              const int64_t premium = h.Balance(OverlayBankIdentifiers::k_currencyPremium);
              f.Expect(premium == 5 * h.DailyRewardTaken(), Show("premium", premium));
-         },
-         false},
+         }},
         {"trip-tag-win", "premium=30,credits=5000,food=200",
          [](const Holdings& h, Findings& f) {
-             // The trip's 240 coins pay for a giraffe rescued; paid and killed, the trip is owed.
+             // The trip's 240 coins pay for a giraffe rescued; a trip cut short
+             // by the kill is paid back at the next start, once.
              const int64_t credits = h.Balance(OverlayBankIdentifiers::k_currencyCredits);
              const int rescued = h.Species("GI", 0) == 5 ? 1 : 0;
-             f.Expect(credits == 5000 - 240 * rescued, Show("coins", credits) + " with the giraffe " + (rescued ? "rescued" : "not rescued"));
+             const int open = h.Progression()["TR"].TryObject() ? 1 : 0;
+             f.Expect(credits == 5000 - 240 * (rescued + open) && rescued + open <= 1,
+                      Show("coins", credits) + " with the giraffe " + (rescued ? "rescued" : "not rescued") + (open ? " and a trip open" : ""));
              const int64_t premium = h.Balance(OverlayBankIdentifiers::k_currencyPremium);
              f.Expect(premium == 30 + 5 * h.DailyRewardTaken(), Show("premium", premium));
-         },
-         false},
+         }},
     };
 
     std::string Setting(const char* name, const std::string& fallback)
@@ -327,7 +323,7 @@ namespace
     TEST(ProgramKillTest, NoKillInAnExchangeLosesWhatWasPaidOrGivesWhatWasNot)
     {
         const std::string root = Testing::TestFolder();
-        const std::string size = Setting("MURRO_PROGRAM_KILLS", "10");
+        const std::string size = Setting("MURRO_PROGRAM_KILLS", "6");
         const bool all = size == "all";
         const int perScript = all ? 0 : std::max(1, std::atoi(size.c_str()));
         const unsigned seed = static_cast<unsigned>(std::strtoul(Setting("MURRO_DURABILITY_SEED", std::to_string(std::random_device{}())).c_str(), nullptr, 10));
@@ -339,7 +335,6 @@ namespace
         std::vector<KillPoint> points;
         for (const Script& script : k_scripts)
         {
-            if (!script.enabled) continue;
             SCOPED_TRACE(script.name);
             const std::string folder = root + "/" + script.name + "-whole";
             fs::remove_all(folder);

@@ -30,10 +30,9 @@ namespace Murro
     CollectionController::CollectionController(CoreFramework::LocalDirector* localDirector, CollectionView* view)
         : SceneFSMController(localDirector, view, ""), m_view(view)
     {
-        if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
-        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(m_globalServices);
-        m_animalService = CoreFramework::FindService<AnimalService>(m_globalServices);
-        m_categoryService = CoreFramework::FindService<CategoryService>(m_globalServices);
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
     }
 
     CollectionController::~CollectionController() = default;

@@ -75,7 +75,6 @@ namespace Murro
         void PlayNeutral() const;
 
         Platform::Handle<CollectionView> m_view;
-        CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         CoreFramework::PopupService* m_popupService = nullptr;
         AnimalService* m_animalService = nullptr;
         CategoryService* m_categoryService = nullptr;

@@ -29,11 +29,6 @@ namespace Murro
 
     namespace
     {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-
         void BuildScene()
         {
             using Platform::Color;
@@ -94,11 +89,10 @@ namespace Murro
 
     void DebugCeremoniesView::Initialise()
     {
-        CoreFramework::ServiceSupplier* services = GlobalServices();
-        m_sceneService = CoreFramework::FindService<CoreFramework::SceneService>(services);
-        m_ceremonyService = CoreFramework::FindService<CeremonyService>(services);
-        m_categoryService = CoreFramework::FindService<CategoryService>(services);
-        if (auto* metadata = CoreFramework::FindService<CoreFramework::MetadataService>(services))
+        m_sceneService = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>();
+        m_ceremonyService = CoreFramework::GlobalDirector::FindService<CeremonyService>();
+        m_categoryService = CoreFramework::GlobalDirector::FindService<CategoryService>();
+        if (auto* metadata = CoreFramework::GlobalDirector::FindService<CoreFramework::MetadataService>())
         {
             m_categoryLoader = dynamic_cast<CategoryDataLoader*>(metadata->GetLoader<CategoryData>());
             m_animalLoader = dynamic_cast<AnimalDataLoader*>(metadata->GetLoader<AnimalData>());

@@ -57,20 +57,6 @@ namespace Murro
     using namespace DazudodarUvevoro;
     using CoreFramework::GlobalDirector;
 
-    namespace
-    {
-        CoreFramework::ServiceSupplier* GlobalServices()
-        {
-            return GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-
-        template <class T>
-        T* Rules()
-        {
-            return CoreFramework::FindService<T>(GlobalServices());
-        }
-    }
-
     DrillSceneController::DrillSceneController(CoreFramework::LocalDirector* localDirector, DrillSceneView* view,
                                                std::shared_ptr<CameraController> cameraController, std::shared_ptr<CategoryData> categoryData)
         : SceneFSMController(localDirector, view, SceneIdentifiers::k_enclosure),
@@ -78,7 +64,6 @@ namespace Murro
           m_cameraController(std::move(cameraController)),
           m_categoryData(std::move(categoryData))
     {
-        m_globalServices = GlobalServices();
         m_diggers.reserve(k_maxDiggers);
     }
 
@@ -94,13 +79,13 @@ namespace Murro
     const std::vector<DrillTeamData>& DrillSceneController::Teams() const
     {
         static const std::vector<DrillTeamData> none;
-        auto* settings = Global<GameSettingsService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
         return settings ? settings->DrillingTeams() : none;
     }
 
     DrillingModel* DrillSceneController::Site() const
     {
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         return categories ? categories->GetDrill(m_categoryData->m_id) : nullptr;
     }
 
@@ -123,14 +108,14 @@ namespace Murro
     {
         DrillSceneView* view = m_drillView.Get();
         const CategoryData& definition = *m_categoryData;
-        if (auto* metrics = Global<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
-        auto* tutorial = Global<TutorialService>();
+        if (auto* metrics = GlobalDirector::FindService<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         m_tutorial = tutorial && !tutorial->IsQuestDone(TutorialIdentifiers::k_dnaDrilling);
 
         if (view && view->MoodlightHolder()) GameUtils::CreateMoodlight(definition, view->MoodlightHolder());
         PlayIntro();
 
-        if (auto* categories = Global<CategoryService>()) categories->CreateDrill(definition.m_id);
+        if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->CreateDrill(definition.m_id);
 
         const std::string resource = CoreFramework::StringFormat::Format(WildernessPrefabs::k_templatePath, definition.m_id);
         Platform::GameObject* environment = Platform::Resources::Instantiate(resource, view ? view->ObjectsHolder() : nullptr);
@@ -138,7 +123,7 @@ namespace Murro
         EnvironmentView* wild = m_environmentView.Get();
         if (!wild) Platform::Log::Error("Drilling site: the template " + resource + " has no environment view");
         if (wild)
-            if (auto* settings = Global<PlayerSettingsService>()) wild->ShowDecorations(settings->GraphicsHigh());
+            if (auto* settings = GlobalDirector::FindService<PlayerSettingsService>()) wild->ShowDecorations(settings->GraphicsHigh());
         Platform::Bounds bounds;
         if (wild && m_cameraController && wild->TryGetCameraBounds(bounds)) m_cameraController->SetScreenBounds(bounds);
 
@@ -223,7 +208,7 @@ namespace Murro
             std::shared_ptr<DrillSceneController> scene = self.lock();
             if (scene && !scene->IsDisposed() && scene->InState(k_stateIdle)) scene->SubscribeDrill(true);
         };
-        if (auto* tutorial = Global<TutorialService>()) tutorial->ShowDnaDrilling(subscribe);
+        if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) tutorial->ShowDnaDrilling(subscribe);
         else subscribe();
     }
 
@@ -264,7 +249,7 @@ namespace Murro
         const Platform::TimeSpan timeLeft = site->GetTimeLeft();
         ShowProgress(site->GetProgress(), timeLeft);
         if (DrillSceneView* view = m_drillView.Get())
-            if (auto* spending = Global<GameTransactionService>())
+            if (auto* spending = GlobalDirector::FindService<GameTransactionService>())
                 view->SetSkipCost(GameTextIdentifiers::GetSkipFlatText(spending->GetSkipCost(timeLeft)));
         if (site->IsDrillingDone()) m_fsm.ExecuteAction(k_actionReady);
     }
@@ -345,7 +330,7 @@ namespace Murro
         DrillingModel* site = Site();
         const std::vector<DrillTeamData>& teams = Teams();
         if (!site || site->IsOccupied() || teamID < 0 || static_cast<size_t>(teamID) >= teams.size()) return;
-        auto* spending = Global<GameTransactionService>();
+        auto* spending = GlobalDirector::FindService<GameTransactionService>();
         if (!spending) return Platform::Log::Error("Drilling site: nothing to pay the team with");
         const DrillTeamData& team = teams[static_cast<size_t>(teamID)];
         const CoreFramework::CurrencyItem price = m_tutorial ? CoreFramework::CurrencyItem() : team.m_cost;
@@ -364,13 +349,13 @@ namespace Murro
             if (live && !live->IsDisposed()) return live->OnHired(teamID);
             // The scene has gone meanwhile (a shop detour): the hire still stands
             // on a free site, else the payment goes back.
-            auto* categories = Rules<CategoryService>();
-            auto* settings = Rules<GameSettingsService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
+            auto* settings = GlobalDirector::FindService<GameSettingsService>();
             DrillingModel* site = categories ? categories->GetDrill(categoryID) : nullptr;
             if (site && !site->IsOccupied() && settings && static_cast<size_t>(teamID) < settings->DrillingTeams().size())
                 return categories->StartDrilling(categoryID, settings->DrillingTeams()[static_cast<size_t>(teamID)]);
             Platform::Log::Warning("Drilling site: a team was paid for a busy site; the payment goes back");
-            if (auto* bank = Rules<CoreFramework::BankService>(); bank && price.m_value > 0) bank->Deposit(price);
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>(); bank && price.m_value > 0) bank->Deposit(price);
         });
     }
 
@@ -380,7 +365,8 @@ namespace Murro
         const std::vector<DrillTeamData>& teams = Teams();
         if (!site || site->IsOccupied() || static_cast<size_t>(teamID) >= teams.size()) return;
         m_tutorial = false;
-        if (auto* categories = Global<CategoryService>()) categories->StartDrilling(m_categoryData->m_id, teams[static_cast<size_t>(teamID)]);
+        if (auto* categories = GlobalDirector::FindService<CategoryService>())
+            categories->StartDrilling(m_categoryData->m_id, teams[static_cast<size_t>(teamID)]);
         PlayIntro();
         m_fsm.ExecuteAction(k_actionWork);
     }
@@ -391,7 +377,7 @@ namespace Murro
     {
         PlaySound(AudioIdentifiers::k_sfxButtonPositive);
         DrillingModel* site = Site();
-        auto* spending = Global<GameTransactionService>();
+        auto* spending = GlobalDirector::FindService<GameTransactionService>();
         if (!site || !spending || m_pauseTimer) return;
         m_pauseTimer = true;
         const Platform::TimeSpan timeLeft = site->GetTimeLeft();
@@ -400,7 +386,7 @@ namespace Murro
             std::shared_ptr<DrillSceneController> live = weak.lock();
             if (live && !live->IsDisposed()) return live->OnSkipped(timeLeft, skipped);
             // Paid after the scene had gone: the saved site still moves on.
-            auto* categories = Rules<CategoryService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             DrillingModel* site = categories ? categories->GetDrill(categoryID) : nullptr;
             if (skipped > Platform::TimeSpan() && site && site->IsOccupied()) categories->SkipDrillingTime(categoryID, skipped);
         });
@@ -416,7 +402,7 @@ namespace Murro
         }
         const float start = site->GetProgress();
         const double total = (site->m_endDate - site->m_startDate).TotalSeconds();
-        if (auto* categories = Global<CategoryService>()) categories->SkipDrillingTime(m_categoryData->m_id, skipped);
+        if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->SkipDrillingTime(m_categoryData->m_id, skipped);
         // A team without working time is done at once: the bar is full.
         const float target =
             total > 0 ? static_cast<float>(std::clamp((total - (timeLeft - skipped).TotalSeconds()) / total, 0.0, 1.0)) : 1.0f;
@@ -454,8 +440,8 @@ namespace Murro
         m_collectSubscribed = false;
         PlaySound(AudioIdentifiers::k_sfxButtonPositive);
         const DrillTeamData* team = HiredTeam();
-        auto* categories = Global<CategoryService>();
-        auto* animals = Global<AnimalService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         const std::optional<DrillData>& loot = m_categoryData->m_drillData;
         if (!team || !categories || !animals || !loot || loot->m_tokenTable.empty())
         {
@@ -489,7 +475,7 @@ namespace Murro
         const int total = static_cast<int>(samples.size() + currencies.size());
         int index = 0;
         for (const auto& [id, count] : samples) QueueSample(id, count, index++, total);
-        auto* bank = Global<CoreFramework::BankService>();
+        auto* bank = GlobalDirector::FindService<CoreFramework::BankService>();
         for (const CoreFramework::CurrencyItem& item : currencies)
         {
             // Banked now, shown as pending until the popup's coins land.
@@ -506,8 +492,8 @@ namespace Murro
 
     void DrillSceneController::QueueSample(const std::string& animalID, int32_t count, int index, int total)
     {
-        auto* animals = Global<AnimalService>();
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         const int32_t before = animals ? animals->GetAnimalTokens(animalID) : 0;
         if (DrillRewardView* popup = popups ? popups->QueuePopup<DrillRewardView>(DrillRewardView::k_popupID) : nullptr)
         {
@@ -526,12 +512,12 @@ namespace Murro
 
     void DrillSceneController::QueueCurrency(const CoreFramework::CurrencyItem& item, int index, int total)
     {
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         DrillRewardView* popup = popups ? popups->QueuePopup<DrillRewardView>(DrillRewardView::k_popupID) : nullptr;
         if (!popup)
         {
             // Nothing to fly: the counters show the deposit at once.
-            if (auto* bank = Global<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
             return;
         }
         ++m_pendingPopups;
@@ -540,7 +526,7 @@ namespace Murro
         popup->SetRewardIndex(index, total);
         popup->OnPopupShown.Add([item] {
             TopPanelView::SpawnRewardScreen(item, {}, [] {
-                if (auto* bank = Rules<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
+                if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
             });
         });
         popup->OnPopupDismissed.Add(this, &DrillSceneController::OnPopupDismissed);
@@ -571,7 +557,7 @@ namespace Murro
     void DrillSceneController::OnInfoRequested()
     {
         PlaySound(AudioIdentifiers::k_sfxButtonNeutral);
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         if (auto* stats = popups ? popups->QueuePopup<StatsPanelView>(StatsPanelView::k_categoryInfoPanel, true) : nullptr)
             stats->InitialiseStats(*m_categoryData);
     }

@@ -116,23 +116,10 @@ namespace Murro
         DrillingModel* Site() const;
         std::string Music() const;
 
-        template <class T>
-        T* Global() const
-        {
-            return CoreFramework::FindService<T>(m_globalServices);
-        }
-        template <class T>
-        T* SceneFactory() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? director->GetFactory<T>() : nullptr;
-        }
-
         Platform::Handle<DrillSceneView> m_drillView;
         std::shared_ptr<CameraController> m_cameraController;
         Platform::Handle<EnvironmentView> m_environmentView;
         std::shared_ptr<CategoryData> m_categoryData;
-        CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         std::vector<std::shared_ptr<VisitorController>> m_diggers;
         Platform::Tween m_introTween;
         Platform::Tween m_skipTween;

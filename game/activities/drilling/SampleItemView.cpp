@@ -89,8 +89,7 @@ namespace Murro
 
     void SampleItemView::Initialise(const std::string& animalID)
     {
-        if (!m_animalService && CoreFramework::GlobalDirector::HasInstance())
-            m_animalService = CoreFramework::FindService<AnimalService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        if (!m_animalService) m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
         std::shared_ptr<AnimalData> animalData = m_animalService ? m_animalService->GetAnimalData(animalID) : nullptr;
         if (!animalData)
         {

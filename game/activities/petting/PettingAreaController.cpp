@@ -1,6 +1,6 @@
 #include "game/activities/petting/PettingAreaController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupView.h"
@@ -17,7 +17,7 @@
 
 namespace Murro
 {
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     void PettingAreaView::ShowReady()
     {
@@ -35,10 +35,10 @@ namespace Murro
     PettingAreaController::PettingAreaController(CoreFramework::LocalDirector* localDirector, PettingAreaView* pettingView)
         : FSMController(localDirector, pettingView), m_pettingView(pettingView)
     {
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_pettingService = Global<PettingService>();
-        m_tutorialService = Global<TutorialService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_pettingService = GlobalDirector::FindService<PettingService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
         m_accessible = m_tutorialService && m_tutorialService->IsPlayerEngaged();
     }
 

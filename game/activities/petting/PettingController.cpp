@@ -10,9 +10,7 @@ namespace Murro
     PettingController::PettingController(CoreFramework::LocalDirector* localDirector, AnimalView* view, const std::string& animalID)
         : AnimalController(localDirector, view, animalID)
     {
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        if (auto* petting = CoreFramework::FindService<PettingService>(services)) m_pettingData = petting->GetAnimalData(animalID);
+        if (auto* petting = CoreFramework::GlobalDirector::FindService<PettingService>()) m_pettingData = petting->GetAnimalData(animalID);
         if (!m_pettingData) return;
         if (view) view->SetScale(m_pettingData->m_scale);
         m_moveModel->Initialise(m_pettingData->m_moveData);

@@ -35,10 +35,8 @@ namespace Murro
         m_factorySupplier->RegisterFactory<CategoryFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_connectionService = CoreFramework::FindService<DazudodarUvevoro::ConnectionService>(global);
-        m_localisationService = CoreFramework::FindService<DazudodarUvevoro::LocalisationService>(global);
+        m_connectionService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
+        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
     void PettingLocalDirector::StartInitialisedState()

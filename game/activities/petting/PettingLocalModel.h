@@ -9,13 +9,14 @@
 
 namespace Murro
 {
-    // The pet counter of one petting-zoo animal, kept on this device only
-    // (the "Petting" record of the local save): the rewarded pets since the
-    // last pause ("A", omitted when 0) and when that pause began ("D",
-    // omitted when never). An animal pays for five pets, then pauses until
-    // the next calendar day of the device's clock.
+    // The pet counter of one petting-zoo animal, an entry of the progress
+    // record's petting counters (the "Petting" record of the local save in
+    // earlier builds): the rewarded pets since the last pause ("A", omitted
+    // when 0) and when that pause began ("D", omitted when never). An animal
+    // pays for five pets, then pauses until the next calendar day of the
+    // device's clock.
     //
-    // The record is a device file anyone can edit: a count outside 0 to 4
+    // The record is stored data anyone can edit: a count outside 0 to 4
     // reads as 0 and a date that is not one as the minimum date, each logged.
     class PettingLocalModel : public CoreFramework::Json::ISerializable
     {

@@ -55,7 +55,6 @@ namespace Murro
                                                    std::shared_ptr<CameraController> cameraController)
         : SceneFSMController(localDirector, view, SceneIdentifiers::k_mainMenu), m_view(view), m_cameraController(std::move(cameraController))
     {
-        if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
         m_animals.reserve(20);
         m_droppings.reserve(20);
         m_newAnimal.m_id = PettingLocalDirector::s_newAnimalID;
@@ -69,10 +68,10 @@ namespace Murro
     }
 
     PettingSceneView* PettingSceneController::GetSceneView() const { return m_view.Get(); }
-    VisitorService* PettingSceneController::SceneVisitors() const { return Scene<VisitorService>(); }
+    VisitorService* PettingSceneController::SceneVisitors() const { return SceneService<VisitorService>(); }
     PettingModel* PettingSceneController::Model() const
     {
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         return petting ? &petting->GetModel() : nullptr;
     }
 
@@ -93,10 +92,10 @@ namespace Murro
     {
         PettingSceneView* view = m_view.Get();
         EnvironmentView* environment = view ? view->Environment() : nullptr;
-        if (auto* metrics = Global<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
+        if (auto* metrics = GlobalDirector::FindService<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
         if (environment)
-            if (auto* settings = Global<PlayerSettingsService>()) environment->ShowDecorations(settings->GraphicsHigh());
-        if (auto* visitors = Scene<VisitorService>()) visitors->Initialise(environment, view ? view->CharactersHolder() : nullptr);
+            if (auto* settings = GlobalDirector::FindService<PlayerSettingsService>()) environment->ShowDecorations(settings->GraphicsHigh());
+        if (auto* visitors = SceneService<VisitorService>()) visitors->Initialise(environment, view ? view->CharactersHolder() : nullptr);
         if (m_audioService) m_audioService->PlayMusicFadeCross(AudioIdentifiers::k_musicMenu);
 
         LoadData();
@@ -138,7 +137,7 @@ namespace Murro
             m_farmer = characters->CreateFarmer(view->CharactersHolder(), environment->GetVisitorPosition());
         CreateAnimals();
 
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         const int count = static_cast<int>(m_animals.size());
         if (view)
         {
@@ -146,7 +145,7 @@ namespace Murro
             view->ShowTumbleweed(count == 0);
             view->ShowAlert(petting && petting->IsStickerReady());
         }
-        if (auto* visitors = Scene<VisitorService>()) visitors->SpawnVisitors(k_visitorsPerAnimal * count, k_screenName, 1.0f);
+        if (auto* visitors = SceneService<VisitorService>()) visitors->SpawnVisitors(k_visitorsPerAnimal * count, k_screenName, 1.0f);
         SpawnBee();
 
         // The visitors' set-up has a handle of its own: the first dropping
@@ -156,7 +155,7 @@ namespace Murro
             std::shared_ptr<PettingSceneController> scene = self.lock();
             if (!scene || scene->IsDisposed()) return;
             scene->m_visitorsRoutine = {};
-            if (auto* visitors = scene->Scene<VisitorService>())
+            if (auto* visitors = scene->SceneService<VisitorService>())
             {
                 visitors->EnableBubbles();
                 visitors->SetMoodHappy();
@@ -171,7 +170,7 @@ namespace Murro
     {
         PettingSceneView* view = m_view.Get();
         EnvironmentView* environment = view ? view->Environment() : nullptr;
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         auto* factory = SceneFactory<AnimalFactory>();
         if (!environment || !petting || !factory) return;
         std::vector<std::shared_ptr<PettingData>> owned = petting->GetUnlockedAnimals();
@@ -208,7 +207,7 @@ namespace Murro
     {
         PettingSceneView* view = m_view.Get();
         EnvironmentView* environment = view ? view->Environment() : nullptr;
-        auto* hive = Global<BeekeepingService>();
+        auto* hive = GlobalDirector::FindService<BeekeepingService>();
         const int bees = hive ? hive->GetBeekeepingModel().m_bees : 0;
         if (!environment || !CoreFramework::RandomUtils::IsRandomSuccess(k_beeChance * static_cast<float>(bees))) return;
         Platform::GameObject* bee = ParticleUtils::SpawnParticles(ParticleIdentifiers::k_bee, &environment->GetGameObject().GetTransform(),
@@ -225,7 +224,7 @@ namespace Murro
     {
         RegisterBackButton(Platform::Action::Bind(this, &PettingSceneController::OnMapRequested));
         SubscribeIdle(true);
-        if (auto* visitors = Scene<VisitorService>()) visitors->EnableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->EnableCollectables();
         if (m_cameraController) m_cameraController->SetCameraSize(m_cameraSize, k_cameraTime);
 
         std::weak_ptr<PettingSceneController> self = Weak();
@@ -241,7 +240,7 @@ namespace Murro
                 if (scene && !scene->IsDisposed()) scene->ShowJoke();
             }));
         }
-        else if (auto* rewards = Global<RewardService>(); rewards && rewards->HasPendingReward())
+        else if (auto* rewards = GlobalDirector::FindService<RewardService>(); rewards && rewards->HasPendingReward())
             rewards->ShowPendingReward(initialiseIdle);
         else InitialiseIdle();
         m_requestDrop = true;
@@ -254,7 +253,7 @@ namespace Murro
         UnregisterBackButton(Platform::Action::Bind(this, &PettingSceneController::OnMapRequested));
         ListenForAnimals(false);
         SubscribeIdle(false);
-        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->DisableCollectables();
         StopDropTimer();
     }
 
@@ -264,16 +263,16 @@ namespace Murro
         ListenForAnimals(true);
         OnIdleInitialised.Invoke();
         if (s_shownGreetings) return;
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (m_animals.empty())
         {
             if (tutorial) tutorial->ShowStory(TutorialIdentifiers::k_storyPettingZooWelcome, nullptr);
             s_shownGreetings = true;
             return;
         }
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         if (!petting || !petting->IsStickerReady()) return;
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         auto* popup = popups ? popups->QueuePopup<TutorialPopup>(TutorialPopup::k_popupID, true) : nullptr;
         if (!popup) return;
         TutorialPanelData panel;
@@ -287,7 +286,7 @@ namespace Murro
     {
         m_newAnimal.m_controller.reset();
         std::weak_ptr<PettingSceneController> self = Weak();
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         auto* popup = popups ? popups->QueuePopup<TutorialPopup>(TutorialPopup::k_popupID, true) : nullptr;
         if (!popup)
         {
@@ -365,7 +364,7 @@ namespace Murro
         RegisterBackButton(Platform::Action::Bind(this, &PettingSceneController::OnMapRequested));
         SubscribeDetails(true);
         ListenForAnimals(true);
-        if (auto* visitors = Scene<VisitorService>()) visitors->EnableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->EnableCollectables();
         if (PettingSceneView* view = m_view.Get()) view->ShowDetails(true);
         m_requestDrop = true;
         InitialiseDetails();
@@ -390,7 +389,7 @@ namespace Murro
         UnregisterBackButton(Platform::Action::Bind(this, &PettingSceneController::OnMapRequested));
         SubscribeDetails(false);
         ListenForAnimals(false);
-        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->DisableCollectables();
         if (PettingSceneView* view = m_view.Get()) view->ShowDetails(false);
         if (PettingController* selected = SelectedAnimal())
         {
@@ -432,7 +431,7 @@ namespace Murro
     void PettingSceneController::OnInfoRequested()
     {
         PlaySound(AudioIdentifiers::k_sfxButtonNeutral);
-        if (auto* petting = Global<PettingService>()) petting->ShowAnimalInfo(m_animalDetail);
+        if (auto* petting = GlobalDirector::FindService<PettingService>()) petting->ShowAnimalInfo(m_animalDetail);
     }
 
     void PettingSceneController::OnZoomRequested()

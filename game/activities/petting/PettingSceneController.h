@@ -29,7 +29,8 @@ namespace Murro
     // The petting zoo ("Petting"): the owned petting animals walk a meadow
     // with a farmer and visitors. A tapped animal opens its details and can
     // be petted: each pays a growing coin reward for five pets, then pauses
-    // until the next calendar day (the device's "Petting" record). The
+    // until the next calendar day (the counters are kept in the progress
+    // record, with the coins' balance: one write for both). The
     // sticker board of the animal being earned peels one sticker a day, or
     // all at once for premium; the sixth reveals it and the scene reloads
     // with its arrival. The animals drop a dropping a minute, a coin each.
@@ -52,6 +53,7 @@ namespace Murro
         static constexpr const char* k_stateIdle = "Idle";
         static constexpr const char* k_stateToDetails = "ToDetails";
         static constexpr const char* k_stateDetails = "Details";
+        // The local record an earlier build kept the counters in.
         static constexpr const char* k_keyPetting = "Petting";
         static constexpr const char* k_screenName = "Petting";
         static constexpr const char* k_speakerFarmer = "Farmer";
@@ -147,27 +149,8 @@ namespace Murro
         // The arrival: camera, reveal, the love wave, the visitors' cheer.
         static Platform::Routine Arrival(std::weak_ptr<PettingSceneController> self, Platform::Action callback);
 
-        template <class T>
-        T* Global() const
-        {
-            return CoreFramework::FindService<T>(m_globalServices);
-        }
-        template <class T>
-        T* Scene() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
-        }
-        template <class T>
-        T* SceneFactory() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? director->GetFactory<T>() : nullptr;
-        }
-
         Platform::Handle<PettingSceneView> m_view;
         std::shared_ptr<CameraController> m_cameraController;
-        CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         std::vector<std::shared_ptr<PettingController>> m_animals;
         std::vector<Platform::Handle<DroppingView>> m_droppings;
         std::map<std::string, PettingLocalModel> m_pets;

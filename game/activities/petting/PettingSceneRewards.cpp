@@ -14,6 +14,7 @@
 #include "game/activities/petting/PettingSceneView.h"
 #include "game/activities/petting/PopupPettingReward.h"
 #include "game/core/GameIdentifiers.h"
+#include "game/core/GameProgressService.h"
 #include "game/core/GameSettingsService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ParticleUtils.h"
@@ -54,22 +55,20 @@ namespace Murro
         constexpr float k_loveWaveTime = 2.0f;
         constexpr float k_loveWaveStep = 0.1f;
         constexpr float k_arrivalFocusTime = 0.5f;
-
-        template <class T>
-        T* GlobalService()
-        {
-            return GlobalDirector::HasInstance() ? CoreFramework::FindService<T>(GlobalDirector::GetInstance()->GetServiceSupplier()) : nullptr;
-        }
     }
 
     // --- the device's pet counters ---
 
     void PettingSceneController::LoadData()
     {
-        auto* saves = Global<LocalSaveService>();
-        auto* petting = Global<PettingService>();
-        if (!saves) return;
-        const JsonValue record = saves->LoadData(k_keyPetting);
+        auto* progress = GlobalDirector::FindService<GameProgressService>();
+        auto* saves = GlobalDirector::FindService<LocalSaveService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
+        // The counters live with the park; an earlier build kept them in the
+        // device's local records, read once when the park has none.
+        JsonValue record;
+        if (progress && !progress->m_pettingCounters.Empty()) record = JsonValue(progress->m_pettingCounters);
+        else if (saves) record = saves->LoadData(k_keyPetting);
         const CoreFramework::Json::JsonDictionary* pets = record.TryObject();
         if (!pets) return;
         for (size_t i = 0; i < pets->Count(); ++i)
@@ -88,18 +87,19 @@ namespace Murro
 
     void PettingSceneController::SaveData()
     {
-        auto* saves = Global<LocalSaveService>();
-        if (!saves || m_pets.empty()) return;
+        auto* progress = GlobalDirector::FindService<GameProgressService>();
+        if (!progress || m_pets.empty()) return;
         CoreFramework::Json::JsonDictionary record = CoreFramework::Json::JsonWrapper::CreateJsonDictionary();
         for (const auto& [animalID, model] : m_pets) record.Set(animalID, model.Serialize());
-        saves->SaveData(k_keyPetting, std::move(record));
+        progress->m_pettingCounters = std::move(record);
+        progress->RequestSave();
     }
 
     bool PettingSceneController::CanRewardPet()
     {
         if (m_animalDetail.empty()) return false;
         const PettingLocalModel& model = m_pets[m_animalDetail];
-        auto* settings = Global<GameSettingsService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
         const size_t rewards = settings ? settings->PettingRewards().size() : 0;
         return model.IsReady() && model.m_amount >= 0 && static_cast<size_t>(model.m_amount) < rewards;
     }
@@ -114,23 +114,18 @@ namespace Murro
         if (CanRewardPet())
         {
             PettingLocalModel& model = m_pets[m_animalDetail];
-            const CoreFramework::CurrencyItem reward = Global<GameSettingsService>()->PettingRewards()[static_cast<size_t>(model.m_amount)];
-            // The pet is counted and saved now, so its coins are banked now
-            // too: the counters show them as they land.
-            if (auto* bank = Global<CoreFramework::BankService>(); bank && reward.m_value > 0)
-            {
-                bank->Deposit(reward);
-                bank->AddPending(reward);
-            }
+            const CoreFramework::CurrencyItem reward =
+                GlobalDirector::FindService<GameSettingsService>()->PettingRewards()[static_cast<size_t>(model.m_amount)];
+            // The pet is counted in the park's record and its coins banked in
+            // this frame: both reach the disk in one write. The counters show
+            // the coins as they land.
             CharacterView* character = selected->GetCharacterView();
             const Platform::Vector3 from = character ? character->GetGameObject().GetTransform().Position() : Platform::Vector3();
-            TopPanelView::SpawnRewardWorld(reward, from, [] {
-                if (auto* bank = GlobalService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
-            });
+            TopPanelView::BankRewardWorld(reward, from);
             model.Pet();
             if (PettingSceneView* view = m_view.Get()) view->SetPettedOut(!CanRewardPet());
             SaveData();
-            if (auto* metrics = Global<MetricsService>()) metrics->LogEvent(k_eventTap);
+            if (auto* metrics = GlobalDirector::FindService<MetricsService>()) metrics->LogEvent(k_eventTap);
         }
         selected->TriggerLove(k_petLoveTime);
     }
@@ -203,7 +198,7 @@ namespace Murro
 
     CoreFramework::CurrencyItem PettingSceneController::BypassCost() const
     {
-        auto* settings = Global<GameSettingsService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
         CoreFramework::CurrencyItem cost = settings ? settings->PettingBypassCost() : CoreFramework::CurrencyItem("premium", 10);
         PettingModel* model = Model();
         cost.m_value *= model ? model->StickersLeft() : PettingModel::k_stickerAmount;
@@ -213,8 +208,8 @@ namespace Murro
     void PettingSceneController::OnRewardRequested()
     {
         PlaySound(AudioIdentifiers::k_sfxButtonPositive);
-        auto* petting = Global<PettingService>();
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         if (!petting || !popups) return;
         if (petting->HasAllAnimals())
         {
@@ -270,7 +265,7 @@ namespace Murro
 
     void PettingSceneController::OnStickerChosen(PopupPettingReward* popup, int index)
     {
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         if (!popup || !petting || !petting->IsStickerReady())
         {
             PlaySound(AudioIdentifiers::k_sfxButtonNeutral);
@@ -288,7 +283,7 @@ namespace Murro
 
     void PettingSceneController::OnBypassChosen(PopupPettingReward* popup)
     {
-        auto* transactions = Global<GameTransactionService>();
+        auto* transactions = GlobalDirector::FindService<GameTransactionService>();
         if (!transactions) return;
         const CoreFramework::CurrencyItem cost = BypassCost();
         PopupData question;
@@ -302,8 +297,8 @@ namespace Murro
             if (!paid) return;
             // Paid is paid: the stickers are the player's even when the
             // scene that asked is gone (a shop detour reloads it).
-            if (auto* petting = GlobalService<PettingService>()) petting->SetStickersReady();
-            if (auto* metrics = GlobalService<MetricsService>())
+            if (auto* petting = GlobalDirector::FindService<PettingService>()) petting->SetStickersReady();
+            if (auto* metrics = GlobalDirector::FindService<MetricsService>())
                 metrics->LogEvent(MetricsIdentifiers::k_eventPettingBypass, MetricsIdentifiers::k_keyAmount, cost.m_value);
             std::shared_ptr<PettingSceneController> scene = self.lock();
             if (scene && !scene->IsDisposed()) scene->RevealBoard(board.Get());
@@ -312,7 +307,7 @@ namespace Murro
 
     void PettingSceneController::UnlockAnimal(const std::string& animalID)
     {
-        auto* petting = Global<PettingService>();
+        auto* petting = GlobalDirector::FindService<PettingService>();
         if (!petting) return;
         petting->UnlockAnimal();
         if (PettingSceneView* view = m_view.Get()) view->ShowAlert(false);

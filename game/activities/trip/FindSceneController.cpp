@@ -52,14 +52,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-
         const char* DifficultyKey(Difficulty difficulty)
         {
             switch (difficulty)
@@ -78,17 +70,17 @@ namespace Murro
           m_view(view)
     {
         m_nextSceneID = FindLocalDirector::s_nextSceneID;
-        m_adService = Global<DazudodarUvevoro::AdService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_animalService = Global<AnimalService>();
-        m_metricsService = Global<DazudodarUvevoro::MetricsService>();
-        m_vehicleService = Global<VehicleService>();
-        m_tutorialService = Global<TutorialService>();
-        m_challengeService = Global<ChallengeService>();
-        m_achievementsService = Global<DazudodarUvevoro::AchievementService>();
-        m_gameSettingsService = Global<GameSettingsService>();
-        m_transactionService = Global<GameTransactionService>();
-        m_categoryService = Global<CategoryService>();
+        m_adService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AdService>();
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_vehicleService = CoreFramework::GlobalDirector::FindService<VehicleService>();
+        m_tutorialService = CoreFramework::GlobalDirector::FindService<TutorialService>();
+        m_challengeService = CoreFramework::GlobalDirector::FindService<ChallengeService>();
+        m_achievementsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AchievementService>();
+        m_gameSettingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
+        m_transactionService = CoreFramework::GlobalDirector::FindService<GameTransactionService>();
+        m_categoryService = CoreFramework::GlobalDirector::FindService<CategoryService>();
         if (m_categoryService) m_categoryData = m_categoryService->GetCategoryData(FindLocalDirector::s_categoryID);
     }
 
@@ -469,8 +461,11 @@ namespace Murro
         const TransactionData transaction(cost);
         // The payment may come back after a shop detour, when this board is gone.
         std::function<void()> bought = Guarded(&FindSceneController::OnExtraBought);
-        auto paid = [bought](bool ok) {
-            if (ok) bought();
+        auto paid = [bought, cost](bool ok) {
+            if (!ok) return;
+            // Bought for the trip: given back with it when the game closes before its end.
+            if (auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>()) vehicles->AddTripPayment(cost);
+            bought();
         };
         if (!confirm)
         {

@@ -70,12 +70,12 @@ namespace Murro
         constexpr const char* k_murroExtraBody = "MurroExtraBody";
         constexpr const char* k_odd = "Odd";
         constexpr const char* k_displayAnimal = "DisplayAnimal";
-    }
 
-    template <class T>
-    T* MurroController::Global()
-    {
-        return GlobalDirector::FindService<T>();
+        // Bought for the trip: given back with it when the game closes before its end.
+        void AddTripPayment(const CoreFramework::CurrencyItem& cost)
+        {
+            if (auto* vehicles = GlobalDirector::FindService<VehicleService>()) vehicles->AddTripPayment(cost);
+        }
     }
 
     MurroController::MurroController(CoreFramework::LocalDirector* localDirector, MurroView* view, std::shared_ptr<CameraController> cameraController)
@@ -116,7 +116,7 @@ namespace Murro
     void MurroController::OnConstructed()
     {
         SceneFSMController::OnConstructed();
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         m_categoryData = categories ? categories->GetCategoryData(MurroLocalDirector::s_categoryID) : nullptr;
         if (!m_categoryData || !m_categoryData->m_murroData)
         {
@@ -127,14 +127,14 @@ namespace Murro
         m_difficulty = MurroLocalDirector::s_difficulty;
         m_maxAttempts = DifficultyUtils::GetAttemptsForDifficulty(m_difficulty);
 
-        if (auto* metrics = Global<DazudodarUvevoro::MetricsService>())
+        if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
             metrics->SetScreen(DazudodarUvevoro::SceneIdentifiers::k_murro, DazudodarUvevoro::SceneIdentifiers::k_murro);
         if (m_audioService) m_audioService->PlayMusicFade(AudioIdentifiers::k_musicMinigameAction);
         MurroView* view = m_view.Get();
         if (view && view->MoodlightHolder()) GameUtils::CreateMoodlight(*m_categoryData, view->MoodlightHolder());
 
         const CoreFramework::RangeInteger& range = m_categoryData->m_murroData->m_targetRange;
-        auto* settings = Global<GameSettingsService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
         if (view)
         {
             view->SetLives(m_maxAttempts);
@@ -164,7 +164,7 @@ namespace Murro
             return;
         }
         m_environmentView = environmentView;
-        auto* player = Global<DazudodarUvevoro::PlayerSettingsService>();
+        auto* player = GlobalDirector::FindService<DazudodarUvevoro::PlayerSettingsService>();
         environmentView->ShowDecorations(!player || player->GraphicsHigh());
         Platform::Bounds bounds;
         if (m_cameraController && environmentView->TryGetCameraBounds(bounds)) m_cameraController->SetCameraBounds(bounds);
@@ -181,7 +181,7 @@ namespace Murro
 
     void MurroController::EnterStateIntro()
     {
-        auto* animals = Global<AnimalService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         for (const std::string& regular : m_categoryData->m_regulars)
         {
             if (animals && !animals->IsAnimalDiscovered(regular)) continue;
@@ -216,7 +216,7 @@ namespace Murro
         const int total = m_others.empty() ? m_targetNumber : m_categoryData->m_murroData->m_targetRange.Upper();
         CoreFramework::LocalDirector* director = m_localDirector.Get();
         auto* factory = director ? director->GetFactory<AnimalFactory>() : nullptr;
-        auto* settings = Global<GameSettingsService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
         EnvironmentView* environment = m_environmentView.Get();
         const bool oddAllowed = m_categoryData->m_vehicle != VehicleService::k_vehicleTiny;
         int placed = 0;
@@ -262,7 +262,7 @@ namespace Murro
         }
         for (const std::shared_ptr<WildController>& odd : m_oddAnimals) odd->OnAnimalSelected.Add(this, &MurroController::OnOddSelected);
         LogItem(k_eventStart);
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (tutorial && !tutorial->IsEncountered(TutorialIdentifiers::k_counting)) tutorial->ShowCounting();
     }
 
@@ -291,7 +291,8 @@ namespace Murro
         if (const std::shared_ptr<AnimalData>& data = animal->GetAnimalData())
         {
             TopPanelView::BankRewardScreen(data->m_oddReward, {position.x, position.y, 0});
-            if (auto* metrics = Global<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(MetricsIdentifiers::k_eventOddFound, data->m_oddReward);
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+                metrics->LogEvent(MetricsIdentifiers::k_eventOddFound, data->m_oddReward);
         }
         animal->TriggerHappy();
         animal->ShowOddity(false);
@@ -364,14 +365,14 @@ namespace Murro
             view->OnInfoRequested.Add(this, &MurroController::OnInfoRequested);
         }
         if (m_audioService) m_audioService->PlayMusicFadeCross(AudioIdentifiers::GetCategoryMusic(m_categoryData->m_music));
-        if (auto* vehicles = Global<VehicleService>(); vehicles && view)
+        if (auto* vehicles = GlobalDirector::FindService<VehicleService>(); vehicles && view)
             view->SetRetryText(LocalisationExtension::LocaliseGame(Texts::k_retryButton, Texts::LocaliseCost(vehicles->GetEstimateCost(*m_categoryData))));
 
         const MurroData& data = *m_categoryData->m_murroData;
         const long long gap = std::abs(static_cast<long long>(m_targetNumber) - m_bestMurro);
         const int distance = static_cast<int>(std::min<long long>(gap, INT_MAX));
         m_foodReward = Score(distance, m_attempts, data.m_rewardMax, data.m_penalty);
-        auto* achievements = Global<DazudodarUvevoro::AchievementService>();
+        auto* achievements = GlobalDirector::FindService<DazudodarUvevoro::AchievementService>();
         if (distance == 0 && achievements)
         {
             achievements->LogEvent(AchievementIdentifiers::k_eventMurroRight);
@@ -407,6 +408,8 @@ namespace Murro
     {
         MurroView* view = m_view.Get();
         if (view) view->OnRewardRequested.Remove(this, &MurroController::OnShowReward);
+        // The estimate is over: its food, if any, and the trip's end are one write.
+        if (auto* vehicles = GlobalDirector::FindService<VehicleService>()) vehicles->CloseTrip();
         if (m_foodReward <= 0)
         {
             if (view && view->FinishHolder()) view->FinishHolder()->SetActive(true);
@@ -423,15 +426,15 @@ namespace Murro
             MurroView* live = target.Get();
             if (live && live->FinishHolder()) live->FinishHolder()->SetActive(true);
         });
-        if (auto* metrics = Global<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(k_eventSuccess, m_categoryData->m_id, reward);
-        if (auto* challenges = Global<ChallengeService>()) challenges->LogProgress(ChallengeService::k_typeSurvey, m_foodReward);
+        if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(k_eventSuccess, m_categoryData->m_id, reward);
+        if (auto* challenges = GlobalDirector::FindService<ChallengeService>()) challenges->LogProgress(ChallengeService::k_typeSurvey, m_foodReward);
     }
 
     void MurroController::OnExtraRequested()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
-        auto* settings = Global<GameSettingsService>();
-        auto* transactions = Global<GameTransactionService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
+        auto* transactions = GlobalDirector::FindService<GameTransactionService>();
         if (!settings || !transactions) return;
         const CoreFramework::CurrencyItem cost = settings->MurroExtraCost();
         const int amount = settings->MurroExtraAmount();
@@ -443,6 +446,7 @@ namespace Murro
         popup.m_confirm = price;
         std::weak_ptr<MurroController> weak = Weak();
         transactions->TryToSpend(popup, TransactionData(cost), [weak, cost, amount](bool paid) {
+            if (paid) AddTripPayment(cost);
             std::shared_ptr<MurroController> self = weak.lock();
             if (!paid || !self || self->IsDisposed()) return;
             self->m_maxAttempts += amount;
@@ -450,7 +454,8 @@ namespace Murro
             if (view) view->SetLives(self->m_maxAttempts - self->m_attempts);
             if (Platform::GameObject* lives = view ? view->LivesHolder() : nullptr)
                 ParticleUtils::SpawnParticles(ParticleIdentifiers::k_starburst, &lives->GetTransform());
-            if (auto* metrics = Global<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(k_eventExtra, self->m_categoryData->m_id, cost);
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+                metrics->LogEvent(k_eventExtra, self->m_categoryData->m_id, cost);
             self->m_fsm.ExecuteAction(k_actionIdle);
         });
     }
@@ -458,8 +463,8 @@ namespace Murro
     void MurroController::OnSlowRequested()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
-        auto* settings = Global<GameSettingsService>();
-        auto* transactions = Global<GameTransactionService>();
+        auto* settings = GlobalDirector::FindService<GameSettingsService>();
+        auto* transactions = GlobalDirector::FindService<GameTransactionService>();
         if (m_slowed || !settings || !transactions) return;
         const CoreFramework::CurrencyItem cost = settings->MurroSlowCost();
         const std::string price = Texts::LocaliseCost(cost);
@@ -470,6 +475,7 @@ namespace Murro
         popup.m_confirm = price;
         std::weak_ptr<MurroController> weak = Weak();
         transactions->TryToSpend(popup, TransactionData(cost), [weak, cost](bool paid) {
+            if (paid) AddTripPayment(cost);
             std::shared_ptr<MurroController> self = weak.lock();
             if (!paid || !self || self->IsDisposed() || self->m_slowed) return;
             self->m_slowed = true;
@@ -483,14 +489,15 @@ namespace Murro
                 animal->SetMoveRangeData(slow, slow);
                 animal->ResetSteps();
             }
-            if (auto* metrics = Global<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(k_eventSlow, self->m_categoryData->m_id, cost);
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+                metrics->LogEvent(k_eventSlow, self->m_categoryData->m_id, cost);
         });
     }
 
     void MurroController::OnInfoRequested()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
-        if (auto* tutorial = Global<TutorialService>()) tutorial->ShowCounting();
+        if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) tutorial->ShowCounting();
     }
 
     void MurroController::OnRestartRequested()
@@ -503,13 +510,13 @@ namespace Murro
     void MurroController::OnRetryRequested()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
-        if (auto* vehicles = Global<VehicleService>()) vehicles->RequestEstimateImmediate(*m_categoryData);
+        if (auto* vehicles = GlobalDirector::FindService<VehicleService>()) vehicles->RequestEstimateImmediate(*m_categoryData);
     }
 
     void MurroController::OnExitRequested()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonBack);
-        auto* popups = Global<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         auto* popup = popups ? popups->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupIdentifiers::k_gameQuestion, true) : nullptr;
         if (!popup) return;
         popup->SetHeaderText(LocalisationExtension::LocaliseGame(Texts::k_exitHeader));
@@ -524,7 +531,7 @@ namespace Murro
     void MurroController::OnExit()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonBack);
-        if (auto* categories = Global<CategoryService>()) categories->VisitCategory(m_categoryData->m_id);
+        if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->VisitCategory(m_categoryData->m_id);
     }
 
     void MurroController::PlaySFX(const std::string& effectID) const
@@ -534,7 +541,7 @@ namespace Murro
 
     void MurroController::LogItem(const std::string& eventID) const
     {
-        if (auto* metrics = Global<DazudodarUvevoro::MetricsService>(); metrics && m_categoryData)
+        if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>(); metrics && m_categoryData)
             metrics->LogEvent(eventID, MetricsIdentifiers::k_keyItemID, m_categoryData->m_id);
     }
 

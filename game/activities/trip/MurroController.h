@@ -89,8 +89,6 @@ namespace Murro
         void OnDispose() override;
 
     private:
-        template <class T>
-        static T* Global();
         void EnterStateIntro();
         void EnterStateIdle();
         void ExitStateIdle();

@@ -1,5 +1,6 @@
 #include "game/activities/trip/RescueController.h"
 
+#include "framework/core/GlobalDirector.h"
 #include "framework/ui/PopupService.h"
 #include "framework/ui/PopupYesNoView.h"
 #include "framework/ui/SceneService.h"
@@ -20,6 +21,7 @@
 #include "game/model/CategoryData.h"
 #include "game/model/CategoryService.h"
 #include "game/model/GameTransactionService.h"
+#include "game/model/VehicleService.h"
 #include "game/world/WorldArt.h"
 #include "game/world/camera/CameraController.h"
 #include "game/world/characters/AnimalFactory.h"
@@ -59,16 +61,16 @@ namespace Murro
     {
         m_animals.reserve(100);
         m_rescuedAnimals.reserve(10);
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_animalService = Global<AnimalService>();
-        m_metricsService = Global<DazudodarUvevoro::MetricsService>();
-        m_ceremonyService = Global<CeremonyService>();
-        m_tutorialService = Global<TutorialService>();
-        m_categoryService = Global<CategoryService>();
-        m_settingsService = Global<GameSettingsService>();
-        m_achievementService = Global<DazudodarUvevoro::AchievementService>();
-        m_transactionService = Global<GameTransactionService>();
-        m_playerSettingsService = Global<DazudodarUvevoro::PlayerSettingsService>();
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_ceremonyService = CoreFramework::GlobalDirector::FindService<CeremonyService>();
+        m_tutorialService = CoreFramework::GlobalDirector::FindService<TutorialService>();
+        m_categoryService = CoreFramework::GlobalDirector::FindService<CategoryService>();
+        m_settingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
+        m_achievementService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AchievementService>();
+        m_transactionService = CoreFramework::GlobalDirector::FindService<GameTransactionService>();
+        m_playerSettingsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::PlayerSettingsService>();
         if (localDirector) m_animalFactory = localDirector->GetFactory<AnimalFactory>();
         if (m_categoryService) m_categoryData = m_categoryService->GetCategoryData(RescueLocalDirector::s_categoryID);
     }
@@ -284,6 +286,8 @@ namespace Murro
         DazudodarUvevoro::RewardsContainer rewards;
         rewards.m_items[RewardIdentifiers::k_animal] = {DazudodarUvevoro::InventoryItem(m_primaryTarget, 1)};
         if (m_transactionService) m_transactionService->Reward(rewards);
+        // The animal and the trip's end are one write.
+        if (auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>()) vehicles->CloseTrip();
         const int rescued = static_cast<int>(m_rescuedAnimals.size());
         if (rescued >= 2 && m_animalService) m_animalService->AddAnimalTokens(m_primaryTarget, k_bonusTracks * (rescued - 1));
         if (m_ceremonyService && m_categoryData) m_ceremonyService->StartRescue(*m_categoryData, m_primaryTarget);
@@ -372,7 +376,10 @@ namespace Murro
     {
         if (!m_transactionService) return;
         std::weak_ptr<RescueController> weak = Weak();
-        m_transactionService->TryToSpend(popupData, TransactionData(cost), [weak, answer](bool paid) {
+        m_transactionService->TryToSpend(popupData, TransactionData(cost), [weak, answer, cost](bool paid) {
+            // Bought for the trip: given back with it when the game closes before its end.
+            if (paid)
+                if (auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>()) vehicles->AddTripPayment(cost);
             std::shared_ptr<RescueController> self = weak.lock();
             if (!self || self->IsDisposed()) return;
             if (answer) answer(paid);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/core/GlobalDirector.h"
 #include "game/core/Difficulty.h"
 #include "game/meta/PopupData.h"
 #include "game/model/TransactionData.h"
@@ -134,11 +133,6 @@ namespace Murro
         // controller lives, whenever the answer comes.
         void AskToSpend(const PopupData& popupData, const CoreFramework::CurrencyItem& cost, std::function<void(bool paid)> answer);
         std::weak_ptr<RescueController> Weak();
-        template <class T>
-        static T* Global()
-        {
-            return CoreFramework::GlobalDirector::FindService<T>();
-        }
 
         CoreFramework::PopupService* m_popupService = nullptr;
         AnimalService* m_animalService = nullptr;

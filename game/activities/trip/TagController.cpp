@@ -1,5 +1,6 @@
 #include "game/activities/trip/TagController.h"
 
+#include "framework/core/GlobalDirector.h"
 #include "game/activities/trip/TagView.h"
 #include "game/core/GameIdentifiers.h"
 #include "game/core/GameSettingsService.h"
@@ -76,7 +77,7 @@ namespace Murro
         if (!m_failure.empty()) return;
         m_minigameSceneID = DazudodarUvevoro::SceneIdentifiers::k_tag;
         if (m_metricsService) m_metricsService->SetScreen(m_minigameSceneID, m_minigameSceneID);
-        auto* encounters = Global<DazudodarUvevoro::FirstEncounterService>();
+        auto* encounters = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::FirstEncounterService>();
         const bool boosters = (m_tutorialService && m_tutorialService->IsTutorialComplete()) ||
                               (encounters && encounters->IsEncountered(TutorialIdentifiers::k_tagging));
         TagView* view = GetTagView();

@@ -22,11 +22,6 @@ namespace Murro
 {
     namespace
     {
-        CoreFramework::ServiceSupplier* Services()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-
         bool Chance() { return CoreFramework::RandomUtils::IsRandomSuccess(0.5f); }
     }
 
@@ -49,15 +44,14 @@ namespace Murro
 
     void BottomOfferView::Initialise()
     {
-        CoreFramework::ServiceSupplier* services = Services();
         if (!m_offersEnabled)
         {
             Show(nullptr);
             return;
         }
-        if (auto* scenes = CoreFramework::FindService<CoreFramework::SceneService>(services)) m_currentScene = scenes->GetActiveScene();
-        auto* vehicles = CoreFramework::FindService<VehicleService>(services);
-        auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services);
+        if (auto* scenes = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>()) m_currentScene = scenes->GetActiveScene();
+        auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>();
+        auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>();
         const int32_t premium = bank ? bank->GetBalance("premium") : 0;
         const int32_t food = bank ? bank->GetBalance("food") : 0;
         if (m_mythicalOffer.Get() && !(vehicles && vehicles->IsUnlocked(VehicleService::k_vehicleStargate)) && Chance())
@@ -91,7 +85,7 @@ namespace Murro
     void BottomOfferView::LogTap(const std::string& eventID)
     {
         CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
-        if (auto* metrics = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(Services()))
+        if (auto* metrics = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
             metrics->LogEvent(eventID, "scene", m_currentScene);
     }
 
@@ -118,12 +112,11 @@ namespace Murro
     void BottomOfferView::OnInviteTapped()
     {
         CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
-        CoreFramework::ServiceSupplier* services = Services();
-        auto* popups = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        auto* popups = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
         auto* popup = popups ? popups->QueuePopup<PopupInvite>(CoreFramework::PopupIdentifiers::k_inviteInfo) : nullptr;
         if (!popup) return;
         // The invitation's own texts, counted as a share from the strip.
-        auto* settings = CoreFramework::FindService<GameSettingsService>(services);
+        auto* settings = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
         DazudodarUvevoro::ShareLinkData data = PopupInvite::DefaultShareData(settings ? settings->InviteImage() : std::string());
         data.m_metricsEvent = k_inviteEvent;
         popup->SetShareData(data);
@@ -131,15 +124,14 @@ namespace Murro
 
     void BottomOfferView::OnRewarded(const CoreFramework::CurrencyItem& item, const std::string& eventID)
     {
-        CoreFramework::ServiceSupplier* services = Services();
-        if (auto* metrics = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services)) metrics->LogEvent(eventID, "scene", m_currentScene);
-        auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services);
+        if (auto* metrics = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(eventID, "scene", m_currentScene);
+        auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>();
         if (!bank) return;
         // Deposited by the conversion already: the counter waits for the particles.
         bank->AddPending(item);
         const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2.0f, static_cast<float>(Platform::Screen::Height()) / 2.0f, 0);
         TopPanelView::SpawnRewardScreen(item, centre, [] {
-            if (auto* landed = CoreFramework::FindService<CoreFramework::BankService>(Services())) landed->FlushPendingCurrencies();
+            if (auto* landed = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>()) landed->FlushPendingCurrencies();
         });
     }
 }

@@ -9,9 +9,7 @@ namespace Murro
     {
         if (!m_initialised)
         {
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            if (auto* categories = CoreFramework::FindService<CategoryService>(services))
+            if (auto* categories = CoreFramework::GlobalDirector::FindService<CategoryService>())
             {
                 const int32_t built = static_cast<int32_t>(categories->GetBuiltCategories().size());
                 if (built > 1) m_toCurrency.m_value += m_increasePerLevel * (built - 1);

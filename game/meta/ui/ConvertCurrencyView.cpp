@@ -17,14 +17,6 @@ namespace Murro
 {
     using DazudodarUvevoro::LocalisationExtension;
 
-    namespace
-    {
-        CoreFramework::ServiceSupplier* Services()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-    }
-
     void ConvertCurrencyView::Start()
     {
         Platform::Handle<ConvertCurrencyView> self(this);
@@ -56,7 +48,7 @@ namespace Murro
     void ConvertCurrencyView::OnConvertRequested()
     {
         CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
-        auto* transactions = CoreFramework::FindService<GameTransactionService>(Services());
+        auto* transactions = CoreFramework::GlobalDirector::FindService<GameTransactionService>();
         if (!transactions) return;
         PopupData popup;
         popup.m_header = LocalisationExtension::LocaliseGame("ConversionHeader");
@@ -65,16 +57,17 @@ namespace Murro
         TransactionData transaction(m_fromCurrency);
         transaction.m_showShop = false;
         Platform::Handle<ConvertCurrencyView> self(this);
-        transactions->TryToSpend(popup, transaction, [self](bool paid) {
-            ConvertCurrencyView* view = self.Get();
-            if (!view || !paid) return;
-            CoreFramework::ServiceSupplier* services = Services();
-            if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(services)) bank->Deposit(view->m_toCurrency);
-            if (auto* metrics = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services))
-                metrics->LogEvent("convert_" + view->m_toCurrency.m_currencyID,
-                                  std::vector<DazudodarUvevoro::MetricsParam>{{"conversion", view->m_fromCurrency.m_value},
-                                                                              {"reward", view->m_toCurrency.m_value}});
-            view->OnConverted.Invoke(view->m_toCurrency);
+        // The pair as asked: a payment answered after the view has gone
+        // (its scene closed behind the question) still gets what it paid for.
+        const CoreFramework::CurrencyItem price = m_fromCurrency;
+        const CoreFramework::CurrencyItem bought = m_toCurrency;
+        transactions->TryToSpend(popup, transaction, [self, price, bought](bool paid) {
+            if (!paid) return;
+            if (auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>()) bank->Deposit(bought);
+            if (auto* metrics = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+                metrics->LogEvent("convert_" + bought.m_currencyID,
+                                  std::vector<DazudodarUvevoro::MetricsParam>{{"conversion", price.m_value}, {"reward", bought.m_value}});
+            if (ConvertCurrencyView* view = self.Get()) view->OnConverted.Invoke(bought);
         });
     }
 }

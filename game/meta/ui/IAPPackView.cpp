@@ -13,9 +13,7 @@ namespace Murro
 {
     void IAPPackView::Initialise()
     {
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
     }
 
     void IAPPackView::ShowPurchased(bool purchased)

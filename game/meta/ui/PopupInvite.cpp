@@ -30,14 +30,9 @@ namespace Murro
 
     namespace
     {
-        CoreFramework::ServiceSupplier* Services()
-        {
-            return CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        }
-
         void FlushPending()
         {
-            if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(Services())) bank->FlushPendingCurrencies();
+            if (auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
         }
     }
 
@@ -118,9 +113,8 @@ namespace Murro
 
     void PopupInvite::InitialiseInternal()
     {
-        CoreFramework::ServiceSupplier* services = Services();
-        m_progressService = CoreFramework::FindService<GameProgressService>(services);
-        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
+        m_progressService = CoreFramework::GlobalDirector::FindService<GameProgressService>();
+        m_settingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
         const CoreFramework::CurrencyItem reward = m_settingsService ? m_settingsService->ReferralReward() : CoreFramework::CurrencyItem("premium", 100);
         if (Platform::UI::Label* text = m_rewardText.Get())
             text->SetText(LocalisationExtension::LocaliseGame("InvitePopupReward", GameTextIdentifiers::LocaliseReward(reward)));
@@ -190,10 +184,10 @@ namespace Murro
     void PopupInvite::OnInviteTapped()
     {
         CoreFramework::ISoundEffects::Play(s_sfxConfirmPressed);
-        auto* attribution = CoreFramework::FindService<DazudodarUvevoro::AttributionService>(Services());
+        auto* attribution = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AttributionService>();
         if (!attribution) return;
         attribution->ShareReferralLink(m_shareData, [] {
-            auto* popups = CoreFramework::FindService<CoreFramework::PopupService>(Services());
+            auto* popups = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
             if (CoreFramework::PopupView* info = popups ? popups->QueuePopup(CoreFramework::PopupIdentifiers::k_gameInfo) : nullptr)
             {
                 info->SetHeaderText("");
@@ -211,7 +205,7 @@ namespace Murro
         if (m_progressService->m_referred < needed) return;
         const CoreFramework::CurrencyItem reward = m_settingsService ? m_settingsService->ReferralReward() : CoreFramework::CurrencyItem("premium", 100);
         ++m_progressService->m_referralClaimed;
-        if (auto* bank = CoreFramework::FindService<CoreFramework::BankService>(Services()))
+        if (auto* bank = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>())
         {
             bank->Deposit(reward);
             bank->AddPending(reward);

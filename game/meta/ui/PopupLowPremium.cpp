@@ -42,11 +42,9 @@ namespace Murro
     void PopupLowPremium::OnInviteTapped()
     {
         CoreFramework::ISoundEffects::Play(s_sfxConfirmPressed);
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        auto* attribution = CoreFramework::FindService<DazudodarUvevoro::AttributionService>(services);
+        auto* attribution = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AttributionService>();
         if (!attribution) return;
-        auto* settings = CoreFramework::FindService<GameSettingsService>(services);
+        auto* settings = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
         attribution->ShareReferralLink(PopupInvite::DefaultShareData(settings ? settings->InviteImage() : std::string()));
     }
 }

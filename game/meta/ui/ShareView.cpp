@@ -25,9 +25,7 @@ namespace Murro
     void ShareView::OnInfoTapped()
     {
         CoreFramework::ISoundEffects::Play(DazudodarUvevoro::AudioIdentifiers::k_sfxButtonPositive);
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        auto* popups = CoreFramework::FindService<CoreFramework::PopupService>(services);
+        auto* popups = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
         auto* popup = popups ? popups->QueuePopup<PopupInvite>(CoreFramework::PopupIdentifiers::k_inviteInfo) : nullptr;
         if (!popup) return;
         popup->SetShareData(m_shareData);

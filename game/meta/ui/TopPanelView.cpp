@@ -43,13 +43,6 @@ namespace Murro
 
     namespace
     {
-        template <class T>
-        T* OptionalService()
-        {
-            CoreFramework::ServiceSupplier* services = GlobalDirector::HasInstance() ? GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
-
         // Every initialised panel that still exists, in order of initialisation.
         std::vector<Platform::Handle<TopPanelView>>& Instances()
         {
@@ -74,7 +67,6 @@ namespace Murro
             if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
             return "TopPanel" + name;
         }
-
     }
 
     // --- TopPanelHolder ---
@@ -113,7 +105,14 @@ namespace Murro
     void TopPanelView::Complete(const CurrencyItem& reward, bool bankReward, const Platform::Action& callback)
     {
         if (bankReward && reward.m_value > 0)
-            if (auto* bank = OptionalService<CoreFramework::BankService>()) bank->Deposit(reward);
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->Deposit(reward);
+        if (callback) callback();
+    }
+
+    void TopPanelView::Land(const CurrencyItem& reward, bool heldBack, const Platform::Action& callback)
+    {
+        if (heldBack)
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->RemovePending(reward);
         if (callback) callback();
     }
 
@@ -168,10 +167,10 @@ namespace Murro
 
     void TopPanelView::Initialise()
     {
-        m_bankService = OptionalService<CoreFramework::BankService>();
-        m_sceneService = OptionalService<CoreFramework::SceneService>();
+        m_bankService = GlobalDirector::FindService<CoreFramework::BankService>();
+        m_sceneService = GlobalDirector::FindService<CoreFramework::SceneService>();
         if (m_sceneService) m_sceneService->OnSceneActive.Add(this, &TopPanelView::OnSceneActive);
-        m_tutorialService = OptionalService<TutorialService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
         m_initialised = true;
         auto& instances = Instances();
         if (std::none_of(instances.begin(), instances.end(), [this](const auto& panel) { return panel.Get() == this; }))
@@ -183,7 +182,7 @@ namespace Murro
         m_currencySequence.Kill(false);
         std::erase_if(Instances(), [this](const auto& panel) { return panel.Get() == this; });
         // The scene service outlives the scenes, but not the global director.
-        if (m_sceneService && OptionalService<CoreFramework::SceneService>() == m_sceneService)
+        if (m_sceneService && GlobalDirector::FindService<CoreFramework::SceneService>() == m_sceneService)
             m_sceneService->OnSceneActive.Remove(this, &TopPanelView::OnSceneActive);
     }
 
@@ -237,9 +236,21 @@ namespace Murro
             Complete(reward, bankReward, callback);
             return;
         }
+        // Banked before anything flies: a game closed during the flight
+        // keeps the reward, and whoever settles the reward's record in this
+        // frame writes both in one file. The counters hold the amount back
+        // until the last particle lands.
+        bool heldBack = false;
+        if (bankReward)
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>())
+            {
+                bank->Deposit(reward);
+                bank->AddPending(reward);
+                heldBack = true;
+            }
         auto flight = std::make_shared<Flight>();
         flight->particles = std::min(reward.m_value, k_maxParticles);
-        flight->completion = [reward, bankReward, callback] { Complete(reward, bankReward, callback); };
+        flight->completion = [reward, heldBack, callback] { Land(reward, heldBack, callback); };
 
         const std::string landingSound = reward.m_currencyID == DazudodarUvevoro::OverlayBankIdentifiers::k_currencyFood
                                              ? AudioIdentifiers::k_sfxCollectFood
@@ -335,7 +346,7 @@ namespace Murro
         // Without the tutorial service the progress record tells.
         bool tutorialDone = true;
         if (m_tutorialService) tutorialDone = m_tutorialService->IsTutorialComplete();
-        else if (auto* progress = OptionalService<GameProgressService>()) tutorialDone = progress->TutorialDone();
+        else if (auto* progress = GlobalDirector::FindService<GameProgressService>()) tutorialDone = progress->TutorialDone();
         if (!tutorialDone) return false;
         ShopLocalDirector::s_currencyFocus = currencyID;
         if (m_inShop)

@@ -67,11 +67,13 @@ namespace Murro
 
     // The strip of currency counters of a scene and the game's one entry
     // point for visible rewards: up to ten particles fly from where a reward
-    // was earned to its counter, and a Bank call deposits the whole reward
-    // once, after the last one has landed, before its callback. Rewards go
-    // to the panel initialised last that still exists; without any panel a
-    // Bank call deposits at once, so that no reward is lost in a scene that
-    // shows no money. A tap on a counter opens the shop on its currency.
+    // was earned to its counter. A Bank call deposits the whole reward once,
+    // when it is called, and holds it back from the counters as a pending
+    // amount until the last particle has landed, before its callback: a game
+    // closed during the flight keeps the reward. Rewards go to the panel
+    // initialised last that still exists; without any panel a Bank call
+    // deposits at once, so that no reward is lost in a scene that shows no
+    // money. A tap on a counter opens the shop on its currency.
     //
     // Main thread only.
     class TopPanelView : public DazudodarUvevoro::GameBehaviour
@@ -133,6 +135,8 @@ namespace Murro
         TopPanelHolder* TargetHolder(const std::string& currencyID) const;
         void OnParticleArrived(TopPanelHolder* holder, const std::string& landingSound);
         static void Complete(const CoreFramework::CurrencyItem& reward, bool bankReward, const Platform::Action& callback);
+        // A flight's end: what it held back shows on the counter, then the callback.
+        static void Land(const CoreFramework::CurrencyItem& reward, bool heldBack, const Platform::Action& callback);
 
         std::vector<Platform::Handle<TopPanelHolder>> m_holders;
         CoreFramework::BankService* m_bankService = nullptr;

@@ -11,9 +11,7 @@ namespace Murro
 {
     void WatchComponent::Initialise()
     {
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_adService = CoreFramework::FindService<DazudodarUvevoro::AdService>(services);
+        m_adService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AdService>();
     }
 
     void WatchComponent::SetButton(Platform::UI::Button* button)

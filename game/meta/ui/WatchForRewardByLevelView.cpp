@@ -10,9 +10,7 @@ namespace Murro
         if (!m_raised)
         {
             m_raised = true;
-            CoreFramework::ServiceSupplier* services =
-                CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-            if (auto* categories = CoreFramework::FindService<CategoryService>(services))
+            if (auto* categories = CoreFramework::GlobalDirector::FindService<CategoryService>())
             {
                 const int32_t built = static_cast<int32_t>(categories->GetBuiltCategories().size());
                 if (built > 1) m_currencyItem.m_value += m_increasePerLevel * (built - 1);

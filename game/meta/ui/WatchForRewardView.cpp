@@ -18,11 +18,9 @@ namespace Murro
         WatchComponent::Initialise();
         if (m_initialised) return;
         m_initialised = true;
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_bankService = CoreFramework::FindService<CoreFramework::BankService>(services);
-        m_popupService = CoreFramework::FindService<CoreFramework::PopupService>(services);
-        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
+        m_bankService = CoreFramework::GlobalDirector::FindService<CoreFramework::BankService>();
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
         if (Platform::UI::Label* display = m_rewardDisplay.Get())
             display->SetText(CoreFramework::StringFormat::Format(k_rewardFormat, GameTextIdentifiers::LocaliseReward(m_currencyItem)));
         OnWatched.Add(this, &WatchForRewardView::OnReward);

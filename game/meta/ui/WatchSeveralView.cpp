@@ -24,11 +24,9 @@ namespace Murro
         WatchComponent::Initialise();
         if (m_initialised) return;
         m_initialised = true;
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
-        m_progressService = CoreFramework::FindService<GameProgressService>(services);
-        m_settingsService = CoreFramework::FindService<GameSettingsService>(services);
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_progressService = CoreFramework::GlobalDirector::FindService<GameProgressService>();
+        m_settingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
         m_watchRequired = std::max(1, m_settingsService ? m_settingsService->ShopWatchRequired() : 2);
         m_reward = CoreFramework::CurrencyItem("premium", m_settingsService ? m_settingsService->ShopWatchReward() : 1);
         const std::string reward = GameTextIdentifiers::LocaliseReward(m_reward);
@@ -98,11 +96,14 @@ namespace Murro
         Platform::UI::Button* collect = m_collectButton.Get();
         if (collect) collect->SetInteractable(false);
         const Platform::Vector3 centre(static_cast<float>(Platform::Screen::Width()) / 2.0f, static_cast<float>(Platform::Screen::Height()) / 2.0f, 0);
+        // The videos are used up in the frame the reward is banked: the count
+        // and the premium reach the disk in one write, and a shop closed
+        // while the reward flies cannot pay it a second time.
+        OnCollected();
         Platform::Handle<WatchSeveralView> self(this);
         TopPanelView::BankRewardScreen(m_reward, centre, [self] {
             WatchSeveralView* view = self.Get();
             if (!view) return;
-            view->OnCollected();
             if (Platform::UI::Button* button = view->m_collectButton.Get()) button->SetInteractable(view->m_current >= view->m_watchRequired);
         });
     }

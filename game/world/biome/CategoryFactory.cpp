@@ -31,7 +31,7 @@ namespace Murro
 
     std::shared_ptr<CategoryItemController> CategoryFactory::CreateCategoryItem(const std::string& categoryID, CategoryItemView* view)
     {
-        auto* categories = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<CategoryService>() : nullptr;
+        auto* categories = CoreFramework::GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<CategoryData> data = categories ? categories->GetCategoryData(categoryID) : nullptr;
         auto* director = dynamic_cast<CoreFramework::LocalDirector*>(m_ownerDirector);
         if (!data || !view || !director)
@@ -46,7 +46,7 @@ namespace Murro
     std::vector<std::shared_ptr<CategoryItemController>> CategoryFactory::CreateAllCategories(Platform::GameObject* parent)
     {
         std::vector<std::shared_ptr<CategoryItemController>> cards;
-        auto* categories = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<CategoryService>() : nullptr;
+        auto* categories = CoreFramework::GlobalDirector::FindService<CategoryService>();
         if (!categories) return cards;
         for (const std::shared_ptr<CategoryData>& category : categories->GetAccessibleCategories())
             if (std::shared_ptr<CategoryItemController> card = CreateCategoryItem(category->m_id, parent)) cards.push_back(std::move(card));

@@ -209,7 +209,7 @@ namespace Murro
                 // The card went while the payment was asked (a detour through
                 // the shop, the scene loaded anew): what was paid for is still
                 // had, once; the card's own steps are not taken.
-                auto* categories = GlobalDirector::HasInstance() ? GlobalDirector::Service<CategoryService>() : nullptr;
+                auto* categories = GlobalDirector::FindService<CategoryService>();
                 if (success && categories && !categories->IsCategoryUnlocked(data->m_id)) categories->UnlockCategory(data->m_id);
                 return;
             }
@@ -324,7 +324,7 @@ namespace Murro
                 return;
             }
             // Paid for without the card: the construction still moves on.
-            auto* categories = GlobalDirector::HasInstance() ? GlobalDirector::Service<CategoryService>() : nullptr;
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             if (categories && skipped.Ticks() > 0 && categories->IsCategoryUnlocked(id))
                 categories->SetCategoryTime(id, categories->GetCategoryBuildingDate(id) - skipped);
         });

@@ -54,8 +54,8 @@ namespace Murro
 
     void CategoryItemView::Initialise(const CategoryData& categoryData)
     {
-        auto* vehicles = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<VehicleService>() : nullptr;
-        auto* animals = CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::Service<AnimalService>() : nullptr;
+        auto* vehicles = CoreFramework::GlobalDirector::FindService<VehicleService>();
+        auto* animals = CoreFramework::GlobalDirector::FindService<AnimalService>();
         const CoreFramework::CurrencyItem rescueCost = vehicles ? vehicles->GetRescueCost(categoryData) : categoryData.m_playCost;
         const CoreFramework::CurrencyItem estimateCost = vehicles ? vehicles->GetEstimateCost(categoryData) : categoryData.m_estimateCost;
         Write(m_name, LocalisationExtension::LocaliseGame(categoryData.m_id));

@@ -26,10 +26,8 @@ namespace Murro
             if (Platform::Animator* hop = view->MoveAnimator()) hop->SetSpeed(0);
             view->OnTouchRequested.Add(this, &AnimalController::OnAnimalTapped);
         }
-        CoreFramework::ServiceSupplier* services =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_metricsService = CoreFramework::FindService<DazudodarUvevoro::MetricsService>(services);
-        if (auto* animals = CoreFramework::FindService<AnimalService>(services)) m_animalData = animals->GetAnimalData(animalID);
+        m_metricsService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        if (auto* animals = CoreFramework::GlobalDirector::FindService<AnimalService>()) m_animalData = animals->GetAnimalData(animalID);
         if (!m_animalData) return;
         if (view) view->SetScale(m_animalData->m_scale);
         m_moveModel->Initialise(m_animalData->m_moveData);

@@ -25,8 +25,7 @@ namespace Murro
 {
     void AnimalFactory::OnCompleteInitialisation()
     {
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_animalService = CoreFramework::FindService<AnimalService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
     }
 
     CoreFramework::LocalDirector* AnimalFactory::Director() const { return dynamic_cast<CoreFramework::LocalDirector*>(m_ownerDirector); }

@@ -17,8 +17,7 @@ namespace Murro
                                    const std::string& animalID)
         : AnimalController(localDirector, view, animalID), m_babyModel(std::move(model))
     {
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_animalService = CoreFramework::FindService<AnimalService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
     }
 
     void BabyController::OnConstructed()

@@ -20,9 +20,7 @@ namespace Murro
         if (view) m_autoMove = view->AutoMove();
         m_moveModel = std::make_unique<MoveRandomModel>();
         m_moveModel->Initialise(MoveData());
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_audioService = CoreFramework::FindService<DazudodarUvevoro::AudioService>(
-                CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_audioService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
     }
 
     void CharacterController::OnConstructed()

@@ -29,8 +29,7 @@ namespace Murro
     EnclosedController::EnclosedController(CoreFramework::LocalDirector* localDirector, AnimalView* view, std::shared_ptr<EnclosedModel> model)
         : AnimalController(localDirector, view, SpeciesOf(model)), m_enclosedModel(std::move(model))
     {
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_animalService = CoreFramework::FindService<AnimalService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
     }
 
     void EnclosedController::OnConstructed()

@@ -30,6 +30,8 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
+
     void VisitorService::ResetStatics()
     {
         s_touristEnclosureID.clear();
@@ -38,10 +40,8 @@ namespace Murro
 
     void VisitorService::OnCompleteInitialisation()
     {
-        CoreFramework::ServiceSupplier* global =
-            CoreFramework::GlobalDirector::HasInstance() ? CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier() : nullptr;
-        m_audioService = CoreFramework::FindService<DazudodarUvevoro::AudioService>(global);
-        m_settingsService = CoreFramework::FindService<GameSettingsService>(global);
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
         if (m_ownerDirector) m_characterFactory = m_ownerDirector->GetFactory<CharacterFactory>();
         m_timeModifier = 1;
         ScheduleCollectable();
@@ -246,7 +246,7 @@ namespace Murro
         for (const std::shared_ptr<VisitorController>& visitor : m_visitors) visitor->StartCelebrating();
         CoreFramework::RoutineExtension::Stop(m_routine);
         std::weak_ptr<int> alive = m_alive;
-        m_routine = CoreFramework::GlobalDirector::WaitFor(seconds, [this, alive] {
+        m_routine = GlobalDirector::WaitFor(seconds, [this, alive] {
             if (alive.expired()) return;
             Prune();
             for (const std::shared_ptr<VisitorController>& visitor : m_visitors) visitor->StopCelebrating();

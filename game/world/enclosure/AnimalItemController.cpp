@@ -36,31 +36,21 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
     using DazudodarUvevoro::AudioIdentifiers;
     using DazudodarUvevoro::LocalisationExtension;
     using Texts = GameTextIdentifiers;
 
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
-
     AnimalItemController::AnimalItemController(CoreFramework::LocalDirector* localDirector, AnimalItemView* view)
         : SceneFSMController(localDirector, view, ""), m_view(view)
     {
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_animalService = Global<AnimalService>();
-        m_metricsService = Global<DazudodarUvevoro::MetricsService>();
-        m_ceremonyService = Global<CeremonyService>();
-        m_categoryService = Global<CategoryService>();
-        m_settingsService = Global<GameSettingsService>();
-        m_transactionService = Global<GameTransactionService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_metricsService = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_ceremonyService = GlobalDirector::FindService<CeremonyService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
+        m_transactionService = GlobalDirector::FindService<GameTransactionService>();
     }
 
     void AnimalItemController::OnConstructed()
@@ -287,13 +277,13 @@ namespace Murro
                 if (self && !self->IsDisposed()) self->ShowHint(LocalisationExtension::LocaliseGame(Texts::k_hintNotEnoughTokens, name));
                 return;
             }
-            auto* animals = Global<AnimalService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
             if (!animals || !model) return;
             // An adult gone meanwhile (returned, or upgraded by another answer) is not upgraded again.
             const AnimalService::EnclosedModels enclosed = animals->GetEnclosedModels(model->m_animalID);
             if (std::find(enclosed.begin(), enclosed.end(), model) == enclosed.end()) return;
             animals->UpgradeAnimal(model);
-            if (auto* metrics = Global<DazudodarUvevoro::MetricsService>())
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent("upgrade_skipped", DazudodarUvevoro::MetricsIdentifiers::k_keyAmount, needed);
             if (categoryData && animalData) StartCeremony(&CeremonyService::StartMythical, *categoryData, *animalData);
         });
@@ -312,7 +302,7 @@ namespace Murro
         std::shared_ptr<EnclosedModel> model = animal ? animal->GetEnclosedModel() : nullptr;
         std::weak_ptr<AnimalItemController> weak = Weak();
         popup->OnPopupConfirmed.Add([weak, model, reward] {
-            auto* animals = Global<AnimalService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
             // An adult already gone (returned twice, or breeding meanwhile) pays nothing.
             if (!animals || !model) return;
             const AnimalService::EnclosedModels shown = animals->GetEnclosedModels(model->m_animalID);
@@ -321,7 +311,7 @@ namespace Murro
             if (std::shared_ptr<AnimalItemController> self = weak.lock(); self && !self->IsDisposed()) self->OnAnimalReturned.Invoke();
             DazudodarUvevoro::RewardsContainer rewards;
             rewards.m_currencies[reward.m_currencyID] = reward.m_value;
-            if (auto* transactions = Global<GameTransactionService>()) transactions->Reward(rewards);
+            if (auto* transactions = GlobalDirector::FindService<GameTransactionService>()) transactions->Reward(rewards);
         });
     }
 

@@ -35,20 +35,13 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
     using DazudodarUvevoro::AudioIdentifiers;
     using DazudodarUvevoro::LocalisationExtension;
     using Texts = GameTextIdentifiers;
 
     namespace
     {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-
         bool IsDinosaur(const std::string& animalID)
         {
             return std::find(DangerIdentifiers::k_dinosaurs.begin(), DangerIdentifiers::k_dinosaurs.end(), animalID) !=
@@ -66,13 +59,13 @@ namespace Murro
     BabyItemController::BabyItemController(CoreFramework::LocalDirector* localDirector, BabyItemView* view)
         : SceneFSMController(localDirector, view, ""), m_view(view)
     {
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_animalService = Global<AnimalService>();
-        m_rewardService = Global<RewardService>();
-        m_categoryService = Global<CategoryService>();
-        m_tutorialService = Global<TutorialService>();
-        m_settingsService = Global<GameSettingsService>();
-        m_transactionService = Global<GameTransactionService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_rewardService = GlobalDirector::FindService<RewardService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
+        m_transactionService = GlobalDirector::FindService<GameTransactionService>();
     }
 
     void BabyItemController::OnConstructed()
@@ -227,10 +220,10 @@ namespace Murro
         std::weak_ptr<BabyItemController> weak = Weak();
         m_transactionService->TryToSpend(TransactionData(species->m_foodNeeded), [weak, model](bool paid) {
             if (!paid) return;
-            auto* animals = Global<AnimalService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
             if (!animals || !IsLiveBaby(*animals, model)) return;
             animals->FeedBaby(model);
-            if (auto* tutorial = Global<TutorialService>()) tutorial->ShowBabyFed();
+            if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) tutorial->ShowBabyFed();
             if (std::shared_ptr<BabyItemController> self = weak.lock(); self && !self->IsDisposed()) self->m_fsm.ExecuteAction(k_actionReload);
         });
     }
@@ -243,10 +236,10 @@ namespace Murro
         std::weak_ptr<BabyItemController> weak = Weak();
         m_transactionService->TryToSpend(TransactionData(m_animalService->GetHungryBabiesCost(*categoryData)), [weak, categoryData](bool paid) {
             if (!paid) return;
-            auto* animals = Global<AnimalService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
             if (!animals) return;
             for (const auto& baby : animals->GetHungryBabiesFromCategory(*categoryData)) animals->FeedBaby(baby);
-            if (auto* tutorial = Global<TutorialService>()) tutorial->ShowBabyFed();
+            if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) tutorial->ShowBabyFed();
             if (std::shared_ptr<BabyItemController> self = weak.lock(); self && !self->IsDisposed()) self->m_fsm.ExecuteAction(k_actionReload);
         });
     }
@@ -295,7 +288,7 @@ namespace Murro
             // The baby's record keeps what was paid for, with or without the panel.
             if (skipped >= left) model->m_lastFeed = Platform::DateTime::MinValue();
             else model->m_lastFeed = model->m_lastFeed - skipped;
-            if (auto* animals = Global<AnimalService>()) CoreFramework::SavableExtension::Save(animals);
+            if (auto* animals = GlobalDirector::FindService<AnimalService>()) CoreFramework::SavableExtension::Save(animals);
             if (live) self->m_fsm.ExecuteAction(k_actionReload);
         });
     }
@@ -319,19 +312,19 @@ namespace Murro
         popup->InitialiseWithAnimal(*species);
         popup->SetBodyText(LocalisationExtension::LocaliseGame(dinosaur ? Texts::k_releaseBodyDino : Texts::k_releaseBody, Texts::LocaliseReward(reward)));
         popup->OnPopupConfirmed.Add([model, species, reward] {
-            auto* animals = Global<AnimalService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
             // A baby released or moved meanwhile (a second question) is not released again.
             if (!animals || !IsLiveBaby(*animals, model)) return;
             animals->ReleaseBaby(model);
             EnclosureSceneController::s_releasedAnimalID = species->m_id;
-            if (auto* rewards = Global<RewardService>())
+            if (auto* rewards = GlobalDirector::FindService<RewardService>())
             {
                 RewardData rewardData;
                 rewardData.m_currency = reward;
                 rewardData.m_body = LocalisationExtension::LocaliseGame(Texts::k_releaseRewardBody, Texts::LocaliseAnimal(species->m_id));
                 rewards->AddPendingReward(rewardData);
             }
-            auto* categories = Global<CategoryService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             if (std::shared_ptr<CategoryData> category = categories ? categories->GetAnimalCategory(species->m_id) : nullptr)
                 StartCeremony(&CeremonyService::StartRelease, *category, *species);
         });

@@ -31,20 +31,10 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
     using DazudodarUvevoro::AudioIdentifiers;
     using DazudodarUvevoro::LocalisationExtension;
     using Texts = GameTextIdentifiers;
-
-    namespace
-    {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-    }
 
     BreedingHutController::BreedingHutController(CoreFramework::LocalDirector* localDirector, BreedingHutView* view, BreedingItemView* itemView,
                                                  std::shared_ptr<CategoryData> categoryData, std::shared_ptr<CameraController> cameraController)
@@ -58,15 +48,15 @@ namespace Murro
             itemView->SetHutObject(view ? &view->GetGameObject() : nullptr);
             itemView->ShowPanelImmediate(false);
         }
-        m_bankService = Global<CoreFramework::BankService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_sceneService = Global<CoreFramework::SceneService>();
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_animalService = Global<AnimalService>();
-        m_tutorialService = Global<TutorialService>();
-        m_categoryService = Global<CategoryService>();
-        m_progressService = Global<GameProgressService>();
-        m_transactionService = Global<GameTransactionService>();
+        m_bankService = GlobalDirector::FindService<CoreFramework::BankService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_sceneService = GlobalDirector::FindService<CoreFramework::SceneService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_progressService = GlobalDirector::FindService<GameProgressService>();
+        m_transactionService = GlobalDirector::FindService<GameTransactionService>();
     }
 
     void BreedingHutController::OnConstructed()
@@ -253,7 +243,7 @@ namespace Murro
             }
             // What was paid for stays with the hut's record.
             if (skipped > Platform::TimeSpan::Zero())
-                if (auto* categories = Global<CategoryService>()) categories->SkipBreedingTime(categoryID, skipped);
+                if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->SkipBreedingTime(categoryID, skipped);
         });
     }
 

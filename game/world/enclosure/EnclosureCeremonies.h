@@ -15,9 +15,7 @@ namespace Murro
     inline void StartCeremony(void (CeremonyService::*start)(const CategoryData&, const AnimalData&), const CategoryData& category,
                               const AnimalData& animal)
     {
-        auto* ceremonies = CoreFramework::GlobalDirector::HasInstance()
-                               ? CoreFramework::FindService<CeremonyService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                               : nullptr;
+        auto* ceremonies = CoreFramework::GlobalDirector::FindService<CeremonyService>();
         if (!ceremonies)
         {
             Platform::Log::Warning("Enclosure: no ceremonies to leave for");

@@ -97,7 +97,7 @@ namespace Murro
     void EnclosureSceneController::CreateAnimals()
     {
         const CategoryData& definition = *m_categoryData;
-        auto* animals = Global<AnimalService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         EnclosureView* enclosure = m_enclosureView.Get();
         if (!animals || !enclosure) return;
 
@@ -172,7 +172,7 @@ namespace Murro
                 }
             }
 
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         const int droppings = categories ? categories->GetDroppings(definition.m_id) : 0;
         std::vector<Platform::Vector3> dropCells = enclosure->GetAnimalPositions();
         for (int i = 0; i < droppings; ++i)
@@ -197,7 +197,7 @@ namespace Murro
     void EnclosureSceneController::SpawnEscapes()
     {
         const CategoryData& definition = *m_categoryData;
-        auto* animals = Global<AnimalService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         auto* factory = SceneFactory<AnimalFactory>();
         EnclosureView* enclosure = m_enclosureView.Get();
         EnclosureSceneView* view = m_view.Get();
@@ -516,10 +516,10 @@ namespace Murro
         if (m_audioService) m_audioService->PlaySFX(sound);
     }
 
-    TutorialService* EnclosureSceneController::Tutorial() const { return Global<TutorialService>(); }
-    MetricsService* EnclosureSceneController::Metrics() const { return Global<MetricsService>(); }
-    CoreFramework::PopupService* EnclosureSceneController::Popups() const { return Global<CoreFramework::PopupService>(); }
-    VisitorService* EnclosureSceneController::SceneVisitors() const { return Scene<VisitorService>(); }
+    TutorialService* EnclosureSceneController::Tutorial() const { return GlobalDirector::FindService<TutorialService>(); }
+    MetricsService* EnclosureSceneController::Metrics() const { return GlobalDirector::FindService<MetricsService>(); }
+    CoreFramework::PopupService* EnclosureSceneController::Popups() const { return GlobalDirector::FindService<CoreFramework::PopupService>(); }
+    VisitorService* EnclosureSceneController::SceneVisitors() const { return SceneService<VisitorService>(); }
 
     // --- the tutorial's arrow and steps ---
 
@@ -545,7 +545,7 @@ namespace Murro
 
     void EnclosureSceneController::TriggerTutorial()
     {
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (!tutorial) return;
         m_animalTapsHeld = false;
         if (!tutorial->IsDroppingDone())
@@ -560,7 +560,7 @@ namespace Murro
                 if (!scene) return;
                 scene->m_tutorialRoutine = {};
                 if (scene->InState(k_stateIdle) || scene->InState(k_stateDetails)) scene->ListenForDroppings(true);
-                if (auto* steps = scene->Global<TutorialService>()) steps->ShowDropping(nullptr);
+                if (auto* steps = GlobalDirector::FindService<TutorialService>()) steps->ShowDropping(nullptr);
             });
             return;
         }
@@ -580,8 +580,8 @@ namespace Murro
         }
         if (!tutorial->IsEncountered(TutorialIdentifiers::k_breeding))
         {
-            auto* categories = Global<CategoryService>();
-            auto* animals = Global<AnimalService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
             std::shared_ptr<BreedingModel> hut = categories ? categories->GetBreedingInfo(m_categoryData->m_id) : nullptr;
             if (!m_breeding && !(hut && hut->IsOccupied()) && m_animals.size() >= 2 && animals &&
                 animals->GetActiveEnclosedModels(m_animals.front()->AnimalID()).size() >= 2)

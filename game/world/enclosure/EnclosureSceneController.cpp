@@ -80,7 +80,6 @@ namespace Murro
           m_cameraController(std::move(cameraController)),
           m_categoryData(std::move(categoryData))
     {
-        if (GlobalDirector::HasInstance()) m_globalServices = GlobalDirector::GetInstance()->GetServiceSupplier();
         m_newAnimal.m_id = EnclosureLocalDirector::s_newAnimalID;
         m_newAnimal.m_isBaby = EnclosureLocalDirector::s_newBaby;
         m_focusPoint = EnclosureLocalDirector::s_focus;
@@ -119,9 +118,9 @@ namespace Murro
             if (CategoryItemView* card = view->GetCategoryItemView())
                 if (auto* cards = SceneFactory<CategoryFactory>()) m_categoryController = cards->CreateCategoryItem(definition.m_id, card);
         }
-        if (auto* metrics = Global<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
+        if (auto* metrics = GlobalDirector::FindService<MetricsService>()) metrics->SetScreen(k_screenName, k_screenName);
 
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         m_built = categories && categories->IsCategoryBuilt(definition.m_id);
         std::string resource;
         if (m_built)
@@ -143,14 +142,14 @@ namespace Murro
         EnclosureView* enclosure = m_enclosureView.Get();
         if (!enclosure) Platform::Log::Error("Enclosure scene: the template " + resource + " has no enclosure view");
         if (enclosure)
-            if (auto* settings = Global<PlayerSettingsService>()) enclosure->ShowDecorations(settings->GraphicsHigh());
-        if (auto* visitors = Scene<VisitorService>()) visitors->Initialise(enclosure, view ? view->CharactersHolder() : nullptr);
+            if (auto* settings = GlobalDirector::FindService<PlayerSettingsService>()) enclosure->ShowDecorations(settings->GraphicsHigh());
+        if (auto* visitors = SceneService<VisitorService>()) visitors->Initialise(enclosure, view ? view->CharactersHolder() : nullptr);
         if (m_audioService) m_audioService->PlayMusicFadeCross(AudioIdentifiers::GetCategoryMusic(m_theme));
 
         Platform::Bounds bounds;
         if (enclosure && m_cameraController && enclosure->TryGetCameraBounds(bounds)) m_cameraController->SetScreenBounds(bounds);
         if (m_cameraController) m_cameraSize = m_cameraController->GetCameraSize();
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         m_tutorialDrop = tutorial && !tutorial->IsDroppingDone();
 
         m_fsm.RegisterStateCallback(k_stateIntroWork, [this] { EnterStateIntroWork(); }, nullptr, nullptr);
@@ -177,7 +176,8 @@ namespace Murro
         ListenForAnimals(false);
         ListenForDroppings(false);
         if (m_bankSubscribed)
-            if (auto* categories = Global<CategoryService>()) categories->OnCollected.Remove(this, &EnclosureSceneController::OnBankCollected);
+            if (auto* categories = GlobalDirector::FindService<CategoryService>())
+                categories->OnCollected.Remove(this, &EnclosureSceneController::OnBankCollected);
         m_bankSubscribed = false;
         if (EnclosureView* enclosure = m_enclosureView.Get()) enclosure->OnZookeeperRequested.RemoveTarget(this);
         if (m_categoryController) m_categoryController->Dispose();
@@ -231,8 +231,8 @@ namespace Murro
         const CategoryData& definition = *m_categoryData;
         EnclosureSceneView* view = m_view.Get();
         EnclosureView* enclosure = m_enclosureView.Get();
-        auto* categories = Global<CategoryService>();
-        auto* tutorial = Global<TutorialService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         const bool tutorialComplete = tutorial && tutorial->IsTutorialComplete();
 
         CreatePanels();
@@ -240,15 +240,15 @@ namespace Murro
         else if (Platform::GameObject* sign = enclosure ? enclosure->ZookeeperSignHolder() : nullptr) sign->SetActive(tutorialComplete);
         if (categories) categories->UpdateDroppings(definition.m_id);
 
-        auto* animals = Global<AnimalService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         const int adults = animals ? animals->GetAnimalCount(definition.m_animals) : 0;
         const int babies = animals ? animals->GetBabyCount(definition.m_animals) : 0;
-        if (auto* visitors = Scene<VisitorService>()) visitors->SpawnVisitors(adults + babies, definition.m_id, definition.m_peopleScale);
+        if (auto* visitors = SceneService<VisitorService>()) visitors->SpawnVisitors(adults + babies, definition.m_id, definition.m_peopleScale);
         if (view) view->ShowTumbleweed(adults == 0 && babies == 0);
         if (tutorialComplete) CreateBuildings();
         CreateAnimals();
 
-        auto* hive = Global<BeekeepingService>();
+        auto* hive = GlobalDirector::FindService<BeekeepingService>();
         const int bees = hive ? hive->GetBeekeepingModel().m_bees : 0;
         Platform::GameObject* hut = enclosure ? enclosure->BreedingView() : nullptr;
         if (enclosure && Platform::Random::Value() < static_cast<float>(bees) * k_beeChance)
@@ -265,9 +265,9 @@ namespace Murro
     {
         const CategoryData& definition = *m_categoryData;
         EnclosureSceneView* view = m_view.Get();
-        auto* categories = Global<CategoryService>();
-        auto* tutorial = Global<TutorialService>();
-        auto* animals = Global<AnimalService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         if (view)
         {
             std::shared_ptr<CategoryData> next = categories ? categories->GetUnlockedNext(definition) : nullptr;
@@ -290,7 +290,7 @@ namespace Murro
             std::shared_ptr<EnclosureSceneController> scene = self.lock();
             if (!scene || scene->IsDisposed()) return;
             scene->m_visitorsRoutine = {};
-            auto* visitors = scene->Scene<VisitorService>();
+            auto* visitors = scene->SceneService<VisitorService>();
             if (!visitors) return;
             const float max = static_cast<float>(std::max(1, scene->m_categoryData->m_maxPopulation));
             visitors->SetTimeModifier(2 - std::clamp(static_cast<float>(scene->AdultsShown()) / max, 0.0f, 1.0f));
@@ -308,9 +308,9 @@ namespace Murro
         SubscribeIdle(true);
         ListenForDroppings(true);
         if (m_categoryController) m_categoryController->RefreshPopulation();
-        if (auto* visitors = Scene<VisitorService>()) visitors->EnableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->EnableCollectables();
         if (m_cameraController) m_cameraController->SetCameraSize(m_cameraSize, k_cameraTime);
-        if (auto* categories = Global<CategoryService>(); categories && !m_bankSubscribed)
+        if (auto* categories = GlobalDirector::FindService<CategoryService>(); categories && !m_bankSubscribed)
         {
             categories->OnCollected.Add(this, &EnclosureSceneController::OnBankCollected);
             m_bankSubscribed = true;
@@ -329,13 +329,13 @@ namespace Murro
         }
         else
         {
-            auto* rewards = Global<RewardService>();
+            auto* rewards = GlobalDirector::FindService<RewardService>();
             if (rewards && rewards->HasPendingReward())
             {
                 rewards->ShowPendingReward([self, initialiseIdle] {
                     std::shared_ptr<EnclosureSceneController> scene = self.lock();
                     if (!scene || scene->IsDisposed()) return;
-                    auto* animals = scene->Global<AnimalService>();
+                    auto* animals = GlobalDirector::FindService<AnimalService>();
                     if (!animals)
                     {
                         initialiseIdle();
@@ -351,9 +351,9 @@ namespace Murro
             UpdateVisitorsMood();
         }
         m_requestDrop = true;
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (tutorial && !tutorial->IsTutorialComplete()) TriggerTutorial();
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<BreedingModel> breeding = categories ? categories->GetBreedingInfo(m_categoryData->m_id) : nullptr;
         m_breeding = breeding && breeding->IsOccupied();
     }
@@ -365,10 +365,10 @@ namespace Murro
         const int excess = AdultsShown() - definition.m_maxPopulation;
         if (excess > 0)
         {
-            auto* animals = Global<AnimalService>();
-            if (auto* metrics = Global<MetricsService>())
+            auto* animals = GlobalDirector::FindService<AnimalService>();
+            if (auto* metrics = GlobalDirector::FindService<MetricsService>())
             {
-                auto* login = Global<LoginService>();
+                auto* login = GlobalDirector::FindService<LoginService>();
                 metrics->LogEvent(k_eventOverpopulated, MetricsIdentifiers::k_keyItemID,
                                   CoreFramework::StringFormat::Format("{0}_{1}", login ? login->GetPlayFabID() : std::string(), definition.m_id));
             }
@@ -385,7 +385,7 @@ namespace Murro
                     animals->RemoveAnimal(group[index]);
                     group.erase(group.begin() + static_cast<std::ptrdiff_t>(index));
                 }
-                if (auto* categories = Global<CategoryService>()) categories->VisitCategory(definition.m_id);
+                if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->VisitCategory(definition.m_id);
                 return;
             }
             Platform::Log::Warning("Enclosure " + definition.m_id + " holds " + std::to_string(excess) +
@@ -413,14 +413,14 @@ namespace Murro
         auto afterStory = [self] {
             std::shared_ptr<EnclosureSceneController> scene = self.lock();
             if (!scene || scene->IsDisposed() || !scene->InState(k_stateIdle)) return;
-            auto* tutorial = scene->Global<TutorialService>();
+            auto* tutorial = GlobalDirector::FindService<TutorialService>();
             if (tutorial && scene->m_categoryData->m_canDrill) tutorial->ShowDnaEnclosure();
             // Animals open their details from now on, unless a tutorial step holds the taps.
             if (!scene->m_animalTapsHeld) scene->ListenForAnimals(true);
-            if (auto* teasers = scene->Global<TeaserService>()) teasers->ShowEnclosureTeasers();
+            if (auto* teasers = GlobalDirector::FindService<TeaserService>()) teasers->ShowEnclosureTeasers();
             scene->OnIdleInitialised.Invoke();
         };
-        if (auto* tutorial = Global<TutorialService>()) tutorial->UpdateRankingStoryProgress(afterStory);
+        if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) tutorial->UpdateRankingStoryProgress(afterStory);
         else afterStory();
     }
 
@@ -448,9 +448,10 @@ namespace Murro
         ListenForAnimals(false);
         ListenForDroppings(false);
         if (m_bankSubscribed)
-            if (auto* categories = Global<CategoryService>()) categories->OnCollected.Remove(this, &EnclosureSceneController::OnBankCollected);
+            if (auto* categories = GlobalDirector::FindService<CategoryService>())
+                categories->OnCollected.Remove(this, &EnclosureSceneController::OnBankCollected);
         m_bankSubscribed = false;
-        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->DisableCollectables();
         RoutineExtension::Stop(m_dropRoutine);
         m_dropRoutine = {};
     }
@@ -514,7 +515,7 @@ namespace Murro
         SubscribeDetails(true);
         ListenForAnimals(true);
         ListenForDroppings(true);
-        if (auto* visitors = Scene<VisitorService>()) visitors->EnableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->EnableCollectables();
         m_requestDrop = true;
         InitialiseDetails();
     }
@@ -525,7 +526,7 @@ namespace Murro
         ListenForAnimals(false);
         ListenForDroppings(false);
         UnregisterBackButton(Platform::Action::Bind(this, &EnclosureSceneController::OnMapRequested));
-        if (auto* visitors = Scene<VisitorService>()) visitors->DisableCollectables();
+        if (auto* visitors = SceneService<VisitorService>()) visitors->DisableCollectables();
         if (AnimalController* selected = SelectedAnimal())
         {
             selected->m_autoMove = true;
@@ -594,7 +595,7 @@ namespace Murro
 
     void EnclosureSceneController::SelectAnimal(const std::string& animalID)
     {
-        auto* animals = Global<AnimalService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         if (!animals || !animals->IsAnimalCreated(animalID)) return;
         if (AnimalController* selected = SelectedAnimal()) selected->Unselect();
         m_selectedAnimal.reset();
@@ -648,7 +649,7 @@ namespace Murro
     void EnclosureSceneController::OnPreviousRequested()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<CategoryData> previous = categories ? categories->GetUnlockedPrevious(*m_categoryData) : nullptr;
         if (previous && previous->m_id != m_categoryData->m_id) categories->VisitCategory(previous->m_id);
         else if (m_sceneService) m_sceneService->SwitchToScene(SceneIdentifiers::k_mainMenu);
@@ -657,7 +658,7 @@ namespace Murro
     void EnclosureSceneController::OnNextRequested()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<CategoryData> next = categories ? categories->GetUnlockedNext(*m_categoryData) : nullptr;
         if (next && next->m_id != m_categoryData->m_id) categories->VisitCategory(next->m_id);
     }

@@ -242,31 +242,12 @@ namespace Murro
         void SubscribePanels(bool subscribe);
         void CreateIncubator();
 
-        template <class T>
-        T* Global() const
-        {
-            return CoreFramework::FindService<T>(m_globalServices);
-        }
-        template <class T>
-        T* Scene() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? CoreFramework::FindService<T>(director->GetServiceSupplier()) : nullptr;
-        }
-        template <class T>
-        T* SceneFactory() const
-        {
-            CoreFramework::LocalDirector* director = m_localDirector.Get();
-            return director ? director->GetFactory<T>() : nullptr;
-        }
-
         Platform::Handle<EnclosureSceneView> m_view;
         Platform::Handle<EnclosureView> m_enclosureView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<CategoryData> m_categoryData;
         std::shared_ptr<CategoryItemController> m_categoryController;
         std::shared_ptr<ZookeeperController> m_zookeeperController;
-        CoreFramework::ServiceSupplier* m_globalServices = nullptr;
         std::vector<std::shared_ptr<EnclosedController>> m_animals;
         std::vector<std::shared_ptr<BabyController>> m_babies;
         std::vector<Platform::Handle<DroppingView>> m_droppings;

@@ -86,7 +86,7 @@ namespace Murro
             });
             return;
         }
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         if (!categories) return;
         const Platform::DateTime next = categories->GetNextDroppingDate(m_categoryData->m_id);
         if (next == Platform::DateTime::MaxValue() || static_cast<int>(m_droppings.size()) >= k_maxDroppingsShown) return;
@@ -96,7 +96,7 @@ namespace Murro
             std::shared_ptr<EnclosureSceneController> scene = self.lock();
             if (!scene || scene->IsDisposed()) return;
             scene->m_dropRoutine = {};
-            if (auto* rules = scene->Global<CategoryService>()) rules->UpdateDroppings(enclosureID);
+            if (auto* rules = GlobalDirector::FindService<CategoryService>()) rules->UpdateDroppings(enclosureID);
             scene->SpawnDropping();
         });
     }
@@ -107,7 +107,7 @@ namespace Murro
         // player's, reach here twice: only a dropping still lying counts.
         auto found = std::find_if(m_droppings.begin(), m_droppings.end(), [droppingView](const auto& handle) { return handle.Get() == droppingView; });
         if (!droppingView || found == m_droppings.end()) return;
-        if (auto* categories = Global<CategoryService>()) categories->RemoveDropping(m_categoryData->m_id);
+        if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->RemoveDropping(m_categoryData->m_id);
         m_droppings.erase(found);
         std::erase_if(m_droppings, [](const auto& handle) { return handle.Get() == nullptr; });
         Platform::Object::Destroy(&droppingView->GetGameObject());
@@ -121,7 +121,7 @@ namespace Murro
         TopPanelView::BankRewardScreen(k_dropReward, screen, [self, last] {
             std::shared_ptr<EnclosureSceneController> scene = self.lock();
             if (!scene || scene->IsDisposed()) return;
-            auto* tutorial = scene->Global<TutorialService>();
+            auto* tutorial = GlobalDirector::FindService<TutorialService>();
             if (!last || !tutorial || tutorial->IsEncountered(TutorialIdentifiers::k_cleaned)) return;
             tutorial->ShowCleaned([self](bool shown) {
                 std::shared_ptr<EnclosureSceneController> live = self.lock();
@@ -136,9 +136,9 @@ namespace Murro
 
     void EnclosureSceneController::UpdateVisitorsMood()
     {
-        auto* visitors = Scene<VisitorService>();
+        auto* visitors = SceneService<VisitorService>();
         if (!visitors || visitors->VisitorCount() <= 0) return;
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         std::shared_ptr<BreedingModel> hut = categories ? categories->GetBreedingInfo(m_categoryData->m_id) : nullptr;
         if (hut && hut->IsOccupied())
         {
@@ -154,7 +154,7 @@ namespace Murro
     void EnclosureSceneController::OnBankCollected()
     {
         PlaySound(AudioIdentifiers::k_sfxCollectCurrency);
-        auto* tutorial = Global<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (!tutorial || tutorial->IsTutorialComplete()) return;
         std::weak_ptr<EnclosureSceneController> self = Weak();
         RoutineExtension::Stop(m_collectRoutine);
@@ -162,7 +162,7 @@ namespace Murro
             std::shared_ptr<EnclosureSceneController> scene = self.lock();
             if (!scene || scene->IsDisposed()) return;
             scene->m_collectRoutine = {};
-            auto* steps = scene->Global<TutorialService>();
+            auto* steps = GlobalDirector::FindService<TutorialService>();
             if (!steps) return;
             steps->ShowCategoryBanked([self](bool shown) {
                 std::shared_ptr<EnclosureSceneController> live = self.lock();

@@ -57,6 +57,7 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
     using DazudodarUvevoro::AudioIdentifiers;
     using DazudodarUvevoro::LocalisationExtension;
     using DazudodarUvevoro::MetricsIdentifiers;
@@ -69,15 +70,6 @@ namespace Murro
         constexpr const char* k_eventUpgraded = "upgraded";
         constexpr const char* k_eventZookeeper = "zookeeper";
         constexpr const char* k_itemZookeeper = "zookeeper";
-
-        // The park's rules, for answers that outlive the scene.
-        template <class T>
-        T* Rules()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
     }
 
     // --- the panels ---
@@ -107,7 +99,7 @@ namespace Murro
         // The incubator comes after the tutorial.
         if (Platform::GameObject* incubator = enclosure ? enclosure->IncubatorView() : nullptr; incubator && !m_incubatorController)
         {
-            auto* tutorial = Rules<TutorialService>();
+            auto* tutorial = GlobalDirector::FindService<TutorialService>();
             const bool shown = tutorial && tutorial->IsTutorialComplete();
             incubator->SetActive(shown);
             if (!shown) return;
@@ -159,7 +151,7 @@ namespace Murro
 
     void EnclosureSceneController::UpdateAnimalDetails(const std::string& animalID)
     {
-        auto* animals = Rules<AnimalService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         if (!animals || !animals->IsAnimalCreated(animalID)) return;
         m_animalDetail = animalID;
         AnimalController* selected = SelectedAnimal();
@@ -202,21 +194,21 @@ namespace Murro
     void EnclosureSceneController::OnInfoRequested()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonNeutral);
-        auto* popups = Rules<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         if (auto* stats = popups ? popups->QueuePopup<StatsPanelView>(CoreFramework::PopupIdentifiers::k_categoryStats, true) : nullptr)
             stats->InitialiseStats(*m_categoryData);
     }
 
     void EnclosureSceneController::OnAnimalInfoRequested(const std::string& animalID)
     {
-        if (auto* animals = Rules<AnimalService>()) animals->ShowAnimalInfo(animalID);
+        if (auto* animals = GlobalDirector::FindService<AnimalService>()) animals->ShowAnimalInfo(animalID);
     }
 
     // --- breeding ---
 
     void EnclosureSceneController::OnBreedRequested()
     {
-        auto* categories = Rules<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         auto* selected = dynamic_cast<EnclosedController*>(SelectedAnimal());
         if (!categories || !selected || !m_breedingController) return;
         if (categories->GetBreedingInfo(m_categoryData->m_id)->IsOccupied()) return;
@@ -249,7 +241,7 @@ namespace Murro
         std::weak_ptr<EnclosedController> firstWalker = first, secondWalker = partner;
         const std::string firstID = first->AnimalID(), secondID = partner->AnimalID();
         CoreFramework::RoutineExtension::Stop(m_breedRoutine);
-        m_breedRoutine = CoreFramework::GlobalDirector::WaitFor(k_breedWalkTime, [weak, firstWalker, secondWalker, firstID, secondID] {
+        m_breedRoutine = GlobalDirector::WaitFor(k_breedWalkTime, [weak, firstWalker, secondWalker, firstID, secondID] {
             std::shared_ptr<EnclosureSceneController> self = weak.lock();
             if (!self || self->IsDisposed()) return;
             self->OnBreedingPairArrived(firstWalker, secondWalker, firstID, secondID);
@@ -271,7 +263,7 @@ namespace Murro
                 Forget(adult.get());
                 adult->Dispose();
             }
-        auto* tutorial = Rules<TutorialService>();
+        auto* tutorial = GlobalDirector::FindService<TutorialService>();
         if (!tutorial) return;
         std::weak_ptr<EnclosureSceneController> weak = Weak();
         tutorial->ShowBreeding([weak](bool shown) {
@@ -285,8 +277,8 @@ namespace Murro
     void EnclosureSceneController::OnUpgradeRequested()
     {
         auto* selected = dynamic_cast<EnclosedController*>(SelectedAnimal());
-        auto* popups = Rules<CoreFramework::PopupService>();
-        auto* animals = Rules<AnimalService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
+        auto* animals = GlobalDirector::FindService<AnimalService>();
         if (!selected || !popups || !animals) return;
         std::shared_ptr<AnimalData> species = animals->GetAnimalData(selected->AnimalID());
         if (!species) return;
@@ -300,13 +292,14 @@ namespace Murro
         std::shared_ptr<EnclosedModel> model = selected->GetEnclosedModel();
         std::shared_ptr<CategoryData> category = m_categoryData;
         popup->OnPopupConfirmed.Add([model, species, category] {
-            auto* rules = Rules<AnimalService>();
+            auto* rules = GlobalDirector::FindService<AnimalService>();
             if (!rules || !model) return;
             // An adult gone meanwhile (returned, or upgraded by another answer) is not upgraded again.
             const AnimalService::EnclosedModels enclosed = rules->GetEnclosedModels(model->m_animalID);
             if (std::find(enclosed.begin(), enclosed.end(), model) == enclosed.end()) return;
             rules->UpgradeAnimal(model);
-            if (auto* metrics = Rules<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(k_eventUpgraded, MetricsIdentifiers::k_keyItemID, species->m_id);
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+                metrics->LogEvent(k_eventUpgraded, MetricsIdentifiers::k_keyItemID, species->m_id);
             StartCeremony(&CeremonyService::StartMythical, *category, *species);
         });
     }
@@ -315,7 +308,7 @@ namespace Murro
 
     void EnclosureSceneController::OnTransferRequested(const std::shared_ptr<BabyModel>& babyModel)
     {
-        auto* popups = Rules<CoreFramework::PopupService>();
+        auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
         if (!babyModel || !popups) return;
         auto* popup = popups->QueuePopup<CoreFramework::PopupYesNoView>(CoreFramework::PopupIdentifiers::k_gameQuestion, true);
         if (!popup) return;
@@ -323,8 +316,8 @@ namespace Murro
         popup->SetBodyText(LocalisationExtension::LocaliseGame(Texts::k_transferBody, Texts::LocaliseAnimal(babyModel->m_animalID)));
         const std::string categoryID = m_categoryData->m_id;
         popup->OnPopupConfirmed.Add([babyModel, categoryID] {
-            auto* animals = Rules<AnimalService>();
-            auto* categories = Rules<CategoryService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             if (!animals || !categories) return;
             // A baby moved or released meanwhile (a second question) does not move twice.
             const AnimalService::Babies babies = animals->GetBabies(babyModel->m_animalID);
@@ -340,7 +333,7 @@ namespace Murro
     void EnclosureSceneController::OnZookeeperRequested()
     {
         if (m_audioService) m_audioService->PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
-        auto* spending = Rules<GameTransactionService>();
+        auto* spending = GlobalDirector::FindService<GameTransactionService>();
         if (!spending) return;
         const CoreFramework::CurrencyItem cost = m_categoryData->m_keeperCost;
         const std::string categoryID = m_categoryData->m_id;
@@ -353,10 +346,10 @@ namespace Murro
         CoreFramework::PopupView* offer = spending->TryToSpend(popup, TransactionData(cost), [weak, cost, categoryID](bool paid) {
             if (!paid) return;
             // Paid, the keeper is hired even when the scene that asked has gone (a shop detour).
-            auto* categories = Rules<CategoryService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             if (!categories || categories->HasZookeeper(categoryID)) return;
             categories->AddZookeeper(categoryID);
-            if (auto* metrics = Rules<DazudodarUvevoro::MetricsService>())
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent(k_eventZookeeper, categoryID, cost);
             if (std::shared_ptr<EnclosureSceneController> self = weak.lock(); self && !self->IsDisposed()) self->OnKeeperHired();
         });
@@ -367,10 +360,10 @@ namespace Murro
         watch->OnWatched.Add([weak, offerHandle, categoryID] {
             // The offer closes as declined: the video hires the keeper for a while instead.
             if (CoreFramework::PopupYesNoView* live = offerHandle.Get()) live->OnCancelButtonPressed();
-            auto* categories = Rules<CategoryService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             if (!categories || categories->HasZookeeper(categoryID)) return;
             categories->AddZookeeperTemp(categoryID);
-            if (auto* metrics = Rules<DazudodarUvevoro::MetricsService>())
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent(MetricsIdentifiers::k_eventWatchedAd, MetricsIdentifiers::k_keyItemID, k_itemZookeeper);
             if (std::shared_ptr<EnclosureSceneController> self = weak.lock(); self && !self->IsDisposed()) self->OnKeeperHired();
         });

@@ -40,23 +40,16 @@
 
 namespace Murro
 {
+    using CoreFramework::GlobalDirector;
     using DazudodarUvevoro::AudioIdentifiers;
     using DazudodarUvevoro::LocalisationExtension;
     using Texts = GameTextIdentifiers;
 
     namespace
     {
-        template <class T>
-        T* Global()
-        {
-            return CoreFramework::GlobalDirector::HasInstance()
-                       ? CoreFramework::FindService<T>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier())
-                       : nullptr;
-        }
-
         void ShowToast(const std::string& text)
         {
-            auto* popups = Global<CoreFramework::PopupService>();
+            auto* popups = GlobalDirector::FindService<CoreFramework::PopupService>();
             if (!popups || popups->HasToastDisplayed()) return;
             if (CoreFramework::PopupView* toast = popups->QueueToastPopup(ToastHint::k_popupID)) toast->SetBodyText(text);
         }
@@ -65,7 +58,7 @@ namespace Murro
         void StartIncubation(const std::weak_ptr<IncubatorController>& weak, const std::string& categoryID, const std::string& animalID,
                              Platform::TimeSpan duration)
         {
-            if (auto* categories = Global<CategoryService>()) categories->StartIncubating(categoryID, animalID, duration);
+            if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->StartIncubating(categoryID, animalID, duration);
             if (std::shared_ptr<IncubatorController> self = weak.lock(); self && !self->IsDisposed()) self->Refresh();
         }
     }
@@ -73,16 +66,16 @@ namespace Murro
     IncubatorController::IncubatorController(CoreFramework::LocalDirector* localDirector, IncubatorView* view, std::shared_ptr<CategoryData> categoryData)
         : FSMController(localDirector, view), m_incubatorView(view), m_categoryData(std::move(categoryData))
     {
-        m_bankService = Global<CoreFramework::BankService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_sceneService = Global<CoreFramework::SceneService>();
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_animalService = Global<AnimalService>();
-        m_metricsService = Global<DazudodarUvevoro::MetricsService>();
-        m_tutorialService = Global<TutorialService>();
-        m_categoryService = Global<CategoryService>();
-        m_progressService = Global<GameProgressService>();
-        m_transactionService = Global<GameTransactionService>();
+        m_bankService = GlobalDirector::FindService<CoreFramework::BankService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_sceneService = GlobalDirector::FindService<CoreFramework::SceneService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_metricsService = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_progressService = GlobalDirector::FindService<GameProgressService>();
+        m_transactionService = GlobalDirector::FindService<GameTransactionService>();
     }
 
     void IncubatorController::OnConstructed()
@@ -197,7 +190,7 @@ namespace Murro
         popup->OnDrillRequested.Add(this, &IncubatorController::OnDrillRequested);
         popup->OnPopupDismissed.Add(this, &IncubatorController::OnPopupClosed);
         popup->OnPopupPresented.Add([](CoreFramework::PopupView*) {
-            if (auto* tutorial = Global<TutorialService>()) tutorial->ShowDnaIncubator();
+            if (auto* tutorial = GlobalDirector::FindService<TutorialService>()) tutorial->ShowDnaIncubator();
         });
         RegisterActiveSample();
     }
@@ -309,12 +302,12 @@ namespace Murro
                 if (std::shared_ptr<IncubatorController> self = weak.lock(); self && !self->IsDisposed()) ShowToast(toast);
                 return;
             }
-            auto* animals = Global<AnimalService>();
-            auto* categories = Global<CategoryService>();
+            auto* animals = GlobalDirector::FindService<AnimalService>();
+            auto* categories = GlobalDirector::FindService<CategoryService>();
             IncubatorModel* incubator = categories ? categories->GetIncubator(categoryID) : nullptr;
             // Paid after a detour to the shop: the incubator may have been filled meanwhile.
             if (!animals || !incubator || incubator->IsOccupied()) return;
-            if (auto* metrics = Global<DazudodarUvevoro::MetricsService>())
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent(k_eventIncubateSkipped, DazudodarUvevoro::MetricsIdentifiers::k_keyAmount, needed);
             // The price paid for what was missing; whatever is owned now goes in.
             animals->RemoveAnimalTokens(animalID, std::min(animals->GetAnimalTokens(animalID), owned));
@@ -340,7 +333,7 @@ namespace Murro
                 return;
             }
             if (skipped > Platform::TimeSpan::Zero())
-                if (auto* categories = Global<CategoryService>()) categories->SkipIncubatingTime(categoryID, skipped);
+                if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->SkipIncubatingTime(categoryID, skipped);
         });
     }
 

@@ -62,10 +62,8 @@ namespace Murro
 
     void IncubatorPopupView::InitialiseInternal()
     {
-        if (!CoreFramework::GlobalDirector::HasInstance()) return;
-        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-        m_animalService = CoreFramework::FindService<AnimalService>(services);
-        m_categoryService = CoreFramework::FindService<CategoryService>(services);
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
+        m_categoryService = CoreFramework::GlobalDirector::FindService<CategoryService>();
     }
 
     void IncubatorPopupView::Initialise(const CategoryData& categoryData)

@@ -1,6 +1,6 @@
 #include "game/world/park/BoostBuildingController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/BankService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
@@ -29,14 +29,14 @@ namespace Murro
 {
     using DazudodarUvevoro::LocalisationExtension;
 
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     BoostBuildingController::BoostBuildingController(CoreFramework::LocalDirector* localDirector, UpgradableView* view,
                                                      std::shared_ptr<CategoryData> categoryData)
         : UnlockableController(localDirector, view), m_buildingView(view), m_categoryData(std::move(categoryData))
     {
-        m_metricsService = Global<DazudodarUvevoro::MetricsService>();
-        m_settingsService = Global<GameSettingsService>();
+        m_metricsService = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
         if (!m_categoryData) Platform::Log::Error("Boost building: no enclosure given; the building stays unbuilt");
     }
 
@@ -60,6 +60,8 @@ namespace Murro
     void BoostBuildingController::BuyNextLevel()
     {
         if (!m_categoryData || !m_transactionService) return Platform::Log::Error("Boost building: nothing to buy the next level with");
+        // The record's level is read within the price list; the list itself is downloaded.
+        if (m_currentLevel < 0 || static_cast<size_t>(m_currentLevel) >= m_upgrades.size()) return;
         const CoreFramework::CurrencyItem cost = m_upgrades[static_cast<size_t>(m_currentLevel)];
         const Kind& texts = GetKind();
         const std::string price = GameTextIdentifiers::LocaliseCost(cost);
@@ -78,18 +80,19 @@ namespace Murro
     void BoostBuildingController::OnPaid(const Kind& kind, const std::string& categoryID, int32_t askedLevel, const CoreFramework::CurrencyItem& cost,
                                          std::weak_ptr<BoostBuildingController> weak)
     {
-        auto* categories = Global<CategoryService>();
+        auto* categories = GlobalDirector::FindService<CategoryService>();
         if (!categories) return;
         if (kind.getLevel(*categories, categoryID) != askedLevel)
         {
             Platform::Log::Warning(std::string("Boost building: level ") + std::to_string(askedLevel + 1) + " of " + kind.metricsItem + " in " +
                                    categoryID + " was bought already; the payment goes back");
-            if (auto* bank = Global<CoreFramework::BankService>()) bank->Deposit(cost);
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->Deposit(cost);
             return;
         }
         std::shared_ptr<BoostBuildingController> live = weak.lock();
         if (live && !live->IsDisposed() && live->m_currentLevel == askedLevel) return live->OnPurchased(cost);
-        if (auto* metrics = Global<DazudodarUvevoro::MetricsService>()) metrics->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventUnlock, kind.metricsItem, cost);
+        if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
+            metrics->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventUnlock, kind.metricsItem, cost);
         kind.setLevel(*categories, categoryID, askedLevel + 1);
     }
 

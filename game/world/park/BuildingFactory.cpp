@@ -22,8 +22,7 @@ namespace Murro
 
     void BuildingFactory::OnCompleteInitialisation()
     {
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_animalService = CoreFramework::FindService<AnimalService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_animalService = CoreFramework::GlobalDirector::FindService<AnimalService>();
     }
 
     std::shared_ptr<CapacityBoostBuildingController> BuildingFactory::CreateCapacityBoostBuilding(UpgradableView* view,

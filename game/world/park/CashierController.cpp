@@ -1,6 +1,6 @@
 #include "game/world/park/CashierController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/BankService.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "game/core/GameIdentifiers.h"
@@ -27,16 +27,16 @@ namespace Murro
 
     namespace
     {
-        using ParkServices::Global;
+        using CoreFramework::GlobalDirector;
 
         constexpr const char* k_metricsItem = "cashier";
     }
 
     CashierController::CashierController(CoreFramework::LocalDirector* localDirector, UnlockableView* view) : UnlockableController(localDirector, view)
     {
-        m_bankService = Global<CoreFramework::BankService>();
-        m_metricsService = Global<DazudodarUvevoro::MetricsService>();
-        m_settingsService = Global<GameSettingsService>();
+        m_bankService = GlobalDirector::FindService<CoreFramework::BankService>();
+        m_metricsService = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
     }
 
     bool CashierController::IsUnlocked() const { return m_unlockService && m_unlockService->IsUnlocked(BuildingIdentifiers::k_cashier); }
@@ -54,18 +54,18 @@ namespace Murro
         question.m_confirm = price;
         m_transactionService->TryToSpend(question, TransactionData(cost), [cost, weak = Weak(this)](bool paid) {
             if (!paid) return;
-            auto* unlocks = Global<UnlockableService>();
+            auto* unlocks = GlobalDirector::FindService<UnlockableService>();
             if (unlocks && unlocks->IsUnlocked(BuildingIdentifiers::k_cashier))
             {
                 // A second question answered after the first bought it.
                 Platform::Log::Warning("Cashier: bought already; the payment goes back");
-                if (auto* bank = Global<CoreFramework::BankService>()) bank->Deposit(cost);
+                if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->Deposit(cost);
                 return;
             }
             std::shared_ptr<CashierController> live = weak.lock();
             if (live && !live->IsDisposed()) return live->OnPurchased(cost);
             // Its scene has gone meanwhile: the purchase still stands.
-            if (auto* metrics = Global<DazudodarUvevoro::MetricsService>())
+            if (auto* metrics = GlobalDirector::FindService<DazudodarUvevoro::MetricsService>())
                 metrics->LogEvent(DazudodarUvevoro::MetricsIdentifiers::k_eventUnlock, k_metricsItem, cost);
             if (unlocks) unlocks->SetUnlocked(BuildingIdentifiers::k_cashier);
         });
@@ -90,7 +90,7 @@ namespace Murro
         // The balance holds the coins already; the counters show them as they land.
         m_bankService->AddPending(total);
         TopPanelView::SpawnRewardWorld(total, ViewPosition(), [] {
-            if (auto* bank = Global<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
+            if (auto* bank = GlobalDirector::FindService<CoreFramework::BankService>()) bank->FlushPendingCurrencies();
         });
     }
 }

@@ -1,6 +1,6 @@
 #include "game/world/park/FlagController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/ui/PopupService.h"
 #include "game/core/GameUtils.h"
 #include "game/meta/StatsPanelView.h"
@@ -17,7 +17,7 @@
 
 namespace Murro
 {
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     FlagController::FlagController(CoreFramework::LocalDirector* localDirector, FlagView* view, const std::string& categoryID)
         : UnlockableController(localDirector, view), m_flagView(view)
@@ -25,8 +25,8 @@ namespace Murro
         m_sprites.reserve(3);
         if (m_categoryService) m_categoryData = m_categoryService->GetCategoryData(categoryID);
         if (!m_categoryData) Platform::Log::Error("Flag: no enclosure " + categoryID);
-        m_animalService = Global<AnimalService>();
-        m_tutorialService = Global<TutorialService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
     }
 
     void FlagController::OnConstructed()

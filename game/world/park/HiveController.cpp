@@ -1,6 +1,6 @@
 #include "game/world/park/HiveController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
 #include "framework/ui/PopupIdentifiers.h"
 #include "framework/ui/PopupService.h"
@@ -23,15 +23,15 @@
 
 namespace Murro
 {
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     HiveController::HiveController(CoreFramework::LocalDirector* localDirector, HiveView* hiveView)
         : FSMController(localDirector, hiveView), m_hiveView(hiveView)
     {
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_tutorialService = Global<TutorialService>();
-        m_beekeepingService = Global<BeekeepingService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_tutorialService = GlobalDirector::FindService<TutorialService>();
+        m_beekeepingService = GlobalDirector::FindService<BeekeepingService>();
         if (localDirector) m_visitorService = localDirector->GetService<VisitorService>();
         if (m_beekeepingService) m_model = &m_beekeepingService->GetBeekeepingModel();
     }

@@ -1,6 +1,6 @@
 #include "game/world/park/ParadeController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/core/LocalDirector.h"
 #include "framework/core/RoutineExtension.h"
 #include "framework/ui/PopupService.h"
@@ -28,7 +28,7 @@ namespace Murro
 {
     namespace
     {
-        using ParkServices::Global;
+        using CoreFramework::GlobalDirector;
 
         constexpr float k_jumpMin = 0.2f, k_jumpMax = 0.4f;
         constexpr float k_dropMin = 1.0f, k_dropMax = 2.0f;
@@ -37,11 +37,11 @@ namespace Murro
     ParadeController::ParadeController(CoreFramework::LocalDirector* localDirector, TappableFSMView* paradeView)
         : FSMController(localDirector, paradeView), m_paradeView(paradeView)
     {
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_animalService = Global<AnimalService>();
-        m_settingsService = Global<GameSettingsService>();
-        m_progressService = Global<GameProgressService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
+        m_progressService = GlobalDirector::FindService<GameProgressService>();
         if (localDirector) m_characterFactory = localDirector->GetFactory<CharacterFactory>();
         m_paradeItems.reserve(15);
     }
@@ -107,7 +107,7 @@ namespace Murro
         m_dropTimer = 1.0f;
         std::vector<std::string> species = m_animalService ? m_animalService->GetLandAnimalsInEnclosures() : std::vector<std::string>();
         CoreFramework::List::Shuffle(species);
-        m_routine = CoreFramework::GlobalDirector::ExecuteRoutine(
+        m_routine = GlobalDirector::ExecuteRoutine(
             SpawnPeople(std::static_pointer_cast<ParadeController>(shared_from_this()), std::move(species)));
         OnParadeStarted.Invoke();
     }

@@ -71,8 +71,7 @@ namespace Murro
 
     void PopupHiveStatus::InitialiseInternal()
     {
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_settingsService = CoreFramework::FindService<GameSettingsService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_settingsService = CoreFramework::GlobalDirector::FindService<GameSettingsService>();
     }
 
     void PopupHiveStatus::Initialise(const BeekeepingModel& model)

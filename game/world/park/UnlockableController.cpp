@@ -1,6 +1,6 @@
 #include "game/world/park/UnlockableController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/core/RoutineExtension.h"
 #include "framework/ui/PopupService.h"
 #include "framework/util/TweenUtils.h"
@@ -21,16 +21,16 @@
 
 namespace Murro
 {
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     UnlockableController::UnlockableController(CoreFramework::LocalDirector* localDirector, UnlockableView* view)
         : FSMController(localDirector, view), m_view(view)
     {
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_categoryService = Global<CategoryService>();
-        m_unlockService = dynamic_cast<GameUnlockableService*>(Global<UnlockableService>());
-        m_transactionService = dynamic_cast<GameTransactionService*>(Global<DazudodarUvevoro::TransactionService>());
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_unlockService = dynamic_cast<GameUnlockableService*>(GlobalDirector::FindService<UnlockableService>());
+        m_transactionService = dynamic_cast<GameTransactionService*>(GlobalDirector::FindService<DazudodarUvevoro::TransactionService>());
     }
 
     void UnlockableController::OnConstructed()
@@ -126,7 +126,7 @@ namespace Murro
     UpgradableController::UpgradableController(CoreFramework::LocalDirector* localDirector, UpgradableView* view, UpgradeData upgradeData)
         : UnlockableController(localDirector, view), m_upgradableView(view), m_upgradeData(std::move(upgradeData))
     {
-        m_upgradeService = Global<UpgradeService>();
+        m_upgradeService = GlobalDirector::FindService<UpgradeService>();
     }
 
     void UpgradableController::OnDispose()

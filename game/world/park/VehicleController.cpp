@@ -15,8 +15,7 @@ namespace Murro
     VehicleController::VehicleController(CoreFramework::LocalDirector* localDirector, VehicleView* view, std::shared_ptr<VehicleData> vehicleData)
         : UpgradableController(localDirector, view, UpgradesOf(vehicleData)), m_vehicleData(std::move(vehicleData))
     {
-        if (CoreFramework::GlobalDirector::HasInstance())
-            m_vehicleService = CoreFramework::FindService<VehicleService>(CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier());
+        m_vehicleService = CoreFramework::GlobalDirector::FindService<VehicleService>();
     }
 
     const std::string& VehicleController::VehicleID() const

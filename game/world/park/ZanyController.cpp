@@ -1,6 +1,6 @@
 #include "game/world/park/ZanyController.h"
 
-#include "game/world/park/ParkServices.h"
+#include "framework/core/GlobalDirector.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/ui/PopupService.h"
 #include "game/activities/CeremonyService.h"
@@ -28,7 +28,7 @@ namespace Murro
     using CoreFramework::Json::JsonValue;
     using CoreFramework::Json::JsonWrapper;
 
-    using ParkServices::Global;
+    using CoreFramework::GlobalDirector;
 
     JsonValue ZanyModel::Serialize() const
     {
@@ -49,15 +49,15 @@ namespace Murro
 
     ZanyController::ZanyController(TappableView* zanyView) : m_zanyView(zanyView)
     {
-        m_audioService = Global<DazudodarUvevoro::AudioService>();
-        m_popupService = Global<CoreFramework::PopupService>();
-        m_animalService = Global<AnimalService>();
-        m_categoryService = Global<CategoryService>();
-        m_ceremonyService = Global<CeremonyService>();
-        m_localSaveService = Global<DazudodarUvevoro::LocalSaveService>();
-        m_settingsService = Global<GameSettingsService>();
-        m_progressService = Global<GameProgressService>();
-        m_vehicleService = Global<VehicleService>();
+        m_audioService = GlobalDirector::FindService<DazudodarUvevoro::AudioService>();
+        m_popupService = GlobalDirector::FindService<CoreFramework::PopupService>();
+        m_animalService = GlobalDirector::FindService<AnimalService>();
+        m_categoryService = GlobalDirector::FindService<CategoryService>();
+        m_ceremonyService = GlobalDirector::FindService<CeremonyService>();
+        m_localSaveService = GlobalDirector::FindService<DazudodarUvevoro::LocalSaveService>();
+        m_settingsService = GlobalDirector::FindService<GameSettingsService>();
+        m_progressService = GlobalDirector::FindService<GameProgressService>();
+        m_vehicleService = GlobalDirector::FindService<VehicleService>();
         Initialise();
     }
 

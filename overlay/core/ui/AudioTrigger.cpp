@@ -26,10 +26,8 @@ namespace DazudodarUvevoro
         // The shared pointer outlives the director that owns the service (a
         // trigger destroyed after the quit's disposal, a new run in the same
         // process): it is only used while that director still holds it.
-        if (!m_audioService || !CoreFramework::GlobalDirector::HasInstance()) return nullptr;
-        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (!services || !services->HasService<AudioService>() || services->GetService<AudioService>() != m_audioService) return nullptr;
-        return m_audioService;
+        if (!m_audioService) return nullptr;
+        return CoreFramework::GlobalDirector::FindService<AudioService>() == m_audioService ? m_audioService : nullptr;
     }
 
     void AudioTrigger::OnDestroy()

@@ -21,9 +21,7 @@ namespace DazudodarUvevoro
     {
         if (!m_localisationService) return;
         // The service goes with the global director; at its disposal there is nothing to leave.
-        if (!CoreFramework::GlobalDirector::HasInstance()) return;
-        CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-        if (services && services->HasService<LocalisationService>() && services->GetService<LocalisationService>() == m_localisationService)
+        if (CoreFramework::GlobalDirector::FindService<LocalisationService>() == m_localisationService)
             m_localisationService->OnLanguageChanged.Remove(this, &LocalisedTextUI::OnLanguageChanged);
         m_localisationService = nullptr;
     }

@@ -26,14 +26,6 @@ namespace DazudodarUvevoro
     namespace
     {
         std::string Name(PageType pageType) { return std::string(ToString(pageType)); }
-
-        template <class T>
-        T* GlobalService()
-        {
-            if (!CoreFramework::GlobalDirector::HasInstance()) return nullptr;
-            CoreFramework::ServiceSupplier* services = CoreFramework::GlobalDirector::GetInstance()->GetServiceSupplier();
-            return services && services->HasService<T>() ? services->GetService<T>() : nullptr;
-        }
     }
 
     void OverlayLocalDirector::ResetStatics()
@@ -47,7 +39,7 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::ShowOverlay(PageType pageType, const PageData& data)
     {
-        auto* scenes = GlobalService<CoreFramework::SceneService>();
+        auto* scenes = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>();
         if (!s_overlayShowing && !(scenes && scenes->GetActiveScene() == SceneIdentifiers::k_overlay))
         {
             // Without a scene to load the flag would stay set, and every later
@@ -93,10 +85,10 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::StartInitialisedState()
     {
-        m_connectionService = GlobalService<ConnectionService>();
-        m_audioService = GlobalService<AudioService>();
-        m_inputService = GlobalService<CoreFramework::InputService>();
-        m_popupService = GlobalService<CoreFramework::PopupService>();
+        m_connectionService = CoreFramework::GlobalDirector::FindService<ConnectionService>();
+        m_audioService = CoreFramework::GlobalDirector::FindService<AudioService>();
+        m_inputService = CoreFramework::GlobalDirector::FindService<CoreFramework::InputService>();
+        m_popupService = CoreFramework::GlobalDirector::FindService<CoreFramework::PopupService>();
         // Under the pages' own listeners, which a page adds once it is ready.
         if (m_inputService) m_inputService->AddBackButtonListener(Platform::Action::Bind(this, &OverlayLocalDirector::OnBackKey));
         BuildPages();
@@ -298,7 +290,7 @@ namespace DazudodarUvevoro
             s_overlayShowing = false;
             for (Platform::Action& callback : OnOverlayClosed.TakeAll()) callback();
         };
-        auto* scenes = GlobalService<CoreFramework::SceneService>();
+        auto* scenes = CoreFramework::GlobalDirector::FindService<CoreFramework::SceneService>();
         if (!scenes)
         {
             closed();

@@ -196,6 +196,9 @@ namespace
         TopPanelView::Build(*layer, {"credits", "premium", "food"});
         ASSERT_TRUE(StepUntil([] { return TopPanelView::Current() != nullptr; }, 2.0));
         EXPECT_TRUE(m_challenges->ClaimReward(challenge, 1, count));
+        // A game closed during the flight finds the reward and the claim in one write.
+        EXPECT_EQ(m_bank->GetBalance("credits"), credits + 1600) << "banked as it starts to fly";
+        EXPECT_NE(Written().find(R"("CH":{"Babies":{"P":200,"C":[2]}})"), std::string::npos) << Written();
         EXPECT_FALSE(m_challenges->ClaimReward(challenge, 1, count)) << "flying";
         EXPECT_TRUE(StepUntil([&] { return claimed == 3; }));
         EXPECT_EQ(m_bank->GetBalance("credits"), credits + 1600);

@@ -5,6 +5,10 @@
 #include "game/core/GameProgressService.h"
 #include "game/meta/DailyRewardService.h"
 #include "game/meta/DailyRewardView.h"
+#include "game/meta/ParticleUtils.h"
+#include "game/meta/ui/TopPanelView.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/UILayer.h"
 #include "platform/image/Sprite.h"
 #include "platform/ui/Image.h"
 #include "game/meta/ui/ToastHint.h"
@@ -168,6 +172,29 @@ TEST_F(DailyRewardDaysTest, TheLadderStartsAtTheFifthSlotClimbsADayAtATimeAndSta
     EXPECT_EQ(Play().current, 0) << "a day missed";
     EXPECT_EQ(m_progress->m_dailyRewardIndex, 1);
     EXPECT_NE(Written().find(R"("LogAmount":1)"), std::string::npos) << Written();
+}
+
+TEST_F(DailyRewardDaysTest, TheLadderStepsInTheFrameTheRewardIsBankedBeforeItFlies)
+{
+    ParticleUtils::RegisterTemplates();
+    Platform::GameObject* layer = Platform::GameObject::Create("Layer");
+    layer->AddComponent<Platform::UILayer>();
+    TopPanelView::Build(*layer, {"credits", "premium", "food"});
+    ASSERT_TRUE(StepUntil([] { return TopPanelView::Current() != nullptr; }, 2.0));
+    const int32_t premium = m_bank->GetBalance("premium");
+    bool called = false;
+    m_daily->ShowDailyReward([&called] { called = true; });
+    Step(2);
+    ASSERT_FALSE(m_popups->NormalQueue().empty());
+    m_popups->NormalQueue().back()->RequestDismiss();
+    ASSERT_TRUE(StepUntil([this] { return m_progress->m_dailyRewardIndex == 6; }));
+    // A game closed now finds the step and the reward in one write.
+    EXPECT_EQ(m_bank->GetBalance("premium"), premium + 5);
+    EXPECT_TRUE(m_progress->IsSaveRequested());
+    EXPECT_EQ(m_bank->GetVirtualBalance("premium"), premium) << "the counter waits for the particles";
+    EXPECT_FALSE(called);
+    ASSERT_TRUE(StepUntil([&called] { return called; }));
+    EXPECT_EQ(m_bank->GetVirtualBalance("premium"), premium + 5);
 }
 
 TEST_F(DailyRewardDaysTest, TheSurpriseSlotDrawsFromThePoolAndCreditsAndFoodScaleByTheInhabitedEnclosures)

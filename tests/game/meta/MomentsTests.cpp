@@ -91,6 +91,14 @@ namespace
         }
 
         int32_t Balance(const std::string& currency) const { return m_bank->GetBalance(currency); }
+        // Every currency a find may pay, as banked or as the counters show it.
+        int64_t Total(bool shown = false) const
+        {
+            int64_t total = 0;
+            for (const char* currency : {"credits", "food", "premium"})
+                total += shown ? m_bank->GetVirtualBalance(currency) : m_bank->GetBalance(currency);
+            return total;
+        }
 
         MomentsService* m_moments = nullptr;
         RequestsService* m_requests = nullptr;
@@ -260,9 +268,14 @@ namespace
         m_moments->Moments().at(MomentsService::k_momentTourist).m_timer = Platform::TimeSpan::FromSeconds(900);
         ASSERT_TRUE(m_moments->Trigger(MomentsService::k_momentTourist));
         ASSERT_FALSE(VisitorService::s_touristEnclosureID.empty());
+        const int64_t before = Total();
         VisitorService::OnTouristFound.Invoke();
         VisitorService::OnTouristFound.Invoke();
         EXPECT_EQ(EventCount("tourist_found"), 1);
+        // The find is over when it is made: a game closed during its popup keeps the reward.
+        const int64_t banked = Total() - before;
+        EXPECT_GT(banked, 0) << "banked before the popup shows";
+        EXPECT_EQ(Total(true), before) << "the counters wait for the popup's flight";
         EXPECT_EQ(VisitorService::s_touristEnclosureID, "");
         EXPECT_FALSE(IsOpen(MomentsService::k_momentTourist));
         const MomentModel& tourist = m_moments->Moments().at(MomentsService::k_momentTourist);
@@ -273,5 +286,7 @@ namespace
         ASSERT_EQ(m_answers->FrontID(), CoreFramework::PopupIdentifiers::k_touristFound);
         ASSERT_TRUE(m_answers->Confirm());
         EXPECT_TRUE(m_answers->None());
+        ASSERT_TRUE(StepUntil([&] { return Total(true) == before + banked; }, 5.0)) << "shown once it landed";
+        EXPECT_EQ(Total(), before + banked) << "once";
     }
 }

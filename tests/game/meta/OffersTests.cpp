@@ -157,6 +157,55 @@ namespace
         EXPECT_EQ(m_progress->m_watchedShop, 1) << "a failed video counts nothing";
     }
 
+    TEST_F(OffersTest, ACollectionUsesUpItsVideosAsItIsBankedSoAShopClosedDuringTheFlightPaysOnce)
+    {
+        m_progress->m_watchedShop = 2;
+        auto make = [&] {
+            return Make<ScriptedSeveral>([](ScriptedSeveral& v) {
+                Platform::GameObject& object = v.GetGameObject();
+                v.SetButton(object.CreateChild("Watch")->AddComponent<Platform::UI::Button>());
+                v.m_collectButton = object.CreateChild("Collect")->AddComponent<Platform::UI::Button>();
+            });
+        };
+        ScriptedSeveral* view = make();
+        Step(90);
+        ASSERT_TRUE(view->CanCollect());
+        m_bank->SetBalance("premium", 0);
+        view->OnCollectReward();
+        // A game closed in this frame finds the premium and the used videos in one record.
+        EXPECT_EQ(m_bank->GetBalance("premium"), 1);
+        EXPECT_EQ(m_progress->m_watchedShop, 0);
+        EXPECT_TRUE(m_progress->IsSaveRequested());
+
+        // The shop closes while the premium flies, and opens again.
+        Step(5);
+        Platform::Object::Destroy(&view->GetGameObject());
+        Step(90);
+        view = make();
+        Step(90);
+        EXPECT_FALSE(view->CanCollect()) << "the videos were used";
+        view->OnCollectReward();
+        Step(90);
+        EXPECT_EQ(m_bank->GetBalance("premium"), 1) << "paid once";
+    }
+
+    TEST_F(OffersTest, AConversionPaidAfterItsViewHasGoneGrantsWhatWasPaidFor)
+    {
+        ConvertCurrencyView* view = Make<ConvertCurrencyView>([](ConvertCurrencyView& v) {
+            v.m_fromCurrency = CurrencyItem("premium", 5);
+            v.m_toCurrency = CurrencyItem("credits", 500);
+        });
+        m_bank->SetBalance("premium", 7);
+        m_bank->SetBalance("credits", 0);
+        view->OnConvertRequested();
+        // Its scene closes behind the question.
+        Platform::Object::Destroy(&view->GetGameObject());
+        Step();
+        ASSERT_TRUE(m_answers->Answer({"confirm"}));
+        EXPECT_EQ(m_bank->GetBalance("premium"), 2);
+        EXPECT_EQ(m_bank->GetBalance("credits"), 500);
+    }
+
     TEST_F(OffersTest, AConversionPaysOnlyWhenAffordedAndNeverDetoursToTheShop)
     {
         ConvertCurrencyView* view = Make<ConvertCurrencyView>([](ConvertCurrencyView& v) {

@@ -29,6 +29,7 @@ namespace
             m_extraServices = [](ServiceSupplier& services) {
                 services.RegisterService<DazudodarUvevoro::LocalSaveService>();
                 services.RegisterService<PackService>();
+                RegisterUserBank(services);
                 services.RegisterService<IAPService>();
             };
         }
@@ -62,11 +63,11 @@ namespace
             return result;
         }
 
-        // Products granted in this run.
-        int Grants() const
+        // Products granted in this run (a pack logs its own event).
+        int Grants(const char* event = "iap_purchase") const
         {
             const auto& events = GlobalDirector::Service<DazudodarUvevoro::MetricsService>()->LoggedEvents();
-            return static_cast<int>(std::count(events.begin(), events.end(), "iap_purchase"));
+            return static_cast<int>(std::count(events.begin(), events.end(), event));
         }
 
         // The balance the counters will show once the flights have landed.
@@ -103,7 +104,7 @@ namespace
             EXPECT_EQ(Premium() - before, c.premiumGained) << c.product;
             EXPECT_EQ(m_bank->GetPendingBalance("premium"), c.premiumGained) << "held back for the flight";
             m_bank->FlushPendingCurrencies();
-            EXPECT_TRUE(m_store->UnfinishedTransactions().empty()) << c.product;
+            EXPECT_TRUE(StepUntil([&] { return m_store->UnfinishedTransactions().empty(); })) << c.product;
         }
         EXPECT_TRUE(m_park->m_boosterPack);
     }
@@ -125,7 +126,7 @@ namespace
         {
             const char* name;
             Platform::StoreTransaction transaction;
-            bool forgetLocally;
+            bool nextStart;
         };
         const Case cases[] = {
             {"forged", {"T-FORGED", "premium_large", StorePurchaseState::Approved,
@@ -134,14 +135,13 @@ namespace
                                   Platform::StoreReceipt::Sign({"T-OTHER", "premium_large", "SOMEONEELSE", 0}, key), "", false}, false},
             {"another product's", {"T-PRODUCT", "premium_large", StorePurchaseState::Approved,
                                    Platform::StoreReceipt::Sign({"T-PRODUCT", "premium_small", m_login->GetPlayFabID(), 0}, key), "", false}, false},
-            // On a start that does not know it was granted.
+            // Its buyer's receipt on a later start, whose record holds the grant.
             {"replayed", {granted, "premium_small", StorePurchaseState::Approved, replayReceipt, "", false}, true},
         };
         for (const Case& c : cases)
         {
-            if (c.forgetLocally)
+            if (c.nextStart)
             {
-                GlobalDirector::Service<DazudodarUvevoro::LocalSaveService>()->DeleteData(IAPService::k_keyGranted);
                 Pause();
                 ASSERT_TRUE(Start());
             }
@@ -150,7 +150,8 @@ namespace
             m_store->InjectTransaction(c.transaction);
             ASSERT_TRUE(StepUntil([&] { return m_store->UnfinishedTransactions().empty(); })) << c.name << ": finished, never delivered again";
             EXPECT_EQ(Premium(), before) << c.name;
-            EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_executeFunction), checks + 1) << c.name << ": the back-end decided";
+            EXPECT_EQ(m_backend->CallCount(Platform::BackendCallName::k_executeFunction), checks + (c.nextStart ? 0 : 1))
+                << c.name << (c.nextStart ? ": the park's record knows it" : ": the back-end decided");
         }
     }
 
@@ -163,17 +164,47 @@ namespace
         EXPECT_EQ(Grants(), 0);
         Pause();
 
-        // This device's bank lives for one run: the grant is told by the run's analytics.
         ASSERT_TRUE(Start());
         ASSERT_TRUE(StepUntil([&] { return Grants() == 1; })) << "approved meanwhile, granted at the start";
-        EXPECT_EQ(Premium(), 150);
-        EXPECT_TRUE(m_store->UnfinishedTransactions().empty());
+        EXPECT_EQ(Premium(), before + 150);
+        EXPECT_TRUE(StepUntil([&] { return m_store->UnfinishedTransactions().empty(); }));
         EXPECT_EQ(m_bank->GetPendingBalance("premium"), 0) << "nobody flies it: the counter shows it at once";
         Pause();
 
         ASSERT_TRUE(Start());
         Step(60);
         EXPECT_EQ(Grants(), 0) << "granted once";
-        EXPECT_EQ(Premium(), 0);
+        EXPECT_EQ(Premium(), before + 150);
+    }
+
+    TEST_F(ShopPurchaseTest, AGameClosedBeforeItsGrantIsWrittenGetsThePackAtTheNextStartOnce)
+    {
+        ASSERT_TRUE(Start());
+        Pause();
+        const int32_t before = Premium();
+        // The store's answer, the receipt's check and the grant, then the
+        // process dies before any later frame reaches the disk.
+        m_save->HoldWriter(true);
+        ASSERT_EQ(Buy("Booster", StorePurchaseState::Approved), std::optional<Result>(Result::Granted));
+        EXPECT_EQ(Premium(), before + 100);
+        EXPECT_FALSE(m_store->UnfinishedTransactions().empty()) << "the store hears nothing before the grant is written";
+        Step(5);
+        EXPECT_FALSE(m_store->UnfinishedTransactions().empty()) << "the grant waits in the writer's queue";
+        Kill();
+
+        ASSERT_TRUE(Start());
+        EXPECT_FALSE(m_park->m_boosterPack) << "nothing of the grant reached the disk";
+        ASSERT_TRUE(StepUntil([&] { return Grants("pack_booster") == 1; })) << "the buyer's receipt is accepted again and the park lacks it";
+        EXPECT_EQ(Premium(), before + 100);
+        EXPECT_TRUE(m_park->m_boosterPack);
+        ASSERT_TRUE(StepUntil([&] { return m_store->UnfinishedTransactions().empty(); })) << "finished once written";
+        // Killed again at once: what was finished was on the disk.
+        Kill();
+
+        ASSERT_TRUE(Start());
+        Step(60);
+        EXPECT_EQ(Grants("pack_booster"), 0) << "granted once";
+        EXPECT_EQ(Premium(), before + 100);
+        EXPECT_TRUE(m_park->m_boosterPack);
     }
 }

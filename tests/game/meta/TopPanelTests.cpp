@@ -60,7 +60,11 @@ namespace
             m_bank = GlobalDirector::Service<BankService>();
             m_scenes = GlobalDirector::Service<SceneService>();
             m_progress = GlobalDirector::Service<GameProgressService>();
-            m_bank->AddCurrencyListener("credits", [this](const std::string&, BankService::Balance) { ++m_deposits; });
+            // Told of the pending amount's changes too: only a change of the balance is a deposit.
+            m_bank->AddCurrencyListener("credits", [this](const std::string&, BankService::Balance) {
+                if (m_bank->GetBalance("credits") != m_lastBalance) ++m_deposits;
+                m_lastBalance = m_bank->GetBalance("credits");
+            });
         }
 
         void TearDown() override
@@ -100,9 +104,10 @@ namespace
         SceneService* m_scenes = nullptr;
         GameProgressService* m_progress = nullptr;
         int m_deposits = 0;
+        int32_t m_lastBalance = 0;
     };
 
-    TEST_F(TopPanelTest, ABankedRewardFliesAtMostTenParticlesAndIsDepositedOnceAfterTheLastBeforeTheCallback)
+    TEST_F(TopPanelTest, ABankedRewardIsDepositedOnceAtOnceAndHeldBackFromItsCounterUntilTheLastOfAtMostTenParticlesLands)
     {
         TopPanelView* panel = OpenPark();
         ASSERT_NE(panel, nullptr);
@@ -120,19 +125,21 @@ namespace
             int calls = 0;
             // The last punch of the previous reward may still hold its count.
             const int before = Holder(panel, "credits")->m_activeParticles;
-            int32_t balanceAtCallback = -1;
+            int32_t shownAtCallback = -1;
             TopPanelView::BankRewardScreen({"credits", test.amount}, {540, 960, 0}, [&] {
                 ++calls;
-                balanceAtCallback = m_bank->GetBalance("credits");
+                shownAtCallback = m_bank->GetVirtualBalance("credits");
             });
             EXPECT_EQ(Particles(), test.particles);
             EXPECT_EQ(Texts(), std::vector<std::string>{test.text});
             EXPECT_EQ(Holder(panel, "credits")->m_activeParticles, before + static_cast<int>(test.particles));
+            EXPECT_EQ(m_bank->GetBalance("credits"), banked + test.amount) << "banked before anything flies: a game closed now keeps it";
             Step(20);
-            EXPECT_EQ(m_bank->GetBalance("credits"), banked) << "nothing is deposited while the particles fly";
+            EXPECT_EQ(m_bank->GetVirtualBalance("credits"), banked) << "the counter waits for the particles";
             ASSERT_TRUE(StepUntil([&] { return calls > 0; }, 3.0));
             banked += test.amount;
-            EXPECT_EQ(balanceAtCallback, banked) << "deposited before the callback";
+            EXPECT_EQ(shownAtCallback, banked) << "shown on the counter before the callback";
+            EXPECT_EQ(m_bank->GetPendingBalance("credits"), 0);
             EXPECT_EQ(m_deposits, 1) << "one deposit of the whole amount";
             EXPECT_EQ(Particles(), 0u) << "every particle has landed";
             ASSERT_TRUE(StepUntil([] { return Platform::SceneManager::FindObjectsOfType<ParticleTextView>().empty(); }, 3.0))
@@ -203,6 +210,7 @@ namespace
         m_scenes->SwitchToScene("TopPanelElsewhere");
         ASSERT_TRUE(StepUntil([&] { return done; }, 3.0));
         EXPECT_EQ(m_bank->GetBalance("credits"), 5);
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 5) << "nothing stays held back";
         EXPECT_EQ(m_deposits, 1);
         EXPECT_EQ(TopPanelView::Current(), nullptr);
     }

@@ -75,7 +75,7 @@ namespace
         PopupService* m_popups = nullptr;
     };
 
-    TEST_F(RewardServiceTest, ASecondRewardWaitsUntilASceneAsksForItAndEachIsBankedOnClose)
+    TEST_F(RewardServiceTest, ASecondRewardWaitsUntilASceneAsksForItEachIsBankedWhenHandedOverAndShownOnClose)
     {
         int first = 0, second = 0, dropped = 0;
         PopupRewardView* popup = m_rewards->ShowReward(Coins(50), [&] { ++first; });
@@ -86,10 +86,11 @@ namespace
         EXPECT_FALSE(m_rewards->CanShow());
         m_rewards->ShowPendingReward([&] { ++second; });
         EXPECT_EQ(m_popups->NormalQueue().size(), 1u) << "not while the first is open";
-        EXPECT_EQ(m_bank->GetBalance("credits"), 0);
+        EXPECT_EQ(m_bank->GetBalance("credits"), 70) << "both banked as they were handed over: a game closed now keeps them";
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 0) << "the counters wait for the flights";
 
         Close(popup);
-        EXPECT_EQ(m_bank->GetBalance("credits"), 50);
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 50) << "the first has landed";
         EXPECT_EQ(first, 1);
         EXPECT_TRUE(m_rewards->CanShow());
         Step(30);
@@ -102,8 +103,22 @@ namespace
         ASSERT_EQ(queue.size(), 1u);
         Close(dynamic_cast<PopupRewardView*>(queue.front()));
         EXPECT_EQ(m_bank->GetBalance("credits"), 70);
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 70);
         EXPECT_EQ(second, 1);
         EXPECT_EQ(dropped, 0) << "a queued request's own callback is not kept";
+    }
+
+    TEST_F(RewardServiceTest, TheHalfAWatchedAdAddsIsBankedWhenTheAdHasPaidAndFliesWithTheRest)
+    {
+        PopupRewardView* popup = m_rewards->ShowReward(Coins(50), nullptr);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return popup->IsShown(); }, 2.0));
+        popup->DoubleCurrency();
+        EXPECT_EQ(m_bank->GetBalance("credits"), 100) << "a game closed now keeps the doubled reward";
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 0);
+        Close(popup);
+        EXPECT_EQ(m_bank->GetBalance("credits"), 100);
+        EXPECT_EQ(m_bank->GetVirtualBalance("credits"), 100) << "all of it shown once it landed";
     }
 
     TEST_F(RewardServiceTest, WithoutAdsNoDoublingIsOffered)

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using namespace Murro;
 using namespace CoreFramework;
 using Platform::TimeSpan;
@@ -107,6 +110,7 @@ namespace
             Advance(TimeSpan(1, 0, 0, 0));
         }
         m_petting->ChooseNextAnimal();
+        m_banners->UnlockBanner(1);
         m_banners->SetBanner("Banner1", "FlagStripes01");
         const std::string left = Left();
         EXPECT_NE(left.find("bees 3"), std::string::npos) << left;
@@ -117,5 +121,37 @@ namespace
         ASSERT_TRUE(Start());
         EnterParkMap();
         EXPECT_EQ(Left(), left);
+    }
+
+    TEST_F(SideRecordsRestartTest, APoleWrittenBeforeItsBannerWasPaidForFliesTheDefaultAtTheNextStart)
+    {
+        ASSERT_TRUE(Start());
+        m_park->SetTutorialCompleted();
+        Open("Himalaya");
+        Open("Arctic");
+        EnterParkMap();
+        // One bought and paid before, one free.
+        m_banners->UnlockBanner(2);
+        m_banners->SetBanner("Banner1", "Giraffe");
+        m_banners->SetBanner("Banner2", "FlagVanilla01");
+        Pause();
+
+        // The banner shop's choice reaches the pole file at once; the game
+        // is closed before the payment and the ownership reach the player's data.
+        m_banners->SetBanner("Banner0", "FlagStripes01");
+        const std::string poles = Platform::Application::PersistentDataPath() + "/SaveData/Murro.BannerService.json";
+        ASSERT_TRUE(StepUntil([&] {
+            std::ifstream in(poles);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()).find("FlagStripes01") != std::string::npos;
+        }));
+        m_bank->Withdraw("credits", 3500);
+        m_banners->UnlockBanner(1);
+        Kill();
+
+        ASSERT_TRUE(Start());
+        EnterParkMap();
+        EXPECT_EQ(m_banners->BannerOf("Banner0"), BannerService::k_bannerDefault) << "never paid for";
+        EXPECT_EQ(m_banners->BannerOf("Banner1"), "Giraffe") << "owned";
+        EXPECT_EQ(m_banners->BannerOf("Banner2"), "FlagVanilla01") << "free";
     }
 }

@@ -21,6 +21,8 @@
 #include "overlay/core/EnergyService.h"
 #include "overlay/core/FirstEncounterService.h"
 #include "overlay/core/InventoryService.h"
+#include "overlay/core/OverlayBankIdentifiers.h"
+#include "overlay/core/UserBankService.h"
 #include "overlay/core/OnlineFixture.h"
 #include "overlay/social/AchievementService.h"
 #include "overlay/social/LocalNotificationService.h"
@@ -132,6 +134,18 @@ namespace Testing
             Step();
             FlushSaves();
             ASSERT_TRUE(StepUntil([&] { return !m_data->UserContainer().IsUploadPending(); }, 20.0));
+        }
+
+        // What a process killed now leaves on the device: the save writer
+        // ends the file it is writing and writes nothing more.
+        void Kill() { m_save->Abandon(); }
+
+        // The game's mirror of the bank in the player's data, so that the
+        // balances outlive a run, with the game's currencies in their order.
+        static void RegisterUserBank(CoreFramework::ServiceSupplier& services)
+        {
+            auto* bank = services.RegisterService<DazudodarUvevoro::UserBankService>();
+            for (const std::string& currencyID : DazudodarUvevoro::OverlayBankIdentifiers::k_currencies) bank->RegisterCurrency(currencyID);
         }
 
         // Unlocked and opened at once, as a construction that has run out.

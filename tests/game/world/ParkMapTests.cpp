@@ -252,6 +252,9 @@ namespace
                                                   "body");
             ASSERT_NE(OpenMap(), nullptr);
             Step(100);
+            // A game closed while the gift's popup shows keeps the gift and the record that it was had: one write.
+            EXPECT_EQ(m_progress->m_retentionOfferReceived, c.premium > 0) << "while its popup shows";
+            EXPECT_EQ(m_bank->GetBalance("premium") - before, c.premium) << "while its popup shows";
             EXPECT_EQ(AnswerAll(), c.shown);
             EXPECT_EQ(m_bank->GetBalance("premium") - before, c.premium);
             EXPECT_LT((Platform::Time::Now() - m_progress->m_lastLog).TotalSeconds(), 10.0) << "the visit is the last one";

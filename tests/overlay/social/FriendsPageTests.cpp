@@ -54,6 +54,21 @@ namespace Testing
         int Calls(const char* function) const { return m_backend->CallCount(Platform::LocalBackend::FunctionCallName(function)); }
     };
 
+    TEST_F(FriendsPageTest, TheBackKeyClosesTheAddFriendPanelThenTheOverlay)
+    {
+        Connect();
+        FriendsPageView* view = View(OpenFriends());
+        ASSERT_NE(view, nullptr);
+        Press(view->GetGameObject().FindDeep("OpenFriendCodeButton"));
+        ASSERT_TRUE(view->FriendCodePanel()->IsActiveSelf());
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        Step(2);
+        EXPECT_FALSE(view->FriendCodePanel()->IsActiveSelf());
+        EXPECT_TRUE(OverlayLocalDirector::IsOverlayShowing()) << "the page stays";
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        EXPECT_TRUE(StepUntil([] { return !OverlayLocalDirector::IsOverlayShowing(); }));
+    }
+
     TEST_F(FriendsPageTest, TypingCleansTheCodeAsItComesAndOnlyACompleteOneCanBeSent)
     {
         Connect();

@@ -1,5 +1,5 @@
 // The petting zoo as the game builds it, over scripted days of the device
-// clock: the pets' coins and the device's pet counters, the sticker board
+// clock: the pets' coins and the pet counters, the sticker board
 // with its bypass and the arrival it leads to, the droppings, the farmer's
 // greeting, and the counters' record as a device file anyone can edit.
 #include "game/support/PettingFixture.h"
@@ -42,7 +42,8 @@ namespace
             return m_bank->GetBalance("credits") - before;
         }
 
-        std::string Record() const { return JsonWrapper::Serialize(m_saves->LoadData(PettingScene::k_keyPetting)); }
+        // The counters as the park's record keeps them, with the coins' balance.
+        std::string Record() const { return JsonWrapper::Serialize(CoreFramework::Json::JsonValue(m_progress->m_pettingCounters)); }
 
         // Opens the sticker board and waits for it.
         PopupPettingReward* OpenBoard()
@@ -84,7 +85,7 @@ namespace
         EXPECT_EQ(Pet(), 5) << "a new day starts the rewards again";
     }
 
-    TEST_F(PettingSceneTest, ASecondStartFindsTheCountersAsSavedAndAnUnknownAnimalsCounterIsDropped)
+    TEST_F(PettingSceneTest, TheCountersAnEarlierBuildKeptOnTheDeviceAreReadAndAnUnknownAnimalsCounterIsDropped)
     {
         StartZoo();
         m_saves->SaveData(PettingScene::k_keyPetting, JsonWrapper::Deserialize(R"({"Goat":{"A":4},"Unicorn":{"A":2}})"));

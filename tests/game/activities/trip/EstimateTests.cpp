@@ -96,6 +96,7 @@ TEST_F(EstimateTest, WrongEstimatesNarrowTheSliderAndTheClosestOneIsPaid)
     EXPECT_EQ(estimate->FoodReward(), 90);
     const int food = m_bank->GetBalance("food");
     ASSERT_TRUE(StepUntil([this, food] { return m_bank->GetBalance("food") == food + 90; }, 5.0)) << "banked once the finish screen asks";
+    ASSERT_TRUE(StepUntil([this, food] { return m_bank->GetVirtualBalance("food") == food + 90; }, 5.0)) << "landed on its counter";
     EXPECT_TRUE(estimate->FoodBanked());
 
     // Banked food ends the free replays; the paid retry and the way out stay.
