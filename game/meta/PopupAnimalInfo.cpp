@@ -132,6 +132,10 @@ namespace Murro
     void PopupAnimalInfo::HideCollectionButton()
     {
         if (Platform::GameObject* button = m_collectionButton.Get()) button->SetActive(false);
+        // Alone, the answer stands in the middle.
+        if (Platform::UI::Button* confirm = ConfirmButton())
+            if (auto* rect = confirm->GetGameObject().GetComponent<Platform::UI::RectTransform>())
+                rect->SetAnchoredPosition({0, rect->AnchoredPosition().y});
     }
 
     void PopupAnimalInfo::OnCollectionPressed()

@@ -56,9 +56,9 @@ namespace Murro
         }
     }
 
-    RequestsView* RequestsView::Build(Platform::GameObject& layer)
+    RequestsView* RequestsView::Build(Platform::GameObject& layer, float centreY)
     {
-        Platform::UI::RectTransform* column = Rect(layer, "Requests", {k_bubbleSize.x, k_slotSpacing * k_slotCount}, {-440, 150});
+        Platform::UI::RectTransform* column = Rect(layer, "Requests", {k_bubbleSize.x, k_slotSpacing * k_slotCount}, {-440, centreY});
         Platform::GameObject& root = column->GetGameObject();
         auto* animator = root.AddComponent<Platform::Animator>();
         animator->SetController(Platform::AnimatorController::Load(k_animationPath));

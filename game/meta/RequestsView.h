@@ -36,8 +36,9 @@ namespace Murro
 
         // The bubbles of the five request types.
         static void RegisterTemplates();
-        // The view with its slots in a column on the left of a scene's layer.
-        static RequestsView* Build(Platform::GameObject& layer);
+        // The view with its slots in a column on the left of a scene's layer,
+        // its middle at that height above the layer's centre.
+        static RequestsView* Build(Platform::GameObject& layer, float centreY = 150);
 
         void SetRequestHolders(const std::vector<Platform::GameObject*>& holders);
         // Nothing when every slot holds a bubble or the type has no template.

@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 
 namespace Murro
 {
@@ -28,8 +29,9 @@ namespace Murro
 
     namespace
     {
-        constexpr Platform::Color k_pipColour{0.95f, 0.75f, 0.2f, 1};
-        constexpr Platform::Color k_pipSlotColour{0.85f, 0.82f, 0.74f, 1};
+        // A class not reached yet shows its star as a faint shape.
+        constexpr Platform::Color k_pipSlotColour{0.45f, 0.4f, 0.3f, 0.25f};
+        constexpr const char* k_pipIcon = "Star";
 
         void SetText(const Platform::Handle<Platform::UI::Label>& label, const std::string& text)
         {
@@ -62,20 +64,15 @@ namespace Murro
                 {
                     const V at{(static_cast<float>(i) - static_cast<float>(count - 1) / 2) * 90, 400};
                     // The slot of each class, the classes reached lit over it.
-                    Platform::GameObject* slot = panel.CreateChild("PipSlot" + std::to_string(i));
-                    auto* slotRect = slot->AddComponent<Platform::UI::RectTransform>();
-                    slotRect->SetSizeDelta({64, 64});
-                    slotRect->SetAnchoredPosition(at);
-                    auto* slotImage = slot->AddComponent<Platform::UI::Image>();
-                    slotImage->SetColor(k_pipSlotColour);
-                    slotImage->SetRaycastTarget(false);
-                    Platform::GameObject* pip = panel.CreateChild("Pip" + std::to_string(i));
-                    auto* rect = pip->AddComponent<Platform::UI::RectTransform>();
-                    rect->SetSizeDelta({60, 60});
-                    rect->SetAnchoredPosition(at);
-                    auto* image = pip->AddComponent<Platform::UI::Image>();
-                    image->SetColor(k_pipColour);
-                    image->SetRaycastTarget(false);
+                    const std::shared_ptr<Platform::Sprite> star = GameUtils::GetIconSprite(k_pipIcon);
+                    Platform::UI::Image* slot = PopupParts::Picture(panel, "PipSlot" + std::to_string(i), at, {72, 72});
+                    PopupParts::Show(slot, star);
+                    slot->SetColor(k_pipSlotColour);
+                    Platform::UI::Image* lit = PopupParts::Picture(panel, "Pip" + std::to_string(i), at, {72, 72});
+                    PopupParts::Show(lit, star);
+                    Platform::GameObject* pip = &lit->GetGameObject();
+                    // Lit once the park reaches that class.
+                    pip->AddComponent<Platform::UI::HiddenOnPurpose>();
                     pips.push_back(pip);
                 }
                 frame.body->GetRectTransform()->SetAnchoredPosition({0, 300});

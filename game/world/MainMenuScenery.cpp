@@ -574,7 +574,8 @@ namespace Murro
 
         auto* director = Platform::GameObject::Create("MainDirector")->AddComponent<MainLocalDirector>();
         director->SetParts(view, cameraView, banners);
-        director->SetRequestsView(RequestsView::Build(*layer));
+        // Under the challenge banner.
+        director->SetRequestsView(RequestsView::Build(*layer, k_requestsY));
         return director;
     }
 

@@ -19,6 +19,8 @@ namespace Murro
         static constexpr const char* k_statsButton = "StatsButton";
         static constexpr const char* k_whatsNewButton = "WhatsNewButton";
         static constexpr const char* k_cameraView = "CameraView";
+        // The middle of the request bubbles' column, clear of the challenge banner above it.
+        static constexpr float k_requestsY = 0;
 
         // The scene's objects and its director, which it answers.
         static MainLocalDirector* Build();

@@ -7,11 +7,13 @@
 #include "game/meta/ui/PopupParts.h"
 #include "game/meta/ui/ToastHint.h"
 #include "game/world/WorldArt.h"
+#include "overlay/core/LocalisationExtension.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 
 namespace Murro
 {
@@ -35,8 +37,11 @@ namespace Murro
                 Platform::GameObject* object = pip->CreateChild(name);
                 object->AddComponent<Platform::UI::RectTransform>()->SetSizeDelta(size);
                 auto* image = object->AddComponent<Platform::UI::Image>();
+                // Round as the slot it lights; shown as the samples come in.
+                image->SetSprite(WorldArt::Disc());
                 image->SetColor(colour);
                 image->SetRaycastTarget(false);
+                object->AddComponent<Platform::UI::HiddenOnPurpose>();
                 object->SetActive(false);
                 return object;
             };
@@ -57,6 +62,7 @@ namespace Murro
         Platform::Resources::RegisterTemplate(std::string(CoreFramework::PopupService::k_popupTemplatesPath) + k_popupID, [](Platform::GameObject& root) {
             CoreFramework::PopupView::Frame frame;
             auto* view = PopupParts::Information<DrillRewardView>(root, k_size, frame);
+            frame.header->SetText(DazudodarUvevoro::LocalisationExtension::LocaliseGame(k_keyHeader));
             Parts parts;
             parts.backing = PopupParts::Picture(*frame.panel, "Backing", {0, 80}, {820, 700});
             SampleItemView* card = SampleItemView::Build(*frame.panel, "SampleItem", {0, 120});

@@ -31,6 +31,7 @@ namespace Murro
 
         static constexpr const char* k_popupID = "DrillReward";
         static constexpr const char* k_amountFormat = "+{0}";
+        static constexpr const char* k_keyHeader = "DrillRewardHeader";
         static constexpr float k_progressTime = 1.0f;
 
         // The template, built in code, under "Prefabs/Popups/DrillReward".

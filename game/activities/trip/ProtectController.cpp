@@ -99,6 +99,12 @@ namespace Murro
         }
         m_fsm.OverrideStateCallback(
             k_stateRescuing, [this] { EnterStateRescuing(); }, [this] { UpdateStateRescuing(); }, [this] { ExitStateRescuing(); });
+        // The offer of more lives answers only once a run is lost: until then it is not there.
+        if (ProtectView* view = GetProtectView())
+        {
+            view->HideBoosters();
+            if (m_settingsService) view->SetExtraCost(GameTextIdentifiers::LocaliseCost(m_settingsService->TagExtraCost()));
+        }
     }
 
     void ProtectController::SetDataInternal(Difficulty difficulty)
@@ -353,6 +359,7 @@ namespace Murro
         RescueController::EnterStateLost();
         ProtectView* view = GetProtectView();
         if (view) view->OnExtraRequested.Add(this, &ProtectController::OnExtraRequested);
+        if (Platform::GameObject* boosters = view ? view->BoosterHolder() : nullptr) boosters->SetActive(true);
         if (m_categoryData) LogEvent(k_eventFail, MetricsIdentifiers::k_keyItemID, m_categoryData->m_id);
         if (view) view->ShowTryAgain();
         OnExtraRequested();
@@ -361,7 +368,11 @@ namespace Murro
     void ProtectController::ExitStateLost()
     {
         RescueController::ExitStateLost();
-        if (ProtectView* view = GetProtectView()) view->OnExtraRequested.Remove(this, &ProtectController::OnExtraRequested);
+        if (ProtectView* view = GetProtectView())
+        {
+            view->OnExtraRequested.Remove(this, &ProtectController::OnExtraRequested);
+            view->HideBoosters();
+        }
     }
 
     void ProtectController::OnExtraRequested()

@@ -16,6 +16,12 @@ namespace Murro
         m_startButton = parts.startButton;
         m_startingLine = parts.startingLine;
         m_finishLine = parts.finishLine;
+        m_extraCost = parts.extraCost;
+    }
+
+    void ProtectView::SetExtraCost(const std::string& text)
+    {
+        if (Platform::UI::Label* label = m_extraCost.Get()) label->SetText(text);
     }
 
     void ProtectView::SetCount(int count, int total)

@@ -40,6 +40,7 @@ namespace Murro
             Platform::GameObject* startButton = nullptr;
             Platform::GameObject* startingLine = nullptr;
             Platform::GameObject* finishLine = nullptr;
+            Platform::UI::Label* extraCost = nullptr;
         };
         void SetProtectParts(const ProtectParts& parts);
 
@@ -52,6 +53,9 @@ namespace Murro
         void ShowStartButton();
         void HideStartButton();
         bool ShowsStartButton() const;
+        // The price of the restart with more lives, on its offer.
+        void SetExtraCost(const std::string& text);
+        Platform::UI::Label* ExtraCostText() const { return m_extraCost.Get(); }
 
         Platform::GameObject* StartingLine() const { return m_startingLine.Get(); }
         Platform::GameObject* FinishLine() const { return m_finishLine.Get(); }
@@ -66,7 +70,7 @@ namespace Murro
     private:
         void Play(const Platform::Handle<Platform::Animator>& animator, const char* state);
 
-        Platform::Handle<Platform::UI::Label> m_countText;
+        Platform::Handle<Platform::UI::Label> m_countText, m_extraCost;
         Platform::Handle<Platform::Animator> m_effectAnimator;
         Platform::Handle<Platform::Animator> m_cameraAnimator;
         Platform::Handle<Platform::GameObject> m_startButton;

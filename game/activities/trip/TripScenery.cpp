@@ -227,10 +227,9 @@ namespace Murro
             Platform::UI::Button* pause = Parts::TextButton(shaker, TripScenery::k_pauseButton, "II", {130, 130}, {300, 800}, k_info, 56);
             Platform::UI::Button* left = Parts::TextButton(shaker, TripScenery::k_leftButton, "\u25C0", {320, 220}, {-330, -720}, k_button, 72);
             Platform::UI::Button* right = Parts::TextButton(shaker, TripScenery::k_rightButton, "\u25B6", {320, 220}, {330, -720}, k_button, 72);
-            Platform::UI::Label* offerCost = nullptr;
+            // The restart with more lives, offered once a run is lost.
             Platform::UI::Button* offer = Booster(frame.parts.boosterHolder, TripScenery::k_extraButton, LocalisationExtension::LocaliseGame("ProtectExtraButton"),
-                                                  {0, -450}, &offerCost);
-            offerCost->SetText("");
+                                                  {0, -450}, &protect.extraCost);
 
             Platform::GameObject* viewObject = Platform::GameObject::Create("Protect");
             auto* view = viewObject->AddComponent<ProtectView>();

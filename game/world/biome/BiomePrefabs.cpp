@@ -179,6 +179,7 @@ namespace Murro
             Platform::UI::Button* visit = Request(idle, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {190, 70}, {105, -200},
                                                   k_blue, target, &V::OnVisitPressed);
             view->m_drillAlert = &ScreenParts::Panel(&drill->GetGameObject(), "DrillAlert", {28, 28}, {85, 30}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
+            view->m_idleVisitButton = &visit->GetGameObject();
             view->m_babyAlert = &ScreenParts::Panel(&visit->GetGameObject(), "BabyAlert", {28, 28}, {85, 30}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
             view->m_drillAlert->SetActive(false);
             view->m_babyAlert->SetActive(false);
@@ -251,6 +252,7 @@ namespace Murro
             Platform::UI::Button* visit = Request(idle, "VisitButton", LocalisationExtension::LocaliseGame("VisitButton"), {230, 56}, {380, -125},
                                                   k_blue, target, &V::OnVisitPressed);
             view->m_drillAlert = &ScreenParts::Panel(&drill->GetGameObject(), "DrillAlert", {28, 28}, {105, 25}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
+            view->m_idleVisitButton = &visit->GetGameObject();
             view->m_babyAlert = &ScreenParts::Panel(&visit->GetGameObject(), "BabyAlert", {28, 28}, {105, 25}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject();
             view->m_drillAlert->SetActive(false);
             view->m_babyAlert->SetActive(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 #include <cmath>
 
@@ -36,6 +37,19 @@ namespace Murro
     void CategoryItemView::Show(const Platform::Handle<Platform::GameObject>& part, bool show)
     {
         if (Platform::GameObject* object = part.Get()) object->SetActive(show);
+    }
+
+    void CategoryItemView::ShowDrillButton(bool show)
+    {
+        Show(m_drillButton, show);
+        Platform::GameObject* drill = m_drillButton.Get();
+        Platform::GameObject* visit = m_idleVisitButton.Get();
+        auto* drillRect = drill ? drill->GetComponent<Platform::UI::RectTransform>() : nullptr;
+        auto* visitRect = visit ? visit->GetComponent<Platform::UI::RectTransform>() : nullptr;
+        if (!drillRect || !visitRect) return;
+        if (!m_visitBesideDrillX) m_visitBesideDrillX = visitRect->AnchoredPosition().x;
+        const float x = show ? *m_visitBesideDrillX : (*m_visitBesideDrillX + drillRect->AnchoredPosition().x) / 2;
+        visitRect->SetAnchoredPosition({x, visitRect->AnchoredPosition().y});
     }
 
     void CategoryItemView::Initialise(const CategoryData& categoryData)

@@ -87,7 +87,8 @@ namespace Murro
         void SetCurrentRent(int32_t current, int32_t capacity);
         void ShowPlayButton(bool show) { Show(m_playButton, show); }
         void ShowEstimateButton(bool show) { Show(m_estimateButton, show); }
-        void ShowDrillButton(bool show) { Show(m_drillButton, show); }
+        // Without the drill, the visit takes the middle of the row they share.
+        void ShowDrillButton(bool show);
         void ShowBypassButton(bool show) { Show(m_bypassButton, show); }
         void ShowBuyVehicleButton(bool show) { Show(m_buyVehicleButton, show); }
         void ShowConfirmButton(bool show) { Show(m_confirmButton, show); }
@@ -111,6 +112,8 @@ namespace Murro
         Platform::Handle<Platform::GameObject> m_confirmButton, m_playButton, m_estimateButton, m_drillButton, m_drillAlert, m_bypassButton;
         Platform::Handle<Platform::UI::Label> m_bypassText;
         Platform::Handle<Platform::GameObject> m_buyVehicleButton, m_conditionDone, m_babyAlert;
+        // The idle state's visit, beside the drill.
+        Platform::Handle<Platform::GameObject> m_idleVisitButton;
         Platform::Handle<Platform::GameObject> m_animalsHolder;
         std::string m_displayAnimalTemplate = k_findImageTemplatePath;
 
@@ -122,5 +125,7 @@ namespace Murro
         std::string m_collectState;
         // The coins a minute last written, so that an unchanged rate is not formatted again.
         std::optional<long> m_ratePerMinute;
+        // Where the template puts the idle visit, beside the drill.
+        std::optional<float> m_visitBesideDrillX;
     };
 }

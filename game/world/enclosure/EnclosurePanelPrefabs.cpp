@@ -98,8 +98,11 @@ namespace Murro
                                                   [](Platform::GameObject& root) {
                                                       CoreFramework::PopupView::Frame frame;
                                                       PopupParts::Question<CoreFramework::PopupYesNoView>(root, {900, 1000}, frame);
-                                                      PopupParts::Show(PopupParts::Picture(*frame.panel, "Keeper", {0, 200}, {300, 300}),
+                                                      PopupParts::Show(PopupParts::Picture(*frame.panel, "Keeper", {0, 190}, {280, 280}),
                                                                        GameUtils::GetSpeakerSprite("Keeper"));
+                                                      // The body between the keeper and the video's offer, clear of both.
+                                                      frame.body->GetRectTransform()->SetAnchoredPosition({0, -50});
+                                                      frame.body->GetRectTransform()->SetSizeDelta({800, 160});
                                                       // The video hires a keeper for a while instead of paying.
                                                       Platform::UI::Label* caption = nullptr;
                                                       Platform::UI::Button* watch = CoreFramework::PopupView::BuildButton(

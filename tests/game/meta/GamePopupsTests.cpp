@@ -15,6 +15,7 @@
 #include "platform/image/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "game/meta/ui/WatchComponent.h"
 #include "game/model/AnimalSpeciesModel.h"
 #include "overlay/social/MetricsService.h"
@@ -136,8 +137,11 @@ namespace
         bunting->m_endangeredStart = start;
         EXPECT_EQ(unknown->AdviceText(), "no advice");
 
+        Platform::UI::RectTransform* answer = unknown->ConfirmButton()->GetGameObject().GetComponent<Platform::UI::RectTransform>();
+        EXPECT_GT(answer->AnchoredPosition().x, 0) << "beside the album's button";
         unknown->HideCollectionButton();
         EXPECT_FALSE(unknown->GetGameObject().FindDeep(PopupAnimalInfo::k_collectionButton)->IsActiveSelf());
+        EXPECT_EQ(answer->AnchoredPosition().x, 0) << "alone, in the middle";
     }
 
     TEST_F(GamePopupsTest, ARewardCountsUpOverASecondAndAWatchedAdDoublesItOnce)
@@ -204,6 +208,18 @@ namespace
             ASSERT_NE(panel, nullptr);
             panel->InitialiseGlobalStats();
             EXPECT_EQ(panel->PipsShown(), c.pips);
+            // Every class is a star, the ones not reached a faint one under where it lights.
+            const auto star = GameUtils::GetIconSprite("Star");
+            ASSERT_NE(star, nullptr);
+            for (size_t i = 0; i < c.pips.size(); ++i)
+                for (const char* name : {"Pip", "PipSlot"})
+                {
+                    Platform::GameObject* part = panel->GetGameObject().FindDeep(std::string(name) + std::to_string(i));
+                    ASSERT_NE(part, nullptr) << name << i;
+                    const auto* image = part->GetComponent<Platform::UI::Image>();
+                    ASSERT_TRUE(image && image->GetSprite()) << name << i;
+                    EXPECT_EQ(image->GetSprite()->GetTexture(), star->GetTexture()) << name << i;
+                }
             EXPECT_EQ(panel->BodyLabel()->GetText(), c.body);
             // Each count says what it counts.
             EXPECT_EQ(panel->Text("discovered"), "species 1");

@@ -12,6 +12,7 @@
 #include "game/core/GameProgressService.h"
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ParticleUtils.h"
+#include "game/meta/RequestsView.h"
 #include "game/meta/TeaserService.h"
 #include "game/meta/TutorialIdentifiers.h"
 #include "game/meta/TutorialPopup.h"
@@ -50,6 +51,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -461,6 +463,31 @@ namespace
         EXPECT_EQ(m_answers->FrontID(), PopupIdentifiers::k_inviteInfo);
         EXPECT_EQ(popup->State(), PopupInvite::k_stateInvite);
         EXPECT_EQ(popup->ShareData().m_metricsEvent, "invite_low");
+    }
+
+    TEST_F(ParkMapTest, TheRequestBubblesSlotsLieClearOfTheBannerTheTeasersAndTheButtonsBar)
+    {
+        StartPark();
+        FinishTutorial();
+        ASSERT_NE(OpenMap(), nullptr);
+        MainSceneView* view = Director()->GetMainSceneView();
+        auto* requests = Platform::SceneManager::FindObjectOfType<RequestsView>();
+        ASSERT_TRUE(view && requests && view->ChallengeView());
+        auto bounds = [](Platform::GameObject* object) { return object->GetComponent<Platform::UI::RectTransform>()->WorldBounds(); };
+        const std::pair<const char*, Platform::GameObject*> others[] = {
+            {"the challenge banner", view->ChallengeView()->FindDeep("Holder")},
+            {"the starter pack", view->StarterPackHolder()},
+            {"the invitation", view->InviteHolder()},
+            {"the buttons bar", requests->GetGameObject().GetParent()->FindDeep("Buttons")},
+        };
+        const auto& slots = requests->GetGameObject().Children();
+        ASSERT_EQ(slots.size(), static_cast<size_t>(RequestsView::k_slotCount));
+        for (const auto& slot : slots)
+            for (const auto& [what, other] : others)
+            {
+                ASSERT_NE(other, nullptr) << what;
+                EXPECT_FALSE(bounds(slot.get()).Overlaps(bounds(other))) << slot->GetName() << " over " << what;
+            }
     }
 
     TEST_F(ParkMapTest, TheMapsCardFactoryMakesACardForEveryEnclosureThePlayerCanReachInOrder)

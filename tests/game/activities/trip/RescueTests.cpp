@@ -4,6 +4,8 @@
 #include "game/activities/trip/ProtectView.h"
 #include "game/activities/trip/TagView.h"
 #include "game/activities/trip/TripScenery.h"
+#include "game/core/GameSettingsService.h"
+#include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ui/ToastHint.h"
 #include "framework/data/JsonWrapper.h"
 #include "game/world/camera/CameraController.h"
@@ -317,9 +319,14 @@ TEST_F(RescueTest, AHitCostsOneLifePerRespiteAndALoseAfterAPauseEndsTheRunOnResu
     StartTrip();
     ProtectController* protect = Rescue<ProtectController>("Protect", "Savanna", "Giraffe");
     ASSERT_NE(protect, nullptr);
+    // The offer of more lives is no part of a run until it is lost.
+    auto* view = Platform::SceneManager::FindObjectOfType<ProtectView>();
+    ASSERT_TRUE(view && view->BoosterHolder() && view->ExtraCostText());
+    EXPECT_FALSE(view->BoosterHolder()->IsActiveSelf());
     protect->OnStartRequested();
     Step(2);
     ASSERT_TRUE(protect->InState(RescueController::k_stateRescuing));
+    EXPECT_FALSE(view->BoosterHolder()->IsActiveSelf());
     PredatorController* predator = protect->Predators().front().get();
     Platform::GameObject* animal = &protect->MainAnimal()->GetCharacterView()->GetGameObject();
     protect->OnEnemyCollision(predator, animal);
@@ -339,6 +346,9 @@ TEST_F(RescueTest, AHitCostsOneLifePerRespiteAndALoseAfterAPauseEndsTheRunOnResu
     protect->OnStartRequested();
     ASSERT_TRUE(StepUntil([protect] { return protect->InState(RescueController::k_stateLost); }, 2.0));
     EXPECT_EQ(EventCount("protect_fail"), 1);
+    // Lost, the offer stands with its price, to be asked again once its question is declined.
+    EXPECT_TRUE(view->BoosterHolder()->IsActiveSelf());
+    EXPECT_EQ(view->ExtraCostText()->GetText(), GameTextIdentifiers::LocaliseCost(CoreFramework::GlobalDirector::Service<GameSettingsService>()->TagExtraCost()));
 
     // The offer opens at once; paid, the rescue restarts with three lives.
     Premium(10);

@@ -8,6 +8,7 @@
 #include "platform/engine/EventSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,27 @@ TEST_F(CategoryCardTest, IdleCardShowsFullStoreAndTheBabyAlert)
     card->RefreshPopulation();
     Step(2);
     EXPECT_FALSE(Shown(view->m_babyAlert));
+}
+
+TEST_F(CategoryCardTest, AnIdleCardsVisitStandsBesideTheDrillOrAloneInTheMiddleOfTheirRow)
+{
+    auto x = [](const Platform::Handle<Platform::GameObject>& part) {
+        return part.Get()->GetComponent<Platform::UI::RectTransform>()->AnchoredPosition().x;
+    };
+    auto savanna = Card("Savanna");
+    auto islands = Card("Islands");
+    ASSERT_TRUE(savanna && islands);
+    CategoryItemView* alone = savanna->CategoryView();
+    CategoryItemView* beside = islands->CategoryView();
+    ASSERT_TRUE(alone->m_idleVisitButton.Get() && beside->m_idleVisitButton.Get());
+    EXPECT_FALSE(Shown(alone->m_drillButton));
+    EXPECT_TRUE(Shown(beside->m_drillButton));
+    // The same template: beside the drill the visit keeps its place, alone it takes the pair's middle.
+    EXPECT_NE(x(beside->m_idleVisitButton), x(beside->m_drillButton));
+    EXPECT_FLOAT_EQ(x(alone->m_idleVisitButton), (x(beside->m_idleVisitButton) + x(beside->m_drillButton)) / 2);
+    // Shown again, the drill takes its place back beside it.
+    alone->ShowDrillButton(true);
+    EXPECT_FLOAT_EQ(x(alone->m_idleVisitButton), x(beside->m_idleVisitButton));
 }
 
 TEST_F(CategoryCardTest, APaymentAnsweredAfterTheCardHasGoneUnlocksOnceAndTouchesNoCard)
