@@ -161,7 +161,8 @@ namespace Murro
                                 (login && !login->GetPlayFabID().empty() ? " as player " + login->GetPlayFabID() : std::string()));
         if (m_downloadsReported) return;
         m_downloadsReported = true;
-        GlobalDirector::ExecuteRoutine(ReportDownloads(m_requestsBefore));
+        // Only the embedded back-end's endpoint counts what it served.
+        if (dynamic_cast<Platform::LocalBackend*>(&Platform::Backend::Instance())) GlobalDirector::ExecuteRoutine(ReportDownloads(m_requestsBefore));
     }
 
     void ProgramLog::OnLanguageChanged()

@@ -67,12 +67,12 @@ namespace Murro
         }
     }
 
-    std::optional<PlayScript> PlayScript::Parse(const std::string& text, Failure& failure)
+    std::optional<PlayScript> PlayScript::Parse(const std::string& text, Failure& failure, int firstLine)
     {
         PlayScript script;
         std::istringstream lines(text);
         std::string raw;
-        for (int number = 1; std::getline(lines, raw); ++number)
+        for (int number = firstLine; std::getline(lines, raw); ++number)
         {
             std::string_view line = raw;
             if (size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);

@@ -73,8 +73,9 @@ namespace Murro
         using Auditor = std::function<std::optional<std::vector<std::string>>(std::string& error)>;
 
         // The steps of a script's text; nullopt with the first line that is
-        // no step (an unknown step, a missing or ill-formed argument).
-        static std::optional<PlayScript> Parse(const std::string& text, Failure& failure);
+        // no step (an unknown step, a missing or ill-formed argument). The
+        // text's first line has the number `firstLine` (a piece of a longer script).
+        static std::optional<PlayScript> Parse(const std::string& text, Failure& failure, int firstLine = 1);
         static std::optional<PlayScript> Load(const std::string& path, Failure& failure);
 
         // Carries out the steps that are due before the next frame.

@@ -1,5 +1,6 @@
 // murro: the wildlife-park game. `murro --help` lists the flags.
 #include "app/AppDirectors.h"
+#include "app/Monkey.h"
 #include "app/PlayScript.h"
 #include "app/WindowLifecycle.h"
 #include "framework/data/FileSystem.h"
@@ -11,6 +12,7 @@
 #include "framework/data/SaveService.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/HttpBackend.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/KillSwitch.h"
@@ -55,6 +57,7 @@ namespace
     constexpr int k_exitUsage = 2;
     constexpr int k_exitFailed = 1; // the program could not start or finish its work
     constexpr int k_exitScriptFailed = 3;
+    constexpr int k_exitMonkeyFinding = 4;
 
     std::atomic<bool> s_quitSignal{false};
 
@@ -73,15 +76,19 @@ namespace
         std::string screenshot;
         std::string script;
         std::optional<uint32_t> seed;
+        // --monkey: the random player's seed.
+        std::optional<uint32_t> monkey;
         std::string park;
+        std::string server;
         // --bank: the game's balances for the new player of --park.
         std::optional<DazudodarUvevoro::UserBankService::Balances> bank;
+        std::string bankText;
     };
 
     void PrintHelp()
     {
-        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--offline] [--latency S] [--seed N] [--park FILE]\n"
-                    "             [--bank ID=N,...] [--screenshot FILE] [--script FILE] [--audit]\n"
+        std::printf("usage: murro [--data DIR] [--headless] [--frames N] [--fast] [--server URL] [--offline] [--latency S] [--seed N]\n"
+                    "             [--park FILE] [--bank ID=N,...] [--screenshot FILE] [--script FILE] [--audit] [--monkey N]\n"
                     "\n"
                     "  --data DIR         the data folder (default $XDG_DATA_HOME/murro, else ~/.local/share/murro);\n"
                     "                     the log is DIR/murro.log, the previous run's DIR/murro.log.1\n"
@@ -93,16 +100,20 @@ namespace
                     "                     file task is in flight, no faster than real time. The device\n"
                     "                     clock starts at 2026-06-01 12:00 local time at every such start,\n"
                     "                     so rules that count calendar days see no day pass between runs\n"
-                    "  --offline          the local back-end answers nothing for the whole run, as a\n"
-                    "                     device without a network (its content too)\n"
-                    "  --latency S        every answer of the local back-end comes S seconds (0 to %g,\n"
-                    "                     in the game's unscaled time) after the call\n"
+                    "  --server URL       play against the back-end server at URL (murro-server; https://HOST,\n"
+                    "                     or http:// to this machine); without it the game runs its own\n"
+                    "                     back-end in the data folder\n"
+                    "  --offline          the back-end answers nothing for the whole run, as a device\n"
+                    "                     without a network (the embedded one's content too)\n"
+                    "  --latency S        every answer of the back-end comes S seconds (0 to %g, in the\n"
+                    "                     game's unscaled time) after the call\n"
                     "  --seed N           seed the game's random source with N (0 to %llu): the same\n"
                     "                     seed and script play the same way\n"
                     "  --park FILE        a progress record (a JSON object, as the game saves it under\n"
                     "                     \"Progression\") for a new player: needs an empty data folder;\n"
                     "                     the first save writes it to the device and the back-end. A file\n"
-                    "                     that is no such record stops the program (exit code 2)\n"
+                    "                     that is no such record, or holds a value outside the game's\n"
+                    "                     rules, stops the program (exit code 2) naming the member\n"
                     "  --bank ID=N,...    with --park: the new player's balances, each currency at most\n"
                     "                     once (credits, premium, food, shard, candy, present, bolt, cog,\n"
                     "                     spring, energy), each a whole number from 0 to %d; the\n"
@@ -120,12 +131,17 @@ namespace
                     "                     a comment. A step that cannot be carried out, and an audit\n"
                     "                     that finds a fault, stop the program with exit code 3\n"
                     "  --audit            with --script: every screenshot step audits the screen too\n"
+                    "  --monkey N         a random player of seed N (0 to %llu) taps, drags and presses\n"
+                    "                     back; its moves go to DIR/monkey.play as a play script. A fault it\n"
+                    "                     meets (an [error] line, a popup that cannot be closed, a back key\n"
+                    "                     that does not lead to the park map) stops the program with exit\n"
+                    "                     code 4 and its last steps. Without --seed it seeds the game too\n"
                     "  -h, --help         print this help and exit\n"
                     "\n"
                     "In a window the left mouse button is the finger and Escape the back key;\n"
                     "minimising the window pauses the game, closing it pauses the game and quits.\n"
                     "SIGINT or SIGTERM pauses the game and quits cleanly.\n",
-                    k_maxFrames, k_maxLatency, static_cast<unsigned long long>(k_maxSeed), k_maxBalance);
+                    k_maxFrames, k_maxLatency, static_cast<unsigned long long>(k_maxSeed), k_maxBalance, static_cast<unsigned long long>(k_maxSeed));
     }
 
     // Whole decimal digits only: no sign, no spaces, nothing after them.
@@ -149,11 +165,12 @@ namespace
     }
 
     // Work the machine does in real time for the game: transfers over HTTP
-    // (the local back-end's content and files too), tasks of the thread pool
-    // and the save writer's files, which an upload or a server call waits for.
+    // (the local back-end's content and files too), back-end calls not yet
+    // answered, tasks of the thread pool and the save writer's files, which
+    // an upload or a server call waits for.
     bool WorkInFlight()
     {
-        return Platform::HttpRequest::InFlightCount() > 0 || !Platform::ThreadPool::Shared().IsIdle() ||
+        return Platform::HttpRequest::InFlightCount() > 0 || Platform::BackendCall::UnsettledCount() > 0 || !Platform::ThreadPool::Shared().IsIdle() ||
                CoreFramework::SaveService::IsAnyJobInFlight();
     }
 
@@ -268,16 +285,16 @@ namespace
                 options.latency = *seconds;
                 ++i;
             }
-            else if (arg == "--seed")
+            else if (arg == "--seed" || arg == "--monkey")
             {
                 std::optional<uint32_t> seed = value ? ParseSeed(value) : std::nullopt;
                 if (!seed)
                 {
-                    std::fprintf(stderr, "murro: --seed needs a whole number from 0 to %llu, got %s\n", static_cast<unsigned long long>(k_maxSeed),
+                    std::fprintf(stderr, "murro: %s needs a whole number from 0 to %llu, got %s\n", argv[i], static_cast<unsigned long long>(k_maxSeed),
                                  Shown(value).c_str());
                     return std::nullopt;
                 }
-                options.seed = *seed;
+                (arg == "--seed" ? options.seed : options.monkey) = *seed;
                 ++i;
             }
             else if (arg == "--bank")
@@ -289,6 +306,17 @@ namespace
                 }
                 options.bank = ParseBank(value);
                 if (!options.bank) return std::nullopt;
+                options.bankText = value;
+                ++i;
+            }
+            else if (arg == "--server")
+            {
+                if (!value || !Platform::HttpRequest::IsAllowedUrl(value))
+                {
+                    std::fprintf(stderr, "murro: --server needs an https:// address, or http:// to this machine, got %s\n", Shown(value).c_str());
+                    return std::nullopt;
+                }
+                options.server = value;
                 ++i;
             }
             else if (arg == "--data" || arg == "--screenshot" || arg == "--script" || arg == "--park")
@@ -348,8 +376,8 @@ namespace
             std::fprintf(stderr, "murro: --park: %s is no progress record: %s\n", path.c_str(), kind.c_str());
             return std::nullopt;
         }
-        // Without the park's definitions the reader warns of every entry it
-        // cannot place: what matters here is only whether it can read them.
+        // The reader notes what it would have to change; here that is a
+        // refusal, said once below rather than as the game's warnings.
         Platform::Log::SetConsole(false);
         const std::string why = Murro::GameProgressService::WhyNotARecord(*record);
         Platform::Log::SetConsole(true);
@@ -368,24 +396,29 @@ namespace
 
         const Options& options;
         std::unique_ptr<Platform::Window> window;
-        // Screenshots show the whole screen at its own size, in a window too.
-        std::unique_ptr<Platform::Renderer> offscreen;
         std::optional<Murro::PlayScript> script;
+        std::unique_ptr<Murro::Monkey> monkey;
         bool finalScreenshotTaken = false;
         int exitCode = 0;
 
+        // Screenshots show the whole screen at its own size, in a window
+        // too, each drawn by a renderer of its own that goes with its
+        // picture and textures once the file is written.
         bool Screenshot(const std::string& path, std::string& error)
         {
-            if (!offscreen) offscreen = Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            std::unique_ptr<Platform::Renderer> offscreen =
+                Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
             if (!offscreen || !offscreen->SaveScreenshot(path, error)) return false;
             Platform::Log::Info("Screenshot written to " + path);
             return true;
         }
 
-        // The screen audit, on the frames a screenshot would show.
+        // The screen audit, on the frames a screenshot would show, by a
+        // renderer of its own, as a screenshot's.
         std::optional<std::vector<std::string>> Audit(std::string& error)
         {
-            if (!offscreen) offscreen = Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
+            std::unique_ptr<Platform::Renderer> offscreen =
+                Platform::Renderer::CreateOffscreen(Platform::Screen::Width(), Platform::Screen::Height(), error);
             if (!offscreen) return std::nullopt;
             std::vector<std::string> lines;
             for (const CoreFramework::ScreenFinding& finding : CoreFramework::ScreenAudit::Examine(*offscreen))
@@ -465,6 +498,11 @@ int main(int argc, char** argv)
             return k_exitFailed;
         }
     }
+    if (options.monkey && !options.script.empty())
+    {
+        std::fprintf(stderr, "murro: --monkey plays by itself: it takes no --script\n");
+        return k_exitUsage;
+    }
     if (options.audit && options.script.empty())
     {
         std::fprintf(stderr, "murro: --audit audits the screenshot steps of a script: it needs --script\n");
@@ -491,6 +529,13 @@ int main(int argc, char** argv)
     Platform::Log::SetFile(Platform::Application::DataFolder() + "/murro.log");
     Platform::Time::Reset(options.fast);
     Platform::Log::Info("murro " + Platform::Application::Version() + " starting, data in " + Platform::Application::DataFolder());
+    // The random player hears every line of the log from here on.
+    const std::string monkeyRun = Platform::Application::DataFolder() + "/monkey.play";
+    if (options.monkey)
+    {
+        session.monkey = std::make_unique<Murro::Monkey>(*options.monkey, monkeyRun);
+        Platform::Log::Info("A random player of seed " + std::to_string(*options.monkey) + " plays; its moves go to " + monkeyRun);
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -515,7 +560,17 @@ int main(int argc, char** argv)
         Platform::AudioMixer::OpenSystemDevice();
     }
 
-    if (options.offline || options.latency > 0)
+    if (!options.server.empty())
+    {
+        auto backend = std::make_unique<Platform::HttpBackend>(options.server);
+        backend->SetOffline(options.offline);
+        backend->SetLatency(options.latency);
+        Platform::Log::Info("The back-end is the server at " + options.server);
+        if (options.offline) Platform::Log::Info("The back-end is offline for this run");
+        if (options.latency > 0) Platform::Log::Info("The back-end answers after " + std::to_string(options.latency) + " s");
+        Platform::Backend::Install(std::move(backend));
+    }
+    else if (options.offline || options.latency > 0)
     {
         auto backend = std::make_unique<Platform::LocalBackend>();
         if (!backend->Open()) Platform::Log::Error("Backend: the local back-end could not be opened; every call will fail");
@@ -526,10 +581,13 @@ int main(int argc, char** argv)
         Platform::Backend::Install(std::move(backend));
     }
 
-    if (options.seed)
+    // The random player's seed seeds the game too, unless told otherwise:
+    // its run then plays again from its script with that --seed.
+    const std::optional<uint32_t> gameSeed = options.seed ? options.seed : options.monkey;
+    if (gameSeed)
     {
-        Platform::Random::InitState(*options.seed);
-        Platform::Log::Info("The game's random source is seeded with " + std::to_string(*options.seed));
+        Platform::Random::InitState(*gameSeed);
+        Platform::Log::Info("The game's random source is seeded with " + std::to_string(*gameSeed));
     }
     if (park)
     {
@@ -554,7 +612,9 @@ int main(int argc, char** argv)
     };
     const Murro::PlayScript::Auditor audit = [&session](std::string& error) { return session.Audit(error); };
     // Ends the run after the frame that has just been drawn.
+    bool quitByRun = false;
     auto quit = [&](const std::string& reason, bool pause) {
+        quitByRun = true;
         Platform::Log::Info(reason);
         session.FinalScreenshot();
         // Like a phone sending the game to the background before it is closed.
@@ -576,6 +636,7 @@ int main(int argc, char** argv)
         {
             if (Murro::WindowLifecycle::Apply(session.window->PumpEvents()))
             {
+                quitByRun = true;
                 session.FinalScreenshot();
                 engine.Quit();
                 break;
@@ -599,6 +660,12 @@ int main(int argc, char** argv)
                 break;
             }
         }
+        if (session.monkey && session.monkey->Advance(takeScreenshot) == Murro::Monkey::Status::Failed)
+        {
+            session.exitCode = k_exitMonkeyFinding;
+            quit("Stopped: the random player found a fault", false);
+            break;
+        }
         Platform::Log::SetFrame(frame + 1);
         Platform::KillSwitch::Frame(frame + 1);
         engine.Step(delta);
@@ -621,11 +688,27 @@ int main(int argc, char** argv)
             else next = now;
         }
     }
+    if (session.monkey)
+    {
+        if (!quitByRun) session.monkey->OnGameQuit();
+        if (!session.monkey->Finding().empty())
+        {
+            session.exitCode = k_exitMonkeyFinding;
+            std::string replay = "murro --headless --fast --seed " + std::to_string(*gameSeed);
+            if (!options.park.empty()) replay += " --park " + options.park;
+            if (!options.bankText.empty()) replay += " --bank " + options.bankText;
+            if (options.offline) replay += " --offline";
+            if (options.latency > 0) replay += " --latency " + std::to_string(options.latency);
+            replay += " --data \"$(mktemp -d)\" --script " + monkeyRun;
+            std::fputs(session.monkey->Report(replay).c_str(), stderr);
+        }
+        std::fputs(session.monkey->Summary().c_str(), stdout);
+        std::fflush(stdout);
+    }
     engine.ClearDrawHook(&session);
-    session.offscreen.reset();
     session.window.reset();
     Platform::AudioMixer::UseSilentDevice();
-    // The local back-end's endpoint and database close while the log is still open.
+    // The back-end's endpoint, database or connection close while the log is still open.
     Platform::Backend::Install(nullptr);
     Platform::Log::Info("murro stopped");
     Platform::Log::SetFile("");

@@ -57,3 +57,37 @@ static void BM_EnclosureListCreationFrames(benchmark::State& state)
     if (cards != static_cast<size_t>(k_enclosures)) state.SkipWithError("not every enclosure got its card");
 }
 BENCHMARK(BM_EnclosureListCreationFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The full list closed: from the unload's request to the frame after the
+// scene is gone, every frame timed (the one that destroys the 66 cards and
+// the list's behaviours is the slowest). Aim: under 2 ms of CPU.
+static void BM_EnclosureListClosingFrames(benchmark::State& state)
+{
+    GeneratedPark park;
+    auto* scenes = GlobalDirector::Service<SceneService>();
+    Bench::FrameTimes times;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scenes->LoadSceneAdditively(DazudodarUvevoro::SceneIdentifiers::k_biome);
+        for (int i = 0; i < 10 && !GeneratedPark::List(); ++i) Bench::StepFrames(1);
+        BiomeController* list = GeneratedPark::List();
+        for (int guard = 0; list && guard < k_enclosures + 10 && !list->IsCreated(); ++guard) Bench::StepFrames(1);
+        if (!list || list->Categories().size() != static_cast<size_t>(k_enclosures))
+        {
+            state.SkipWithError("the list did not fill");
+            break;
+        }
+        state.ResumeTiming();
+        scenes->UnloadScene(DazudodarUvevoro::SceneIdentifiers::k_biome, nullptr);
+        for (int guard = 0; guard < 10 && scenes->IsSceneLoaded(DazudodarUvevoro::SceneIdentifiers::k_biome); ++guard) times.StepTimed();
+        times.StepTimed();
+        if (scenes->IsSceneLoaded(DazudodarUvevoro::SceneIdentifiers::k_biome))
+        {
+            state.SkipWithError("the list did not close");
+            break;
+        }
+    }
+    times.Report(state);
+}
+BENCHMARK(BM_EnclosureListClosingFrames)->Unit(benchmark::kMillisecond)->Iterations(3);

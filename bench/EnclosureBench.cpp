@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -122,12 +123,16 @@ namespace
         }
         // Textures are made in the first frame and kept.
         renderer->Draw();
+        int64_t drawn = 0;
         for (auto _ : state)
         {
             Platform::Engine::Instance().StepFrames(1, k_frame);
             renderer->Draw();
-            benchmark::DoNotOptimize(renderer->LastStats());
+            drawn += renderer->LastStats().drawnPixels;
         }
+        // The share of the picture drawn again in a frame.
+        state.counters["drawn"] = static_cast<double>(drawn) / static_cast<double>(std::max<int64_t>(1, state.iterations())) / (1080.0 * 1920.0);
+        state.counters["sprites"] = renderer->LastStats().worldSprites;
         renderer.reset();
     }
     BENCHMARK(BM_EnclosureIdleFrameRenderedOffscreen)->Unit(benchmark::kMillisecond);

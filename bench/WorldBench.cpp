@@ -59,6 +59,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -342,8 +343,8 @@ namespace
 
 
     // The program on a fresh folder given the full park of the play scripts
-    // (scripts/play/full.park: every enclosure built, ten adults of each
-    // species): the terms, the map's welcome answered, the album and back,
+    // (scripts/play/full.park: every enclosure built and full, every
+    // vehicle owned): the terms, the map's welcome answered, the album and back,
     // the statistics, a screenshot.
     void BM_ParkMapOnAFullParkPeakMemory(benchmark::State& state)
     {
@@ -362,34 +363,33 @@ namespace
         for (auto _ : state)
         {
             fs::remove_all(root / "data");
-            peak = Bench::PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
-                                  std::string(MURRO_SOURCE_DIR) + "/scripts/play/full.park", "--script", (root / "play.txt").string()},
-                                 root.string())
-                       .value_or(-1);
-            if (peak < 0)
+            const double run = Bench::PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(),
+                                                     "--park", std::string(MURRO_SOURCE_DIR) + "/scripts/play/full.park", "--script",
+                                                     (root / "play.txt").string()},
+                                                    root.string())
+                                   .value_or(-1);
+            if (run < 0)
             {
                 state.SkipWithError("the program did not run the map to its end");
                 break;
             }
+            peak = std::max(peak, run);
         }
         state.counters["peak_MB"] = peak;
         std::error_code ec;
         fs::remove_all(root, ec);
     }
     BENCHMARK(BM_ParkMapOnAFullParkPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
-    // The park buildings' play run (scripts/play/park-buildings with its
-    // park and 50 gems): the cashier, the hive's harvest, a parade, the
-    // animal of the day's ceremony, the list from the jeep, the building's
-    // time skipped and the opening ceremony into the new enclosure. Its
-    // pictures go to the bench's own folder.
-    void BM_ParkBuildingsPlayRunPeakMemory(benchmark::State& state)
+    // A play run of scripts/play/NAME on its park, its pictures sent to
+    // the bench's own folder: the largest peak over the iterations.
+    void PlayRunPeakMemory(benchmark::State& state, const std::string& name, const std::vector<std::string>& more)
     {
-        const fs::path root = fs::temp_directory_path() / "murro-park-buildings-bench";
+        const fs::path root = fs::temp_directory_path() / ("murro-" + name + "-bench");
         fs::remove_all(root);
         const std::string source = MURRO_SOURCE_DIR;
-        std::ifstream in(source + "/scripts/play/park-buildings", std::ios::binary);
+        std::ifstream in(source + "/scripts/play/" + name, std::ios::binary);
         std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string pictures = "docs/park-buildings-";
+        const std::string pictures = "docs/" + name;
         for (size_t at = script.find(pictures); at != std::string::npos; at = script.find(pictures, at))
             script.replace(at, 5, root.string() + "/");
         Bench::Write(root / "play.txt", script);
@@ -397,19 +397,33 @@ namespace
         for (auto _ : state)
         {
             fs::remove_all(root / "data");
-            peak = Bench::PeakMegabytes({MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
-                                  source + "/scripts/play/park-buildings.park", "--bank", "premium=50", "--script", (root / "play.txt").string()},
-                                 root.string())
-                       .value_or(-1);
-            if (peak < 0)
+            std::vector<std::string> arguments{MURRO_PROGRAM, "--headless", "--fast", "--seed", "1", "--data", (root / "data").string(), "--park",
+                                               source + "/scripts/play/" + name + ".park"};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            arguments.insert(arguments.end(), {"--script", (root / "play.txt").string()});
+            const double run = Bench::PeakMegabytes(arguments, root.string()).value_or(-1);
+            if (run < 0)
             {
                 state.SkipWithError("the program did not play the run to its end");
                 break;
             }
+            peak = std::max(peak, run);
         }
         state.counters["peak_MB"] = peak;
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+
+    // The park buildings' play run (scripts/play/park-buildings with its
+    // park and 50 gems): the cashier, the hive's harvest, a parade, the
+    // animal of the day's ceremony, the list from the jeep, the building's
+    // time skipped and the opening ceremony into the new enclosure.
+    void BM_ParkBuildingsPlayRunPeakMemory(benchmark::State& state) { PlayRunPeakMemory(state, "park-buildings", {"--bank", "premium=50"}); }
     BENCHMARK(BM_ParkBuildingsPlayRunPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+    // The species album's play run (scripts/play/album on the full park of
+    // scripts/play/album.park): its 200 cards made, sorted, filtered and a
+    // card's information, with its three screenshots. Aim: under 100 MB.
+    void BM_AlbumPlayRunPeakMemory(benchmark::State& state) { PlayRunPeakMemory(state, "album", {}); }
+    BENCHMARK(BM_AlbumPlayRunPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 }

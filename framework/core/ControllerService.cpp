@@ -34,9 +34,11 @@ namespace CoreFramework
 
     void ControllerService::OnUnregister()
     {
-        auto copy = m_controllers;
+        // Taken out whole: a controller that subscribes another while it is disposed starts a new list.
+        auto disposing = std::move(m_controllers);
+        m_controllers.clear();
         ++m_updating;
-        for (auto& controller : copy) controller->Dispose();
+        for (auto& controller : disposing) controller->Dispose();
         --m_updating;
         m_controllers.clear();
         // Unregistered from inside an update pass: the running controller stays alive until the pass ends.

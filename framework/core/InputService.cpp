@@ -25,7 +25,12 @@ namespace CoreFramework
         if (last) last();
     }
 
-    void InputService::AddBackButtonListener(Platform::Action callback) { m_delegates[ActiveSceneName()].push_back(std::move(callback)); }
+    void InputService::AddBackButtonListener(Platform::Action callback) { AddBackButtonListener(std::move(callback), ActiveSceneName()); }
+
+    void InputService::AddBackButtonListener(Platform::Action callback, const std::string& sceneName)
+    {
+        m_delegates[sceneName].push_back(std::move(callback));
+    }
 
     void InputService::RemoveBackButtonListener(const Platform::Action& callback)
     {

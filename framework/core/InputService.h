@@ -20,7 +20,11 @@ namespace CoreFramework
         void OnCompleteInitialisation() override;
         void ServiceUpdate() override;
 
+        // Under the active scene.
         void AddBackButtonListener(Platform::Action callback);
+        // Under the named scene: a scene's own handler, which must not answer
+        // the key while another scene is active on top of it.
+        void AddBackButtonListener(Platform::Action callback, const std::string& sceneName);
         void RemoveBackButtonListener(const Platform::Action& callback);
 
     private:

@@ -4,6 +4,7 @@
 #include "framework/data/JsonException.h"
 #include "framework/data/JsonWrapper.h"
 #include "framework/data/MetadataService.h"
+#include "game/core/GameSettingsService.h"
 #include "game/meta/TutorialService.h"
 #include "game/model/AnimalData.h"
 #include "game/model/AnimalDataLoader.h"
@@ -12,6 +13,8 @@
 #include "game/model/CategoryDataLoader.h"
 #include "game/model/CategoryService.h"
 #include "game/model/JsonFields.h"
+#include "game/model/PettingData.h"
+#include "game/model/PettingDataLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -86,6 +89,8 @@ namespace Murro
         if (services && services->HasService<AnimalService>()) m_animalService = services->GetService<AnimalService>();
         if (services && services->HasService<CategoryService>()) m_categoryService = services->GetService<CategoryService>();
         if (services && services->HasService<TutorialService>()) m_tutorialService = services->GetService<TutorialService>();
+        if (services && services->HasService<DazudodarUvevoro::SettingsService>())
+            m_settingsService = dynamic_cast<GameSettingsService*>(services->GetService<DazudodarUvevoro::SettingsService>());
         PlayerProgressionService::OnCompleteInitialisation();
     }
 
@@ -95,6 +100,7 @@ namespace Murro
         m_animalService = nullptr;
         m_categoryService = nullptr;
         m_tutorialService = nullptr;
+        m_settingsService = nullptr;
         PlayerProgressionService::OnUnregister();
     }
 
@@ -105,12 +111,53 @@ namespace Murro
         RequestSave();
     }
 
-    std::shared_ptr<CategoryData> GameProgressService::GetCategoryFromKey(const std::string& key) const
+    template <class Loader>
+    Loader* GameProgressService::FindLoader() const
     {
+        using Item = typename Loader::Item;
         if (!m_metadataService) return nullptr;
         // Asking for a loader nobody named would log an error for every key.
-        if (!m_metadataService->HasLoader<CategoryData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<CategoryData>())) return nullptr;
-        auto* loader = dynamic_cast<CategoryDataLoader*>(m_metadataService->GetLoader<CategoryData>());
+        if (!m_metadataService->HasLoader<Item>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<Item>())) return nullptr;
+        return dynamic_cast<Loader*>(m_metadataService->GetLoader<Item>());
+    }
+
+    std::shared_ptr<CategoryData> GameProgressService::EnclosureOf(const std::string& animalID) const
+    {
+        auto* loader = FindLoader<CategoryDataLoader>();
+        if (!loader) return nullptr;
+        for (const std::shared_ptr<CategoryData>& enclosure : loader->GetAllItems())
+            if (std::find(enclosure->m_animals.begin(), enclosure->m_animals.end(), animalID) != enclosure->m_animals.end()) return enclosure;
+        return nullptr;
+    }
+
+    AnimalSpeciesModel::Limits GameProgressService::SpeciesLimits(const AnimalData& species) const
+    {
+        AnimalSpeciesModel::Limits limits;
+        if (std::shared_ptr<CategoryData> enclosure = EnclosureOf(species.m_id))
+        {
+            limits.m_adults = std::max(0, enclosure->m_maxPopulation);
+            limits.m_babies = std::max(0, enclosure->m_maxBabies);
+        }
+        if (m_settingsService) limits.m_feeds = std::max(0, m_settingsService->FeedAmount());
+        return limits;
+    }
+
+    CategoryModel::Limits GameProgressService::EnclosureLimits(const CategoryData& enclosure) const
+    {
+        CategoryModel::Limits limits;
+        if (m_settingsService)
+        {
+            limits.m_ticketLevels = static_cast<int32_t>(m_settingsService->CapacityUpgrades().size());
+            limits.m_vendingLevels = static_cast<int32_t>(m_settingsService->RateUpgrades().size());
+            limits.m_drillingTeams = static_cast<int32_t>(m_settingsService->DrillingTeams().size());
+        }
+        limits.m_species = enclosure.m_animals;
+        return limits;
+    }
+
+    std::shared_ptr<CategoryData> GameProgressService::GetCategoryFromKey(const std::string& key) const
+    {
+        auto* loader = FindLoader<CategoryDataLoader>();
         if (!loader) return nullptr;
         if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
         return loader->GetItemWithCode(key);
@@ -118,9 +165,7 @@ namespace Murro
 
     std::shared_ptr<AnimalData> GameProgressService::GetAnimalFromKey(const std::string& key) const
     {
-        if (!m_metadataService) return nullptr;
-        if (!m_metadataService->HasLoader<AnimalData>() && !MetadataService::HasDefaultLoader(MetadataService::GetTypeName<AnimalData>())) return nullptr;
-        auto* loader = dynamic_cast<AnimalDataLoader*>(m_metadataService->GetLoader<AnimalData>());
+        auto* loader = FindLoader<AnimalDataLoader>();
         if (!loader) return nullptr;
         if (m_version <= k_versionAnimalCode) return loader->IsLoaded(key) ? loader->GetItem(key) : nullptr;
         return loader->GetItemWithCode(key);
@@ -209,14 +254,17 @@ namespace Murro
     {
         try
         {
+            // The park as the game packages it, and its built-in tuning.
+            MetadataService definitions;
+            definitions.CreateLoader<CategoryData, CategoryDataLoader>();
+            definitions.CreateLoader<AnimalData, AnimalDataLoader>();
+            definitions.CreateLoader<PettingData, PettingDataLoader>();
+            GameSettingsService tuning;
             GameProgressService reader;
+            reader.m_metadataService = &definitions;
+            reader.m_settingsService = &tuning;
             reader.Deserialize(record);
-            // Without the park's definitions the reader keeps every enclosure
-            // and species entry as it is: each is read as its model reads it.
-            if (const JsonDictionary* categories = ObjectMember(record, k_keyCategories))
-                for (const auto& [key, entry] : *categories) CategoryModel(key).Deserialize(entry);
-            if (const JsonDictionary* animals = ObjectMember(record, k_keyAnimals))
-                for (const auto& [key, entry] : *animals) AnimalSpeciesModel(key, key).Deserialize(entry);
+            if (!reader.m_readNotes.Empty()) return reader.m_readNotes.Notes().front().m_what;
         }
         catch (const std::exception& e)
         {
@@ -228,6 +276,7 @@ namespace Murro
     void GameProgressService::DeserializeInternal(const Dictionary& jsonData)
     {
         ResetFields();
+        m_readNotes = RecordNotes();
         try
         {
             ReadRecord(jsonData);
@@ -237,6 +286,7 @@ namespace Murro
             ResetFields();
             throw;
         }
+        m_readNotes.LogWarnings();
         AddDefaultValues();
     }
 
@@ -244,8 +294,10 @@ namespace Murro
     {
         m_version = k_versionOriginal;
         ReadInt(jsonData, k_keyVersion, m_version);
+        RecordNotes& notes = m_readNotes;
         ReadCategories(JsonWrapper::GetValue(jsonData, k_keyCategories));
         ReadAnimals(JsonWrapper::GetValue(jsonData, k_keyAnimals));
+        NoteCrowdedEnclosures();
 
         if (Has(jsonData, k_keyBanners)) m_banners.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBanners));
         if (Has(jsonData, k_keyQuestsDone)) m_questsDone.Deserialize(JsonWrapper::GetValue(jsonData, k_keyQuestsDone));
@@ -261,12 +313,20 @@ namespace Murro
             m_openTrip = std::move(open);
         }
         // Into the models held, which other services may have taken already.
-        if (Has(jsonData, k_keyStats)) m_statsModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyStats));
-        if (Has(jsonData, k_keyBeekeeping)) m_beekeepingModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyBeekeeping));
-        if (Has(jsonData, k_keyPetting)) m_pettingModel.Deserialize(JsonWrapper::GetValue(jsonData, k_keyPetting));
+        if (Has(jsonData, k_keyStats)) m_statsModel.Read(JsonWrapper::GetValue(jsonData, k_keyStats), notes);
+        if (Has(jsonData, k_keyBeekeeping)) m_beekeepingModel.Read(JsonWrapper::GetValue(jsonData, k_keyBeekeeping), notes);
+        if (Has(jsonData, k_keyPetting))
+        {
+            // Without the petting definitions any number is taken.
+            std::vector<int32_t> petting;
+            if (auto* loader = FindLoader<PettingDataLoader>())
+                for (const std::shared_ptr<PettingData>& animal : loader->GetAllItems()) petting.push_back(animal->m_index);
+            m_pettingModel.Read(JsonWrapper::GetValue(jsonData, k_keyPetting), petting, notes);
+        }
         ReadDate(jsonData, k_keyLastLog, m_lastLog);
         ReadDate(jsonData, k_keyDailyRewardDate, m_dailyRewardDate);
         ReadInt(jsonData, k_keyDailyRewardIndex, m_dailyRewardIndex);
+        m_dailyRewardIndex = notes.Within(std::string(k_keyDailyRewardIndex) + " (daily reward day)", m_dailyRewardIndex, 0);
         ReadBool(jsonData, k_keyRetentionOffer, m_retentionOfferReceived);
 
         if (const JsonDictionary* challenges = ObjectMember(jsonData, k_keyChallenges))
@@ -275,12 +335,14 @@ namespace Murro
             {
                 ChallengeModel challenge;
                 challenge.Deserialize(progress);
+                challenge.m_progress = notes.Within(std::string(k_keyChallenges) + "." + id + ".P (challenge progress)", challenge.m_progress, 0);
                 m_challenges.insert_or_assign(id, std::move(challenge));
             }
         }
 
         ReadDate(jsonData, k_keyLastParade, m_lastParade);
         ReadInt(jsonData, k_keyWatchedShop, m_watchedShop);
+        m_watchedShop = notes.Within(std::string(k_keyWatchedShop) + " (videos watched for the shop's offer)", m_watchedShop, 0);
         ReadDate(jsonData, k_keyStarterPackDate, m_starterPackDate);
         ReadBool(jsonData, k_keyBoosterPack, m_boosterPack);
         ReadBool(jsonData, k_keyMythicalPack, m_mythicalPack);
@@ -294,6 +356,9 @@ namespace Murro
         ReadBool(jsonData, k_keyFacebookVisited, m_facebookVisited);
         ReadBool(jsonData, k_keyFirstBreedingDone, m_firstBreedingDone);
         ReadInt(jsonData, k_keyReferralClaimed, m_referralClaimed);
+        m_referralClaimed = notes.Within(std::string(k_keyReferralClaimed) + " (referral rewards claimed)", m_referralClaimed, 0);
+        // The base record's count, read before the game's keys.
+        m_referred = notes.Within(std::string(k_keyReferred) + " (friends referred)", m_referred, 0);
     }
 
     void GameProgressService::ReadCategories(const JsonValue& categories)
@@ -308,12 +373,12 @@ namespace Murro
             // the first; the other is carried like an unknown one.
             if (!definition || m_categories.contains(definition->m_id))
             {
-                Platform::Log::Warning("The progress record's enclosure " + key + " names no enclosure of this park, or one named before; it is kept as it is");
+                m_readNotes.Dropped(std::string(k_keyCategories) + "." + key, "names no enclosure of this park, or one named before", "kept as it is");
                 m_unknownCategories.Set(key, record);
                 continue;
             }
             auto model = std::make_shared<CategoryModel>(definition->m_code);
-            model->Deserialize(record);
+            model->Read(record, EnclosureLimits(*definition), m_readNotes);
             m_categories.insert_or_assign(definition->m_id, std::move(model));
         }
     }
@@ -328,12 +393,12 @@ namespace Murro
             std::shared_ptr<AnimalData> definition = GetAnimalFromKey(key);
             if (!definition || m_animals.contains(definition->m_id))
             {
-                Platform::Log::Warning("The progress record's species " + key + " names no species of this park, or one named before; it is kept as it is");
+                m_readNotes.Dropped(std::string(k_keyAnimals) + "." + key, "names no species of this park, or one named before", "kept as it is");
                 m_unknownAnimals.Set(key, record);
                 continue;
             }
             auto model = std::make_shared<AnimalSpeciesModel>(definition->m_id, definition->m_code);
-            model->Deserialize(record);
+            model->Read(record, SpeciesLimits(*definition), m_readNotes);
             const int32_t mythicals = model->m_mythicals;
             m_animals.insert_or_assign(definition->m_id, std::move(model));
             if (mythicals <= 0 || AnimalData::IsMythical(definition->m_id)) continue;
@@ -343,6 +408,33 @@ namespace Murro
             mythical->m_discovered = true;
             mythical->SetEnclosed(mythicals);
             m_animals.insert_or_assign(mythicalID, std::move(mythical));
+        }
+    }
+
+    void GameProgressService::NoteCrowdedEnclosures()
+    {
+        // Each species keeps within its enclosure; together they may still
+        // be too many (an enclosure filled past its size by a reward before
+        // the player came back). The enclosure's own scene sends the excess
+        // away when it opens, so a stored record keeps them.
+        auto* loader = FindLoader<CategoryDataLoader>();
+        if (!loader) return;
+        for (const std::shared_ptr<CategoryData>& enclosure : loader->GetAllItems())
+        {
+            int64_t adults = 0, babies = 0;
+            for (const std::string& id : enclosure->m_animals)
+            {
+                auto model = m_animals.find(id);
+                if (model == m_animals.end()) continue;
+                adults += model->second->m_enclosed;
+                babies += static_cast<int64_t>(model->second->m_babies.size());
+            }
+            const std::string member = std::string(k_keyCategories) + "." + enclosure->m_code;
+            if (adults > enclosure->m_maxPopulation)
+                m_readNotes.Dropped(member, "holds " + std::to_string(adults) + " adults, above its " + std::to_string(enclosure->m_maxPopulation),
+                                    "kept until the enclosure opens");
+            if (babies > enclosure->m_maxBabies)
+                m_readNotes.Dropped(member, "holds " + std::to_string(babies) + " babies, above its " + std::to_string(enclosure->m_maxBabies), "kept");
         }
     }
 

@@ -9,6 +9,7 @@
 #include "game/model/BeekeepingModel.h"
 #include "game/model/CategoryModel.h"
 #include "game/model/PettingModel.h"
+#include "game/model/RecordNotes.h"
 #include "game/model/StatsModel.h"
 #include "overlay/core/PlayerProgressionService.h"
 #include "platform/core/DateTime.h"
@@ -30,6 +31,7 @@ namespace Murro
     class AnimalService;
     class CategoryData;
     class CategoryService;
+    class GameSettingsService;
     class TutorialService;
 
     // The park's whole saved progress, in the online core's progression
@@ -49,6 +51,12 @@ namespace Murro
     // Record keys naming no definition (an enclosure or species this build
     // does not know) are carried as they were read and written back
     // unchanged, so a record written by a newer build loses nothing here.
+    //
+    // Every value is read within the park's own bounds: the counts of a
+    // species within its enclosure's, the buildings' levels within the
+    // tuning's price lists, the hive within the hive rules', and so on.
+    // What had to change is noted (ReadNotes) and logged as warnings; a
+    // park given to a new player must need no note (WhyNotARecord).
     //
     // Main thread only.
     class GameProgressService : public DazudodarUvevoro::PlayerProgressionService
@@ -121,10 +129,13 @@ namespace Murro
         void MarkUnlocksChanged() { ++m_unlocksRevision; }
         uint64_t UnlocksRevision() const { return m_unlocksRevision; }
 
-        // Why the text's object is no progress record this reader can read
-        // (a member of the wrong kind, an enclosure or species entry its
-        // model cannot read); empty when it is one. Needs no director.
+        // Why the text's object is no progress record of this park (a member
+        // of the wrong kind, an entry naming no definition, a value outside
+        // the rules' bounds, named by its member); empty when it is one.
+        // Reads the packaged definitions and the built-in tuning; needs no director.
         static std::string WhyNotARecord(const CoreFramework::Json::JsonDictionary& record);
+        // What the last read of a record had to change or leave out.
+        const RecordNotes& ReadNotes() const { return m_readNotes; }
 
         // The starter pack is owned, and its offer has no end any more.
         void SetStarterPackPurchased();
@@ -217,16 +228,27 @@ namespace Murro
         // A record without any enclosure becomes a new park: the first
         // enclosure built, with coins, droppings and one tired adult.
         void AddDefaultValues();
+        // The definitions' loaders, when the game data has them.
+        template <class Loader>
+        Loader* FindLoader() const;
+        // The enclosure that lists the species form; null when none does.
+        std::shared_ptr<CategoryData> EnclosureOf(const std::string& animalID) const;
+        AnimalSpeciesModel::Limits SpeciesLimits(const AnimalData& species) const;
+        CategoryModel::Limits EnclosureLimits(const CategoryData& enclosure) const;
+        // Enclosures holding more adults or babies than they may, as read.
+        void NoteCrowdedEnclosures();
 
         CoreFramework::MetadataService* m_metadataService = nullptr;
         AnimalService* m_animalService = nullptr;
         CategoryService* m_categoryService = nullptr;
         TutorialService* m_tutorialService = nullptr;
+        GameSettingsService* m_settingsService = nullptr;
         StatsModel m_statsModel;
         BeekeepingModel m_beekeepingModel;
         PettingModel m_pettingModel;
         CoreFramework::Json::JsonDictionary m_unknownCategories;
         CoreFramework::Json::JsonDictionary m_unknownAnimals;
         uint64_t m_unlocksRevision = 0;
+        RecordNotes m_readNotes;
     };
 }

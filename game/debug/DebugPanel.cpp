@@ -79,7 +79,9 @@ namespace Murro
                 if (DebugMenuView* v = target.Get()) (v->*press)();
             });
         };
-        bind(ScreenParts::Button(layer, "DebugButton", "Debug", {180, 90}, {-430, 880}, {0.2f, 0.2f, 0.2f, 0.6f}, 32), &DebugMenuView::OnDebugPressed);
+        // On the left edge below the middle, where no scene keeps a control: the
+        // top corners hold the scenes' back and information buttons.
+        bind(ScreenParts::Button(layer, "DebugButton", "Debug", {140, 64}, {-470, -620}, {0.2f, 0.2f, 0.2f, 0.6f}, 28), &DebugMenuView::OnDebugPressed);
 
         // The current-enclosure switch and its label head the column.
         Platform::UI::Image* box = ScreenParts::Panel(panel, "CurrentToggle", {90, 90}, {-420, 760}, {0.85f, 0.85f, 0.8f, 1});

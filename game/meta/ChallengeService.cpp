@@ -21,6 +21,7 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace Murro
@@ -162,7 +163,8 @@ namespace Murro
         {
             if (challenge.m_type != type || !challenge.IsActive()) continue;
             ChallengeModel& model = m_gameProgressService->m_challenges[challenge.m_id];
-            model.m_progress += amount;
+            // A sum past the largest count stays there rather than wrapping to a negative one.
+            model.m_progress = static_cast<int32_t>(std::clamp<int64_t>(int64_t{model.m_progress} + amount, 0, INT32_MAX));
             m_gameProgressService->RequestSave();
             for (size_t i = 0; i < challenge.m_objectives.size(); ++i)
             {

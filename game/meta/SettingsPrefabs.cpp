@@ -54,7 +54,7 @@ namespace Murro
 
     SettingsLocalDirector* SettingsPrefabs::BuildScene()
     {
-        GameObject* layer = ScreenParts::Layer("SettingsCanvas", 20, true);
+        GameObject* layer = ScreenParts::Layer("SettingsCanvas", 18, true);
         // A page of its own: nothing of the scene under it shows through.
         layer->AddComponent<Platform::UI::CoversScreen>();
         Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 1});

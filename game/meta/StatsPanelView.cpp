@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/image/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -28,6 +29,7 @@ namespace Murro
     namespace
     {
         constexpr Platform::Color k_pipColour{0.95f, 0.75f, 0.2f, 1};
+        constexpr Platform::Color k_pipSlotColour{0.85f, 0.82f, 0.74f, 1};
 
         void SetText(const Platform::Handle<Platform::UI::Label>& label, const std::string& text)
         {
@@ -47,37 +49,58 @@ namespace Murro
             auto* view = park ? PopupParts::Information<StatsPanelView>(root, {900, 1300}, frame)
                               : PopupParts::Question<StatsPanelView>(root, {900, 1300}, frame);
             Platform::GameObject& panel = *frame.panel;
-            frame.body->GetRectTransform()->SetAnchoredPosition({0, 380});
-            frame.body->GetRectTransform()->SetSizeDelta({800, 90});
-            Platform::UI::Image* backing = PopupParts::Picture(panel, "Backing", {0, 200}, {800, 300});
-            Platform::GameObject* location = panel.CreateChild("Location");
-            location->AddComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 200});
+            using V = Platform::Vector2;
             StatsPanelView::Labels labels;
-            // The park's three counts in a row of their own; an enclosure's four in two rows.
-            labels.discovered = PopupParts::Text(panel, "Discovered", park ? Platform::Vector2{-210, -40} : Platform::Vector2{-210, -20}, {380, 60}, 36);
-            labels.rescuedTotal = PopupParts::Text(panel, "RescuedTotal", {210, -20}, {380, 60}, 36);
-            labels.rescuedCurrent = PopupParts::Text(panel, "RescuedCurrent", {-210, -90}, {380, 60}, 36);
-            labels.released = PopupParts::Text(panel, "Released", park ? Platform::Vector2{210, -40} : Platform::Vector2{210, -90}, {380, 60}, 36);
-            labels.born = PopupParts::Text(panel, "Born", {-210, -160}, {380, 60}, 36);
-            labels.special = PopupParts::Text(panel, "Special", park ? Platform::Vector2{0, -120} : Platform::Vector2{210, -160}, {600, 60}, 36);
-            labels.score = PopupParts::Text(panel, "Score", {0, -240}, {800, 60}, 40);
-            labels.levelUp = PopupParts::Text(panel, "LevelUp", {0, -300}, {800, 60}, 34);
-            labels.ranking = PopupParts::Text(panel, "Ranking", {0, -360}, {800, 60}, 34);
+            Platform::UI::Image* backing = nullptr;
+            Platform::GameObject* location = panel.CreateChild("Location");
             std::vector<Platform::GameObject*> pips;
             if (park)
             {
+                // The park's class: its stars, its name, then the counts and the score, row after row.
                 const size_t count = GameUtils::k_ratingThresholds.size();
                 for (size_t i = 0; i < count; ++i)
                 {
+                    const V at{(static_cast<float>(i) - static_cast<float>(count - 1) / 2) * 90, 400};
+                    // The slot of each class, the classes reached lit over it.
+                    Platform::GameObject* slot = panel.CreateChild("PipSlot" + std::to_string(i));
+                    auto* slotRect = slot->AddComponent<Platform::UI::RectTransform>();
+                    slotRect->SetSizeDelta({64, 64});
+                    slotRect->SetAnchoredPosition(at);
+                    auto* slotImage = slot->AddComponent<Platform::UI::Image>();
+                    slotImage->SetColor(k_pipSlotColour);
+                    slotImage->SetRaycastTarget(false);
                     Platform::GameObject* pip = panel.CreateChild("Pip" + std::to_string(i));
                     auto* rect = pip->AddComponent<Platform::UI::RectTransform>();
                     rect->SetSizeDelta({60, 60});
-                    rect->SetAnchoredPosition({(static_cast<float>(i) - static_cast<float>(count - 1) / 2) * 80, 280});
+                    rect->SetAnchoredPosition(at);
                     auto* image = pip->AddComponent<Platform::UI::Image>();
                     image->SetColor(k_pipColour);
                     image->SetRaycastTarget(false);
                     pips.push_back(pip);
                 }
+                frame.body->GetRectTransform()->SetAnchoredPosition({0, 300});
+                frame.body->GetRectTransform()->SetSizeDelta({800, 90});
+                labels.discovered = PopupParts::Text(panel, "Discovered", V{-210, 170}, {380, 60}, 36);
+                labels.released = PopupParts::Text(panel, "Released", V{210, 170}, {380, 60}, 36);
+                labels.special = PopupParts::Text(panel, "Special", V{0, 100}, {600, 60}, 36);
+                labels.score = PopupParts::Text(panel, "Score", {0, -20}, {800, 60}, 40);
+                labels.levelUp = PopupParts::Text(panel, "LevelUp", {0, -90}, {800, 60}, 34);
+                labels.ranking = PopupParts::Text(panel, "Ranking", {0, -160}, {800, 60}, 34);
+            }
+            else
+            {
+                // An enclosure: its picture, what it is, its counts and how full it is.
+                backing = PopupParts::Picture(panel, "Backing", {0, 285}, {800, 300});
+                location->AddComponent<Platform::UI::RectTransform>()->SetAnchoredPosition({0, 285});
+                frame.body->GetRectTransform()->SetAnchoredPosition({0, 40});
+                frame.body->GetRectTransform()->SetSizeDelta({800, 150});
+                frame.body->SetAutoSizing(true);
+                frame.body->SetFontSizeLimits(26, 36);
+                labels.rescuedCurrent = PopupParts::Text(panel, "RescuedCurrent", V{-210, -100}, {380, 60}, 36);
+                labels.rescuedTotal = PopupParts::Text(panel, "RescuedTotal", V{210, -100}, {380, 60}, 36);
+                labels.born = PopupParts::Text(panel, "Born", V{-210, -170}, {380, 60}, 36);
+                labels.released = PopupParts::Text(panel, "Released", V{210, -170}, {380, 60}, 36);
+                labels.population = PopupParts::Text(panel, "Population", {0, -250}, {800, 60}, 36);
             }
             view->SetParts(labels, root.AddComponent<CoreFramework::StateComponent>(), backing, location, pips);
         }
@@ -102,6 +125,7 @@ namespace Murro
         m_score = labels.score;
         m_levelUp = labels.levelUp;
         m_ranking = labels.ranking;
+        m_population = labels.population;
         m_stateComponent = state;
         m_backingImage = backing;
         m_locationHolder = locationHolder;
@@ -121,6 +145,9 @@ namespace Murro
     {
         m_categoryID = categoryData.m_id;
         SetHeaderText(LocalisationExtension::LocaliseGame(categoryData.m_id));
+        SetBodyText(GameTextIdentifiers::LocaliseInfo(categoryData.m_id));
+        // Information only, until a visit is offered beside it.
+        if (m_stateComponent.Get() && m_stateComponent.Get()->GetCurrentState() != k_stateVisit) ShowVisit(false);
         if (Platform::UI::Image* backing = m_backingImage.Get())
         {
             std::shared_ptr<Platform::Sprite> background = GameUtils::GetBackgroundSprite(categoryData.m_type);
@@ -138,6 +165,18 @@ namespace Murro
         SetText(m_born, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalBorn, m_animalService->GetBorn(categoryData.m_regulars)));
         SetText(m_released, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalReleased,
                                                                 m_animalService->GetAnimalReleased(categoryData.m_regulars)));
+        SetText(m_population, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_population, m_animalService->GetAnimalCount(categoryData.m_animals),
+                                                                  categoryData.m_maxPopulation));
+    }
+
+    void StatsPanelView::ShowVisit(bool visit)
+    {
+        Platform::UI::Button* cancel = CancelButton();
+        if (cancel) cancel->GetGameObject().SetActive(visit);
+        // Alone, the answer stands in the middle.
+        if (Platform::UI::Button* confirm = ConfirmButton())
+            if (auto* rect = confirm->GetGameObject().GetComponent<Platform::UI::RectTransform>())
+                rect->SetAnchoredPosition({visit && cancel ? k_answerOffset : 0.0f, rect->AnchoredPosition().y});
     }
 
     void StatsPanelView::AllowVisiting()
@@ -145,6 +184,7 @@ namespace Murro
         CoreFramework::StateComponent* state = m_stateComponent.Get();
         if (state && state->GetCurrentState() == k_stateVisit) return;
         if (state) state->SetState(k_stateVisit);
+        ShowVisit(true);
         SetConfirmButtonText(LocalisationExtension::LocaliseGame(k_keyVisit));
         if (m_visitSubscribed) return;
         m_visitSubscribed = true;
@@ -166,6 +206,7 @@ namespace Murro
         const int32_t rating = m_animalService->CalculateNewZooRating();
         for (size_t i = 0; i < m_levelPips.size(); ++i)
             if (Platform::GameObject* pip = m_levelPips[i].Get()) pip->SetActive(static_cast<int32_t>(i) <= rating);
+        SetHeaderText(LocalisationExtension::LocaliseGame(k_keyHeader));
         SetBodyText(LocalisationExtension::LocaliseGame(StringFormat::Format(k_zooFormat, rating)));
         SetText(m_discovered, LocalisationExtension::LocaliseGame(k_keySpecies, collected));
         SetText(m_released, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_animalReleased, released));
@@ -207,6 +248,7 @@ namespace Murro
         if (part == "score") return TextOf(m_score);
         if (part == "levelUp") return TextOf(m_levelUp);
         if (part == "ranking") return TextOf(m_ranking);
+        if (part == "population") return TextOf(m_population);
         return std::string();
     }
 }

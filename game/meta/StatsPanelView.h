@@ -39,6 +39,7 @@ namespace Murro
         static constexpr const char* k_zooFormat = "Zoo{0}";
         static constexpr const char* k_keyScore = "StatsScore";
         static constexpr const char* k_keySpecies = "StatsSpecies";
+        static constexpr const char* k_keyHeader = "StatsHeader";
         static constexpr const char* k_keyMythical = "StatsMythical";
         static constexpr const char* k_keyLevelUp = "StatsLevelUp";
         static constexpr const char* k_keyRanking = "ZooRanking";
@@ -64,6 +65,7 @@ namespace Murro
             Platform::UI::Label* score = nullptr;
             Platform::UI::Label* levelUp = nullptr;
             Platform::UI::Label* ranking = nullptr;
+            Platform::UI::Label* population = nullptr;
         };
         void SetParts(const Labels& labels, CoreFramework::StateComponent* state, Platform::UI::Image* backing, Platform::GameObject* locationHolder,
                       const std::vector<Platform::GameObject*>& levelPips);
@@ -79,6 +81,9 @@ namespace Murro
         void InitialiseInternal() override;
 
     private:
+        // The visit beside the answer, or the answer alone in the middle.
+        void ShowVisit(bool visit);
+        static constexpr float k_answerOffset = 210;
         Platform::Handle<CoreFramework::StateComponent> m_stateComponent;
         Platform::Handle<Platform::UI::Image> m_backingImage;
         Platform::Handle<Platform::GameObject> m_locationHolder;
@@ -91,6 +96,7 @@ namespace Murro
         Platform::Handle<Platform::UI::Label> m_score;
         Platform::Handle<Platform::UI::Label> m_levelUp;
         Platform::Handle<Platform::UI::Label> m_ranking;
+        Platform::Handle<Platform::UI::Label> m_population;
         std::vector<Platform::Handle<Platform::GameObject>> m_levelPips;
         std::string m_categoryID;
         AnimalService* m_animalService = nullptr;

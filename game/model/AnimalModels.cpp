@@ -5,6 +5,7 @@
 #include "framework/data/JsonWrapper.h"
 #include "framework/util/StringFormat.h"
 #include "game/model/JsonFields.h"
+#include "game/model/RecordNotes.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -39,30 +40,20 @@ namespace Murro
     {
     }
 
-    int32_t AnimalSpeciesModel::Capped(size_t present, int32_t amount, std::string_view what) const
-    {
-        const int32_t room = k_maxModels - static_cast<int32_t>(std::min<size_t>(present, k_maxModels));
-        if (amount <= room) return amount;
-        Platform::Log::Warning(StringFormat::Format("The species {0} claims {1} more {2}; only {3} are made", m_animalID, amount, what, room));
-        return room;
-    }
-
     void AnimalSpeciesModel::AddBabies(int32_t amount)
     {
-        amount = Capped(m_babies.size(), amount, "babies");
         for (int32_t i = 0; i < amount; ++i) m_babies.push_back(std::make_shared<BabyModel>(m_animalID));
     }
 
     void AnimalSpeciesModel::AddEnclosedModels(int32_t amount)
     {
-        amount = Capped(m_enclosedModels.size(), amount, "enclosed adults");
         for (int32_t i = 0; i < amount; ++i) m_enclosedModels.push_back(std::make_shared<EnclosedModel>(m_animalID));
     }
 
     void AnimalSpeciesModel::SetEnclosed(int32_t amount)
     {
         m_enclosedModels.clear();
-        m_enclosed = Capped(0, amount, "enclosed adults");
+        m_enclosed = std::max(0, amount);
         AddEnclosedModels(m_enclosed);
     }
 
@@ -101,63 +92,95 @@ namespace Murro
 
     void AnimalSpeciesModel::Deserialize(const JsonValue& data)
     {
+        RecordNotes notes;
+        Read(data, Limits(), notes);
+        notes.LogWarnings();
+    }
+
+    std::string AnimalSpeciesModel::Member() const { return std::string("Animals.") + m_code; }
+
+    void AnimalSpeciesModel::Read(const JsonValue& data, const Limits& limits, RecordNotes& notes)
+    {
         if (!data.IsObject()) return;
         m_discovered = JsonFields::BoolOr(data, k_keyDiscovered, true);
         const JsonValue& array = JsonWrapper::GetValue(data, k_keyDataArray);
         if (array.IsNull())
         {
-            LoadLegacy_1_0_7(data);
-            LoadLegacy_0_8_6(data);
+            LoadLegacy_1_0_7(data, limits, notes);
+            LoadLegacy_0_8_6(data, limits, notes);
             return;
         }
         const std::vector<int32_t> counters = JsonWrapper::AsList<int32_t>(array);
-        SetEnclosed(GetDataArrayValue(counters, 0));
-        m_captured = GetDataArrayValue(counters, 1);
-        m_released = GetDataArrayValue(counters, 2);
-        m_born = GetDataArrayValue(counters, 3);
-        m_tokens = GetDataArrayValue(counters, 4);
-        m_mythicals = GetDataArrayValue(counters, 5);
-        AddBabies(GetDataArrayValue(counters, 6));
-        m_dangerLevel = GetDataArrayValue(counters, 7);
-        ReadFeedAmounts(data);
+        const std::string member = Member() + ".A";
+        auto counter = [&](size_t index, const char* what, int32_t most) {
+            return notes.Within(member + "[" + std::to_string(index) + "] (" + what + ")", GetDataArrayValue(counters, index), 0, most);
+        };
+        SetEnclosed(counter(0, "adults", limits.m_adults));
+        m_captured = counter(1, "rescued", RecordNotes::k_noLimit);
+        m_released = counter(2, "released", RecordNotes::k_noLimit);
+        m_born = counter(3, "born", RecordNotes::k_noLimit);
+        m_tokens = counter(4, "tokens", RecordNotes::k_noLimit);
+        m_mythicals = counter(5, "mythical adults", limits.m_adults);
+        AddBabies(counter(6, "babies", limits.m_babies));
+        m_dangerLevel = counter(7, "conservation steps", RecordNotes::k_noLimit);
+        ReadFeedAmounts(data, limits, notes);
     }
 
-    void AnimalSpeciesModel::ReadFeedAmounts(const JsonValue& data)
+    void AnimalSpeciesModel::ReadFeedAmounts(const JsonValue& data, const Limits& limits, RecordNotes& notes)
     {
         const JsonValue& feeds = JsonWrapper::GetValue(data, k_keyBabyFeed);
         if (feeds.IsNull()) return;
-        const std::vector<int32_t> amounts = JsonWrapper::AsList<int32_t>(feeds);
+        std::vector<int32_t> amounts = JsonWrapper::AsList<int32_t>(feeds);
+        const std::string member = Member() + "." + k_keyBabyFeed;
+        // Each count is a baby's: never more than the enclosure's babies.
+        const size_t most = static_cast<size_t>(std::max(0, limits.m_babies));
+        if (amounts.size() > most)
+        {
+            notes.Dropped(member + " (feedings)", "holds " + std::to_string(amounts.size()) + " babies' feedings, above " + std::to_string(most),
+                          "the first " + std::to_string(most) + " read");
+            amounts.resize(most);
+        }
         for (size_t n = 0; n < amounts.size(); ++n)
         {
             if (m_babies.size() <= n) AddBabies(1);
-            if (m_babies.size() <= n) break;
-            m_babies[n]->m_feedAmount = amounts[n];
+            m_babies[n]->m_feedAmount = notes.Within(member + "[" + std::to_string(n) + "] (feedings)", amounts[n], 0, limits.m_feeds);
         }
     }
 
-    void AnimalSpeciesModel::LoadLegacy_1_0_7(const JsonValue& jsonData)
+    void AnimalSpeciesModel::LoadLegacy_1_0_7(const JsonValue& jsonData, const Limits& limits, RecordNotes& notes)
     {
-        m_enclosed = Capped(m_enclosedModels.size(), JsonFields::IntOr(jsonData, k_keyEnclosed, 0), "enclosed adults");
-        m_captured = JsonFields::IntOr(jsonData, k_keyCaptured, 0);
-        m_released = JsonFields::IntOr(jsonData, k_keyReleased, 0);
-        m_tokens = JsonFields::IntOr(jsonData, k_keyTokens, 0);
-        m_born = JsonFields::IntOr(jsonData, k_keyBorn, 0);
+        const std::string member = Member() + ".";
+        auto counter = [&](const char* key, const char* what, int32_t most) {
+            return notes.Within(member + key + " (" + what + ")", JsonFields::IntOr(jsonData, key, 0), 0, most);
+        };
+        m_enclosed = counter(k_keyEnclosed, "adults", limits.m_adults);
+        m_captured = counter(k_keyCaptured, "rescued", RecordNotes::k_noLimit);
+        m_released = counter(k_keyReleased, "released", RecordNotes::k_noLimit);
+        m_tokens = counter(k_keyTokens, "tokens", RecordNotes::k_noLimit);
+        m_born = counter(k_keyBorn, "born", RecordNotes::k_noLimit);
         AddEnclosedModels(m_enclosed);
-        if (JsonFields::Has(jsonData, k_keyBabies)) AddBabies(JsonFields::IntOr(jsonData, k_keyBabies, 0));
-        ReadFeedAmounts(jsonData);
+        if (JsonFields::Has(jsonData, k_keyBabies)) AddBabies(counter(k_keyBabies, "babies", limits.m_babies));
+        ReadFeedAmounts(jsonData, limits, notes);
     }
 
-    void AnimalSpeciesModel::LoadLegacy_0_8_6(const JsonValue& jsonData)
+    void AnimalSpeciesModel::LoadLegacy_0_8_6(const JsonValue& jsonData, const Limits& limits, RecordNotes& notes)
     {
         const JsonValue& babies = JsonWrapper::GetValue(jsonData, k_keyBabyModels);
         if (babies.IsNull()) return;
         const JsonArray* list = babies.TryArray();
         if (!list) throw JsonTypeError("The baby records of " + m_animalID + " are not an array");
-        for (const JsonValue& record : *list)
+        const std::string member = Member() + "." + k_keyBabyModels;
+        for (size_t i = 0; i < list->size(); ++i)
         {
-            if (Capped(m_babies.size(), 1, "babies") < 1) break;
+            if (m_babies.size() >= static_cast<size_t>(std::max(0, limits.m_babies)))
+            {
+                notes.Dropped(member + " (babies)", "holds more babies than the enclosure's " + std::to_string(limits.m_babies),
+                              std::to_string(m_babies.size()) + " babies read");
+                break;
+            }
             auto baby = std::make_shared<BabyModel>(m_animalID);
-            baby->Deserialize(record);
+            baby->Deserialize((*list)[i]);
+            baby->m_feedAmount = notes.Within(member + "[" + std::to_string(i) + "].F (feedings)", baby->m_feedAmount, 0, limits.m_feeds);
             m_babies.push_back(std::move(baby));
         }
     }

@@ -353,15 +353,6 @@ namespace Murro
             SetAnimalDiscovered(animalID);
         }
         AnimalSpeciesModel& model = EnsureSpecies(*definition);
-        // Counts from outside (a reward's quantity) never make more adults than a record can hold.
-        const int32_t room = AnimalSpeciesModel::k_maxModels - static_cast<int32_t>(std::min<size_t>(model.m_enclosedModels.size(),
-                                                                                                       AnimalSpeciesModel::k_maxModels));
-        if (amount > room)
-        {
-            Platform::Log::Warning(StringFormat::Format("AddAnimal: {0} more adults of {1} asked for, only {2} are added", amount, animalID, room));
-            amount = room;
-            if (amount <= 0) return;
-        }
         model.m_captured += amount;
         model.m_enclosed += amount;
         RequestSave();
@@ -417,7 +408,18 @@ namespace Murro
     void AnimalService::Reward(const DazudodarUvevoro::InventoryItem& newItem)
     {
         if (!newItem.HasTag(RewardIdentifiers::k_animal)) return;
-        AddAnimal(newItem.m_id, newItem.m_quantity);
+        // The quantity comes from outside (a pack, the back-end): a reward
+        // never brings more adults at once than the species' enclosure holds.
+        std::shared_ptr<CategoryData> enclosure = m_categoryService ? m_categoryService->GetAnimalCategory(newItem.m_id) : nullptr;
+        const int32_t most = enclosure ? std::max(0, enclosure->m_maxPopulation) : AnimalSpeciesModel::Limits().m_adults;
+        int32_t amount = newItem.m_quantity;
+        if (amount > most)
+        {
+            Platform::Log::Warning(StringFormat::Format("A reward of {0} adults of {1} is more than its enclosure holds; {2} are added", amount,
+                                                        newItem.m_id, most));
+            amount = most;
+        }
+        AddAnimal(newItem.m_id, amount);
     }
 
     void AnimalService::ShowAnimalInfo(const std::string& animalID)

@@ -13,6 +13,8 @@
 
 namespace Murro
 {
+    class RecordNotes;
+
     // The saved counters of one species form (the regular and the mythical
     // form have a record each), with its babies and one run-time model per
     // enclosed adult. Owned by the progress record, kept under the species'
@@ -39,10 +41,18 @@ namespace Murro
         static constexpr const char* k_keyBabies = "BA";
         static constexpr const char* k_keyBabyModels = "BM";
         static constexpr const char* k_keyTired = "T";
-        // More adults or babies than any enclosure can hold by far: a count
-        // beyond it is a damaged record, and making that many models would
-        // only exhaust the memory.
-        static constexpr int32_t k_maxModels = 10000;
+
+        // What a species' record may hold: the bounds of the enclosure that
+        // keeps it (here an enclosure definition's own defaults) and the
+        // feedings that grow a baby up. The other counters only never go
+        // below 0 (the status a conservation step count shows stops at the
+        // best one by itself).
+        struct Limits
+        {
+            int32_t m_adults = 10;
+            int32_t m_babies = 5;
+            int32_t m_feeds = 4;
+        };
 
         AnimalSpeciesModel(std::string animalID, std::string animalCode);
         AnimalSpeciesModel(const AnimalSpeciesModel&) = delete;
@@ -56,10 +66,14 @@ namespace Murro
         static int32_t GetDataArrayValue(const std::vector<int32_t>& dataArray, size_t index);
 
         CoreFramework::Json::JsonValue Serialize() const override;
-        // Nothing happens for anything but an object.
+        // Nothing happens for anything but an object. Within the default
+        // limits, each change logged as a warning.
         void Deserialize(const CoreFramework::Json::JsonValue& data) override;
-        void LoadLegacy_1_0_7(const CoreFramework::Json::JsonValue& jsonData);
-        void LoadLegacy_0_8_6(const CoreFramework::Json::JsonValue& jsonData);
+        // Reads the record within the limits: a counter outside them reads
+        // as the nearer bound, and the notes say so.
+        void Read(const CoreFramework::Json::JsonValue& data, const Limits& limits, RecordNotes& notes);
+        void LoadLegacy_1_0_7(const CoreFramework::Json::JsonValue& jsonData, const Limits& limits, RecordNotes& notes);
+        void LoadLegacy_0_8_6(const CoreFramework::Json::JsonValue& jsonData, const Limits& limits, RecordNotes& notes);
 
         std::string m_animalID;
         std::string m_code;
@@ -79,8 +93,8 @@ namespace Murro
         void AddBabies(int32_t amount);
         void AddEnclosedModels(int32_t amount);
         // "BF": the n-th value to the n-th baby, adding babies as needed.
-        void ReadFeedAmounts(const CoreFramework::Json::JsonValue& data);
-        // The amount, or what is left of k_maxModels beside the present ones (logged).
-        int32_t Capped(size_t present, int32_t amount, std::string_view what) const;
+        void ReadFeedAmounts(const CoreFramework::Json::JsonValue& data, const Limits& limits, RecordNotes& notes);
+        // "Animals.GI": the record's own name for the species, in notes.
+        std::string Member() const;
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Service.h"
+#include "game/model/BeekeepingModel.h"
 #include "platform/core/Event.h"
 
 #include <functional>
@@ -40,8 +41,8 @@ namespace Murro
     public:
         PLATFORM_TYPE(BeekeepingService, "Murro.BeekeepingService")
 
-        static constexpr int k_maxBees = 20;
-        static constexpr int k_maxHoney = 100;
+        static constexpr int k_maxBees = BeekeepingModel::k_maxBees;
+        static constexpr int k_maxHoney = BeekeepingModel::k_maxHoney;
 
         Platform::Event<> OnHiveFull;
         Platform::Event<> OnCollected;

@@ -3,6 +3,9 @@
 #include "framework/data/JsonWrapper.h"
 #include "game/model/DroppingModel.h"
 #include "game/model/JsonFields.h"
+#include "game/model/RecordNotes.h"
+
+#include <algorithm>
 
 #include <limits>
 
@@ -66,23 +69,53 @@ namespace Murro
 
     void CategoryModel::Deserialize(const JsonValue& data)
     {
+        RecordNotes notes;
+        Read(data, Limits(), notes);
+        notes.LogWarnings();
+    }
+
+    void CategoryModel::Read(const JsonValue& data, const Limits& limits, RecordNotes& notes)
+    {
         if (!data.IsObject()) return;
+        const std::string member = "Categories." + m_code + ".";
+        auto holds = [&](const std::string& species) {
+            return limits.m_species.empty() || std::find(limits.m_species.begin(), limits.m_species.end(), species) != limits.m_species.end();
+        };
         JsonFields::ReadDate(data, k_keyBuildDate, m_buildDate);
         const JsonValue& breeding = JsonWrapper::GetValue(data, k_keyBreeding);
         if (!breeding.IsNull()) m_breedingModel.Deserialize(breeding);
+        if (m_breedingModel.IsOccupied() && !(holds(m_breedingModel.m_animal1) && (m_breedingModel.m_animal2.empty() || holds(m_breedingModel.m_animal2))))
+        {
+            notes.Dropped(member + k_keyBreeding + " (breeding hut)",
+                          "holds " + m_breedingModel.m_animal1 + " and " + m_breedingModel.m_animal2 + ", not a pair of the enclosure's species", "read as free");
+            m_breedingModel.Reset();
+        }
         const JsonValue& incubating = JsonWrapper::GetValue(data, k_keyIncubating);
         if (!incubating.IsNull())
         {
             m_incubatorModel = std::make_unique<IncubatorModel>();
             m_incubatorModel->Deserialize(incubating);
+            if (m_incubatorModel->IsOccupied() && !holds(m_incubatorModel->m_animal))
+            {
+                notes.Dropped(member + k_keyIncubating + " (incubator)", "hatches " + m_incubatorModel->m_animal + ", no species of the enclosure",
+                              "read as free");
+                m_incubatorModel->Reset();
+            }
         }
         const JsonValue& drilling = JsonWrapper::GetValue(data, k_keyDrilling);
         if (!drilling.IsNull())
         {
             m_drillingModel = std::make_unique<DrillingModel>();
             m_drillingModel->Deserialize(drilling);
+            const int32_t team = m_drillingModel->m_teamID;
+            if (team < DrillingModel::k_noTeam || team >= limits.m_drillingTeams)
+            {
+                notes.Dropped(member + k_keyDrilling + ".T (drilling team)", std::to_string(team) + " is no drilling team", "the site reads as free");
+                m_drillingModel->Reset();
+            }
         }
-        JsonFields::ReadInt(data, k_keyVending, m_rateLevel);
+        m_rateLevel = notes.Within(member + k_keyVending + " (vending-machine level)", JsonFields::IntOr(data, k_keyVending, m_rateLevel), 0,
+                                   limits.m_vendingLevels);
         JsonFields::ReadBool(data, k_keyZookeeper, m_zookeeper);
         JsonFields::ReadDate(data, k_keyZookeeperDate, m_zookeeperDate);
 
@@ -92,14 +125,15 @@ namespace Murro
         {
             DroppingModel legacy;
             legacy.Deserialize(droppings);
+            legacy.m_amount = notes.Within(member + k_keyDroppings + ".Amount (droppings)", legacy.m_amount, 0, RentModel::k_droppingMax);
             m_rentModel.Initialise(legacy);
         }
         else if (!rent.IsNull())
         {
-            m_rentModel.Deserialize(rent);
+            m_rentModel.Read(rent, notes, member + k_keyRent);
         }
 
         // The income's capacity is still 0 here, so nothing is cashed in.
-        SetCapacityLevel(JsonFields::IntOr(data, k_keyTicketing, 0));
+        SetCapacityLevel(notes.Within(member + k_keyTicketing + " (ticket-hut level)", JsonFields::IntOr(data, k_keyTicketing, 0), 0, limits.m_ticketLevels));
     }
 }

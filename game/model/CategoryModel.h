@@ -9,11 +9,15 @@
 #include "platform/core/TypeId.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Murro
 {
+    class RecordNotes;
+
     // The saved state of one unlocked enclosure: when its construction ends,
     // its breeding hut, incubator and drilling site, its coin income, its
     // ticket-hut and vending-machine levels and its zookeeper. Owned by the
@@ -36,6 +40,19 @@ namespace Murro
         static constexpr const char* k_keyVending = "V";
         static constexpr const char* k_keyDroppings = "DM";
 
+        // What an enclosure's record may hold by the rules: its ticket-hut
+        // and vending-machine levels (the tuning's price lists), the drilling
+        // teams, and the species its breeding hut and incubator may hold.
+        // Unknown here, a level and a team are only kept from going negative
+        // and any species is taken.
+        struct Limits
+        {
+            int32_t m_ticketLevels = std::numeric_limits<int32_t>::max();
+            int32_t m_vendingLevels = std::numeric_limits<int32_t>::max();
+            int32_t m_drillingTeams = std::numeric_limits<int32_t>::max();
+            std::vector<std::string> m_species;
+        };
+
         explicit CategoryModel(std::string code) : m_code(std::move(code)) {}
         CategoryModel(const CategoryModel&) = delete;
         CategoryModel& operator=(const CategoryModel&) = delete;
@@ -55,8 +72,13 @@ namespace Murro
         // each under its condition; "RM" always.
         CoreFramework::Json::JsonValue Serialize() const override;
         // Nothing happens for anything but an object. The legacy droppings
-        // record "DM", when present, stands in for "RM".
+        // record "DM", when present, stands in for "RM". Within the default
+        // limits, each change logged as a warning.
         void Deserialize(const CoreFramework::Json::JsonValue& data) override;
+        // Reads the record within the limits: a level outside them reads as
+        // the nearer bound; a hut, an incubator or a drilling site at work
+        // with what the enclosure cannot hold reads as free. The notes say so.
+        void Read(const CoreFramework::Json::JsonValue& data, const Limits& limits, RecordNotes& notes);
 
         std::string m_code;
         Platform::DateTime m_buildDate = Platform::DateTime::MaxValue();

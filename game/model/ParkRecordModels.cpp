@@ -3,7 +3,9 @@
 #include "game/model/StatsModel.h"
 
 #include "framework/data/JsonWrapper.h"
+#include "game/core/GameUtils.h"
 #include "game/model/JsonFields.h"
+#include "game/model/RecordNotes.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -42,8 +44,17 @@ namespace Murro
 
     void BeekeepingModel::Deserialize(const JsonValue& data)
     {
-        JsonFields::ReadInt(data, k_keyBees, m_bees);
-        JsonFields::ReadInt(data, k_keyHoney, m_honey);
+        RecordNotes notes;
+        Read(data, notes);
+        notes.LogWarnings();
+    }
+
+    void BeekeepingModel::Read(const JsonValue& data, RecordNotes& notes)
+    {
+        // The hive rules cap both only when they change: a record sized past
+        // them would fill the map with bees.
+        m_bees = notes.Within("BK.A (bees)", JsonFields::IntOr(data, k_keyBees, m_bees), 0, k_maxBees);
+        m_honey = notes.Within("BK.H (honey)", JsonFields::IntOr(data, k_keyHoney, m_honey), 0, k_maxHoney);
         JsonFields::ReadDate(data, k_keyDate, m_date);
     }
 
@@ -81,10 +92,37 @@ namespace Murro
 
     void PettingModel::Deserialize(const JsonValue& data)
     {
+        RecordNotes notes;
+        Read(data, {}, notes);
+        notes.LogWarnings();
+    }
+
+    void PettingModel::Read(const JsonValue& data, const std::vector<int32_t>& animals, RecordNotes& notes)
+    {
+        auto known = [&](int32_t index) { return animals.empty() || std::find(animals.begin(), animals.end(), index) != animals.end(); };
         if (JsonFields::Has(data, k_keyAnimals)) m_pettingAnimals.Deserialize(JsonWrapper::GetValue(data, k_keyAnimals));
+        // An unknown number would count towards having them all.
+        for (size_t i = m_pettingAnimals.size(); i-- > 0;)
+        {
+            if (known(m_pettingAnimals[i])) continue;
+            notes.Dropped("PZ.A (petting animals)", "holds " + std::to_string(m_pettingAnimals[i]) + ", no petting animal", "left out");
+            m_pettingAnimals.erase(m_pettingAnimals.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         if (JsonFields::Has(data, k_keyStickers)) m_stickers.Deserialize(JsonWrapper::GetValue(data, k_keyStickers));
+        for (size_t i = m_stickers.size(); i-- > 0;)
+        {
+            if (m_stickers[i] >= 0 && m_stickers[i] < k_stickerAmount) continue;
+            notes.Dropped("PZ.S (stickers)", "holds the slot " + std::to_string(m_stickers[i]) + ", not one of 0 to " + std::to_string(k_stickerAmount - 1),
+                          "left out");
+            m_stickers.erase(m_stickers.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         JsonFields::ReadDate(data, k_keyDate, m_date);
         JsonFields::ReadInt(data, k_keyChosen, m_chosen);
+        if (m_chosen != k_unchosen && (m_chosen < 0 || !known(m_chosen)))
+        {
+            notes.Dropped("PZ.C (chosen petting animal)", std::to_string(m_chosen) + " is no petting animal", "read as none chosen");
+            m_chosen = k_unchosen;
+        }
         JsonFields::ReadBool(data, k_keyOpen, m_open);
     }
 
@@ -105,12 +143,22 @@ namespace Murro
 
     void StatsModel::Deserialize(const JsonValue& data)
     {
-        m_fieldTrips = JsonFields::IntOr(data, k_keyFieldTrips, 0);
-        m_estimation = JsonFields::IntOr(data, k_keyEstimation, 0);
-        m_fed = JsonFields::IntOr(data, k_keyFed, 0);
-        m_cured = JsonFields::IntOr(data, k_keyCured, 0);
-        m_staff = JsonFields::IntOr(data, k_keyStaff, 0);
-        m_score = JsonFields::IntOr(data, k_keyScore, 0);
-        m_rating = JsonFields::IntOr(data, k_keyRating, 0);
+        RecordNotes notes;
+        Read(data, notes);
+        notes.LogWarnings();
+    }
+
+    void StatsModel::Read(const JsonValue& data, RecordNotes& notes)
+    {
+        auto counter = [&](const char* key, const char* what, int32_t most = RecordNotes::k_noLimit) {
+            return notes.Within(std::string("Stats.") + key + " (" + what + ")", JsonFields::IntOr(data, key, 0), 0, most);
+        };
+        m_fieldTrips = counter(k_keyFieldTrips, "rescue trips");
+        m_estimation = counter(k_keyEstimation, "estimate trips");
+        m_fed = counter(k_keyFed, "feedings");
+        m_cured = counter(k_keyCured, "cured");
+        m_staff = counter(k_keyStaff, "zookeepers");
+        m_score = counter(k_keyScore, "zoo score");
+        m_rating = counter(k_keyRating, "zoo rating", static_cast<int32_t>(GameUtils::k_ratingThresholds.size()) - 1);
     }
 }

@@ -6,9 +6,12 @@
 #include "platform/core/TypeId.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Murro
 {
+    class RecordNotes;
+
     // The petting zoo of the progress record ("PZ"): the animals the player
     // has (petting-animal numbers), the sticker slots collected for the
     // chosen animal, the date of the last sticker, and whether it is open.
@@ -37,7 +40,12 @@ namespace Murro
 
         // Each key only when it differs from a new model's value ("O" only as false).
         CoreFramework::Json::JsonValue Serialize() const override;
+        // Stickers outside the six slots are left out, logged as a warning.
         void Deserialize(const CoreFramework::Json::JsonValue& data) override;
+        // The same, and with the petting animals' numbers known (`animals`
+        // not empty), an owned or chosen number of none is left out; the
+        // changes noted.
+        void Read(const CoreFramework::Json::JsonValue& data, const std::vector<int32_t>& animals, RecordNotes& notes);
 
         CoreFramework::HexListInt m_pettingAnimals;
         CoreFramework::HexListInt m_stickers;

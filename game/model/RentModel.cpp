@@ -3,6 +3,7 @@
 #include "framework/data/JsonWrapper.h"
 #include "game/model/DroppingModel.h"
 #include "game/model/JsonFields.h"
+#include "game/model/RecordNotes.h"
 #include "overlay/core/EnergyModel.h"
 #include "platform/core/Time.h"
 
@@ -261,15 +262,26 @@ namespace Murro
 
     void RentModel::Deserialize(const JsonValue& data)
     {
-        JsonFields::ReadInt(data, k_keyDroppings, m_droppings);
-        // A count outside 0 to 10 is a damaged record; the timeline counts
-        // one step per dropping still to come, so it must stay within them.
-        m_droppings = std::clamp(m_droppings, 0, k_droppingMax);
+        RecordNotes notes;
+        Read(data, notes, "RM");
+        notes.LogWarnings();
+    }
+
+    void RentModel::Read(const JsonValue& data, RecordNotes& notes, const std::string& member)
+    {
+        // The timeline counts one step per dropping still to come, so the
+        // count must stay within 0 to 10.
+        m_droppings = notes.Within(member + "." + k_keyDroppings + " (droppings)", JsonFields::IntOr(data, k_keyDroppings, m_droppings), 0, k_droppingMax);
         JsonFields::ReadDate(data, k_keyDropChange, m_dropChange);
         JsonFields::ReadDate(data, k_keyLastClean, m_lastClean);
         const JsonValue& rate = JsonWrapper::GetValue(data, k_keyRate);
         if (!rate.IsNull()) m_rate = JsonWrapper::AsFloatJson(rate, k_ratePrecision);
-        JsonFields::ReadInt(data, k_keyCurrent, m_current);
+        if (!(m_rate >= 0.0f))
+        {
+            notes.Dropped(member + "." + k_keyRate + " (coins per second)", "is negative", "read as 0");
+            m_rate = 0.0f;
+        }
+        m_current = notes.Within(member + "." + k_keyCurrent + " (stored coins)", JsonFields::IntOr(data, k_keyCurrent, m_current), 0);
         JsonFields::ReadDate(data, k_keyCollected, m_collectedDate);
 
         const DateTime now = Now();

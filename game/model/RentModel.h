@@ -5,6 +5,7 @@
 #include "platform/core/TypeId.h"
 
 #include <cstdint>
+#include <string>
 
 namespace DazudodarUvevoro
 {
@@ -13,6 +14,8 @@ namespace DazudodarUvevoro
 
 namespace Murro
 {
+    class RecordNotes;
+
     class DroppingModel;
 
     // An enclosure's coin income: a rate in coins per second, a capacity, the
@@ -100,8 +103,12 @@ namespace Murro
         // each only when it differs from a new model's value.
         CoreFramework::Json::JsonValue Serialize() const override;
         // Each key when present; afterwards a date that reads as the smallest
-        // date (none, or unreadable) becomes now.
+        // date (none, or unreadable) becomes now. A count outside the rules
+        // (droppings beyond 0 to 10, a negative rate or stored amount) reads
+        // as the nearer bound, logged as a warning.
         void Deserialize(const CoreFramework::Json::JsonValue& data) override;
+        // The same, the changes noted under the member's name ("Categories.SV.RM").
+        void Read(const CoreFramework::Json::JsonValue& data, RecordNotes& notes, const std::string& member);
 
         // Not saved: set from the ticket-hut level.
         int32_t m_capacity = 0;

@@ -7,6 +7,8 @@
 
 namespace Murro
 {
+    class RecordNotes;
+
     // The park's statistics ("Stats" of the progress record).
     class StatsModel : public CoreFramework::Json::ISerializable
     {
@@ -23,8 +25,11 @@ namespace Murro
 
         // Each counter only when above 0.
         CoreFramework::Json::JsonValue Serialize() const override;
-        // An absent counter reads as 0.
+        // An absent counter reads as 0, a negative one too, and a rating
+        // beyond the zoo ratings as the nearer one, logged as a warning.
         void Deserialize(const CoreFramework::Json::JsonValue& data) override;
+        // The same, the changes noted.
+        void Read(const CoreFramework::Json::JsonValue& data, RecordNotes& notes);
 
         // Paid rescue trips.
         int32_t m_fieldTrips = 0;

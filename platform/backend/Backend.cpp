@@ -6,7 +6,19 @@
 
 namespace Platform
 {
-    BackendCall::BackendCall(std::string name) : m_name(std::move(name)), m_frame(Time::FrameCount()) {}
+    namespace
+    {
+        std::atomic<size_t> s_unsettled{0};
+    }
+
+    BackendCall::BackendCall(std::string name) : m_name(std::move(name)), m_frame(Time::FrameCount()) { s_unsettled.fetch_add(1); }
+
+    BackendCall::~BackendCall()
+    {
+        if (!m_settled.load()) s_unsettled.fetch_sub(1);
+    }
+
+    size_t BackendCall::UnsettledCount() { return s_unsettled.load(); }
 
     bool BackendCall::IsDone() const
     {
@@ -47,6 +59,7 @@ namespace Platform
         if (m_settled.load()) return;
         m_notBefore = notBefore;
         m_settled.store(true, std::memory_order_release);
+        s_unsettled.fetch_sub(1);
     }
 
     const char* BackendCredentialName(BackendCredential credential)

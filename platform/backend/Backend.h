@@ -95,7 +95,7 @@ namespace Platform
     class BackendCall
     {
     public:
-        virtual ~BackendCall() = default;
+        virtual ~BackendCall();
 
         bool IsDone() const;
         bool IsError() const;
@@ -103,6 +103,10 @@ namespace Platform
         BackendError Error() const;
         // The call's name as the switches of the local back-end name it ("GetServerTime").
         const std::string& Name() const { return m_name; }
+
+        // Calls made and not yet settled, of every back-end: work that a
+        // fast run's frame waits for, as for a transfer (any thread).
+        static size_t UnsettledCount();
 
         // --- for back-end implementations ---
         explicit BackendCall(std::string name);

@@ -34,8 +34,11 @@ namespace Platform
         constexpr int k_maxLeaderboardResults = 100;
         // A device that logs in again and again keeps only its newest sessions.
         constexpr int k_maxSessionsPerPlayer = 10;
-        // A transaction that met another connection's runs again this often in all.
-        constexpr int k_transactionAttempts = 8;
+        // A transaction that met another connection's runs again this often in
+        // all, after a wait drawn from a range that doubles each time.
+        constexpr int k_transactionAttempts = 12;
+        constexpr int k_firstRetryMicros = 500;
+        constexpr int k_longestRetryMicros = 50'000;
 
         // Every table of the back-end. Times are ticks of server UTC. The
         // tables whose rows are listed in the order they came carry that
@@ -258,9 +261,14 @@ namespace Platform
                 }
                 m_store.Rollback();
             }
-            if (!m_store.HasConflicted() || attempt >= k_transactionAttempts) return;
-            // Two transactions that met would meet again at once.
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(100, 2000 * attempt)(jitter)));
+            if (!m_store.HasConflicted() || attempt >= k_transactionAttempts)
+            {
+                if (m_store.HasConflicted()) Log::Warning("BackendRules: a call met other calls " + std::to_string(attempt) + " times and gave up");
+                return;
+            }
+            // Transactions that met would meet again at once: each waits a while of its own.
+            const int range = std::min(k_longestRetryMicros, k_firstRetryMicros << std::min(attempt - 1, 10));
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(range / 4, range)(jitter)));
         }
     }
 

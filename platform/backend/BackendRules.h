@@ -43,6 +43,10 @@ namespace Platform
         static constexpr const char* k_uploadPath = "/Files/Upload/";
         static constexpr const char* k_downloadPath = "/Files/Download/";
         static constexpr const char* k_contentUrlPlaceholder = "{ContentURL}";
+        // A day's gain of a cross-game currency a client may claim: about four
+        // times the achievement points this game's whole catalogue gives
+        // (255), room for the maker's other games.
+        static constexpr int64_t k_defaultMaxDailyCurrencyGain = 1000;
 
         struct Options
         {
@@ -50,7 +54,7 @@ namespace Platform
             std::string titleId;
             size_t maxFileBytes = k_defaultMaxFileBytes;
             // What "alterGlobalCurrency" may add to one cross-game balance of a player in a server day.
-            int64_t maxDailyCurrencyGain = 0;
+            int64_t maxDailyCurrencyGain = k_defaultMaxDailyCurrencyGain;
             // The address the file and content routes are reached at
             // ("http://127.0.0.1:<port>", without a closing slash); empty
             // while they are not served, when listing or uploading files fails.

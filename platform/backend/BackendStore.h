@@ -44,6 +44,15 @@ namespace Platform
 
         virtual ~BackendStore() = default;
 
+        // Opens the store an address names: "sqlite:PATH" (the file, made
+        // when missing; every commit synced to the disk) or a PostgreSQL
+        // connection address ("postgresql://..." or "postgres://..."). Null
+        // after saying why in `error` (never with the address itself, which
+        // may hold a password).
+        static std::unique_ptr<BackendStore> Connect(const std::string& url, std::string& error);
+        // Whether the address names a store Connect knows, without connecting.
+        static bool IsStoreUrl(const std::string& url);
+
         // What a database spells its own way in the back-end's SQL: the
         // schema's "{blob}" (a byte string), "{serial}" (a primary key of
         // growing numbers), "{rowOrder}" (the column that orders a table's

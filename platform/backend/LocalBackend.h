@@ -111,10 +111,7 @@ namespace Platform
         static constexpr const char* k_callIdKey = "callID";
         static constexpr const char* k_conversionKey = "Conversion";
         static constexpr int k_maxCurrencyChange = 100000;
-        // A day's gain of a cross-game currency a client may claim: about four
-        // times the achievement points this game's whole catalogue gives
-        // (255), room for the maker's other games.
-        static constexpr int64_t k_maxDailyCurrencyGain = 1000;
+        static constexpr int64_t k_maxDailyCurrencyGain = BackendRules::k_defaultMaxDailyCurrencyGain;
         static constexpr int k_maxPushesPerMinute = 5;
         // The cross-game currencies the bank functions know.
         static const std::vector<std::string>& GlobalCurrencies();

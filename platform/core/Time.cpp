@@ -91,6 +91,8 @@ namespace Platform
         return SystemUtc();
     }
 
+    DateTime Time::SystemUtcNow() { return SystemUtc(); }
+
     void Time::Reset(bool virtualClock)
     {
         C() = Clock();

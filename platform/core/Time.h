@@ -28,6 +28,9 @@ namespace Platform
         // The device's local time and UTC.
         static DateTime Now();
         static DateTime UtcNow();
+        // The machine's UTC whatever the mode, from any thread: a server's
+        // clock, which no frame moves.
+        static DateTime SystemUtcNow();
 
         // --- engine and test controls ---
         static void Reset(bool virtualClock = true);

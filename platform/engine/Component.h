@@ -76,5 +76,7 @@ namespace Platform
         bool m_destroyNotified = false;
         uint64_t m_sequence = 0;
         uint32_t m_traits = 0;
+        // Its place in the engine's list of behaviours; none before Awake and after its destruction.
+        uint32_t m_behaviourSlot = UINT32_MAX;
     };
 }

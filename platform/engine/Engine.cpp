@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 
@@ -85,6 +86,7 @@ namespace Platform
         SceneManager::UnloadEverything();
         FlushDestroyed();
         m_behaviours.clear();
+        m_behaviourHoles = 0;
     }
 
     void Engine::Step(float virtualDelta)
@@ -124,7 +126,8 @@ namespace Platform
         if (m_paused == paused) return;
         m_paused = paused;
         std::vector<std::pair<Component*, uint64_t>> snapshot;
-        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (Component* c : m_behaviours)
+            if (c) snapshot.emplace_back(c, c->GetInstanceID());
         for (auto [c, id] : snapshot)
             if (IsLiveObject(id) && c->IsActiveAndEnabled()) Guard(*c, "OnApplicationPause", [c = c, paused] { c->OnApplicationPause(paused); });
     }
@@ -138,7 +141,8 @@ namespace Platform
             return;
         }
         std::vector<std::pair<Component*, uint64_t>> snapshot;
-        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (Component* c : m_behaviours)
+            if (c) snapshot.emplace_back(c, c->GetInstanceID());
         for (auto [c, id] : snapshot)
             if (IsLiveObject(id) && c->IsAlive() && ComponentHooks::Awoken(*c))
                 Guard(*c, "OnApplicationQuit", [c = c] { c->OnApplicationQuit(); });
@@ -155,19 +159,24 @@ namespace Platform
         m_pendingDestroy.push_back(object->GetInstanceID());
     }
 
-    void Engine::RegisterObject(Object* object) { m_live[object->GetInstanceID()] = object; }
-    void Engine::UnregisterObject(Object* object) { m_live.erase(object->GetInstanceID()); }
+    void Engine::RegisterObject(Object* object) { m_live.Insert(object->GetInstanceID(), object); }
+    void Engine::UnregisterObject(Object* object) { m_live.Erase(object->GetInstanceID()); }
 
     void Engine::RegisterBehaviour(Component* component)
     {
         m_behavioursDirty = true;
-        if (component) m_behaviours.push_back(component);
+        if (!component) return;
+        component->m_behaviourSlot = static_cast<uint32_t>(m_behaviours.size());
+        m_behaviours.push_back(component);
     }
 
     void Engine::UnregisterBehaviour(Component* component)
     {
-        auto it = std::find(m_behaviours.begin(), m_behaviours.end(), component);
-        if (it != m_behaviours.end()) m_behaviours.erase(it);
+        const uint32_t slot = component->m_behaviourSlot;
+        if (slot >= m_behaviours.size() || m_behaviours[slot] != component) return;
+        m_behaviours[slot] = nullptr;
+        component->m_behaviourSlot = UINT32_MAX;
+        ++m_behaviourHoles;
     }
 
     void Engine::BeginBuild() { ++m_buildDepth; }
@@ -183,9 +192,9 @@ namespace Platform
             m_deferredAwake.clear();
             for (uint64_t id : batch)
             {
-                auto it = m_live.find(id);
-                if (it == m_live.end()) continue;
-                auto* component = dynamic_cast<Component*>(it->second);
+                Object* live = m_live.Find(id);
+                if (!live) continue;
+                auto* component = dynamic_cast<Component*>(live);
                 if (!component || !component->IsAlive()) continue;
                 if (!component->GetGameObject().IsActiveInHierarchy()) continue;
                 Guard(*component, "Awake", [&] { RunDeferredActivation(*component); });
@@ -197,7 +206,18 @@ namespace Platform
 
     void Engine::SortBehaviours()
     {
-        if (!m_behavioursDirty) return;
+        if (!m_behavioursDirty && m_behaviourHoles == 0) return;
+        if (m_behaviourHoles > 0)
+        {
+            std::erase(m_behaviours, nullptr);
+            m_behaviourHoles = 0;
+        }
+        if (m_behavioursDirty) SortNewBehaviours();
+        for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_behaviourSlot = static_cast<uint32_t>(i);
+    }
+
+    void Engine::SortNewBehaviours()
+    {
         m_behavioursDirty = false;
         auto key = [](Component* c) {
             Scene* scene = c->GetGameObject().GetScene();
@@ -217,7 +237,8 @@ namespace Platform
         SortBehaviours();
         std::vector<std::pair<Component*, uint64_t>> snapshot;
         snapshot.reserve(m_behaviours.size());
-        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (Component* c : m_behaviours)
+            if (c) snapshot.emplace_back(c, c->GetInstanceID());
         for (auto [c, id] : snapshot)
         {
             if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || ComponentHooks::Started(*c)) continue;
@@ -235,7 +256,8 @@ namespace Platform
     {
         std::vector<std::pair<Component*, uint64_t>> snapshot;
         snapshot.reserve(m_behaviours.size());
-        for (Component* c : m_behaviours) snapshot.emplace_back(c, c->GetInstanceID());
+        for (Component* c : m_behaviours)
+            if (c) snapshot.emplace_back(c, c->GetInstanceID());
         for (auto [c, id] : snapshot)
         {
             if (!IsLiveObject(id) || !c->IsActiveAndEnabled() || !ComponentHooks::Started(*c)) continue;
@@ -259,20 +281,25 @@ namespace Platform
 
     void Engine::NotifyDestroyed(GameObject& object)
     {
-        std::vector<uint64_t> components;
-        for (auto& c : object.m_components) components.push_back(c->GetInstanceID());
-        for (uint64_t id : components)
-        {
-            auto it = m_live.find(id);
-            if (it != m_live.end()) NotifyDestroyed(static_cast<Component&>(*it->second));
-        }
-        std::vector<uint64_t> children;
-        for (auto& child : object.m_children) children.push_back(child->GetInstanceID());
-        for (uint64_t id : children)
-        {
-            auto it = m_live.find(id);
-            if (it != m_live.end()) NotifyDestroyed(static_cast<GameObject&>(*it->second));
-        }
+        // By id, since a hook may free what comes after it; most objects
+        // have a few parts, which are listed here without an allocation.
+        constexpr size_t k_inline = 16;
+        std::array<uint64_t, k_inline> inlineIds;
+        std::vector<uint64_t> moreIds;
+        auto notifyAll = [&](const auto& parts, auto notify) {
+            const size_t count = parts.size();
+            uint64_t* ids = inlineIds.data();
+            if (count > k_inline)
+            {
+                moreIds.resize(count);
+                ids = moreIds.data();
+            }
+            for (size_t i = 0; i < count; ++i) ids[i] = parts[i]->GetInstanceID();
+            for (size_t i = 0; i < count; ++i)
+                if (Object* live = m_live.Find(ids[i])) notify(live);
+        };
+        notifyAll(object.m_components, [&](Object* live) { NotifyDestroyed(static_cast<Component&>(*live)); });
+        notifyAll(object.m_children, [&](Object* live) { NotifyDestroyed(static_cast<GameObject&>(*live)); });
     }
 
     void Engine::FreeComponent(Component* component)
@@ -298,8 +325,7 @@ namespace Platform
         uint64_t id = object->GetInstanceID();
         object->MarkDestroyed();
         NotifyDestroyed(*object);
-        auto it = m_live.find(id);
-        if (it != m_live.end()) FreeObject(object);
+        if (m_live.Contains(id)) FreeObject(object);
     }
 
     void Engine::FlushDestroyed()
@@ -310,18 +336,17 @@ namespace Platform
             m_pendingDestroy.clear();
             for (uint64_t id : batch)
             {
-                auto it = m_live.find(id);
-                if (it == m_live.end()) continue;
-                Object* object = it->second;
+                Object* object = m_live.Find(id);
+                if (!object) continue;
                 if (auto* go = dynamic_cast<GameObject*>(object))
                 {
                     NotifyDestroyed(*go);
-                    if (m_live.count(id)) FreeObject(go);
+                    if (m_live.Contains(id)) FreeObject(go);
                 }
                 else if (auto* component = dynamic_cast<Component*>(object))
                 {
                     NotifyDestroyed(*component);
-                    if (m_live.count(id)) FreeComponent(component);
+                    if (m_live.Contains(id)) FreeComponent(component);
                 }
             }
         }

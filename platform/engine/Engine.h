@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Object.h"
+#include "platform/engine/ObjectTable.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -61,7 +62,7 @@ namespace Platform
         void QueueDestroy(Object* object);
         void RegisterObject(Object* object);
         void UnregisterObject(Object* object);
-        bool IsLiveObject(uint64_t id) const { return m_live.count(id) != 0; }
+        bool IsLiveObject(uint64_t id) const { return m_live.Contains(id); }
         void RegisterBehaviour(Component* component);
         void UnregisterBehaviour(Component* component);
         void BeginBuild();
@@ -81,11 +82,17 @@ namespace Platform
         void NotifyDestroyed(Component& component);
         void FreeComponent(Component* component);
         void FreeObject(GameObject* object);
+        // Closes the holes of destroyed behaviours, then sorts in the new ones.
         void SortBehaviours();
+        void SortNewBehaviours();
         void TearDown();
 
-        std::unordered_map<uint64_t, Object*> m_live;
+        ObjectTable m_live;
+        // Awoken components in update order; a destroyed one leaves a hole
+        // (null) that the next sort closes, so that leaving a scene is one
+        // pass over the list and not a search for each of its behaviours.
         std::vector<Component*> m_behaviours;
+        size_t m_behaviourHoles = 0;
         bool m_behavioursDirty = false;
         std::vector<uint64_t> m_pendingDestroy;
         std::vector<uint64_t> m_deferredAwake;

@@ -5,6 +5,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,9 @@ namespace Platform
         {
             std::vector<std::unique_ptr<RoutineEntry>> entries;
             std::unordered_map<uint64_t, RoutineEntry*> byId;
+            // How many entries each owner has: an object destroyed without
+            // routines (nearly all of them) costs no search of the list.
+            std::unordered_map<const Object*, size_t> owned;
             uint64_t nextId = 1;
             int depth = 0; // nesting of resumptions, to free finished entries only at the outermost level
         };
@@ -83,6 +87,11 @@ namespace Platform
                 {
                     DestroyEntryFrames(entry);
                     r.byId.erase(entry.id);
+                    if (entry.hasOwner)
+                    {
+                        auto count = r.owned.find(entry.ownerAddress);
+                        if (count != r.owned.end() && --count->second == 0) r.owned.erase(count);
+                    }
                     r.entries.erase(r.entries.begin() + static_cast<long>(i));
                 }
                 else
@@ -235,6 +244,7 @@ namespace Platform
             entry->hasOwner = true;
             entry->owner = owner->GetToken();
             entry->ownerAddress = owner;
+            ++r.owned[owner];
         }
         entry->root = entry->leaf = routine.Release();
         entry->root.promise().entry = entry.get();
@@ -263,6 +273,7 @@ namespace Platform
     void Routines::StopAllOwnedBy(const Object* owner)
     {
         Runner& r = R();
+        if (!r.owned.count(owner)) return;
         for (auto& entry : r.entries)
             if (entry->hasOwner && entry->ownerAddress == owner) entry->stopRequested = true;
         Collect();

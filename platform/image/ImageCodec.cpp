@@ -5,7 +5,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <zlib.h>
+
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -73,5 +77,144 @@ namespace Platform
         if (!stbi_write_jpg_to_func(&AppendBytes, &out, texture.Width(), texture.Height(), 4, texture.Pixels().data(), quality))
             out.clear();
         return out;
+    }
+
+    struct PngFileWriter::State
+    {
+        std::FILE* file = nullptr;
+        int width = 0, height = 0, rowsWritten = 0;
+        bool ok = true;
+        bool finished = false;
+        z_stream zip{};
+        bool zipOpen = false;
+        std::vector<uint8_t> previous, filtered, best, out;
+
+        void Put(const uint8_t* bytes, size_t size)
+        {
+            if (ok && size > 0 && std::fwrite(bytes, 1, size, file) != size) ok = false;
+        }
+
+        void Chunk(const char* type, const uint8_t* data, size_t size)
+        {
+            const uint8_t length[4] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+                                       static_cast<uint8_t>(size)};
+            Put(length, 4);
+            Put(reinterpret_cast<const uint8_t*>(type), 4);
+            Put(data, size);
+            uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+            if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+            const uint8_t sum[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 8),
+                                    static_cast<uint8_t>(crc)};
+            Put(sum, 4);
+        }
+
+        // Compresses `size` bytes (none, with `flush`, to end the stream) and
+        // writes what comes out as image data.
+        void Deflate(const uint8_t* bytes, size_t size, int flush)
+        {
+            zip.next_in = const_cast<Bytef*>(bytes);
+            zip.avail_in = static_cast<uInt>(size);
+            do
+            {
+                zip.next_out = out.data();
+                zip.avail_out = static_cast<uInt>(out.size());
+                const int result = deflate(&zip, flush);
+                if (result == Z_STREAM_ERROR)
+                {
+                    ok = false;
+                    return;
+                }
+                const size_t made = out.size() - zip.avail_out;
+                if (made > 0) Chunk("IDAT", out.data(), made);
+            } while (zip.avail_out == 0);
+        }
+    };
+
+    PngFileWriter::PngFileWriter(std::FILE* file, int width, int height) : m_state(std::make_unique<State>())
+    {
+        State& s = *m_state;
+        s.file = file;
+        s.width = width;
+        s.height = height;
+        s.ok = file && width > 0 && height > 0;
+        if (!s.ok) return;
+        const size_t stride = static_cast<size_t>(width) * 4;
+        s.previous.assign(stride, 0);
+        s.filtered.resize(stride + 1);
+        s.best.resize(stride + 1);
+        s.out.resize(64 * 1024);
+        s.zipOpen = deflateInit(&s.zip, Z_DEFAULT_COMPRESSION) == Z_OK;
+        s.ok = s.zipOpen;
+        static const uint8_t k_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        s.Put(k_signature, sizeof(k_signature));
+        const uint8_t header[13] = {static_cast<uint8_t>(width >> 24), static_cast<uint8_t>(width >> 16), static_cast<uint8_t>(width >> 8),
+                                    static_cast<uint8_t>(width), static_cast<uint8_t>(height >> 24), static_cast<uint8_t>(height >> 16),
+                                    static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), 8, 6, 0, 0, 0};
+        s.Chunk("IHDR", header, sizeof(header));
+    }
+
+    PngFileWriter::~PngFileWriter()
+    {
+        if (m_state->zipOpen) deflateEnd(&m_state->zip);
+    }
+
+    bool PngFileWriter::Write(const uint8_t* rgba, int rows)
+    {
+        State& s = *m_state;
+        if (!s.ok || s.finished || rows < 0 || s.rowsWritten + rows > s.height) return s.ok = false;
+        const size_t stride = static_cast<size_t>(s.width) * 4;
+        for (int r = 0; r < rows; ++r, rgba += stride)
+        {
+            // Each row with the filter that leaves the smallest sum of
+            // differences, the usual guess at what compresses best.
+            uint64_t bestSum = UINT64_MAX;
+            for (uint8_t filter = 0; filter < 5; ++filter)
+            {
+                uint8_t* f = s.filtered.data();
+                f[0] = filter;
+                uint64_t sum = 0;
+                for (size_t i = 0; i < stride; ++i)
+                {
+                    const int x = rgba[i], a = i >= 4 ? rgba[i - 4] : 0, b = s.previous[i], c = i >= 4 ? s.previous[i - 4] : 0;
+                    int predicted = 0;
+                    switch (filter)
+                    {
+                    case 1: predicted = a; break;
+                    case 2: predicted = b; break;
+                    case 3: predicted = (a + b) / 2; break;
+                    case 4:
+                    {
+                        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                        predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+                        break;
+                    }
+                    default: break;
+                    }
+                    const uint8_t value = static_cast<uint8_t>(x - predicted);
+                    f[i + 1] = value;
+                    sum += value < 128 ? value : 256 - value;
+                }
+                if (sum < bestSum)
+                {
+                    bestSum = sum;
+                    std::swap(s.filtered, s.best);
+                }
+            }
+            s.Deflate(s.best.data(), s.best.size(), Z_NO_FLUSH);
+            std::memcpy(s.previous.data(), rgba, stride);
+            ++s.rowsWritten;
+        }
+        return s.ok;
+    }
+
+    bool PngFileWriter::Finish()
+    {
+        State& s = *m_state;
+        if (s.finished) return s.ok;
+        s.finished = true;
+        if (!s.ok || s.rowsWritten != s.height) return s.ok = false;
+        s.Deflate(nullptr, 0, Z_FINISH);
+        s.Chunk("IEND", nullptr, 0);
+        return s.ok;
     }
 }

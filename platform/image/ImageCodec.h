@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,5 +36,27 @@ namespace Platform
         static std::vector<uint8_t> EncodePng(const Texture& texture);
         // Quality 1 to 100; the alpha channel is dropped.
         static std::vector<uint8_t> EncodeJpeg(const Texture& texture, int quality = 90);
+    };
+
+    // A PNG (8-bit RGBA) written into an open file a band of rows at a time,
+    // so that a picture need never be whole in memory: a screenshot goes
+    // from the renderer's picture to its file through one band.
+    class PngFileWriter
+    {
+    public:
+        PngFileWriter(std::FILE* file, int width, int height);
+        ~PngFileWriter();
+        PngFileWriter(const PngFileWriter&) = delete;
+        PngFileWriter& operator=(const PngFileWriter&) = delete;
+
+        // The next `rows` rows, top first, each width × 4 bytes.
+        bool Write(const uint8_t* rgba, int rows);
+        // After the last row: false when the file could not be written or
+        // the rows were not as many as the height.
+        bool Finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
     };
 }

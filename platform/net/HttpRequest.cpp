@@ -168,6 +168,14 @@ namespace Platform
 
         void Wake() { curl_multi_wakeup(m_multi); }
 
+        void SetMaxConnectionsPerServer(long connections)
+        {
+            std::lock_guard lock(m_mutex);
+            m_maxConnections = connections;
+            m_maxConnectionsChanged = true;
+            curl_multi_wakeup(m_multi);
+        }
+
     private:
         struct Pending
         {
@@ -194,7 +202,7 @@ namespace Platform
             // Like a browser: a few connections per server, reused; further
             // transfers wait for one. A small local server has only a few
             // threads, each held by its connection.
-            curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+            curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, m_maxConnections);
             m_thread = std::thread([this] { Run(); });
         }
 
@@ -307,6 +315,19 @@ namespace Platform
                 // No 100-continue round trip: the servers we talk to take the body at once.
                 transfer->headers = curl_slist_append(transfer->headers, "Expect:");
             }
+            else if (request.m_method == HttpRequest::Method::Post)
+            {
+                curl_easy_setopt(easy, CURLOPT_POST, 1L);
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.m_uploadBody.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.m_uploadBody.empty() ? "" : reinterpret_cast<const char*>(request.m_uploadBody.data()));
+                // A call is not sent twice on its own (a kept connection the
+                // server is closing would fail it half-sent): always a new connection.
+                curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+                // A redirect must not turn the POST into a GET that runs nothing.
+                curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+                transfer->headers = curl_slist_append(transfer->headers, ("Content-Type: " + request.m_contentType).c_str());
+                transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+            }
             if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
             curl_multi_add_handle(m_multi, easy);
@@ -367,6 +388,8 @@ namespace Platform
                     std::lock_guard lock(m_mutex);
                     if (m_stopping) break;
                     incoming.swap(m_incoming);
+                    if (m_maxConnectionsChanged) curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, m_maxConnections);
+                    m_maxConnectionsChanged = false;
                 }
                 for (Pending& pending : incoming) Start(std::move(pending));
 
@@ -397,6 +420,8 @@ namespace Platform
         std::mutex m_mutex;
         std::vector<Pending> m_incoming;
         bool m_stopping = false;
+        long m_maxConnections = 6;
+        bool m_maxConnectionsChanged = false;
         CURLM* m_multi = nullptr;
         std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
         std::thread m_thread;
@@ -417,6 +442,18 @@ namespace Platform
         request->m_contentType = contentType.empty() ? "application/octet-stream" : std::move(contentType);
         return request;
     }
+
+    std::shared_ptr<HttpRequest> HttpRequest::Post(std::string url, std::string body, std::string contentType)
+    {
+        auto request = std::shared_ptr<HttpRequest>(new HttpRequest(Method::Post, std::move(url)));
+        request->m_uploadBody.assign(body.begin(), body.end());
+        request->m_contentType = contentType.empty() ? "application/json" : std::move(contentType);
+        return request;
+    }
+
+    bool HttpRequest::IsAllowedUrl(const std::string& url) { return CheckUrl(url).allowed; }
+
+    void HttpRequest::SetMaxConnectionsPerServer(long connections) { HttpWorker::Instance().SetMaxConnectionsPerServer(connections > 0 ? connections : 6); }
 
     void HttpRequest::SetTimeOut(double seconds)
     {

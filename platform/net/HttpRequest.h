@@ -12,7 +12,7 @@
 
 namespace Platform
 {
-    // One HTTP transfer (GET, or PUT of bytes) run by a worker thread.
+    // One HTTP transfer (GET, PUT of bytes, POST of a body) run by a worker thread.
     //
     // A request is made, optionally configured, then sent; it shows when it has
     // finished through IsDone(), which the main thread polls (a routine waits
@@ -30,7 +30,7 @@ namespace Platform
     class HttpRequest : public std::enable_shared_from_this<HttpRequest>
     {
     public:
-        enum class Method { Get, Put };
+        enum class Method { Get, Put, Post };
         using Bytes = std::vector<uint8_t>;
 
         static constexpr double k_defaultTimeOutSeconds = 30.0;
@@ -38,6 +38,8 @@ namespace Platform
         static std::shared_ptr<HttpRequest> Get(std::string url);
         // A PUT of the bytes to an upload address.
         static std::shared_ptr<HttpRequest> Put(std::string url, Bytes body, std::string contentType = "application/octet-stream");
+        // A POST of the body (a back-end call's JSON).
+        static std::shared_ptr<HttpRequest> Post(std::string url, std::string body, std::string contentType = "application/json");
 
         HttpRequest(const HttpRequest&) = delete;
         HttpRequest& operator=(const HttpRequest&) = delete;
@@ -95,6 +97,11 @@ namespace Platform
         static double TimeOutOverride();
         // Requests sent and not yet done.
         static size_t InFlightCount();
+        // Whether Send would fetch the URL: https, or http to a loopback address.
+        static bool IsAllowedUrl(const std::string& url);
+        // How many connections the transfers hold to one server at most (6,
+        // as a browser); a tool that stands for many devices asks for more.
+        static void SetMaxConnectionsPerServer(long connections);
 
     private:
         HttpRequest(Method method, std::string url);

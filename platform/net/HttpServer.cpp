@@ -4,7 +4,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,11 +16,14 @@ namespace Platform
 {
     namespace
     {
+        constexpr int k_listenBacklog = 1024;
+
         struct Route
         {
             std::string method;
             std::string prefix;
             HttpServer::Handler handler;
+            size_t maxBodyBytes = HttpServer::k_defaultMaxBodyBytes;
         };
 
         const char* ContentTypeOf(const std::filesystem::path& file)
@@ -77,6 +82,8 @@ namespace Platform
         std::unique_ptr<httplib::Server> server;
         std::thread thread;
         int port = 0;
+        std::string address;
+        int threads = 0;
         std::atomic<double> delay{0.0};
         size_t total = 0;
         std::map<std::string, size_t> perPath;
@@ -96,6 +103,25 @@ namespace Platform
             return *best;
         }
 
+        // Refuses a body its route does not take, from its headers alone;
+        // Handled when it did. The connection closes after the refusal: the
+        // body it left unread is not a request.
+        httplib::Server::HandlerResponse RefuseBody(const httplib::Request& request, httplib::Response& response)
+        {
+            std::optional<Route> route = Find(request.method, request.path);
+            if (!route) return httplib::Server::HandlerResponse::Unhandled;
+            const bool chunked = request.has_header("Transfer-Encoding") && request.get_header_value("Transfer-Encoding") != "identity";
+            const size_t declared = request.has_header("Content-Length") ? std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) : 0;
+            int status = 0;
+            if (chunked && route->maxBodyBytes < k_defaultMaxBodyBytes) status = 411;
+            else if (declared > route->maxBodyBytes) status = 413;
+            if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
+            response.status = status;
+            response.set_header("Connection", "close");
+            response.set_content(status == 413 ? "request body too large" : "a body needs its Content-Length", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+
         httplib::Server::HandlerResponse Dispatch(const httplib::Request& request, httplib::Response& response)
         {
             {
@@ -109,7 +135,7 @@ namespace Platform
             std::optional<Route> route = Find(request.method, request.path);
             if (!route)
             {
-                response.status = request.method == "GET" || request.method == "HEAD" || request.method == "PUT" ? 404 : 405;
+                response.status = request.method == "GET" || request.method == "HEAD" || request.method == "PUT" || request.method == "POST" ? 404 : 405;
                 return httplib::Server::HandlerResponse::Handled;
             }
             Request in;
@@ -151,11 +177,19 @@ namespace Platform
         m_impl->routes.push_back({"GET", prefix, std::move(handler)});
     }
 
-    void HttpServer::Put(const std::string& prefix, Handler handler)
+    void HttpServer::Put(const std::string& prefix, Handler handler, size_t maxBodyBytes)
     {
         std::lock_guard lock(m_impl->mutex);
-        m_impl->routes.push_back({"PUT", prefix, std::move(handler)});
+        m_impl->routes.push_back({"PUT", prefix, std::move(handler), std::min(maxBodyBytes, k_defaultMaxBodyBytes)});
     }
+
+    void HttpServer::Post(const std::string& prefix, Handler handler, size_t maxBodyBytes)
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->routes.push_back({"POST", prefix, std::move(handler), std::min(maxBodyBytes, k_defaultMaxBodyBytes)});
+    }
+
+    void HttpServer::SetThreadCount(int threads) { m_impl->threads = threads > 0 ? threads : 0; }
 
     HttpServer::Response HttpServer::ServeFile(const std::string& folder, const std::string& relative)
     {
@@ -176,41 +210,62 @@ namespace Platform
         Get(prefix, [folder](const Request& request) { return ServeFile(folder, request.relative); });
     }
 
-    bool HttpServer::Start(int port)
+    bool HttpServer::Start(int port) { return Start("127.0.0.1", port); }
+
+    bool HttpServer::Start(const std::string& address, int port)
     {
         if (IsRunning()) return true;
         auto server = std::make_unique<httplib::Server>();
         Impl* impl = m_impl.get();
+        if (m_impl->threads > 0)
+        {
+            const size_t threads = static_cast<size_t>(m_impl->threads);
+            server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        }
         // GET and HEAD are dispatched before httplib's own pattern routing;
-        // PUT needs its body, which httplib reads only for routed requests.
+        // PUT and POST need their bodies, which httplib reads only for routed
+        // requests, after this handler has seen their headers.
         server->set_pre_routing_handler([impl](const httplib::Request& request, httplib::Response& response) {
-            if (request.method != "GET" && request.method != "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+            if (request.method != "GET" && request.method != "HEAD") return impl->RefuseBody(request, response);
             return impl->Dispatch(request, response);
         });
         server->Put(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->Dispatch(request, response); });
-        // An idle keep-alive connection holds up Stop for its time-out, and
-        // local clients reconnect cheaply: keep one only while requests follow closely.
-        server->set_keep_alive_timeout(0);
-        // Responses go out in several writes; without this a reused
-        // connection waits for the client's delayed acknowledgement.
+        server->Post(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->Dispatch(request, response); });
+        // One request per connection, answered with "Connection: close": an
+        // idle kept connection would hold a thread (and Stop) for its time-out,
+        // and clients connect again cheaply. The time-out is how long a new
+        // connection may take to send its request: with none, a request that
+        // comes a moment after its connection is closed unanswered.
+        server->set_keep_alive_max_count(1);
+        server->set_keep_alive_timeout(5);
+        // Responses go out in several writes; without this the last one
+        // waits for the client's delayed acknowledgement.
         server->set_tcp_nodelay(true);
-        server->set_keep_alive_max_count(1000);
         server->set_payload_max_length(64u * 1024u * 1024u);
 #ifndef _WIN32
         // httplib's default SO_REUSEPORT would let a second server bind a port
         // another one is listening on and share its connections; SO_REUSEADDR
         // still allows the port of a server stopped a moment ago.
-        server->set_socket_options([](socket_t sock) {
+        auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+        server->set_socket_options([listening](socket_t sock) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+            *listening = sock;
         });
 #endif
         int bound = 0;
-        if (port == 0) bound = server->bind_to_any_port("127.0.0.1");
-        else bound = server->bind_to_port("127.0.0.1", port) ? port : -1;
+        if (port == 0) bound = server->bind_to_any_port(address);
+        else bound = server->bind_to_port(address, port) ? port : -1;
+#ifndef _WIN32
+        // The library listens with a queue of 5 connections: many clients
+        // connecting at once would see their connections dropped and retried
+        // a second later. Listening again on the same socket widens the queue.
+        if (bound > 0 && *listening != INVALID_SOCKET) ::listen(*listening, k_listenBacklog);
+#endif
         if (bound <= 0)
         {
-            if (port == 0) Log::Error("HttpServer: could not bind 127.0.0.1 on any port");
+            // A port asked for that another program holds is the caller's to report.
+            if (port == 0) Log::Error("HttpServer: could not bind " + address + " on any port");
             return false;
         }
         httplib::Server* raw = server.get();
@@ -218,6 +273,7 @@ namespace Platform
             std::lock_guard lock(m_impl->mutex);
             m_impl->server = std::move(server);
             m_impl->port = bound;
+            m_impl->address = address;
         }
         m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
         // A stop before the loop runs would be missed and leave it running for ever.
@@ -252,8 +308,13 @@ namespace Platform
 
     std::string HttpServer::BaseUrl() const
     {
-        int port = Port();
-        return port ? "http://127.0.0.1:" + std::to_string(port) : std::string();
+        std::lock_guard lock(m_impl->mutex);
+        if (!m_impl->port) return {};
+        std::string host = m_impl->address;
+        if (host == "0.0.0.0" || host.empty()) host = "127.0.0.1";
+        else if (host == "::") host = "[::1]";
+        else if (host.find(':') != std::string::npos) host = "[" + host + "]";
+        return "http://" + host + ":" + std::to_string(m_impl->port);
     }
 
     void HttpServer::SetResponseDelay(double seconds) { m_impl->delay.store(seconds > 0 ? seconds : 0); }

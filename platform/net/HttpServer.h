@@ -12,14 +12,19 @@
 
 namespace Platform
 {
-    // A small HTTP server on the loopback address 127.0.0.1, on a port chosen
-    // when it starts. It serves the program's own local endpoints (the local
-    // back-end's content and files) and the test servers.
+    // A small HTTP server, by default on the loopback address 127.0.0.1 on a
+    // port chosen when it starts. It serves the program's own local endpoints
+    // (the local back-end's content and files), the test servers and the
+    // back-end server (murro-server).
     //
     // Routes are matched by method and path prefix, the longest prefix first.
     // Handlers run on the server's own threads: they must not touch game
     // state, only what they share with the rest of the program under a lock.
     // An exception in a handler answers 500 and is logged.
+    //
+    // A request body larger than its route allows is refused (413) from its
+    // declared length, before it is read; a body without a declared length
+    // (chunked) is refused (411) by a route with a limit of its own.
     class HttpServer
     {
     public:
@@ -46,6 +51,9 @@ namespace Platform
 
         using Handler = std::function<Response(const Request&)>;
 
+        // The largest body a route takes unless it says otherwise.
+        static constexpr size_t k_defaultMaxBodyBytes = 64u * 1024u * 1024u;
+
         HttpServer();
         ~HttpServer(); // stops the server
         HttpServer(const HttpServer&) = delete;
@@ -53,7 +61,8 @@ namespace Platform
 
         // Routes may be added before or after Start.
         void Get(const std::string& prefix, Handler handler);
-        void Put(const std::string& prefix, Handler handler);
+        void Put(const std::string& prefix, Handler handler, size_t maxBodyBytes = k_defaultMaxBodyBytes);
+        void Post(const std::string& prefix, Handler handler, size_t maxBodyBytes = k_defaultMaxBodyBytes);
         // Serves the files of a folder under a path prefix ("/content/" maps
         // "/content/A/B.json" to <folder>/A/B.json), with their exact length.
         // A path that climbs out of the folder, names a folder or a missing
@@ -71,11 +80,16 @@ namespace Platform
         // port that another program holds answers false unlogged, the caller
         // knowing whether that matters.
         bool Start(int port = 0);
+        // The same on another address ("0.0.0.0" for every interface).
+        bool Start(const std::string& address, int port);
+        // How many requests are handled at once (before Start; 0: the library's default).
+        void SetThreadCount(int threads);
         // Stops accepting and waits for running handlers to end.
         void Stop();
         bool IsRunning() const;
         int Port() const;
-        // "http://127.0.0.1:<port>", without a closing slash; empty when stopped.
+        // "http://<address>:<port>", without a closing slash (127.0.0.1 for a
+        // server on every interface); empty when stopped.
         std::string BaseUrl() const;
 
         // While set, every request waits this long before it is handled

@@ -34,27 +34,8 @@ namespace Platform
             return fit;
         }
 
-        bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
-        {
-            std::filesystem::path target(path);
-            std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()))).string();
-            std::FILE* file = std::fopen(temporary.c_str(), "wb");
-            if (!file)
-            {
-                error = "cannot write " + path + ": " + std::strerror(errno);
-                return false;
-            }
-            bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-            ok = std::fflush(file) == 0 && ok;
-            int closed = std::fclose(file);
-            if (!ok || closed != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
-            {
-                error = "cannot write " + path + ": " + std::strerror(errno);
-                std::remove(temporary.c_str());
-                return false;
-            }
-            return true;
-        }
+        // A band of the picture at a time goes to the file: a screenshot needs no copy of the whole picture.
+        constexpr int k_bandRows = 64;
     }
 
     Renderer::~Renderer() { DetachFromEngine(); }
@@ -67,13 +48,36 @@ namespace Platform
     bool Renderer::SaveScreenshot(const std::string& path, std::string& error)
     {
         Draw();
-        std::vector<uint8_t> png = ImageCodec::EncodePng(Capture());
-        if (png.empty())
+        const int width = Width(), height = Height();
+        std::filesystem::path target(path);
+        const std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()))).string();
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (!file)
         {
-            error = "cannot encode the picture";
+            error = "cannot write " + path + ": " + std::strerror(errno);
             return false;
         }
-        return WriteFile(path, png, error);
+        bool encoded = true;
+        {
+            PngFileWriter png(file, width, height);
+            std::vector<uint8_t> band(static_cast<size_t>(width) * 4 * k_bandRows);
+            for (int y = 0; y < height && encoded; y += k_bandRows)
+            {
+                const int rows = std::min(k_bandRows, height - y);
+                encoded = ReadRows(y, rows, band.data()) && png.Write(band.data(), rows);
+            }
+            encoded = png.Finish() && encoded;
+        }
+        const int writeError = errno;
+        const bool flushed = std::fflush(file) == 0;
+        const int closed = std::fclose(file);
+        if (!encoded || !flushed || closed != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            error = "cannot write " + path + ": " + (encoded ? std::strerror(errno) : std::strerror(writeError));
+            std::remove(temporary.c_str());
+            return false;
+        }
+        return true;
     }
 
     void Renderer::AttachToEngine()

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ namespace Platform
         // and glyphs. Both follow what is on the screen.
         int keptTextures = 0;
         int keptGlyphs = 0;
+        // Pixels the Draw drew again: 0 when nothing on the screen changed,
+        // the whole picture when it was drawn whole.
+        int64_t drawnPixels = 0;
     };
 
     // A frame drawn for a check of what the screen shows (the screen
@@ -73,6 +77,11 @@ namespace Platform
     // The picture shows the whole screen (Screen::Width by Screen::Height
     // pixels), scaled to fit the target with its proportions kept and
     // centred; the bands beside it stay black.
+    //
+    // A Draw draws again only the parts of the picture where something
+    // changed since the last one (a frame in which nothing changed draws
+    // nothing); what it leaves is always the whole, current picture, the
+    // same pixels a new renderer would draw.
     class Renderer
     {
     public:
@@ -87,8 +96,13 @@ namespace Platform
         virtual int Height() const = 0;
         // Draws the present state (and shows it, for a window).
         virtual void Draw() = 0;
-        // The pixels of the last Draw, rows from the top.
+        // The pixels of the last Draw, rows from the top: the whole frame.
         virtual Texture Capture() = 0;
+        // Rows [y, y + count) of the last Draw's picture into `rgba` (width ×
+        // 4 bytes a row, alpha opaque); false outside the picture.
+        virtual bool ReadRows(int y, int count, uint8_t* rgba) = 0;
+        // The next Draw draws every pixel again, whatever changed.
+        virtual void Invalidate() = 0;
         virtual const RenderStats& LastStats() const = 0;
         // Whether labels can be drawn: false when no font could be loaded.
         virtual bool HasFont() const = 0;
@@ -101,8 +115,8 @@ namespace Platform
         virtual std::optional<LabelFit> FitLabel(const UI::Label& label) = 0;
 
         // Draws, then writes the picture to a PNG file (through a temporary
-        // file, so a reader never sees half a picture). False, with the
-        // reason, when it cannot be written.
+        // file, so a reader never sees half a picture), a band of rows at a
+        // time. False, with the reason, when it cannot be written.
         bool SaveScreenshot(const std::string& path, std::string& error);
 
         // Draws at the end of every engine frame until detached or destroyed.

@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/StoreReceipt.h"
@@ -239,6 +240,8 @@ namespace Platform
 
     void LocalStore::Poll()
     {
+        // The back key cancels the sheet, as it does a phone's own.
+        if (m_sheet.Get() && Input::GetKeyDown(KeyCode::Escape)) AnswerSheet(false);
         // Answers posted while these run wait for the next poll.
         std::deque<std::function<void()>> due;
         due.swap(m_answers);

@@ -18,8 +18,9 @@ namespace Platform
     // [{"Id", "Title", "Price"}]})
     // unless a test sets them. A purchase is answered as scripted (tests), or,
     // by default, by the player on a sheet marked k_notice with the buttons
-    // k_buyButton and k_cancelButton. An approved purchase gets a receipt
-    // signed with the data folder's key (StoreReceipt).
+    // k_buyButton and k_cancelButton (the back key cancels it, polled with the
+    // answers). An approved purchase gets a receipt signed with the data
+    // folder's key (StoreReceipt).
     //
     // Unfinished approved and pending transactions are kept in
     // k_stateFileName in the data folder (written atomically): the next

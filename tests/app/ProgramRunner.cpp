@@ -34,6 +34,12 @@ namespace Testing
 
     ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& environment)
     {
+        return RunExecutable(MURRO_PROGRAM, folder, args, environment);
+    }
+
+    ProgramRun RunExecutable(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment)
+    {
         std::vector<std::string> variables;
         for (char** entry = environ; *entry; ++entry)
         {
@@ -49,7 +55,6 @@ namespace Testing
         for (auto& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
 
-        std::string program = MURRO_PROGRAM;
         std::vector<std::string> argvText{program};
         argvText.insert(argvText.end(), args.begin(), args.end());
         std::vector<char*> argv;

@@ -21,6 +21,9 @@ namespace Testing
     // standard output and error go to files in the folder. A run that plays
     // a script to its end fails the test when its log has an "[error]" line.
     ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+    // The same with another program of the build (murro-server).
+    ProgramRun RunExecutable(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment = {});
 
     // scripts/play/{name} as it stands, copied into the folder with the
     // pictures it writes to docs/ sent to the folder instead; the copy's path.

@@ -125,7 +125,10 @@ namespace
              {}, Park("{\"Categories\": 5}"), NothingWritten},
             {"park whose species cannot be read", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
              "murro: --park: {data}/a.park is no progress record: AsList expected an array but found text\n", false, "", {},
-             Park("{\"Animals\": {\"GI\": {\"A\": \"tall\"}}}"), NothingWritten},
+             Park("{\"V\": 6, \"Animals\": {\"GI\": {\"A\": \"tall\"}}}"), NothingWritten},
+            {"park beyond the rules", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
+             "murro: --park: {data}/a.park is no progress record: Categories.SV.T (ticket-hut level) -1 is below 0\n", false, "", {},
+             Park("{\"V\": 6, \"Categories\": {\"SV\": {\"T\": -1}}}"), NothingWritten},
             {"park for a folder that holds a game", {"--data", "{data}/data", "--park", "{data}/a.park"}, 2,
              "murro: --park needs an empty data folder; {data}/data holds a game already\n", false, "", {},
              [](const std::string& folder) {

@@ -310,7 +310,7 @@ namespace
     // hive's harvest, a parade, the animal of the day's ceremony, then the
     // list from the jeep, where the building card's last hour is skipped for
     // gems and the confirmed enclosure opens through its ceremony.
-    TEST_F(RenderedRunTest, TheParkBuildingsScriptSkipsTheBuildingsTimeAndOpensItThroughItsCeremony)
+    TEST_F(RenderedRunTest, TheParkBuildingsScriptCollectsTheCoinsSkipsTheBuildingsTimeAndOpensItThroughItsCeremony)
     {
         const std::string source = MURRO_SOURCE_DIR;
         ProgramRun run = RunProgram(m_folder, PlayArgs("park-buildings", {"--park", source + "/scripts/play/park-buildings.park", "--bank", "premium=50"}));
@@ -332,6 +332,14 @@ namespace
         EXPECT_EQ(analytics.find("\"watched_ad\""), std::string::npos) << "the gems paid the skip, not a video";
         // The Himalaya is recorded built: its build date is gone.
         const std::string saved = ReadAll(m_folder + "/data/persistent/SaveData/DazudodarUvevoro.ServerDataService.json");
+        // The cashier took the Savanna's 400 coins into the bank, and they flew from it.
+        EXPECT_NE(saved.find("\"LocalBank\":{\"C\":[400,"), std::string::npos) << saved.substr(0, 400);
+        const size_t savanna = saved.find("\"SV\":{");
+        ASSERT_NE(savanna, std::string::npos);
+        EXPECT_EQ(saved.substr(savanna, saved.find("\"HM\":", savanna) - savanna).find("\"CR\""), std::string::npos) << "no coins left in it";
+        std::shared_ptr<Platform::Texture> cashier = Picture::Load(m_folder + "/park-buildings-cashier.png");
+        ASSERT_TRUE(cashier);
+        EXPECT_GT(Picture::Count(*cashier, 680, 1360, 400, 400, {250, 205, 60, 255}), 10000) << "the coins flying from the cashier";
         const size_t himalaya = saved.find("\"HM\":{");
         ASSERT_NE(himalaya, std::string::npos) << saved.substr(0, 400);
         EXPECT_EQ(saved.substr(himalaya, saved.find("\"AR\":", himalaya) - himalaya).find("\"BD\""), std::string::npos) << saved.substr(himalaya, 200);

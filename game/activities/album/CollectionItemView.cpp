@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 
 namespace Murro
 {
@@ -32,6 +33,9 @@ namespace Murro
             view->m_animalImage = PopupParts::Picture(root, "Animal", {0, 10}, {220, 220});
             view->m_mythicalImage = PopupParts::Picture(root, "Mythical", {-100, 150}, {90, 90});
             view->m_babyImage = PopupParts::Picture(root, "Baby", {100, 150}, {90, 90});
+            // Badges of what the player has of the species: each shows only once earned.
+            for (Platform::UI::Image* badge : {view->m_mythicalImage.Get(), view->m_babyImage.Get()})
+                if (badge) badge->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
             // The name and the status on a plate of their own, readable on any habitat.
             Platform::GameObject* plate = root.CreateChild("NamePlate");
             auto* plateRect = plate->AddComponent<Platform::UI::RectTransform>();

@@ -51,7 +51,7 @@ namespace Murro
     CollectionLocalDirector* CollectionPrefabs::BuildScene()
     {
         using DazudodarUvevoro::LocalisationExtension;
-        GameObject* layer = ScreenParts::Layer("CollectionCanvas", 20, true);
+        GameObject* layer = ScreenParts::Layer("CollectionCanvas", 18, true);
         // A page of its own, opaque: nothing of the scene under it shows through.
         layer->AddComponent<Platform::UI::CoversScreen>();
         Platform::UI::Image* shade = ScreenParts::Panel(layer, "Shade", {}, {}, {0.12f, 0.16f, 0.2f, 1});

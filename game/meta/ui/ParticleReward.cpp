@@ -22,6 +22,8 @@ namespace Murro
         constexpr Platform::Vector2 k_particleSize{96, 96};
         constexpr Platform::Color k_coinColour{1.0f, 0.82f, 0.2f, 1};
         constexpr Platform::Color32 k_textColour{255, 255, 255, 255};
+        constexpr Platform::Color k_plateColour{0.16f, 0.12f, 0.08f, 0.67f};
+        constexpr float k_fontSize = 64;
 
         // Moves the object by `offset` over the tween, on top of whatever
         // else moves it at the same time.
@@ -126,17 +128,38 @@ namespace Murro
     {
         Platform::Resources::RegisterTemplate(ParticleIdentifiers::k_textReward, [](Platform::GameObject& root) {
             root.AddComponent<Platform::UI::RectTransform>()->SetSizeDelta({400, 120});
-            auto* label = root.AddComponent<Platform::UI::Label>();
-            label->SetFontSize(64);
+            // A dark plate under the text, so that it reads on the coins
+            // flying past as on any ground.
+            Platform::GameObject* plate = root.CreateChild("Plate");
+            plate->AddComponent<Platform::UI::RectTransform>()->SetSizeDelta({200, 96});
+            auto* backing = plate->AddComponent<Platform::UI::Image>();
+            backing->SetColor(k_plateColour);
+            backing->SetRaycastTarget(false);
+            Platform::GameObject* text = root.CreateChild("Text");
+            text->AddComponent<Platform::UI::RectTransform>()->SetSizeDelta({400, 120});
+            auto* label = text->AddComponent<Platform::UI::Label>();
+            label->SetFontSize(k_fontSize);
             label->SetColor(k_textColour);
             label->SetRaycastTarget(false);
-            root.AddComponent<ParticleTextView>()->SetLabel(label);
+            auto* view = root.AddComponent<ParticleTextView>();
+            view->SetLabel(label);
+            view->SetPlate(backing);
         });
     }
 
     void ParticleTextView::SetLabel(Platform::UI::Label* label) { m_text = label; }
 
-    void ParticleTextView::SafeText(std::string_view text) { CoreFramework::TextExtension::SafeText(m_text.Get(), text); }
+    void ParticleTextView::SetPlate(Platform::UI::Image* plate) { m_plate = plate; }
+
+    void ParticleTextView::SafeText(std::string_view text)
+    {
+        CoreFramework::TextExtension::SafeText(m_text.Get(), text);
+        // The plate takes the width of the text, a character's breadth to spare.
+        size_t characters = 0;
+        for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        if (Platform::UI::Image* plate = m_plate.Get())
+            plate->GetRectTransform()->SetSizeDelta({std::min(400.0f, k_fontSize * 0.6f * static_cast<float>(characters + 1)), k_fontSize * 1.5f});
+    }
 
     const std::string& ParticleTextView::Text() const
     {
@@ -150,14 +173,22 @@ namespace Murro
         // The float: up and fading, then gone.
         Platform::Handle<Platform::GameObject> owner(&GetGameObject());
         Platform::Handle<Platform::UI::Label> label = m_text;
+        Platform::Handle<Platform::UI::Image> plate = m_plate;
         Platform::Sequence sequence = Platform::Tweens::CreateSequence();
         sequence.Insert(0, MoveBy(owner, {0, k_floatHeight, 0}, k_floatTime, Platform::Ease::OutQuad));
-        sequence.Insert(k_floatTime / 2, Platform::Tweens::FromTo<float>(1.0f, 0.0f, k_floatTime / 2, [label](float alpha) {
+        sequence.Insert(k_floatTime / 2, Platform::Tweens::FromTo<float>(1.0f, 0.0f, k_floatTime / 2, [label, plate](float alpha) {
+                                             const float shown = std::clamp(alpha, 0.0f, 1.0f);
                                              if (Platform::UI::Label* text = label.Get())
                                              {
                                                  Platform::Color32 colour = text->GetColor();
-                                                 colour.a = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+                                                 colour.a = static_cast<uint8_t>(shown * 255.0f);
                                                  text->SetColor(colour);
+                                             }
+                                             if (Platform::UI::Image* backing = plate.Get())
+                                             {
+                                                 Platform::Color colour = backing->GetColor();
+                                                 colour.a = shown * k_plateColour.a;
+                                                 backing->SetColor(colour);
                                              }
                                          }));
         Platform::Handle<ParticleTextView> self(this);

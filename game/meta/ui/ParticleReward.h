@@ -75,6 +75,7 @@ namespace Murro
         void OnAnimationDone();
 
         void SetLabel(Platform::UI::Label* label);
+        void SetPlate(Platform::UI::Image* plate);
 
         // The template, built in code.
         static void RegisterTemplate();
@@ -85,6 +86,7 @@ namespace Murro
 
     private:
         Platform::Handle<Platform::UI::Label> m_text;
+        Platform::Handle<Platform::UI::Image> m_plate;
         Platform::Sequence m_float;
     };
 }

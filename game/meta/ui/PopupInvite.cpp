@@ -12,6 +12,7 @@
 #include "game/core/GameTextIdentifiers.h"
 #include "game/meta/ui/PopupParts.h"
 #include "game/meta/ui/TopPanelView.h"
+#include "game/world/WorldArt.h"
 #include "overlay/core/LocalisationExtension.h"
 #include "overlay/social/AttributionService.h"
 #include "platform/core/Screen.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenMarks.h"
 
 namespace Murro
 {
@@ -43,11 +45,19 @@ namespace Murro
                 view->SetHeaderText(LocalisationExtension::LocaliseGame("InviteInfoHeader"));
                 view->SetBodyText(LocalisationExtension::LocaliseGame("InviteInfoBody"));
                 view->SetConfirmButtonText(LocalisationExtension::LocaliseGame("InviteClose"));
-                view->m_rewardText = PopupParts::Text(*frame.panel, "RewardText", {0, 120}, {800, 90}, 44);
-                view->m_progressText = PopupParts::Text(*frame.panel, "ProgressText", {0, 0}, {800, 80}, 48);
+                // One row under the other: the invitation, the reward, the count and its marks, the buttons.
+                frame.body->GetRectTransform()->SetSizeDelta({800, 170});
+                frame.body->GetRectTransform()->SetAnchoredPosition({0, 245});
+                frame.body->SetAutoSizing(true);
+                frame.body->SetFontSizeLimits(30, frame.body->FontSize());
+                view->m_rewardText = PopupParts::Text(*frame.panel, "RewardText", {0, 115}, {800, 110}, 40);
+                view->m_progressText = PopupParts::Text(*frame.panel, "ProgressText", {0, 15}, {800, 70}, 48);
                 for (int i = 0; i < k_referralNeeded; ++i)
                 {
-                    Platform::UI::Image* mark = PopupParts::Picture(*frame.panel, "Mark" + std::to_string(i), {-240.0f + 120.0f * i, -100}, {90, 90});
+                    Platform::UI::Image* mark = PopupParts::Picture(*frame.panel, "Mark" + std::to_string(i), {-240.0f + 120.0f * i, -80}, {90, 90});
+                    // A gold disc for each friend who joined; hidden until one has.
+                    mark->SetSprite(WorldArt::Disc());
+                    mark->GetGameObject().AddComponent<Platform::UI::HiddenOnPurpose>();
                     mark->SetColor(Platform::Color(0.95f, 0.75f, 0.2f, 1));
                     view->m_progressItems.emplace_back(&mark->GetGameObject());
                 }

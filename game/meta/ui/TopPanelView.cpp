@@ -54,7 +54,9 @@ namespace Murro
         constexpr const char* k_holderAnimation = "Animations/TopPanelHolder";
         constexpr float k_punchTime = 0.5f;
         constexpr int k_punchVibrato = 10;
-        constexpr Platform::Color k_white{1, 1, 1, 1};
+        // A landing lights the counter in gold, faint enough that its white amount still reads (4:1 at the brightest).
+        constexpr Platform::Color k_flashColour{1, 0.85f, 0.3f, 1};
+        constexpr float k_flashAlpha = 0.4f;
         constexpr Platform::Color k_counterColour{0.1f, 0.25f, 0.15f, 0.85f};
         constexpr Platform::Vector2 k_counterSize{280, 96};
 
@@ -313,10 +315,14 @@ namespace Murro
         sequence.Insert(0, Platform::TweenShortcuts::Punch(holder->GetGameObject().GetTransform(), {0, 0.025f * height, 0}, k_punchTime, k_punchVibrato, 1.0f));
         if (Platform::UI::Image* flash = holder->m_flash.Get())
         {
-            flash->SetColor(k_white);
+            Platform::Color lit = k_flashColour;
+            lit.a = k_flashAlpha;
+            flash->SetColor(lit);
             Platform::Handle<Platform::UI::Image> image(flash);
-            sequence.Insert(0, Platform::Tweens::FromTo<float>(1.0f, 0.0f, k_punchTime, [image](float alpha) {
-                if (Platform::UI::Image* live = image.Get()) live->SetColor({1, 1, 1, alpha});
+            sequence.Insert(0, Platform::Tweens::FromTo<float>(k_flashAlpha, 0.0f, k_punchTime, [image](float alpha) {
+                Platform::Color colour = k_flashColour;
+                colour.a = alpha;
+                if (Platform::UI::Image* live = image.Get()) live->SetColor(colour);
             }));
         }
         sequence.OnComplete([target] {
@@ -414,12 +420,17 @@ namespace Murro
             Platform::GameObject* flashObject = counter->CreateChild("Flash");
             flashObject->AddComponent<Platform::UI::RectTransform>()->Stretch();
             auto* flash = flashObject->AddComponent<Platform::UI::Image>();
+            flash->SetColor(GameUtils::k_transparent);
             flash->SetRaycastTarget(false);
 
             Platform::GameObject* amount = counter->CreateChild("Amount");
             amount->AddComponent<Platform::UI::RectTransform>()->Stretch();
             auto* label = amount->AddComponent<Platform::UI::Label>();
             label->SetFontSize(44);
+            // One line whatever the balance: a long one is drawn smaller, never broken inside its number.
+            label->SetWordWrapping(false);
+            label->SetAutoSizing(true);
+            label->SetFontSizeLimits(20, 44);
             label->SetRaycastTarget(false);
             auto* currency = amount->AddComponent<DazudodarUvevoro::CurrencyComponent>();
             currency->PresetCurrency(currencyID);

@@ -12,11 +12,13 @@
 #include "game/world/biome/CategoryFactory.h"
 #include "game/world/biome/CategoryItemController.h"
 #include "game/world/biome/CategoryItemView.h"
+#include "framework/core/InputService.h"
 #include "framework/ui/SceneService.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/GameSettings.h"
 #include "overlay/core/SceneIdentifiers.h"
+#include "overlay/core/ui/SceneFSMView.h"
 #include "platform/core/Log.h"
 #include "platform/url/UrlOpener.h"
 
@@ -84,7 +86,12 @@ namespace Murro
 
     void BiomeController::OnEnterIdle()
     {
-        RegisterBackButton();
+        // The close button returns to the scene below. The back key takes the
+        // way to the park map where the list offers it (over an enclosure or
+        // the drilling site, whose own back key opens this list): closing the
+        // list there would only lead back and forth between the two.
+        if (DazudodarUvevoro::SceneFSMView* view = m_sceneView.Get()) view->OnBackRequested.Add(BackButton());
+        AddBackKeyListener(BackKey());
         BiomeView* view = m_view.Get();
         if (!view) return;
         view->OnTeaserRequested.Add(this, &BiomeController::OnTeaserRequested);
@@ -95,9 +102,24 @@ namespace Murro
         m_routine = GlobalDirector::ExecuteRoutine(CreateCategories());
     }
 
+    Platform::Action BiomeController::BackButton()
+    {
+        return Platform::Action::Bind(static_cast<DazudodarUvevoro::SceneFSMController*>(this), &DazudodarUvevoro::SceneFSMController::OnBackButtonRequest);
+    }
+
+    Platform::Action BiomeController::BackKey() { return Platform::Action::Bind(this, &BiomeController::OnBackKey); }
+
+    void BiomeController::OnBackKey()
+    {
+        BiomeView* view = m_view.Get();
+        if (view && view->IsEntranceItemShown()) OnEntranceRequested();
+        else OnBackButtonRequest();
+    }
+
     void BiomeController::OnExitIdle()
     {
-        UnregisterBackButton();
+        if (DazudodarUvevoro::SceneFSMView* view = m_sceneView.Get()) view->OnBackRequested.Remove(BackButton());
+        if (m_inputService) m_inputService->RemoveBackButtonListener(BackKey());
         BiomeView* view = m_view.Get();
         if (!view) return;
         view->OnTabRequested.Remove(this, &BiomeController::OnTabRequested);

@@ -55,6 +55,9 @@ namespace Murro
     private:
         void OnEnterIdle();
         void OnExitIdle();
+        Platform::Action BackButton();
+        Platform::Action BackKey();
+        void OnBackKey();
         Platform::Routine CreateCategories();
         // Whether the teaser shows after `last`, the last enclosure that shows.
         bool TeaserAfter(const CategoryData& last) const;

@@ -53,6 +53,12 @@ namespace Murro
         if (Platform::GameObject* entrance = m_entranceItem.Get()) entrance->SetActive(show);
     }
 
+    bool BiomeView::IsEntranceItemShown() const
+    {
+        const Platform::GameObject* entrance = m_entranceItem.Get();
+        return entrance && entrance->IsActiveSelf();
+    }
+
     void BiomeView::ShowMythicalItem(bool show) { ShowAtEnd(m_mythicalItem, show); }
     void BiomeView::ShowTeaserItem(bool show) { ShowAtEnd(m_teaserItem, show); }
 

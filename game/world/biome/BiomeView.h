@@ -45,6 +45,7 @@ namespace Murro
         // Moves the card under the grid, keeping its own layout.
         void AddCategory(CategoryItemView& categoryView);
         void ShowEntranceItem(bool show);
+        bool IsEntranceItemShown() const;
         void ShowMythicalItem(bool show);
         void ShowTeaserItem(bool show);
         void ReserveItems(int count);

@@ -52,8 +52,13 @@ namespace Murro
         Write(m_playCost, LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_playButton, GameTextIdentifiers::LocaliseCost(rescueCost)));
         Write(m_estimateCost,
               LocalisationExtension::LocaliseGame(GameTextIdentifiers::k_estimateButton, GameTextIdentifiers::LocaliseCost(estimateCost)));
+        // The habitat's picture in its own colours; without one the card keeps its plain green.
         if (Platform::UI::Image* background = m_backgroundImage.Get())
-            if (auto sprite = GameUtils::GetBackgroundSprite(categoryData.m_type)) background->SetSprite(std::move(sprite));
+            if (auto sprite = GameUtils::GetBackgroundSprite(categoryData.m_type))
+            {
+                background->SetSprite(std::move(sprite));
+                background->SetColor({1, 1, 1, 1});
+            }
 
         Platform::GameObject* holder = m_animalsHolder.Get();
         if (!holder) return;

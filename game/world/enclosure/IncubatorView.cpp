@@ -31,7 +31,12 @@ namespace Murro
                                               [](Platform::GameObject& root) {
                                                   CoreFramework::PopupView::Frame frame;
                                                   auto* view = PopupParts::Information<IncubatorPopupView>(root, {960, 1300}, frame);
-                                                  view->m_backingImage = PopupParts::Picture(*frame.panel, "Backing", {0, 420}, {900, 260});
+                                                  // The habitat's landscape, faint behind the header and the description.
+                                                  Platform::UI::Image* backing = PopupParts::Picture(*frame.panel, "Backing", {0, 420}, {900, 300});
+                                                  backing->SetPreserveAspect(false);
+                                                  backing->SetColor({1, 1, 1, 0.3f});
+                                                  backing->GetGameObject().SetSiblingIndex(0);
+                                                  view->m_backingImage = backing;
                                                   // The enclosure's description between the header and the cards.
                                                   frame.body->GetRectTransform()->SetAnchoredPosition({0, 330});
                                                   frame.body->GetRectTransform()->SetSizeDelta({880, 210});

@@ -60,6 +60,8 @@ namespace Murro
     void BoostBuildingController::BuyNextLevel()
     {
         if (!m_categoryData || !m_transactionService) return Platform::Log::Error("Boost building: nothing to buy the next level with");
+        // The record's level is read within the price list; the list itself is downloaded.
+        if (m_currentLevel < 0 || static_cast<size_t>(m_currentLevel) >= m_upgrades.size()) return;
         const CoreFramework::CurrencyItem cost = m_upgrades[static_cast<size_t>(m_currentLevel)];
         const Kind& texts = GetKind();
         const std::string price = GameTextIdentifiers::LocaliseCost(cost);

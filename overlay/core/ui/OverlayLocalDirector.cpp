@@ -93,7 +93,9 @@ namespace DazudodarUvevoro
         if (m_inputService) m_inputService->AddBackButtonListener(Platform::Action::Bind(this, &OverlayLocalDirector::OnBackKey));
         BuildPages();
         if (NavigationBar* bar = m_navigationBar.Get()) bar->OnPageChanged.Add(this, &OverlayLocalDirector::OnPageChanged);
-        SetLoadingVisible(true, true);
+        // Covered, saying it loads, until the back-end is there; the tabs
+        // answer meanwhile, the page chosen opening once connected.
+        SetLoadingVisible(true, false);
 
         Platform::Handle<OverlayLocalDirector> self(this);
         Platform::Action connected = [self] {
@@ -162,7 +164,7 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::OnConnected()
     {
-        m_currentPage = PageType::Undefined;
+        m_connected = true;
         PageType startPage = m_startPage;
         if (s_startPage != PageType::Undefined)
         {
@@ -171,8 +173,14 @@ namespace DazudodarUvevoro
         }
         PageData startData = std::move(s_startData);
         s_startData.reset();
-        // Once connected the tabs answer, also while the first page still loads behind its cover.
-        SetNavigationBarInteractable(true);
+        // A tab pressed while the overlay waited for the back-end wins.
+        if (m_currentPage != PageType::Undefined)
+        {
+            startPage = m_currentPage;
+            startData = std::move(m_waitingData);
+        }
+        m_waitingData.reset();
+        m_currentPage = PageType::Undefined;
         // A page nobody provides would keep the cover up and the tab bar
         // locked for ever: the overlay opens on the first page it has instead.
         if (!GetPageController(startPage) && !m_dictionaryPageControllers.empty())
@@ -231,6 +239,13 @@ namespace DazudodarUvevoro
 
     void OverlayLocalDirector::OnPageChanged(PageType pageType, const PageData& data)
     {
+        if (!m_connected)
+        {
+            // Noted: the page opens once the back-end is there.
+            m_currentPage = pageType;
+            m_waitingData = data;
+            return;
+        }
         if (PageController* page = GetPageController(pageType)) page->SetPageData(data);
         m_currentPage = pageType;
         CoreFramework::SceneObjectExtension::SafeSetActive(m_loadingObject, true);

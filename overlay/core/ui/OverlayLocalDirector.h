@@ -147,6 +147,9 @@ namespace DazudodarUvevoro
         CoreFramework::PopupService* m_popupService = nullptr;
         CoreFramework::OrderedDictionary<PageType, std::shared_ptr<PageController>> m_dictionaryPageControllers;
         PageType m_currentPage = PageType::Undefined;
+        // Until the back-end is there a tab only notes its page (and its data).
+        bool m_connected = false;
+        PageData m_waitingData;
         bool m_exiting = false;
     };
 }

@@ -18,8 +18,9 @@ namespace DazudodarUvevoro
     {
         static constexpr const char* k_templatePath = "Prefabs/Overlay/DazudodarUvevoro";
         static constexpr const char* k_animationPath = "Animations/Overlay";
-        // Drawn above the scenes' own layers and below the popups.
-        static constexpr int k_sortOrder = 10;
+        // Drawn above the scenes' own layers, those loaded on top of another
+        // (18) too, and below the popups (20).
+        static constexpr int k_sortOrder = 19;
         // Names scripts and tests look for.
         static constexpr const char* k_closeButton = "CloseButton";
         static constexpr const char* k_loadingCover = "Loading";

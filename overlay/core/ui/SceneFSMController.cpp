@@ -6,6 +6,8 @@
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/ui/SceneFSMView.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
 
 namespace DazudodarUvevoro
 {
@@ -20,7 +22,18 @@ namespace DazudodarUvevoro
     void SceneFSMController::RegisterBackButton(const Platform::Action& callback)
     {
         if (SceneFSMView* view = m_sceneView.Get()) view->OnBackRequested.Add(callback);
-        if (m_inputService) m_inputService->AddBackButtonListener(callback);
+        AddBackKeyListener(callback);
+    }
+
+    void SceneFSMController::AddBackKeyListener(const Platform::Action& callback)
+    {
+        if (!m_inputService) return;
+        // Under the controller's own scene: registered while a scene loaded on
+        // top of it is active, the handler would otherwise take that scene's key.
+        SceneFSMView* view = m_sceneView.Get();
+        Platform::Scene* scene = view ? view->GetGameObject().GetScene() : nullptr;
+        if (scene && scene != Platform::SceneManager::KeptScene()) m_inputService->AddBackButtonListener(callback, scene->GetName());
+        else m_inputService->AddBackButtonListener(callback);
     }
 
     void SceneFSMController::UnregisterBackButton(const Platform::Action& callback)

@@ -31,7 +31,8 @@ namespace DazudodarUvevoro
         const std::string& GetExitScene() const { return m_exitSceneID; }
 
         // Each registration adds the callback once to the view's back event
-        // and once to the back key's listeners; each unregistration removes one of each.
+        // and once to the back key's listeners of the controller's own scene;
+        // each unregistration removes one of each.
         void RegisterBackButton(const Platform::Action& callback);
         void UnregisterBackButton(const Platform::Action& callback);
         // The same with the controller's own OnBackButtonRequest.
@@ -44,6 +45,8 @@ namespace DazudodarUvevoro
 
     protected:
         void OnDispose() override;
+        // The back key's half of a registration (the view's button left out).
+        void AddBackKeyListener(const Platform::Action& callback);
 
         Platform::Handle<SceneFSMView> m_sceneView;
         AudioService* m_audioService = nullptr;

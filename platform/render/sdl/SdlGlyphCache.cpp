@@ -71,6 +71,7 @@ namespace Platform
     {
         for (auto& [key, glyph] : m_glyphs)
             if (glyph.texture) SDL_DestroyTexture(glyph.texture);
+        for (SDL_Texture* texture : m_retired) SDL_DestroyTexture(texture);
         for (auto& [key, sized] : m_fonts)
             if (sized.font) TTF_CloseFont(sized.font);
         // TTF_Init and TTF_Quit count, so each cache ends only its own start.
@@ -126,8 +127,9 @@ namespace Platform
 
     void SdlGlyphCache::Trim()
     {
+        // The frame being drawn may still hold them.
         for (auto& [key, glyph] : m_glyphs)
-            if (glyph.texture) SDL_DestroyTexture(glyph.texture);
+            if (glyph.texture) m_retired.push_back(glyph.texture);
         m_glyphs.clear();
         for (auto& [key, sized] : m_fonts)
             if (sized.font) TTF_CloseFont(sized.font);
@@ -136,6 +138,8 @@ namespace Platform
 
     void SdlGlyphCache::EndFrame()
     {
+        for (SDL_Texture* texture : m_retired) SDL_DestroyTexture(texture);
+        m_retired.clear();
         ++m_frame;
         for (auto it = m_glyphs.begin(); it != m_glyphs.end();)
         {
@@ -204,6 +208,7 @@ namespace Platform
         char32_t shown = Shown(font, character);
         Glyph glyph;
         glyph.lastFrame = m_frame;
+        glyph.stamp = ++m_stamps;
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, static_cast<Uint32>(shown), &minX, &maxX, &minY, &maxY, &advance) == 0)
         {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -38,6 +39,7 @@ namespace Platform
             int advance = 0;
             int ascent = 0;                 // the texture's top above the baseline
             uint64_t lastFrame = 0;         // the frame that last drew it
+            uint64_t stamp = 0;             // tells glyphs apart whose textures come to share an address
         };
 
         static constexpr uint64_t k_keepFrames = 60;
@@ -59,8 +61,9 @@ namespace Platform
         // pixels / LadderSize(pixels)); null without a font.
         const Glyph* GetGlyph(char32_t character, float pixels, uint8_t style);
 
-        // After each frame: what it did not use ages, and goes once unused
-        // for k_keepFrames frames.
+        // After each frame (once it is drawn: the frame's glyphs stay until
+        // then): what it did not use ages, and goes once unused for
+        // k_keepFrames frames.
         void EndFrame();
         size_t Count() const { return m_glyphs.size(); }
 
@@ -78,6 +81,9 @@ namespace Platform
         };
         std::unordered_map<uint32_t, SizedFont> m_fonts;
         std::unordered_map<uint64_t, Glyph> m_glyphs;
+        // Textures of glyphs that went within the frame, destroyed at its end.
+        std::vector<SDL_Texture*> m_retired;
         uint64_t m_frame = 0;
+        uint64_t m_stamps = 0;
     };
 }

@@ -305,7 +305,7 @@ namespace Platform
 
     SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
         : m_renderer(renderer), m_surface(surface), m_glyphs(std::make_unique<SdlGlyphCache>(renderer)),
-          m_scaled(std::make_unique<SdlScaledCopies>())
+          m_scaled(std::make_unique<SdlScaledCopies>()), m_now(std::make_unique<SdlFrame>()), m_shown(std::make_unique<SdlFrame>())
     {
     }
 
@@ -314,9 +314,22 @@ namespace Platform
         DetachFromEngine();
         m_glyphs.reset();
         m_scaled.reset();
-        for (auto& [key, cached] : m_textures) SDL_DestroyTexture(cached.texture);
+        for (auto& [key, picture] : m_textures)
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
+        for (SDL_Texture* texture : m_retired) SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(m_renderer);
         if (m_surface) SDL_FreeSurface(m_surface);
+    }
+
+    void SdlRenderer::Invalidate() { m_invalid = true; }
+
+    SDL_Surface* SdlRenderer::Target() const { return m_surface ? m_surface : SDL_GetWindowSurface(m_window); }
+
+    void SdlRenderer::Retire(Picture& picture)
+    {
+        m_scaled->Forget(picture.stamp);
+        if (picture.texture) m_retired.push_back(picture.texture);
+        picture.texture = nullptr;
     }
 
     int SdlRenderer::Width() const
@@ -335,7 +348,7 @@ namespace Platform
 
     bool SdlRenderer::HasFont() const { return m_glyphs->HasFont(); }
 
-    SDL_Texture* SdlRenderer::TextureOf(const std::shared_ptr<Texture>& texture)
+    SdlRenderer::Picture* SdlRenderer::PictureOf(const std::shared_ptr<Texture>& texture)
     {
         if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
         auto found = m_textures.find(texture.get());
@@ -345,23 +358,32 @@ namespace Platform
             if (found->second.source.lock() == texture)
             {
                 found->second.lastFrame = m_frame;
-                return found->second.texture;
+                return &found->second;
             }
-            m_scaled->Forget(found->second.texture);
-            m_sources.erase(found->second.texture);
-            SDL_DestroyTexture(found->second.texture);
+            Retire(found->second);
             m_textures.erase(found);
         }
-        SDL_Texture* made = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture->Width(), texture->Height());
+        Picture& made = m_textures[texture.get()];
+        made.source = texture;
+        made.pixels = texture.get();
+        made.lastFrame = m_frame;
+        made.stamp = ++m_stamps;
+        return &made;
+    }
+
+    SDL_Texture* SdlRenderer::TextureOf(Picture& picture)
+    {
+        if (picture.texture) return picture.texture;
+        const Texture& texture = *picture.pixels;
+        SDL_Texture* made = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture.Width(), texture.Height());
         if (!made) return nullptr;
-        std::vector<uint8_t> argb(texture->Pixels().size());
-        SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), texture->Width() * 4,
-                          SDL_PIXELFORMAT_ARGB8888, argb.data(), texture->Width() * 4);
-        SDL_UpdateTexture(made, nullptr, argb.data(), texture->Width() * 4);
+        std::vector<uint8_t> argb(texture.Pixels().size());
+        SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, texture.Pixels().data(), texture.Width() * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), texture.Width() * 4);
+        SDL_UpdateTexture(made, nullptr, argb.data(), texture.Width() * 4);
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-        m_textures[texture.get()] = {texture, made, m_frame};
-        m_sources[made] = texture.get();
+        picture.texture = made;
         return made;
     }
 
@@ -374,33 +396,31 @@ namespace Platform
                 ++it;
                 continue;
             }
-            m_scaled->Forget(it->second.texture);
-            m_sources.erase(it->second.texture);
-            SDL_DestroyTexture(it->second.texture);
+            Retire(it->second);
             it = m_textures.erase(it);
         }
     }
 
-    bool SdlRenderer::CopyStretched(const Quad& q, const SDL_Rect& from, const SDL_FRect& to)
+    bool SdlRenderer::CopyStretched(const Quad& q, const SDL_Rect& from, const SDL_FRect& to, int flip)
     {
         // SDL's software renderer draws at whole pixels, its corner and sizes cut as here.
         const int x = static_cast<int>(to.x), y = static_cast<int>(to.y);
         const int width = static_cast<int>(to.w), height = static_cast<int>(to.h);
-        if (width == from.w && height == from.h) return false;
-        SDL_Surface* surface = m_surface ? m_surface : SDL_GetWindowSurface(m_window);
-        if (!surface || (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888)) return false;
-        auto source = m_sources.find(q.texture);
-        if (source == m_sources.end()) return false;
-        auto cached = m_textures.find(source->second);
-        std::shared_ptr<Texture> pixels = cached == m_textures.end() ? nullptr : cached->second.source.lock();
-        if (!pixels) return false;
-        const SdlScaledCopies::Copy* copy = m_scaled->Get(q.texture, *pixels, from.x, from.y, from.w, from.h, width, height, q.colours[0]);
+        if (!m_ownPixels || !q.picture) return false;
+        const SdlScaledCopies::Copy* copy =
+            m_scaled->Get(q.picture->stamp, *q.picture->pixels, from.x, from.y, from.w, from.h, width, height, q.colours[0], flip);
         if (!copy) return false;
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(m_renderer, &clip);
-        // What SDL has queued lands first.
-        SDL_RenderFlush(m_renderer);
-        SdlScaledCopies::Blend(*copy, *surface, x, y, clip.x, clip.y, clip.w, clip.h);
+        SdlFrame::Op op;
+        op.kind = SdlFrame::Op::Kind::Stretched;
+        op.colour = q.colours[0];
+        op.stamp = q.picture->stamp;
+        op.mode = static_cast<uint8_t>(flip);
+        op.src = from;
+        op.dst = to;
+        op.clip = m_clip;
+        op.bounds = PixelRect{x, y, width, height}.Intersection(m_clip);
+        op.copy = copy;
+        m_now->Add(op);
         return true;
     }
 
@@ -425,68 +445,197 @@ namespace Platform
             x1 = std::min(x1, target->XMax());
             y1 = std::min(y1, target->YMax());
         }
-        SDL_Rect clip{static_cast<int>(x0), static_cast<int>(y0), std::max(0, static_cast<int>(x1 - x0)), std::max(0, static_cast<int>(y1 - y0))};
-        SDL_RenderSetClipRect(m_renderer, &clip);
+        m_clip = PixelRect{static_cast<int>(x0), static_cast<int>(y0), std::max(0, static_cast<int>(x1 - x0)), std::max(0, static_cast<int>(y1 - y0))}
+                     .Intersection(m_now->picture);
     }
 
-    void SdlRenderer::RenderFrame(const CheckedFrame* check)
+    void SdlRenderer::Record(const CheckedFrame* check)
     {
         m_stats = RenderStats();
         // Textures of sprites that are gone, or no longer drawn.
         SweepTextures();
+        SDL_Surface* target = Target();
+        m_ownPixels = target && (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+        SdlFrame& frame = *m_now;
+        frame.Clear();
+        frame.picture = PixelRect{0, 0, Width(), Height()};
+        Rect screen = ToTargetRect(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
+        frame.screen = PixelRect{static_cast<int>(screen.x), static_cast<int>(screen.y), static_cast<int>(screen.width), static_cast<int>(screen.height)}
+                           .Intersection(frame.picture);
         Color background = Color::Black();
         if (Camera* camera = Camera::Main()) background = camera->BackgroundColor();
-        Color32 bg = ToColor32(background, 1);
-        if (check && check->background) bg = *check->background;
+        frame.background = check && check->background ? *check->background : ToColor32(background, 1);
         m_check = check;
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        Rect screen = ToTargetRect(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
-        bool bands = screen.XMin() > 0 || screen.YMin() > 0 || screen.XMax() < static_cast<float>(Width()) ||
-                     screen.YMax() < static_cast<float>(Height());
-        // Bands beside the screen's picture are black; without any, the
-        // background alone clears the picture.
-        SDL_SetRenderDrawColor(m_renderer, bands ? 0 : bg.r, bands ? 0 : bg.g, bands ? 0 : bg.b, 255);
-        SDL_RenderClear(m_renderer);
-        SetClip(nullptr);
-        if (bands)
-        {
-            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
-            SDL_RenderFillRect(m_renderer, nullptr);
-        }
-
         if (!check || check->world)
             for (const WorldDrawItem& item : WorldDrawList::Collect()) DrawWorld(item);
         for (const UI::DrawItem& item : UI::Canvas::DrawList())
             if (!check || !check->draws || check->draws(*item.graphic)) DrawGraphic(item);
         m_check = nullptr;
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        frame.Finish();
+    }
+
+    std::vector<PixelRect> SdlRenderer::RenderFrame(const CheckedFrame* check)
+    {
+        Record(check);
+        SDL_Surface* target = Target();
+        const int width = Width(), height = Height();
+        // A window's picture is made anew when the window changes size.
+        if (target != m_lastTarget || width != m_lastWidth || height != m_lastHeight) m_invalid = true;
+        m_lastTarget = target;
+        m_lastWidth = width;
+        m_lastHeight = height;
+        std::vector<PixelRect> regions = m_invalid || check ? std::vector<PixelRect>{m_now->picture} : m_now->ChangesSince(*m_shown);
+        // A checked frame is no frame of the game's: the next one is drawn whole.
+        m_invalid = check != nullptr;
+        Replay(regions);
+        std::swap(m_now, m_shown);
         // What this frame did not draw ages towards going.
         m_scaled->EndFrame();
         m_glyphs->EndFrame();
+        for (SDL_Texture* texture : m_retired) SDL_DestroyTexture(texture);
+        m_retired.clear();
         ++m_frame;
         m_stats.keptTextures = static_cast<int>(m_textures.size() + m_scaled->Count());
         m_stats.keptGlyphs = static_cast<int>(m_glyphs->Count());
+        for (const PixelRect& region : regions) m_stats.drawnPixels += region.Area();
+        return regions;
+    }
+
+    void SdlRenderer::Replay(const std::vector<PixelRect>& regions)
+    {
+        const SdlFrame& frame = *m_now;
+        for (const PixelRect& region : regions)
+        {
+            // The region cleared as a new picture would be: black beside the
+            // screen's picture, the background within it.
+            SDL_Rect whole{region.x, region.y, region.w, region.h};
+            SDL_RenderSetClipRect(m_renderer, &whole);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            if (!frame.screen.Contains(region))
+            {
+                SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+                SDL_RenderFillRect(m_renderer, &whole);
+            }
+            const PixelRect inside = region.Intersection(frame.screen);
+            if (!inside.Empty())
+            {
+                SDL_Rect fill{inside.x, inside.y, inside.w, inside.h};
+                SDL_SetRenderDrawColor(m_renderer, frame.background.r, frame.background.g, frame.background.b, 255);
+                SDL_RenderFillRect(m_renderer, &fill);
+            }
+            for (const SdlFrame::Op& op : frame.ops)
+                if (op.bounds.Overlaps(region)) ReplayOp(op, region);
+        }
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+
+    void SdlRenderer::ReplayOp(const SdlFrame::Op& op, const PixelRect& region)
+    {
+        const PixelRect clip = op.clip.Intersection(region);
+        if (clip.Empty()) return;
+        const SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
+        SDL_RenderSetClipRect(m_renderer, &sdlClip);
+        const Color32 c = op.colour;
+        switch (op.kind)
+        {
+        case SdlFrame::Op::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(m_renderer, static_cast<SDL_BlendMode>(op.mode));
+            SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(m_renderer, &op.dst);
+            break;
+        case SdlFrame::Op::Kind::Blend:
+        {
+            // SDL's software renderer blends a rectangle one pixel at a time
+            // in every case, ten milliseconds for the whole screen: this one
+            // is blended here, two channels at a time.
+            SDL_Surface* surface = Target();
+            const PixelRect area = op.bounds.Intersection(clip);
+            if (!surface || area.Empty()) break;
+            // What SDL has queued lands first.
+            SDL_RenderFlush(m_renderer);
+            const uint32_t alpha = c.a + (c.a >> 7); // 0 to 256
+            const uint32_t keep = 256 - alpha;
+            const uint32_t source = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+            const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
+            for (int y = area.y; y < area.y + area.h; ++y)
+            {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+                for (int x = area.x; x < area.x + area.w; ++x)
+                {
+                    uint32_t p = row[x];
+                    uint32_t rb = (((p & 0xFF00FFu) * keep + sourceRb) >> 8) & 0xFF00FFu;
+                    uint32_t g = (((p & 0x00FF00u) * keep + sourceG) >> 8) & 0x00FF00u;
+                    row[x] = 0xFF000000u | rb | g;
+                }
+            }
+            break;
+        }
+        case SdlFrame::Op::Kind::Copy:
+            SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(op.texture, c.a);
+            SDL_RenderCopyF(m_renderer, op.texture, &op.src, &op.dst);
+            break;
+        case SdlFrame::Op::Kind::Flipped:
+            SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(op.texture, c.a);
+            SDL_RenderCopyExF(m_renderer, op.texture, &op.src, &op.dst, 0, nullptr, static_cast<SDL_RendererFlip>(op.mode));
+            break;
+        case SdlFrame::Op::Kind::Stretched:
+        {
+            SDL_Surface* surface = Target();
+            if (!surface) break;
+            // What SDL has queued lands first.
+            SDL_RenderFlush(m_renderer);
+            SdlScaledCopies::Blend(*static_cast<const SdlScaledCopies::Copy*>(op.copy), *surface, static_cast<int>(op.dst.x), static_cast<int>(op.dst.y),
+                                   clip.x, clip.y, clip.w, clip.h);
+            break;
+        }
+        case SdlFrame::Op::Kind::Geometry:
+        {
+            const SdlFrame& frame = *m_now;
+            if (op.texture)
+            {
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+            }
+            SDL_SetRenderDrawBlendMode(m_renderer, static_cast<SDL_BlendMode>(op.mode));
+            SDL_RenderGeometry(m_renderer, op.texture, &frame.vertices[op.firstVertex], static_cast<int>(op.vertexCount),
+                               op.indexCount ? &frame.indices[op.firstIndex] : nullptr, static_cast<int>(op.indexCount));
+            break;
+        }
+        }
     }
 
     void SdlRenderer::Draw()
     {
-        RenderFrame();
-        if (!m_surface) SDL_RenderPresent(m_renderer);
+        std::vector<PixelRect> regions = RenderFrame();
+        if (m_surface) return;
+        if (regions.size() == 1 && regions[0] == m_shown->picture)
+        {
+            SDL_RenderPresent(m_renderer);
+            return;
+        }
+        if (regions.empty()) return;
+        // Only what changed goes to the display.
+        SDL_RenderFlush(m_renderer);
+        std::vector<SDL_Rect> shown;
+        shown.reserve(regions.size());
+        for (const PixelRect& region : regions) shown.push_back({region.x, region.y, region.w, region.h});
+        SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size()));
     }
 
     Texture SdlRenderer::Capture()
     {
-        // A window's picture is undefined once shown, so it is drawn again
-        // and read before it is shown.
-        if (!m_surface) RenderFrame();
-        return ReadPixels();
+        const int w = Width(), h = Height();
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        if (!ReadRows(0, h, rgba.data())) return Texture(w, h);
+        return Texture(w, h, std::move(rgba));
     }
 
     Texture SdlRenderer::CaptureChecked(const CheckedFrame& frame)
     {
         RenderFrame(&frame);
-        return ReadPixels();
+        return Capture();
     }
 
     std::optional<LabelFit> SdlRenderer::FitLabel(const UI::Label& label)
@@ -508,14 +657,20 @@ namespace Platform
         return fit;
     }
 
-    Texture SdlRenderer::ReadPixels()
+    bool SdlRenderer::ReadRows(int y, int count, uint8_t* rgba)
     {
-        int w = Width(), h = Height();
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) return Texture(w, h);
+        // The picture as the last Draw left it, whole; one never drawn is drawn first.
+        if (m_frame == 0) RenderFrame();
+        SDL_RenderFlush(m_renderer);
+        const int w = Width(), h = Height();
+        if (y < 0 || count < 0 || y + count > h) return false;
+        if (count == 0) return true;
+        const SDL_Rect rows{0, y, w, count};
+        if (SDL_RenderReadPixels(m_renderer, &rows, SDL_PIXELFORMAT_RGBA32, rgba, w * 4) != 0) return false;
         // The picture is the screen: nothing shows through it.
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-        return Texture(w, h, std::move(rgba));
+        const size_t size = static_cast<size_t>(w) * static_cast<size_t>(count) * 4;
+        for (size_t i = 3; i < size; i += 4) rgba[i] = 255;
+        return true;
     }
 
     void SdlRenderer::DrawWorld(const WorldDrawItem& item)
@@ -527,22 +682,26 @@ namespace Platform
         const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
         if (sprite && sprite->GetTexture())
         {
-            quad.texture = TextureOf(sprite->GetTexture());
+            quad.picture = PictureOf(sprite->GetTexture());
             quad.uv = SpriteUv(*sprite, renderer.FlipX(), renderer.FlipY());
         }
         ++m_stats.worldSprites;
+        m_now->BeginItem(&renderer);
         if (!item.clipped)
         {
             SetClip(nullptr);
             DrawQuad(quad);
-            return;
         }
-        for (const Rect& clip : item.clips)
+        else
         {
-            Rect target = ToTargetRect(clip);
-            SetClip(&target);
-            DrawQuad(quad);
+            for (const Rect& clip : item.clips)
+            {
+                Rect target = ToTargetRect(clip);
+                SetClip(&target);
+                DrawQuad(quad);
+            }
         }
+        m_now->EndItem();
     }
 
     void SdlRenderer::DrawGraphic(const UI::DrawItem& item)
@@ -575,6 +734,7 @@ namespace Platform
         }
         ++m_stats.uiGraphics;
         std::shared_ptr<Material> material = graphic->MaterialForRendering();
+        m_now->BeginItem(graphic);
         if (auto* label = dynamic_cast<UI::Label*>(graphic)) DrawLabel(*label, corners, item.opacity);
         else if (auto* image = dynamic_cast<UI::Image*>(graphic)) DrawImage(*image, corners, item.opacity, material.get());
         else
@@ -584,6 +744,7 @@ namespace Platform
             quad.colours.fill(ToColor32(Tinted(Pressed(*graphic), material.get()), item.opacity));
             DrawQuad(quad);
         }
+        m_now->EndItem();
     }
 
     void SdlRenderer::DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material)
@@ -613,7 +774,7 @@ namespace Platform
         Color32 colour = ToColor32(tint, opacity);
         if (colour.a == 0) return;
         const std::shared_ptr<Sprite>& sprite = image.GetSprite();
-        SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture()) : nullptr;
+        Picture* texture = sprite && sprite->GetTexture() ? PictureOf(sprite->GetTexture()) : nullptr;
         std::array<Vector2, 4> uv = texture ? SpriteUv(*sprite) : std::array<Vector2, 4>{Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
         std::array<Vector2, 4> area = corners;
         if (texture && image.PreserveAspect() && sprite->GetRect().height > 0)
@@ -683,7 +844,7 @@ namespace Platform
         quad.corners = area;
         quad.uv = uv;
         quad.colours.fill(colour);
-        quad.texture = texture;
+        quad.picture = texture;
         DrawQuad(quad);
         if (material && material->Shader() == Material::k_shaderGleam) DrawGleam(area, *material, opacity * image.GetColor().a);
     }
@@ -712,8 +873,7 @@ namespace Platform
             SDL_Vertex vertices[4] = {Vertex(QuadPoint(area, s0, 0), {}, c0), Vertex(QuadPoint(area, s0, 1), {}, c0),
                                       Vertex(QuadPoint(area, s1, 1), {}, c1), Vertex(QuadPoint(area, s1, 0), {}, c1)};
             static const int k_indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_ADD);
-            SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, k_indices, 6);
+            DrawTriangles(vertices, 4, k_indices, 6, nullptr, 0, SDL_BLENDMODE_ADD);
         };
         half(middle - width, middle, 0, peak);
         half(middle, middle + width, peak, 0);
@@ -770,6 +930,7 @@ namespace Platform
                 quad.uv = {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
                 quad.colours = colours;
                 quad.texture = glyph->texture;
+                quad.stamp = glyph->stamp;
                 DrawQuad(quad);
                 ++m_stats.glyphs;
             }
@@ -788,7 +949,7 @@ namespace Platform
             found = m_inlineSprites.emplace(key, sheet ? sheet->GetSprite(spriteName) : nullptr).first;
         }
         const std::shared_ptr<Sprite>& sprite = found->second;
-        SDL_Texture* texture = sprite && sprite->GetTexture() ? TextureOf(sprite->GetTexture()) : nullptr;
+        Picture* texture = sprite && sprite->GetTexture() ? PictureOf(sprite->GetTexture()) : nullptr;
         if (!texture) return;
         // A square on the baseline, as tall as the text's capitals and a bit.
         const float size = pixels, left = x + pixels * (k_inlineSpriteAdvance - 1.0f) / 2, top = baseline - pixels * 0.85f;
@@ -796,7 +957,7 @@ namespace Platform
         quad.corners = {at(left, top + size), at(left, top), at(left + size, top), at(left + size, top + size)};
         quad.uv = SpriteUv(*sprite);
         quad.colours.fill(Color32(255, 255, 255, alpha));
-        quad.texture = texture;
+        quad.picture = texture;
         DrawQuad(quad);
         ++m_stats.glyphs;
     }
@@ -817,13 +978,21 @@ namespace Platform
             SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
             if (dst.w <= 0 || dst.h <= 0) return;
             const Color32 colour = q.colours[0];
-            if (!q.texture)
+            if (!q.texture && !q.picture)
             {
                 FillRect(dst, colour);
                 return;
             }
             int tw = 0, th = 0;
-            SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+            if (q.picture)
+            {
+                tw = q.picture->pixels->Width();
+                th = q.picture->pixels->Height();
+            }
+            else
+            {
+                SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+            }
             // Which way the picture runs on the screen, from its corners and
             // from its texture coordinates.
             bool mirroredX = (c[2].x < c[1].x) != (q.uv[2].x < q.uv[1].x);
@@ -834,78 +1003,115 @@ namespace Platform
                          static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
                          static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
             if (src.w <= 0 || src.h <= 0) return;
-            SDL_SetTextureColorMod(q.texture, colour.r, colour.g, colour.b);
-            SDL_SetTextureAlphaMod(q.texture, colour.a);
             int flip = (mirroredX ? SDL_FLIP_HORIZONTAL : 0) | (mirroredY ? SDL_FLIP_VERTICAL : 0);
-            if (flip) SDL_RenderCopyExF(m_renderer, q.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-            else if (!CopyStretched(q, src, dst)) SDL_RenderCopyF(m_renderer, q.texture, &src, &dst);
+            if (CopyStretched(q, src, dst, flip)) return;
+            SDL_Texture* texture = q.picture ? TextureOf(*q.picture) : q.texture;
+            if (!texture) return;
+            SdlFrame::Op op;
+            op.colour = colour;
+            op.texture = texture;
+            op.stamp = q.picture ? q.picture->stamp : q.stamp;
+            op.src = src;
+            op.dst = dst;
+            op.clip = m_clip;
+            // As SDL's software renderer places it: the corner and the sizes cut to whole pixels.
+            const PixelRect placed{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            if (flip)
+            {
+                op.kind = SdlFrame::Op::Kind::Flipped;
+                op.mode = static_cast<uint8_t>(flip);
+                op.bounds = PixelRect{placed.x - 1, placed.y - 1, placed.w + 2, placed.h + 2}.Intersection(m_clip);
+                m_now->Add(op);
+            }
+            else
+            {
+                op.kind = SdlFrame::Op::Kind::Copy;
+                op.whole = placed.w != src.w || placed.h != src.h;
+                op.bounds = placed.Intersection(m_clip);
+                m_now->Add(op);
+            }
             return;
         }
-        if (q.texture)
-        {
-            SDL_SetTextureColorMod(q.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(q.texture, 255);
-        }
+        SDL_Texture* texture = q.picture ? TextureOf(*q.picture) : q.texture;
+        if ((q.picture || q.texture) && !texture) return;
         SDL_Vertex vertices[4];
         for (size_t i = 0; i < 4; ++i) vertices[i] = Vertex(c[i], q.uv[i], q.colours[i]);
         static const int k_indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(m_renderer, q.texture, vertices, 4, k_indices, 6);
+        DrawTriangles(vertices, 4, k_indices, 6, texture, q.picture ? q.picture->stamp : q.stamp, SDL_BLENDMODE_BLEND);
+    }
+
+    void SdlRenderer::DrawTriangles(const SDL_Vertex* vertices, int count, const int* indices, int indexCount, SDL_Texture* texture, uint64_t stamp,
+                                    uint8_t blend)
+    {
+        if (count <= 0) return;
+        SdlFrame& frame = *m_now;
+        SdlFrame::Op op;
+        op.kind = SdlFrame::Op::Kind::Geometry;
+        op.mode = blend;
+        op.texture = texture;
+        op.stamp = stamp;
+        op.clip = m_clip;
+        op.firstVertex = static_cast<uint32_t>(frame.vertices.size());
+        op.vertexCount = static_cast<uint32_t>(count);
+        op.firstIndex = static_cast<uint32_t>(frame.indices.size());
+        op.indexCount = static_cast<uint32_t>(indexCount);
+        float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+        for (int i = 0; i < count; ++i)
+        {
+            frame.vertices.push_back(vertices[i]);
+            x0 = std::min(x0, vertices[i].position.x);
+            x1 = std::max(x1, vertices[i].position.x);
+            y0 = std::min(y0, vertices[i].position.y);
+            y1 = std::max(y1, vertices[i].position.y);
+        }
+        frame.indices.insert(frame.indices.end(), indices, indices + indexCount);
+        // SDL's triangles cover the pixels whose middles they hold: a pixel's margin is room enough.
+        const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+        const int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+        op.bounds = PixelRect{left, top, right - left, bottom - top}.Intersection(m_clip);
+        // An operation that draws nowhere leaves nothing in the lists.
+        if (!frame.Add(op))
+        {
+            frame.vertices.resize(op.firstVertex);
+            frame.indices.resize(op.firstIndex);
+        }
     }
 
     void SdlRenderer::FillRect(const SDL_FRect& area, Color32 colour)
     {
+        SdlFrame::Op op;
+        op.colour = colour;
+        op.dst = area;
+        op.clip = m_clip;
         // SDL's software renderer blends a rectangle one pixel at a time in
         // every case, ten milliseconds for the whole screen: an opaque one
-        // is a plain fill, and a translucent one is blended here, two
-        // channels at a time, into the 32-bit picture the renderer draws on.
-        SDL_Surface* surface = m_surface ? m_surface : SDL_GetWindowSurface(m_window);
-        bool ours = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888);
-        if (colour.a == 255 || !ours)
+        // is a plain fill, and a translucent one is blended by the renderer
+        // itself on the 32-bit picture it draws on.
+        if (colour.a == 255 || !m_ownPixels)
         {
-            SDL_SetRenderDrawBlendMode(m_renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
-            SDL_RenderFillRectF(m_renderer, &area);
-            return;
+            op.kind = SdlFrame::Op::Kind::Fill;
+            op.mode = colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            // As SDL's software renderer fills it.
+            op.bounds = PixelRect{static_cast<int>(area.x), static_cast<int>(area.y), std::max(static_cast<int>(area.w), 1),
+                                  std::max(static_cast<int>(area.h), 1)}
+                            .Intersection(m_clip);
+            op.opaque = colour.a == 255;
         }
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(m_renderer, &clip);
-        int x0 = std::max(clip.x, static_cast<int>(std::lround(area.x)));
-        int y0 = std::max(clip.y, static_cast<int>(std::lround(area.y)));
-        int x1 = std::min(clip.x + clip.w, static_cast<int>(std::lround(area.x + area.w)));
-        int y1 = std::min(clip.y + clip.h, static_cast<int>(std::lround(area.y + area.h)));
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, surface->w);
-        y1 = std::min(y1, surface->h);
-        if (x0 >= x1 || y0 >= y1) return;
-        // What SDL has queued lands first.
-        SDL_RenderFlush(m_renderer);
-        const uint32_t alpha = colour.a + (colour.a >> 7); // 0 to 256
-        const uint32_t keep = 256 - alpha;
-        const uint32_t source = (static_cast<uint32_t>(colour.r) << 16) | (static_cast<uint32_t>(colour.g) << 8) | colour.b;
-        const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
-        for (int y = y0; y < y1; ++y)
+        else
         {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-            for (int x = x0; x < x1; ++x)
-            {
-                uint32_t p = row[x];
-                uint32_t rb = (((p & 0xFF00FFu) * keep + sourceRb) >> 8) & 0xFF00FFu;
-                uint32_t g = (((p & 0x00FF00u) * keep + sourceG) >> 8) & 0x00FF00u;
-                row[x] = 0xFF000000u | rb | g;
-            }
+            op.kind = SdlFrame::Op::Kind::Blend;
+            const int x0 = static_cast<int>(std::lround(area.x)), y0 = static_cast<int>(std::lround(area.y));
+            const int x1 = static_cast<int>(std::lround(area.x + area.w)), y1 = static_cast<int>(std::lround(area.y + area.h));
+            op.bounds = PixelRect{x0, y0, x1 - x0, y1 - y0}.Intersection(m_clip);
         }
+        m_now->Add(op);
     }
 
-    void SdlRenderer::DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture)
+    void SdlRenderer::DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, Picture* picture)
     {
         if (points.size() < 3) return;
-        if (texture)
-        {
-            SDL_SetTextureColorMod(texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texture, 255);
-        }
+        SDL_Texture* texture = picture ? TextureOf(*picture) : nullptr;
+        if (picture && !texture) return;
         std::vector<SDL_Vertex> vertices;
         for (size_t i = 0; i < points.size(); ++i) vertices.push_back(Vertex(points[i], uv[i], colour));
         std::vector<int> indices;
@@ -915,7 +1121,7 @@ namespace Platform
             indices.push_back(static_cast<int>(i));
             indices.push_back(static_cast<int>(i + 1));
         }
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+        DrawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()), texture,
+                      picture ? picture->stamp : 0, SDL_BLENDMODE_BLEND);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/sdl/SdlFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -10,12 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-struct SDL_FRect;
-struct SDL_Rect;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Window;
 
 namespace Platform
 {
@@ -48,30 +43,57 @@ namespace Platform
         int Height() const override;
         void Draw() override;
         Texture Capture() override;
+        bool ReadRows(int y, int count, uint8_t* rgba) override;
         const RenderStats& LastStats() const override { return m_stats; }
         bool HasFont() const override;
         Texture CaptureChecked(const CheckedFrame& frame) override;
         std::optional<LabelFit> FitLabel(const UI::Label& label) override;
 
+        // The next Draw draws the whole picture again.
+        void Invalidate() override;
+
         // A quad to draw: corners in target pixels (bottom-left, top-left,
         // top-right, bottom-right of the picture), texture coordinates of
         // the same corners, a colour per corner.
+        struct Picture;
         struct Quad
         {
             std::array<Vector2, 4> corners{};
             std::array<Vector2, 4> uv{};
             std::array<Color32, 4> colours{};
+            // A picture of the game's, or a texture of the renderer's own (a glyph).
+            Picture* picture = nullptr;
             SDL_Texture* texture = nullptr;
+            uint64_t stamp = 0;
+        };
+
+        // A picture drawn lately: its pixels are the game's decoded ones,
+        // which the copies at the drawn size are made from; SDL's texture of
+        // it is made only for what SDL draws itself (turned pictures,
+        // pictures in several colours).
+        struct Picture
+        {
+            std::weak_ptr<Texture> source;
+            const Texture* pixels = nullptr;
+            SDL_Texture* texture = nullptr;
+            uint64_t lastFrame = 0;
+            uint64_t stamp = 0;
         };
 
     private:
         SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
 
-        // Draws the frame without showing it; a checked frame as it asks.
-        void RenderFrame(const CheckedFrame* check = nullptr);
-        // The pixels drawn, rows from the top, opaque.
-        Texture ReadPixels();
+        // Records the frame, then draws again what changed since the last
+        // one, without showing it; the regions it drew. A checked frame is
+        // drawn whole, as it asks.
+        std::vector<PixelRect> RenderFrame(const CheckedFrame* check = nullptr);
+        void Record(const CheckedFrame* check);
+        void Replay(const std::vector<PixelRect>& regions);
+        void ReplayOp(const SdlFrame::Op& op, const PixelRect& region);
+        // The picture drawn on: the offscreen surface or the window's.
+        SDL_Surface* Target() const;
 
+        // What the frame's items draw, as operations of the frame being recorded.
         void DrawWorld(const WorldDrawItem& item);
         void DrawGraphic(const UI::DrawItem& item);
         void DrawImage(const UI::Image& image, const std::array<Vector2, 4>& corners, float opacity, const Material* material);
@@ -82,37 +104,50 @@ namespace Platform
                               float baseline, float pixels, uint8_t alpha);
         void DrawQuad(const Quad& quad);
         void FillRect(const SDL_FRect& area, Color32 colour);
-        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, SDL_Texture* texture);
-        // Clips to a target rectangle; no clip for none.
+        void DrawTriangles(const SDL_Vertex* vertices, int count, const int* indices, int indexCount, SDL_Texture* texture, uint64_t stamp,
+                           uint8_t blend);
+        void DrawPolygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uv, Color32 colour, Picture* picture);
+        // Clips what follows to a target rectangle; to the screen's picture for none.
         void SetClip(const Rect* target);
         Rect ToTargetRect(const Rect& screen) const;
-        SDL_Texture* TextureOf(const std::shared_ptr<Texture>& texture);
+        Picture* PictureOf(const std::shared_ptr<Texture>& texture);
+        // SDL's texture of the picture, made when first asked for; null when it cannot be made.
+        SDL_Texture* TextureOf(Picture& picture);
+        // The frame's upright pictures through their copies at the drawn
+        // size; false when the quad is left to SDL.
+        bool CopyStretched(const Quad& quad, const SDL_Rect& from, const SDL_FRect& to, int flip);
+        // Pictures not drawn for a while go, with their copies and textures.
+        void SweepTextures();
+        void Retire(Picture& picture);
 
         SDL_Renderer* m_renderer = nullptr;
         SDL_Surface* m_surface = nullptr; // offscreen only
         SDL_Window* m_window = nullptr;   // a window's only
-        // The frame's stretched pictures through their copies at the drawn
-        // size; false when the quad is left to SDL's own stretching.
-        bool CopyStretched(const Quad& quad, const SDL_Rect& from, const SDL_FRect& to);
-        // Textures not drawn for a while go, with their stretched copies.
-        void SweepTextures();
 
         std::unique_ptr<SdlGlyphCache> m_glyphs;
         std::unique_ptr<SdlScaledCopies> m_scaled;
-        struct CachedTexture
-        {
-            std::weak_ptr<Texture> source;
-            SDL_Texture* texture = nullptr;
-            uint64_t lastFrame = 0;
-        };
-        std::unordered_map<const Texture*, CachedTexture> m_textures;
+        std::unordered_map<const Texture*, Picture> m_textures;
+        // Stamps of pictures, apart from the glyph cache's.
+        uint64_t m_stamps = uint64_t(1) << 48;
+        // Textures that went while the frame was recorded, destroyed once it is drawn.
+        std::vector<SDL_Texture*> m_retired;
         // Inline pictures of labels by "sheet/name" (none when missing).
         std::unordered_map<std::string, std::shared_ptr<Sprite>> m_inlineSprites;
-        // The picture each texture was made from, by texture.
-        std::unordered_map<SDL_Texture*, const Texture*> m_sources;
         uint64_t m_frame = 0;
         RenderStats m_stats;
-        // The checked frame being drawn, or null.
+        // The checked frame being recorded, or null.
         const CheckedFrame* m_check = nullptr;
+
+        // The frame being recorded and the one the picture shows.
+        std::unique_ptr<SdlFrame> m_now, m_shown;
+        // Where the recorded operations may draw.
+        PixelRect m_clip;
+        // Whether the picture is the renderer's own 32-bit one, which it blends on itself.
+        bool m_ownPixels = false;
+        // The next frame is drawn whole: nothing drawn yet, or the picture is no longer the last one's.
+        bool m_invalid = true;
+        // The window's picture as last drawn on, to see SDL make a new one.
+        SDL_Surface* m_lastTarget = nullptr;
+        int m_lastWidth = 0, m_lastHeight = 0;
     };
 }

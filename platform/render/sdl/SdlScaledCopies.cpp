@@ -7,25 +7,29 @@
 #include <algorithm>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform
 {
     size_t SdlScaledCopies::KeyHash::operator()(const Key& key) const
     {
-        size_t hash = std::hash<const void*>()(key.source);
+        size_t hash = std::hash<uint64_t>()(key.source);
         for (uint32_t part : {static_cast<uint32_t>(key.x), static_cast<uint32_t>(key.y), static_cast<uint32_t>(key.w), static_cast<uint32_t>(key.h),
-                              static_cast<uint32_t>(key.width), static_cast<uint32_t>(key.height), key.tint})
+                              static_cast<uint32_t>(key.width), static_cast<uint32_t>(key.height), key.tint, static_cast<uint32_t>(key.flip)})
             hash ^= std::hash<uint32_t>()(part) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
         return hash;
     }
 
-    const SdlScaledCopies::Copy* SdlScaledCopies::Get(SDL_Texture* source, const Texture& pixels, int x, int y, int w, int h, int width, int height,
-                                                      Color32 tint)
+    const SdlScaledCopies::Copy* SdlScaledCopies::Get(uint64_t source, const Texture& pixels, int x, int y, int w, int h, int width, int height,
+                                                      Color32 tint, int flip)
     {
-        if (!source || w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
+        if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
         if (static_cast<int64_t>(width) * height > k_maxPixels) return nullptr;
         if (x < 0 || y < 0 || x + w > pixels.Width() || y + h > pixels.Height()) return nullptr;
         const uint32_t packed = static_cast<uint32_t>(tint.a) << 24 | static_cast<uint32_t>(tint.r) << 16 | static_cast<uint32_t>(tint.g) << 8 | tint.b;
-        const Key key{source, x, y, w, h, width, height, packed};
+        const Key key{source, x, y, w, h, width, height, packed, flip};
         auto found = m_copies.find(key);
         if (found != m_copies.end())
         {
@@ -38,14 +42,18 @@ namespace Platform
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(), 32,
                                                                pixels.Width() * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        // A mirrored picture at its own size is only mirrored.
+        const bool same = width == w && height == h;
+        SDL_Surface* stretched = same ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* result = same ? part : stretched;
         bool made = false;
         Copy copy;
-        if (whole && part && stretched)
+        if (whole && part && result)
         {
             SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
             SDL_Rect from{x, y, w, h};
-            made = SDL_BlitSurface(whole, &from, part, nullptr) == 0 && SDL_SoftStretchLinear(part, nullptr, stretched, nullptr) == 0;
+            made = SDL_BlitSurface(whole, &from, part, nullptr) == 0 &&
+                   (same || SDL_SoftStretchLinear(part, nullptr, stretched, nullptr) == 0);
         }
         if (made)
         {
@@ -57,12 +65,13 @@ namespace Platform
             auto scale = [](uint32_t value, uint32_t by) { return (value * by + 127) / 255; };
             for (int row = 0; row < height; ++row)
             {
-                const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stretched->pixels) +
-                                                                   static_cast<size_t>(row) * static_cast<size_t>(stretched->pitch));
+                const int from = (flip & SDL_FLIP_VERTICAL) ? height - 1 - row : row;
+                const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(result->pixels) +
+                                                                   static_cast<size_t>(from) * static_cast<size_t>(result->pitch));
                 uint32_t* out = copy.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
                 for (int column = 0; column < width; ++column)
                 {
-                    const uint32_t p = in[column];
+                    const uint32_t p = in[(flip & SDL_FLIP_HORIZONTAL) ? width - 1 - column : column];
                     const uint32_t a = scale(p >> 24, tint.a);
                     const uint32_t r = scale(scale((p >> 16) & 0xFF, tint.r), a);
                     const uint32_t g = scale(scale((p >> 8) & 0xFF, tint.g), a);
@@ -71,10 +80,11 @@ namespace Platform
                 }
             }
         }
-        SDL_FreeSurface(stretched);
+        if (stretched) SDL_FreeSurface(stretched);
         SDL_FreeSurface(part);
         SDL_FreeSurface(whole);
         if (!made) return nullptr;
+        m_bytes += copy.pixels.size() * sizeof(uint32_t);
         return &m_copies.emplace(key, std::move(copy)).first->second;
     }
 
@@ -86,35 +96,81 @@ namespace Platform
         {
             const uint32_t* in = copy.pixels.data() + static_cast<size_t>(row - y) * static_cast<size_t>(copy.width) + static_cast<size_t>(x0 - x);
             auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + static_cast<size_t>(row) * static_cast<size_t>(target.pitch));
-            for (int column = x0; column < x1; ++column, ++in)
-            {
-                const uint32_t s = *in;
-                const uint32_t a = s >> 24;
-                if (a == 0) continue;
-                if (a == 255)
-                {
-                    out[column] = s;
-                    continue;
-                }
-                // What shows through: 256 less the alpha taken as 0 to 256,
-                // which keeps each channel's sum within 255.
-                const uint32_t keep = 256 - (a + (a >> 7));
-                const uint32_t d = out[column];
-                const uint32_t rb = (((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu;
-                const uint32_t g = (((d & 0x00FF00u) * keep) >> 8) & 0x00FF00u;
-                out[column] = 0xFF000000u | ((s & 0xFFFFFFu) + rb + g);
-            }
+            BlendRow(in, out + x0, x1 - x0);
         }
     }
 
-    void SdlScaledCopies::Forget(SDL_Texture* source)
+    void SdlScaledCopies::BlendRow(const uint32_t* in, uint32_t* out, int count)
     {
-        std::erase_if(m_copies, [source](const auto& entry) { return entry.first.source == source; });
+        // What shows through is 256 less the alpha taken as 0 to 256, which
+        // keeps each channel's sum within 255; a clear pixel keeps the
+        // picture's, an opaque one replaces it (the picture is opaque
+        // throughout).
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), whole = _mm_set1_epi32(256);
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            const __m128i a = _mm_srli_epi32(s, 24);
+            __m128i keep = _mm_sub_epi32(whole, _mm_add_epi32(a, _mm_srli_epi32(a, 7)));
+            keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+            const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep, keep)), 8);
+            const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep, keep)), 8);
+            const __m128i blended = _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(low, high), s), opaque);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blended);
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const uint32_t s = in[i];
+            const uint32_t a = s >> 24;
+            const uint32_t keep = 256 - (a + (a >> 7));
+            const uint32_t d = out[i];
+            const uint32_t rb = (((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu;
+            const uint32_t g = (((d & 0x00FF00u) * keep) >> 8) & 0x00FF00u;
+            out[i] = 0xFF000000u | ((s & 0xFFFFFFu) + rb + g);
+        }
+    }
+
+    void SdlScaledCopies::Forget(uint64_t source)
+    {
+        std::erase_if(m_copies, [&](const auto& entry) {
+            if (entry.first.source != source) return false;
+            m_bytes -= entry.second.pixels.size() * sizeof(uint32_t);
+            return true;
+        });
     }
 
     void SdlScaledCopies::EndFrame()
     {
         ++m_frame;
-        std::erase_if(m_copies, [this](const auto& entry) { return m_frame - entry.second.lastFrame > k_keepFrames; });
+        auto drop = [&](const Copy& copy) { m_bytes -= copy.pixels.size() * sizeof(uint32_t); };
+        std::erase_if(m_copies, [&](const auto& entry) {
+            if (m_frame - entry.second.lastFrame <= k_keepFrames) return false;
+            drop(entry.second);
+            return true;
+        });
+        if (m_bytes <= k_keepBytes) return;
+        // The frame just drawn keeps all of its own.
+        std::vector<std::pair<uint64_t, const Key*>> older;
+        for (const auto& [key, copy] : m_copies)
+            if (copy.lastFrame + 1 < m_frame) older.emplace_back(copy.lastFrame, &key);
+        std::sort(older.begin(), older.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Key> going;
+        size_t bytes = m_bytes;
+        for (const auto& [frame, key] : older)
+        {
+            if (bytes <= k_keepBytes) break;
+            bytes -= m_copies.at(*key).pixels.size() * sizeof(uint32_t);
+            going.push_back(*key);
+        }
+        for (const Key& key : going)
+        {
+            auto found = m_copies.find(key);
+            drop(found->second);
+            m_copies.erase(found);
+        }
     }
 }

@@ -23,11 +23,12 @@ namespace Platform
     //
     // A copy not drawn for k_keepFrames frames goes, so the copies follow
     // what is on the screen (a scale or a colour being tweened makes one
-    // per frame).
+    // per frame); past k_keepBytes the ones drawn longest ago go sooner.
     class SdlScaledCopies
     {
     public:
         static constexpr uint64_t k_keepFrames = 60;
+        static constexpr size_t k_keepBytes = size_t(24) << 20;
         // Larger copies are not kept: SDL stretches them as it draws.
         static constexpr int64_t k_maxPixels = 2048 * 2048;
 
@@ -40,25 +41,30 @@ namespace Platform
         };
 
         // The part (x, y, w, h in its pixels) of `pixels`, the picture the
-        // renderer's texture `source` was made from, at `width` by `height`
-        // pixels in the tint; null when it cannot be made.
-        const Copy* Get(SDL_Texture* source, const Texture& pixels, int x, int y, int w, int h, int width, int height, Color32 tint);
-        // The source texture is going: so do its copies.
-        void Forget(SDL_Texture* source);
+        // renderer knows by `source`, at `width` by `height` pixels in the
+        // tint, mirrored as `flip` says (SDL_RendererFlip's bits, after the
+        // stretch, as SDL does); null when it cannot be made.
+        const Copy* Get(uint64_t source, const Texture& pixels, int x, int y, int w, int h, int width, int height, Color32 tint, int flip = 0);
+        // The source picture is going: so do its copies.
+        void Forget(uint64_t source);
         // After each frame: copies not drawn for k_keepFrames frames go.
         void EndFrame();
         size_t Count() const { return m_copies.size(); }
+        size_t Bytes() const { return m_bytes; }
 
         // Blends the copy onto a 32-bit picture (ARGB8888 or RGB888) with
         // its top-left corner at (x, y), within the clip rectangle.
         static void Blend(const Copy& copy, SDL_Surface& target, int x, int y, int clipX, int clipY, int clipW, int clipH);
+        // Blends `count` pixels of a copy onto as many of the picture.
+        static void BlendRow(const uint32_t* in, uint32_t* out, int count);
 
     private:
         struct Key
         {
-            SDL_Texture* source;
+            uint64_t source;
             int x, y, w, h, width, height;
             uint32_t tint;
+            int flip;
             bool operator==(const Key&) const = default;
         };
         struct KeyHash
@@ -67,6 +73,7 @@ namespace Platform
         };
 
         std::unordered_map<Key, Copy, KeyHash> m_copies;
+        size_t m_bytes = 0;
         uint64_t m_frame = 0;
     };
 }

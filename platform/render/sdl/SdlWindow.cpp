@@ -160,6 +160,9 @@ namespace Platform
             case SDL_QUIT: events.closeRequested = true; break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.closeRequested = true;
+                // The display lost what the window showed, or the window's picture is made anew: the next frame shows all of it.
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    m_renderer->Invalidate();
                 else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_minimised)
                 {
                     m_minimised = true;

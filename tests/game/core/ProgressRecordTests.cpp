@@ -301,6 +301,64 @@ TEST_F(ProgressRecordTest, ARecordWithAKeyOfTheWrongKindLeavesNoHalfReadParkBehi
     }
 }
 
+// A stored record is the player's: what reads is kept, each value outside
+// the park's bounds reads as the nearer bound, and the log says what changed.
+TEST_F(ProgressRecordTest, AStoredRecordKeepsWhatReadsAndWarnsOfWhatItClampedOrLeftOut)
+{
+    Read(R"({"V":6,"Categories":{"SV":{"T":-1,"RM":{"D":4}}},"Animals":{"GI":{"A":[-5,2]},"EL":{"A":[9,9]},"OR":{"A":[8,8]},"ZZ":{"A":[1]}},)"
+         R"("BK":{"A":1000000000,"H":500},"RC":-1,"RF":-2,"LogAmount":-3,"WS":-1,"CH":{"Spring":{"P":-9}}})");
+    EXPECT_EQ(m_progress->m_animals.at("Giraffe")->m_enclosed, 0);
+    EXPECT_EQ(m_progress->m_animals.at("Giraffe")->m_captured, 2) << "what reads is kept";
+    EXPECT_EQ(m_progress->m_categories.at("Savanna")->m_capacityLevel, 0);
+    EXPECT_EQ(m_progress->m_categories.at("Savanna")->m_rentModel.m_droppings, 4);
+    EXPECT_EQ(m_progress->GetBeekeepingModel().m_bees, BeekeepingModel::k_maxBees);
+    EXPECT_EQ(m_progress->GetBeekeepingModel().m_honey, BeekeepingModel::k_maxHoney);
+    EXPECT_EQ(m_progress->m_referralClaimed, 0);
+    EXPECT_EQ(m_progress->m_referred, 0);
+    EXPECT_EQ(m_progress->m_dailyRewardIndex, 0);
+    EXPECT_EQ(m_progress->m_watchedShop, 0);
+    EXPECT_EQ(m_progress->m_challenges.at("Spring").m_progress, 0);
+    for (const char* warning : {"The progress record's Animals.GI.A[0] (adults) -5 is below 0: read as 0",
+                                "The progress record's Categories.SV.T (ticket-hut level) -1 is below 0: read as 0",
+                                "The progress record's BK.A (bees) 1000000000 is above 20: read as 20",
+                                "The progress record's Animals.ZZ names no species of this park, or one named before: kept as it is",
+                                "The progress record's Categories.SV holds 17 adults, above its 10: kept until the enclosure opens",
+                                "The progress record's RF (friends referred) -2 is below 0: read as 0"})
+        EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, warning)) << warning;
+    EXPECT_EQ(m_progress->ReadNotes().Notes().size(), 11u);
+    EXPECT_FALSE(m_progress->UnknownAnimals().Empty()) << "a newer build's species is carried";
+
+    // What was kept is what the next save writes; a record within the bounds needs no note.
+    const std::string written = Written();
+    Read(written);
+    ASSERT_EQ(m_progress->ReadNotes().Notes().size(), 2u) << "the unknown species and the crowded enclosure stay as they were";
+    EXPECT_EQ(Written(), written);
+}
+
+// A park given to a new player is refused on the first thing it would have
+// to change, named by its member; a record within the bounds is a park.
+TEST_F(ProgressRecordTest, AGivenParkIsNoRecordWhenItsValuesLeaveTheRules)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"V":6,"Categories":{"SV":{}},"Animals":{"GI":{"A":[3,3]}},"BK":{"A":20,"H":100}})", ""},
+        {R"({"V":6,"Categories":{"SV":{"T":-1}}})", "Categories.SV.T (ticket-hut level) -1 is below 0"},
+        {R"({"V":6,"Categories":{"SV":{"V":999}}})", "Categories.SV.V (vending-machine level) 999 is above 4"},
+        {R"({"V":6,"Categories":{"SV":{}},"Animals":{"GI":{"A":[-5]}}})", "Animals.GI.A[0] (adults) -5 is below 0"},
+        {R"({"V":6,"Categories":{"SV":{}},"Animals":{"GI":{"A":[1,1,0,0,0,0,10000]}}})", "Animals.GI.A[6] (babies) 10000 is above 5"},
+        {R"({"V":6,"Categories":{"SV":{}},"Animals":{"GI":{"A":[10]},"EL":{"A":[10]}}})", "Categories.SV holds 20 adults, above its 10"},
+        {R"({"V":6,"BK":{"A":1000000000,"H":1000000000}})", "BK.A (bees) 1000000000 is above 20"},
+        {R"({"V":6,"Categories":{"QQ":{}}})", "Categories.QQ names no enclosure of this park, or one named before"},
+        {R"({"V":6,"Animals":"many"})", "Animals of the progress record is an object, not text"},
+    };
+    for (const auto& [record, why] : cases)
+    {
+        SCOPED_TRACE(record);
+        const Json::JsonValue value = Json::JsonWrapper::Deserialize(record);
+        ASSERT_TRUE(value.IsObject());
+        EXPECT_EQ(GameProgressService::WhyNotARecord(*value.TryObject()), why);
+    }
+}
+
 TEST_F(ProgressRecordTest, BuyingTheStarterPackEndsItsOfferAndAsksForASave)
 {
     Read(R"({"SPDate":"2024/05/03-12:00:00"})");

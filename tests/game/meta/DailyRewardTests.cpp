@@ -9,6 +9,8 @@
 #include "game/meta/ui/TopPanelView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UILayer.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/Image.h"
 #include "game/meta/ui/ToastHint.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Label.h"
@@ -47,6 +49,7 @@ namespace
             int32_t current = -1;
             std::vector<std::string> amounts;
             std::vector<std::string> states;
+            std::vector<bool> pictures;
             bool calledAtOnce = false;
         };
 
@@ -65,6 +68,8 @@ namespace
             for (const auto& slot : view->m_rewards)
             {
                 day.amounts.push_back(slot.Get()->m_rewardText.Get()->GetText());
+                Platform::UI::Image* picture = slot.Get()->m_rewardImage.Get();
+                day.pictures.push_back(picture->GetGameObject().IsActiveSelf() && picture->GetSprite());
                 Platform::Animator* animator = slot.Get()->m_animator.Get();
                 const std::string state = animator->GetCurrentStateName();
                 day.states.push_back(state == DailyRewardView::k_stateCurrent || state == DailyRewardView::k_stateDone ? state : "");
@@ -205,6 +210,10 @@ TEST_F(DailyRewardDaysTest, TheSurpriseSlotDrawsFromThePoolAndCreditsAndFoodScal
     Day day = Play();
     EXPECT_EQ(day.current, 2);
     EXPECT_EQ(m_bank->GetBalance("credits"), credits + 600);
+    // Before its day the surprise is a wrapped gift and its word, as every day shows a picture and a text.
+    EXPECT_EQ(day.pictures, std::vector<bool>(7, true));
+    for (const std::string& amount : day.amounts) EXPECT_FALSE(amount.empty());
+    EXPECT_EQ(day.amounts[4].find('+'), std::string::npos) << day.amounts[4];
     const std::vector<CoreFramework::CurrencyItem> pool{{"premium", 5}, {"food", 75}, {"credits", 1500}, {"shard", 20}};
     EXPECT_EQ(m_daily->GatchaRewards(), pool);
     EXPECT_EQ(*m_daily->DailyRewards()[3], CoreFramework::CurrencyItem("shard", 10));

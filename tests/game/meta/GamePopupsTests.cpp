@@ -13,6 +13,7 @@
 #include "game/core/GameUtils.h"
 #include "framework/ui/ProgressBar.h"
 #include "platform/image/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "game/meta/ui/WatchComponent.h"
 #include "game/model/AnimalSpeciesModel.h"
@@ -49,6 +50,7 @@ namespace
                        {PopupAnimalInfo::k_releaseNone, "no advice"},
                        {StatsPanelView::k_keyScore, "score {0}"},
                        {StatsPanelView::k_keySpecies, "species {0}"},
+                       {"Population", "animals {0} of {1}"},
                        {StatsPanelView::k_keyMythical, "mythical {0}"},
                        {StatsPanelView::k_keyLevelUp, "next class at {0}"},
                        {StatsPanelView::k_keyRanking, "ranked {0}"},
@@ -243,11 +245,15 @@ namespace
         EXPECT_EQ(panel->Text("rescuedTotal"), "rescued 22");
         EXPECT_EQ(panel->Text("born"), "born 33");
         EXPECT_EQ(panel->Text("released"), "released 44");
+        EXPECT_EQ(panel->Text("population"), "animals 111 of " + std::to_string(savanna->m_maxPopulation));
         EXPECT_EQ(panel->PipsShown(), std::vector<bool>{});
+        // Information alone has one answer; the visit brings its refusal beside it.
+        EXPECT_FALSE(panel->CancelButton()->GetGameObject().IsActiveSelf());
 
         const size_t before = panel->OnPopupConfirmed.Count();
         panel->AllowVisiting();
         panel->AllowVisiting();
+        EXPECT_TRUE(panel->CancelButton()->GetGameObject().IsActiveSelf());
         EXPECT_EQ(panel->State(), StatsPanelView::k_stateVisit);
         EXPECT_EQ(panel->OnPopupConfirmed.Count(), before + 1);
     }

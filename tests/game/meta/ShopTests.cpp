@@ -69,7 +69,8 @@ namespace
             m_progress->SetTutorialCompleted();
             GameTexts({{"ShopShardMin", "at least {0}"}, {"ShopShardReward", "+{0}"}, {"StarterPackLastChance", "Last chance!"},
                        {"StarterPackTimer", "ends in {0}"}, {"StarterPackTimeFormatDays", "{3} days"}, {"ShopBoosterTitle", "Booster pack"},
-                       {"NotificationStarterpackTitle", "The pack ends soon"}, {"NotificationStarterpackBody", "Last chance"}});
+                       {"NotificationStarterpackTitle", "The pack ends soon"}, {"NotificationStarterpackBody", "Last chance"},
+                       {IAPPackView::k_buyFormat, "buy for {0}"}});
             m_scenes = GlobalDirector::Service<SceneService>();
             m_answers.emplace(*m_popups, [this](const std::function<bool()>& condition, double seconds) { return StepUntil(condition, seconds); },
                               [this](int frames) { Step(frames); });
@@ -141,8 +142,37 @@ namespace
         ASSERT_EQ(m_answers->FrontID(), ShopPrefabs::k_packInfoBooster) << "the pack's information opens at once";
         ASSERT_NE(m_answers->Front()->HeaderLabel(), nullptr);
         EXPECT_EQ(m_answers->Front()->HeaderLabel()->GetText(), "Booster pack");
+        // Its answer buys the pack, and says for how much.
+        EXPECT_EQ(m_answers->Front()->ConfirmButtonLabel()->GetText(), "buy for €2.99");
         ASSERT_TRUE(m_answers->Decline());
         EXPECT_EQ(m_store->Requests().back().rfind("QueryProducts", 0), 0u) << "declined: nothing bought";
+        Close();
+
+        // Every door to a pack opens on its card: the packs of vehicles not
+        // owned yet show theirs when asked for, the starter pack is among the offers.
+        struct Door
+        {
+            const char* pack;
+            const char* section;
+            const char* popup;
+        } doors[] = {{"Mythical", "Section_packs", ShopPrefabs::k_packInfoMythical},
+                     {"Tiny", "Section_packs", ShopPrefabs::k_packInfoTiny},
+                     {"StarterPack", "Section_offers", nullptr}};
+        for (const Door& door : doors)
+        {
+            SCOPED_TRACE(door.pack);
+            view = Open("", door.pack);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->FocusedSection(), door.section);
+            if (door.popup)
+            {
+                ASSERT_NE(view->Pack(door.pack), nullptr);
+                EXPECT_TRUE(view->Pack(door.pack)->GetGameObject().IsActiveInHierarchy()) << "its card shows";
+                ASSERT_EQ(m_answers->FrontID(), door.popup);
+                ASSERT_TRUE(m_answers->Decline());
+            }
+            Close();
+        }
     }
 
     TEST_F(ShopSceneTest, TheInvitationWidgetShowsTheReferralRewardAndOpensTheInvitationOnItsShareLayout)

@@ -5,6 +5,7 @@
 #include "framework/data/BankService.h"
 #include "framework/data/MetadataService.h"
 #include "framework/ui/SceneService.h"
+#include "framework/ui/ScreenAudit.h"
 #include "game/core/GameProgressService.h"
 #include "game/meta/ParticleUtils.h"
 #include "game/meta/ShopLocalDirector.h"
@@ -12,10 +13,17 @@
 #include "game/meta/ui/ParticleReward.h"
 #include "game/meta/ui/ShopView.h"
 #include "game/meta/ui/TopPanelView.h"
+#include "overlay/core/LocalisationService.h"
+#include "overlay/core/LocalisedTextIdentifiers.h"
+#include "overlay/core/LocalisedTextLoader.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UILayer.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +52,11 @@ namespace
                     layer->AddComponent<Platform::UI::Raycaster>();
                     TopPanelView::Build(*layer, {"credits", "premium", "food"});
                 });
-            StartGlobalDirector<SceneService, InputService, BankService, MetadataService, TutorialService, GameProgressService>();
+            if (m_withTexts) MetadataService::SetDefaultLoader<DazudodarUvevoro::LocalisedTextData, DazudodarUvevoro::LocalisedTextLoader>();
+            if (m_withTexts)
+                StartGlobalDirector<SceneService, InputService, BankService, MetadataService, TutorialService, GameProgressService,
+                                    DazudodarUvevoro::LocalisationService>();
+            else StartGlobalDirector<SceneService, InputService, BankService, MetadataService, TutorialService, GameProgressService>();
             m_bank = GlobalDirector::Service<BankService>();
             m_scenes = GlobalDirector::Service<SceneService>();
             m_progress = GlobalDirector::Service<GameProgressService>();
@@ -87,6 +99,7 @@ namespace
 
         bool InShop() const { return m_scenes->GetActiveScene() == "Shop" && ShopLocalDirector::OpenShopView(); }
 
+        bool m_withTexts = false;
         BankService* m_bank = nullptr;
         SceneService* m_scenes = nullptr;
         GameProgressService* m_progress = nullptr;
@@ -267,6 +280,58 @@ namespace
         EXPECT_EQ(ShopLocalDirector::OpenShopView()->FocusedSection(), "Section_packs");
         EXPECT_EQ(ShopLocalDirector::OpenShopView()->LastPackShown(), "Booster");
         EXPECT_TRUE(ShopLocalDirector::s_showPack.empty()) << "the shop took it";
+    }
+
+    // With the packaged texts: the counters read as a player sees them.
+    class TopPanelTextsTest : public TopPanelTest
+    {
+    protected:
+        TopPanelTextsTest() { m_withTexts = true; }
+    };
+
+    // A counter reads inside its box whatever the balance, and while a
+    // reward lands on it: the screen audit finds neither a number broken
+    // over two lines nor a white amount on a white flash.
+    TEST_F(TopPanelTextsTest, ACounterReadsInItsBoxWithAHugeBalanceAndWhileARewardLands)
+    {
+        auto* texts = GlobalDirector::Service<DazudodarUvevoro::LocalisationService>();
+        texts->LoadCategories();
+        ASSERT_TRUE(StepUntil([texts] { return texts->IsLoaded(); }, 5.0));
+        // The counters' texts as the packaged "Game" category gives them.
+        auto* loader = GlobalDirector::Service<MetadataService>()->GetLoader<DazudodarUvevoro::LocalisedTextData>();
+        ASSERT_NE(loader, nullptr);
+        auto data = std::make_shared<DazudodarUvevoro::LocalisedTextData>();
+        const std::string category = DazudodarUvevoro::LocalisedTextIdentifiers::k_categoryGame;
+        data->SetId(category);
+        data->m_text = {{"TopPanelCredits", "{0} coins"}, {"TopPanelPremium", "{0} gems"}, {"TopPanelFood", "{0} food"}};
+        if (loader->IsLoaded(category)) loader->RemoveItem(category);
+        loader->AddItem(std::move(data), "");
+        std::string error;
+        std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::CreateOffscreen(1080, 1920, error);
+        ASSERT_TRUE(renderer) << error;
+        m_bank->SetBalance("credits", 2147483647);
+        TopPanelView* panel = OpenPark();
+        ASSERT_NE(panel, nullptr);
+        // A dark park under the panel, as every scene has.
+        Platform::GameObject* ground = Platform::GameObject::Create("Ground");
+        ground->AddComponent<Platform::UILayer>()->SetSortOrder(-1);
+        ground->AddComponent<Platform::UI::CanvasScaler>();
+        auto* groundRect = ground->CreateChild("Fill")->AddComponent<Platform::UI::RectTransform>();
+        groundRect->Stretch();
+        groundRect->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0.2f, 0.4f, 0.25f, 1});
+        Step(60);
+        ASSERT_EQ(Holder(panel, "credits")->GetGameObject().FindDeep("Amount")->GetComponent<Platform::UI::Label>()->GetText(), "2,147,483,647 coins");
+        auto findings = [&renderer] {
+            std::string lines;
+            for (const ScreenFinding& finding : ScreenAudit::Examine(*renderer))
+                if (finding.object.find("Counter_") != std::string::npos) lines += finding.object + ": " + finding.fault + "\n";
+            return lines;
+        };
+        EXPECT_EQ(findings(), "") << "the huge balance";
+        panel->SpawnRewardScreen(CurrencyItem("premium", 3), {540, 960, 0}, false, {});
+        Platform::UI::Image* flash = Holder(panel, "premium")->m_flash.Get();
+        ASSERT_TRUE(StepUntil([flash] { return flash->GetColor().a > 0.3f; }, 5.0)) << "a landing lights the counter";
+        EXPECT_EQ(findings(), "") << "while it is lit";
     }
 
     TEST_F(TopPanelTest, BeforeTheTutorialIsDoneATapOpensNothing)

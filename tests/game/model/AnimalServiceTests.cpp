@@ -80,6 +80,13 @@ TEST_F(AnimalServiceTest, AddedAnimalsAreEnclosedCapturedAndAnnouncedOnce)
     GlobalDirector::Service<DazudodarUvevoro::InventoryService>()->RewardItem("Animal", DazudodarUvevoro::InventoryItem("Oryx", 2));
     EXPECT_EQ(m_animals->GetAnimalCount("Oryx"), 5);
     EXPECT_EQ(added.back(), std::make_pair(std::string("Oryx"), 2));
+
+    // A reward's quantity comes from outside: never more at once than the enclosure holds.
+    GlobalDirector::Service<DazudodarUvevoro::InventoryService>()->RewardItem("Animal", DazudodarUvevoro::InventoryItem("Oryx", 1000000000));
+    const int32_t most = m_categories->GetCategoryData("Savanna")->m_maxPopulation;
+    EXPECT_EQ(added.back(), std::make_pair(std::string("Oryx"), most));
+    EXPECT_EQ(m_animals->GetAnimalCount("Oryx"), 5 + most);
+    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "A reward of 1000000000 adults of Oryx is more than its enclosure holds"));
 }
 
 TEST_F(AnimalServiceTest, ASpeciesIdWithoutADefinitionMakesNoEntryAnywhere)

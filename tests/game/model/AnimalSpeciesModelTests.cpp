@@ -1,5 +1,6 @@
 #include "framework/data/JsonWrapper.h"
 #include "game/model/AnimalSpeciesModel.h"
+#include "game/model/RecordNotes.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(SpeciesModelTest, ReadingTakesTheCountersTheLegacyKeysAndTheFeedCounts)
         {R"({"A": [0, 0, 0, 0, 0, 0, 1], "BF": [1, 2, 3]})", {0, 0, 0, 0, 0, 0, 0}, {1, 2, 3}, true},
         {R"({"A": [0, 0, 0, 0, 0, 0, -3]})", {0, 0, 0, 0, 0, 0, 0}, {}, true},
         // Version 1.0.7 kept the counters under their own keys.
-        {R"({"E": 2, "C": 3, "R": 1, "Tk": 4, "B": 5, "BA": 2, "BF": [7], "D": false})", {2, 3, 1, 5, 4, 0, 0}, {7, 0}, false},
+        {R"({"E": 2, "C": 3, "R": 1, "Tk": 4, "B": 5, "BA": 2, "BF": [3], "D": false})", {2, 3, 1, 5, 4, 0, 0}, {3, 0}, false},
         // Version 0.8.6 kept a record per baby.
         {R"({"BM": [{"F": 2}, {}]})", {0, 0, 0, 0, 0, 0, 0}, {2, 0}, true},
         {R"({"E": 1, "BA": 1, "BM": [{"F": 4}]})", {1, 0, 0, 0, 0, 0, 0}, {0, 4}, true},
@@ -106,16 +107,56 @@ TEST_F(SpeciesModelTest, ReadingTakesTheCountersTheLegacyKeysAndTheFeedCounts)
     }
 }
 
-// Counts come from the player's file: a damaged one must not make the
-// game allocate until it dies.
-TEST_F(SpeciesModelTest, ADamagedCountMakesNoMoreModelsThanTheCap)
+// Counts come from the player's file: each reads within the rules of the
+// species' enclosure, and what had to change is noted by its member.
+TEST_F(SpeciesModelTest, EachCounterReadsWithinItsEnclosuresBoundsAndTheNotesNameWhatChanged)
 {
+    struct Case
+    {
+        const char* record;
+        std::vector<int32_t> counters;  // enclosed, captured, released, born, tokens, mythicals, danger level
+        size_t babies;
+        std::vector<int32_t> feeds;
+        std::vector<std::string> notes;
+    };
+    const AnimalSpeciesModel::Limits limits{8, 4, 4};
+    const Case cases[] = {
+        {R"({"A": [8, 9, 3, 2, 7, 8, 4, 30], "BF": [4, 1]})", {8, 9, 3, 2, 7, 8, 30}, 4, {4, 1, 0, 0}, {}},
+        {R"({"A": [-5, -1, 0, 0, -2]})", {0, 0, 0, 0, 0, 0, 0}, 0, {},
+         {"Animals.GI.A[0] (adults) -5 is below 0", "Animals.GI.A[1] (rescued) -1 is below 0", "Animals.GI.A[4] (tokens) -2 is below 0"}},
+        {R"({"A": [2000000000, 0, 0, 0, 0, 1000000000, 2000000000, -1]})", {8, 0, 0, 0, 0, 8, 0}, 4, {0, 0, 0, 0},
+         {"Animals.GI.A[0] (adults) 2000000000 is above 8", "Animals.GI.A[5] (mythical adults) 1000000000 is above 8",
+          "Animals.GI.A[6] (babies) 2000000000 is above 4", "Animals.GI.A[7] (conservation steps) -1 is below 0"}},
+        {R"({"A": [1, 0, 0, 0, 0, 0, 1], "BF": [9, 2, 3, 1, 1, 1, 1]})", {1, 0, 0, 0, 0, 0, 0}, 4, {4, 2, 3, 1},
+         {"Animals.GI.BF (feedings) holds 7 babies' feedings, above 4", "Animals.GI.BF[0] (feedings) 9 is above 4"}},
+        {R"({"E": 30, "C": 2, "BA": 50})", {8, 2, 0, 0, 0, 0, 0}, 4, {0, 0, 0, 0},
+         {"Animals.GI.E (adults) 30 is above 8", "Animals.GI.BA (babies) 50 is above 4"}},
+        {R"({"BM": [{"F": 1}, {"F": 7}, {}, {}, {}, {}]})", {0, 0, 0, 0, 0, 0, 0}, 4, {1, 4, 0, 0},
+         {"Animals.GI.BM[1].F (feedings) 7 is above 4", "Animals.GI.BM (babies) holds more babies than the enclosure's 4"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        AnimalSpeciesModel model("Giraffe", "GI");
+        RecordNotes notes;
+        model.Read(Json::JsonWrapper::Deserialize(c.record), limits, notes);
+        const std::vector<int32_t> counters = {model.m_enclosed, model.m_captured, model.m_released, model.m_born,
+                                               model.m_tokens,   model.m_mythicals, model.m_dangerLevel};
+        EXPECT_EQ(counters, c.counters);
+        EXPECT_EQ(model.m_enclosedModels.size(), static_cast<size_t>(model.m_enclosed));
+        EXPECT_EQ(model.m_babies.size(), c.babies);
+        EXPECT_EQ(FeedAmounts(model), c.feeds);
+        std::vector<std::string> noted;
+        for (const RecordNotes::Note& note : notes.Notes()) noted.push_back(note.m_what);
+        EXPECT_EQ(noted, c.notes);
+    }
+
+    // Read as the record's own model, the defaults of an enclosure bound it, and the changes are warnings.
     AnimalSpeciesModel model("Giraffe", "GI");
-    model.Deserialize(Json::JsonWrapper::Deserialize(R"({"A": [2000000000, 0, 0, 0, 0, 0, 2000000000]})"));
-    EXPECT_EQ(model.m_enclosedModels.size(), static_cast<size_t>(AnimalSpeciesModel::k_maxModels));
-    EXPECT_EQ(model.m_enclosed, AnimalSpeciesModel::k_maxModels);
-    EXPECT_EQ(model.m_babies.size(), static_cast<size_t>(AnimalSpeciesModel::k_maxModels));
-    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "claims 2000000000"));
+    model.Deserialize(Json::JsonWrapper::Deserialize(R"({"A": [2000000000, 0, 0, 0, 0, 0, 10000]})"));
+    EXPECT_EQ(model.m_enclosed, AnimalSpeciesModel::Limits().m_adults);
+    EXPECT_EQ(model.m_babies.size(), static_cast<size_t>(AnimalSpeciesModel::Limits().m_babies));
+    EXPECT_TRUE(m_log.Contains(Platform::LogLevel::Warning, "The progress record's Animals.GI.A[6] (babies) 10000 is above 5: read as 5"));
 }
 
 TEST_F(SpeciesModelTest, CountsByNameIncludeTiredAdults)

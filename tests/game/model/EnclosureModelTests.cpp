@@ -1,6 +1,7 @@
 #include "framework/data/JsonWrapper.h"
 #include "game/model/CategoryModel.h"
 #include "game/model/DroppingModel.h"
+#include "game/model/RecordNotes.h"
 #include "overlay/core/EnergyModel.h"
 #include "support/EngineFixture.h"
 
@@ -345,4 +346,55 @@ TEST_F(EnclosureModelTest, TheFirstFormatsDroppingsStandInForTheIncomeRecord)
     model.m_rentModel.Initialise(energy);
     EXPECT_EQ(model.m_rentModel.m_current, 120);
     EXPECT_EQ(model.m_rentModel.m_collectedDate, DateTime(2024, 5, 1, 11, 30, 0));
+}
+
+// The record comes from the player's file: a level outside the tuning's
+// price lists would index past them on the first tap, a negative count
+// would show as a negative income, and work of what the enclosure cannot
+// hold would hatch or pay what no rule gives.
+TEST_F(EnclosureModelTest, AnEnclosureRecordReadsWithinItsLimitsAndTheNotesNameWhatChanged)
+{
+    struct Case
+    {
+        const char* record;
+        int32_t ticket, vending, droppings, stored;
+        bool breeding, incubating, drilling;
+        std::vector<std::string> notes;
+    };
+    CategoryModel::Limits limits;
+    limits.m_ticketLevels = 4;
+    limits.m_vendingLevels = 4;
+    limits.m_drillingTeams = 3;
+    limits.m_species = {"Giraffe", "Oryx", "Giraffe+", "Oryx+"};
+    const Case cases[] = {
+        {R"({"T": 4, "V": 2, "RM": {"D": 3, "CR": 700}, "BM": {"A1": "Giraffe", "A2": "Giraffe+"}, "IM": {"A": "Oryx"}, "DNA": {"T": 2}})", 4, 2, 3, 700,
+         true, true, true, {}},
+        {R"({"T": -1, "V": 999, "RM": {"D": 50, "CR": -5, "R": -3}})", 0, 4, 10, 0, false, false, false,
+         {"Categories.SV.V (vending-machine level) 999 is above 4", "Categories.SV.RM.D (droppings) 50 is above 10",
+          "Categories.SV.RM.R (coins per second) is negative", "Categories.SV.RM.CR (stored coins) -5 is below 0",
+          "Categories.SV.T (ticket-hut level) -1 is below 0"}},
+        {R"({"BM": {"A1": "Unicorn", "A2": "Giraffe"}, "IM": {"A": "Dragon"}, "DNA": {"T": 7}, "DM": {"Amount": -2}})", 0, 0, 0, 0, false, false, false,
+         {"Categories.SV.BM (breeding hut) holds Unicorn and Giraffe, not a pair of the enclosure's species",
+          "Categories.SV.IM (incubator) hatches Dragon, no species of the enclosure", "Categories.SV.DNA.T (drilling team) 7 is no drilling team",
+          "Categories.SV.DM.Amount (droppings) -2 is below 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        CategoryModel model("SV");
+        RecordNotes notes;
+        model.Read(Json::JsonWrapper::Deserialize(c.record), limits, notes);
+        EXPECT_EQ(model.m_capacityLevel, c.ticket);
+        EXPECT_EQ(model.m_rentModel.m_capacity, CategoryModel::GetCapacity(c.ticket));
+        EXPECT_EQ(model.m_rateLevel, c.vending);
+        EXPECT_EQ(model.m_rentModel.m_droppings, c.droppings);
+        EXPECT_EQ(model.m_rentModel.m_current, c.stored);
+        EXPECT_GE(model.m_rentModel.m_rate, 0.0f);
+        EXPECT_EQ(model.m_breedingModel.IsOccupied(), c.breeding);
+        EXPECT_EQ(model.m_incubatorModel && model.m_incubatorModel->IsOccupied(), c.incubating);
+        EXPECT_EQ(model.m_drillingModel && model.m_drillingModel->IsOccupied(), c.drilling);
+        std::vector<std::string> noted;
+        for (const RecordNotes::Note& note : notes.Notes()) noted.push_back(note.m_what);
+        EXPECT_EQ(noted, c.notes);
+    }
 }

@@ -191,6 +191,31 @@ TEST_F(ControllerBaseTest, BackButtonLeavesForTheExitSceneOrUnloads)
     }
 }
 
+TEST_F(ControllerBaseTest, TheSceneBelowRegisteringItsBackWhileAnotherIsOnTopHearsTheKeyOnlyWhenItIsActive)
+{
+    Platform::SceneManager::LoadSceneImmediate("Main");
+    Step(5);
+    GlobalDirector::Service<SceneService>()->LoadSceneAdditively("Overlay");
+    Step(5);
+    ASSERT_EQ(Active(), "Overlay");
+    auto top = MakeController("Overlay", "");
+    top->RegisterBackButton();
+    // The scene below changes state and takes the key again after the top one did.
+    auto below = MakeController("Main", "Exit");
+    int belowBacks = 0;
+    below->RegisterBackButton([&belowBacks] { ++belowBacks; });
+    Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+    Step(30);
+    EXPECT_EQ(belowBacks, 0) << "the key of the scene on top is its own";
+    EXPECT_FALSE(GlobalDirector::Service<SceneService>()->IsSceneLoaded("Overlay"));
+    ASSERT_EQ(Active(), "Main");
+    Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+    Step(2);
+    EXPECT_EQ(belowBacks, 1);
+    top->Dispose();
+    below->Dispose();
+}
+
 TEST_F(ControllerBaseTest, RegistrationsCountAndEndWithDisposal)
 {
     auto controller = MakeController("Main", "Exit");

@@ -54,6 +54,21 @@ namespace Testing
         int Calls(const char* function) const { return m_backend->CallCount(Platform::LocalBackend::FunctionCallName(function)); }
     };
 
+    TEST_F(FriendsPageTest, TheBackKeyClosesTheAddFriendPanelThenTheOverlay)
+    {
+        Connect();
+        FriendsPageView* view = View(OpenFriends());
+        ASSERT_NE(view, nullptr);
+        Press(view->GetGameObject().FindDeep("OpenFriendCodeButton"));
+        ASSERT_TRUE(view->FriendCodePanel()->IsActiveSelf());
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        Step(2);
+        EXPECT_FALSE(view->FriendCodePanel()->IsActiveSelf());
+        EXPECT_TRUE(OverlayLocalDirector::IsOverlayShowing()) << "the page stays";
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        EXPECT_TRUE(StepUntil([] { return !OverlayLocalDirector::IsOverlayShowing(); }));
+    }
+
     TEST_F(FriendsPageTest, TypingCleansTheCodeAsItComesAndOnlyACompleteOneCanBeSent)
     {
         Connect();
@@ -146,6 +161,10 @@ namespace Testing
         FriendsPageView* view = View(OpenFriends());
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(view->RequestsButton()->IsActiveSelf()) << "none waiting";
+        // Nobody listed yet: the page says so and how to change it.
+        Platform::GameObject* empty = view->GetGameObject().FindDeep("FriendsEmptyText");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->IsActiveInHierarchy());
 
         auto ann = Player("ann", "<b>Ann</b>");
         auto bob = Player("bob", "Bob");
@@ -183,6 +202,7 @@ namespace Testing
         EXPECT_TRUE(StepUntil([&] { return CoverDown() && view->RequestsText()->GetText() == "2"; }));
         ASSERT_EQ(view->FriendItems().size(), 1u);
         EXPECT_EQ(view->FriendItems().front()->GetProfileData()->m_playfabID, accepted->m_playfabID);
+        EXPECT_FALSE(empty->IsActiveSelf()) << "a friend listed";
 
         // Declined once, nothing is sent: a second question decides.
         Press(view->RequestsButton());

@@ -316,10 +316,15 @@ namespace Testing
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(Lines(view).empty()) << "nobody has scored";
         EXPECT_FALSE(view->ErrorObject()->IsActiveSelf());
+        // An empty board says so rather than nothing.
+        Platform::GameObject* empty = view->GetGameObject().FindDeep("LeaderboardEmptyText");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->IsActiveSelf());
 
         m_backend->InjectError(Platform::BackendCallName::k_getLeaderboard, {Platform::BackendErrorCode::k_serviceUnavailable, "down"});
         Tap(view->FriendsButton());
         EXPECT_TRUE(view->ErrorObject()->IsActiveSelf());
+        EXPECT_FALSE(empty->IsActiveSelf()) << "an unread board is no empty one";
         EXPECT_EQ(view->Title()->GetText(), "");
         Tap(view->GlobalButton());
         EXPECT_FALSE(view->ErrorObject()->IsActiveSelf());

@@ -252,7 +252,7 @@ namespace Testing
         EXPECT_TRUE(StepUntil([&] { return CoverDown() && state() == MessageButtonComponent::k_stateCheck; }));
     }
 
-    TEST_F(ProfilePageTest, AFlagChangesTheLanguageBehindTheCoverAndTheBackKeyOnlyClosesThePanels)
+    TEST_F(ProfilePageTest, AFlagChangesTheLanguageBehindTheCoverAndTheBackKeyClosesThePanelsThenTheOverlay)
     {
         Connect();
         ProfilePageController* page = OpenProfile();
@@ -282,6 +282,10 @@ namespace Testing
         EXPECT_FALSE(list->IsActiveSelf());
         EXPECT_EQ(Overlay()->GetCurrentPage(), PageType::Profile);
         EXPECT_TRUE(page->IsVisible());
+
+        // With nothing of its own open, the back key leaves the overlay.
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        EXPECT_TRUE(StepUntil([] { return !OverlayLocalDirector::IsOverlayShowing(); }));
     }
 
     // A device of a build without the platform sign-in.

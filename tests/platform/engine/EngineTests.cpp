@@ -121,6 +121,28 @@ TEST_F(EngineTest, LaterBehavioursTakeTheirPlaceAmongTheEarlierOnes)
     EXPECT_EQ(g_calls, (std::vector<std::string>{"h.Update", "c.Update", "e.Update", "a.Update", "d.Update", "g.Update", "b.Update", "f.Update"}));
 }
 
+// Behaviours destroyed amid the list, some in the frame that makes new
+// ones, leave the others running in their order.
+TEST_F(EngineTest, DestroyedBehavioursLeaveTheOthersInTheirOrder)
+{
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 8; ++i)
+    {
+        objects.push_back(GameObject::Create("o" + std::to_string(i)));
+        objects.back()->AddComponent<Recorder>(std::to_string(i), i % 2 ? 5 : 0);
+    }
+    Step();
+    for (int i : {0, 3, 4, 7}) Object::Destroy(objects[static_cast<size_t>(i)]);
+    Step();
+    GameObject::Create("n")->AddComponent<Recorder>("new", 5);
+    Object::Destroy(objects[2]);
+    GameObject::Create("m")->AddComponent<Recorder>("newer");
+    Step();
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"6.Update", "newer.Update", "1.Update", "5.Update", "new.Update"}));
+}
+
 TEST_F(EngineTest, TemplatesDeferAwakeUntilBuilt)
 {
     Resources::RegisterTemplate("Prefabs/Pair", [](GameObject& root) {

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 using namespace Platform;
 
@@ -67,6 +72,56 @@ TEST(ImageCodec, PngAndJpegDecodeIntoRgbaTextures)
     EXPECT_NEAR(pixel.r, 250, 6);
     EXPECT_NEAR(pixel.g, 10, 6);
     EXPECT_EQ(pixel.a, 255);
+}
+
+// A PNG written a band of rows at a time reads back pixel for pixel, with
+// translucent pixels and every row filter's case; rows fewer or more than
+// the height leave no picture that claims to be whole.
+TEST(PngFileWriter, WritesRowsThatReadBackAsThePicture)
+{
+    Texture original(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            original.SetPixel(x, y, Color32(static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 11), static_cast<uint8_t>((x * y) % 256),
+                                            static_cast<uint8_t>(x % 3 ? 255 : 90 + y)));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("murro-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "rows.png").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        PngFileWriter png(file, 37, 23);
+        const size_t stride = 37 * 4;
+        for (int y = 0; y < 23; y += 10)
+            ASSERT_TRUE(png.Write(original.Pixels().data() + static_cast<size_t>(y) * stride, std::min(10, 23 - y)));
+        EXPECT_FALSE(png.Write(original.Pixels().data(), 1)) << "a row past the height";
+        EXPECT_FALSE(png.Finish());
+    }
+    std::fclose(file);
+
+    file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        PngFileWriter png(file, 37, 23);
+        ASSERT_TRUE(png.Write(original.Pixels().data(), 23));
+        EXPECT_TRUE(png.Finish());
+    }
+    std::fclose(file);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::shared_ptr<Texture> decoded = Texture::Decode(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Pixels(), original.Pixels());
+
+    file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        PngFileWriter png(file, 37, 23);
+        ASSERT_TRUE(png.Write(original.Pixels().data(), 22));
+        EXPECT_FALSE(png.Finish()) << "a row short";
+    }
+    std::fclose(file);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ImageCodec, OversizeBrokenAndOtherFormatsAnswerNothing)

@@ -234,6 +234,16 @@ namespace
             renderer->Draw();
         }
         EXPECT_EQ(renderer->LastStats().keptTextures, 7);
+        // Large copies made frame after frame do not pile up: past a
+        // budget, the ones drawn longest ago go first (each of these is
+        // 3.7 MB; twenty are kept for no more than a few).
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            sprite->SetSize({5.0f + 0.01f * static_cast<float>(frame + 1), 5});
+            Step();
+            renderer->Draw();
+        }
+        EXPECT_LE(renderer->LastStats().keptTextures, 10);
         // The label and the picture leave the screen; the picture's texture stays alive here.
         Object::Destroy(&label->GetGameObject());
         Object::Destroy(picture);
@@ -397,6 +407,12 @@ namespace
     TEST_F(RendererTest, SavesScreenshotsAsPngAndSaysWhyNot)
     {
         Square("Red", {0, 0, 0}, {2, 2}, k_red);
+        // A stretched picture's shades, over many bands of rows.
+        GameObject* picture = GameObject::Create("Picture");
+        picture->GetTransform().SetPosition({0, -3, 0});
+        auto* shades = picture->AddComponent<SpriteRenderer>();
+        shades->SetSprite(std::make_shared<Sprite>(Quadrants(), Rect(0, 0, 2, 2), Sprite::k_pivotCentre));
+        shades->SetSize({3, 2});
         Step();
         auto renderer = Offscreen(270, 480);
         const std::string path = DataFolder() + "/shot.png";
@@ -409,6 +425,7 @@ namespace
         EXPECT_EQ(decoded->Width(), 270);
         EXPECT_EQ(decoded->Height(), 480);
         EXPECT_TRUE(Near(decoded->GetPixel(135, 240), k_red));
+        EXPECT_EQ(decoded->Pixels(), renderer->Capture().Pixels());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DataFolder()), std::filesystem::directory_iterator()), 1)
             << "no temporary file left";
 
@@ -602,5 +619,94 @@ namespace
         }
         EXPECT_FALSE(Near(seen[0], seen[1], 20)) << Describe(seen[0]) << " then " << Describe(seen[1]);
         for (const Color32& colour : seen) EXPECT_GE(std::max({colour.r, colour.g, colour.b}), 200) << "bright: " << Describe(colour);
+    }
+
+    // A Draw draws again only where something changed, and the picture it
+    // leaves is, pixel for pixel, the one a whole drawing gives: pictures
+    // moving, stretched, mirrored, turned, translucent, masked and passing
+    // each other; a text counting; a gleam sweeping; a fill turning; a panel
+    // hiding a changing picture; items made and destroyed; the background's
+    // colour changed. The target is narrower than the screen, so that bands
+    // show beside it and every picture is drawn stretched.
+    TEST_F(RendererTest, DrawsOnlyWhatChangedAndLeavesThePictureAWholeDrawingGives)
+    {
+        auto sprite = std::make_shared<Sprite>(Quadrants(), Rect(0, 0, 2, 2), Sprite::k_pivotCentre);
+        auto picture = [&](const std::string& name, Vector3 position, Vector2 size, Color colour) {
+            SpriteRenderer* renderer = Square(name, position, size, k_white);
+            renderer->SetSprite(sprite);
+            renderer->SetColor(colour);
+            return renderer;
+        };
+        SpriteRenderer* walker = picture("Walker", {-2, 1, 0}, {1.3f, 1.3f}, Color(1, 1, 1, 1));
+        SpriteRenderer* mirrored = picture("Mirrored", {1, -1, 0}, {1.1f, 0.9f}, Color(1, 1, 1, 1));
+        mirrored->SetFlip(true, false);
+        SpriteRenderer* turning = picture("Turning", {0, 3, 0}, {1.5f, 1.5f}, Color(1, 1, 1, 0.7f));
+        SpriteRenderer* ghost = Square("Ghost", {0.5f, 0.5f, 0}, {2.5f, 1}, Color32(0, 0, 255, 120));
+        SpriteRenderer* passer = Square("Passer", {2, 0.5f, 0}, {0.8f, 0.8f}, k_yellow);
+        SpriteRenderer* masked = picture("Masked", {-2, -3, 0}, {2, 2}, Color(1, 1, 1, 1));
+        masked->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+        GameObject* maskObject = GameObject::Create("Mask");
+        maskObject->GetTransform().SetPosition({-2, -3, 0});
+        maskObject->AddComponent<SpriteMask>()->SetSize({1, 1});
+
+        GameObject* hud = Layer("Hud");
+        UI::Label* counter = Text(hud, "0 coins", {700, 150}, {0, 700}, 71);
+        // The walker passes under a text that stays.
+        Text(hud, "Welcome to the park", {900, 150}, {0, 192}, 75);
+        auto* shine = Element(hud, "Shine", {500, 120}, {0, -500})->GetGameObject().GetComponent<UI::Image>();
+        shine->SetColor(Color(0.3f, 0.2f, 0.2f, 1));
+        auto gleam = std::make_shared<Material>(Material::k_shaderGleam);
+        gleam->SetFloat("_GleamWidth", 0.15f);
+        gleam->SetColor("_GleamColor", Color::White());
+        shine->SetMaterial(gleam);
+        auto* dial = Element(hud, "Dial", {160, 160}, {-300, -750})->GetGameObject().GetComponent<UI::Image>();
+        dial->SetSprite(sprite);
+        dial->SetFillMethod(UI::Image::FillMethod::Radial360);
+        auto* hidden = Element(hud, "Hidden", {100, 100}, {300, -750})->GetGameObject().GetComponent<UI::Image>();
+        auto* panel = Element(hud, "Panel", {300, 300}, {300, -750})->GetGameObject().GetComponent<UI::Image>();
+        panel->SetColor(k_green);
+        Element(hud, "Veil", {400, 900}, {-250, 100})->GetGameObject().GetComponent<UI::Image>()->SetColor(Color(0, 0, 0, 0.3f));
+        Step();
+
+        auto drawn = Offscreen(300, 480), whole = Offscreen(300, 480);
+        SpriteRenderer* born = nullptr;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            walker->GetGameObject().GetTransform().SetPosition({-2 + 0.11f * static_cast<float>(frame), 1, 0});
+            turning->GetGameObject().GetTransform().SetLocalRotation(7.0f * static_cast<float>(frame));
+            // Each passes the other: the order they are drawn in changes.
+            passer->SetSortingOrder(frame % 10 < 5 ? -1 : 1);
+            if (frame % 3 == 0) counter->SetText(std::to_string(frame * 37) + " coins");
+            gleam->SetFloat("_GleamLocation", static_cast<float>(frame % 20) / 20.0f);
+            dial->SetFillAmount(static_cast<float>(frame % 8) / 8.0f);
+            hidden->SetColor(frame % 2 ? k_red : k_blue);
+            mirrored->SetColor(Color(1, 1, 1, frame < 20 ? 1.0f : 0.5f));
+            if (frame == 12) born = picture("Born", {2, 2.5f, 0}, {0.9f, 0.9f}, Color(1, 1, 1, 1));
+            if (frame == 25 && born) Object::Destroy(&born->GetGameObject());
+            if (frame == 30) Object::Destroy(&ghost->GetGameObject());
+            if (frame == 33) m_camera->SetBackgroundColor(k_black);
+            Step();
+            drawn->Draw();
+            whole->Invalidate();
+            whole->Draw();
+            const Texture seen = drawn->Capture(), expected = whole->Capture();
+            ASSERT_EQ(seen.Pixels(), expected.Pixels()) << "frame " << frame;
+            EXPECT_EQ(whole->LastStats().drawnPixels, 300 * 480);
+            if (frame > 0 && frame != 33)
+            {
+                EXPECT_LT(drawn->LastStats().drawnPixels, 300 * 480 / 2) << "frame " << frame;
+            }
+        }
+        // A frame in which nothing changed draws nothing, and the picture stays.
+        Step();
+        drawn->Draw();
+        const Texture last = drawn->Capture();
+        drawn->Draw();
+        EXPECT_EQ(drawn->LastStats().drawnPixels, 0);
+        EXPECT_EQ(drawn->Capture().Pixels(), last.Pixels());
+        // A new renderer draws the same picture.
+        auto fresh = Offscreen(300, 480);
+        fresh->Draw();
+        EXPECT_EQ(fresh->Capture().Pixels(), last.Pixels());
     }
 }

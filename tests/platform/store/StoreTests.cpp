@@ -3,6 +3,7 @@
 #include "platform/backend/LocalBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/StoreReceipt.h"
@@ -131,6 +132,18 @@ TEST_F(StoreTest, TheSheetAnswersWhenNoAnswerIsScripted)
     EXPECT_EQ(m_delivered[0].state, StorePurchaseState::Failed) << "one purchase at a time";
     EXPECT_EQ(m_delivered[1].state, StorePurchaseState::Cancelled);
     EXPECT_FALSE(store->IsSheetShown());
+
+    // The back key cancels the sheet, as on a phone.
+    m_delivered.clear();
+    store->Purchase("premium_small", "P1");
+    ASSERT_TRUE(store->IsSheetShown());
+    Input::InjectKeyDown(KeyCode::Escape);
+    Step();
+    store->Poll();
+    store->Poll();
+    EXPECT_FALSE(store->IsSheetShown());
+    ASSERT_EQ(m_delivered.size(), 1u);
+    EXPECT_EQ(m_delivered[0].state, StorePurchaseState::Cancelled);
 }
 
 // The sheet names the product as the store lists it, by its title and

@@ -3,6 +3,7 @@
 #include "game/world/biome/BiomeController.h"
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/BiomeFixture.h"
+#include "platform/engine/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "game/meta/ui/ScrollSnap.h"
 #include "platform/ui/ScrollView.h"
@@ -97,6 +98,27 @@ TEST_F(BiomeListTest, OpenedFromAnEnclosureOffersTheEntranceAndSnapsToItsCardOne
     // The back button unloads the list.
     View()->OnBackTapped();
     ASSERT_TRUE(StepUntil([] { return !Platform::SceneManager::GetSceneByName("Biome"); }));
+}
+
+TEST_F(BiomeListTest, TheBackKeyTakesTheListsWayToTheParkMapWhereItOffersOneElseClosesTheList)
+{
+    if (!Platform::SceneManager::IsRegistered("MainMenu")) Platform::SceneManager::RegisterScene("MainMenu", [](Platform::Scene&) {});
+    auto* scenes = GlobalDirector::Service<SceneService>();
+    for (const bool entrance : {false, true})
+    {
+        SCOPED_TRACE(entrance ? "over an enclosure" : "over the map");
+        scenes->SwitchToScene("Enclosure");
+        ASSERT_TRUE(StepUntil([scenes] { return scenes->GetActiveScene() == "Enclosure"; }));
+        BiomeLocalDirector::s_showEntrance = entrance;
+        BiomeController* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(StepUntil([list] { return list->IsCreated(); }));
+        EXPECT_EQ(ItemShown(View()->m_entranceItem), entrance);
+        Platform::Input::InjectKeyDown(Platform::KeyCode::Escape);
+        ASSERT_TRUE(StepUntil([] { return !Platform::SceneManager::GetSceneByName("Biome"); }));
+        Step(3);
+        EXPECT_EQ(scenes->GetActiveScene(), entrance ? "MainMenu" : "Enclosure");
+    }
 }
 
 TEST_F(BiomeListTest, TheTeaserShowsPastFiveCountedItemsAtTheLastReleasedEnclosure)

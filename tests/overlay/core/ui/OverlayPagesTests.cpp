@@ -203,10 +203,10 @@ TEST_F(OverlayPagesTest, ShowOverlayLoadsTheSceneOnTopAndOpensTheStartPageOnceCo
     EXPECT_EQ(Platform::SceneManager::SceneCount(), 2);
     EXPECT_EQ(Active(), SceneIdentifiers::k_overlay);
 
-    // Built and covered, waiting for the connection: nothing loads yet.
+    // Built and covered, waiting for the connection: nothing loads yet, though the tabs answer.
     EXPECT_TRUE(g_log.empty());
     EXPECT_TRUE(overlay->IsLoading());
-    EXPECT_FALSE(Tab(PageType::Profile)->GetButton()->Interactable());
+    EXPECT_TRUE(TabsUsable());
     EXPECT_TRUE(Shown().empty());
     // The build settings hide the leaderboard: no tab and no controller, whatever the table offers.
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"idle", "idle", "idle", "idle", "hidden"}));
@@ -226,6 +226,22 @@ TEST_F(OverlayPagesTest, ShowOverlayLoadsTheSceneOnTopAndOpensTheStartPageOnceCo
     EXPECT_EQ(g_log, (std::vector<std::string>{"Achievements data none", "Achievements init", "Achievements refresh"}));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"AchievementsPage"}));
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"idle", "idle", "idle", "selected", "hidden"}));
+}
+
+// A tab pressed while the overlay still waits for the back-end loads
+// nothing then; its page is the one that opens once connected.
+TEST_F(OverlayPagesTest, ATabPressedBeforeTheConnectionOpensItsPageOnceConnected)
+{
+    OverlayLocalDirector::ShowOverlay(PageType::Friends);
+    OverlayLocalDirector* overlay = WaitForOverlay();
+    ASSERT_NE(overlay, nullptr);
+    Tab(PageType::Games)->GetButton()->Press();
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(overlay->IsLoading());
+    m_connection->EnterDone();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Games data none", "Games init", "Games refresh"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"GamesPage"}));
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"idle", "selected", "idle", "idle", "hidden"}));
 }
 
 TEST_F(OverlayPagesTest, PagesSwitchBehindTheLoadingCover)
