@@ -5,8 +5,6 @@
 #include "game/activities/ceremony/CeremonyController.h"
 #include "game/activities/ceremony/CeremonyPrefabs.h"
 #include "game/activities/ceremony/CeremonyView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -42,28 +40,8 @@ namespace Murro
         Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { CeremonyPrefabs::BuildScene(); });
     }
 
-    void CeremonyLocalDirector::OnRegisteringLocalServices()
-    {
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void CeremonyLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<CeremonyLocalDirector> self(this);
-        auto start = [self] {
-            CeremonyLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
-            else texts->OnLanguageChanged.Add(director, &CeremonyLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
-    }
-
     void CeremonyLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CeremonyLocalDirector::OnSceneStarted);
         if (m_controller) return;
         Platform::Log::Info("Ceremony scene ready: " + s_ceremonyID + " then " + s_sceneID);
         if (CeremonyView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<CeremonyController>(this, view);
@@ -73,7 +51,6 @@ namespace Murro
 
     void CeremonyLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CeremonyLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "overlay/social/ShareLinkData.h"
 #include "platform/engine/Object.h"
 
@@ -8,11 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Platform
 {
@@ -30,7 +25,7 @@ namespace Murro
     // does); they keep their values until the scene's controller has copied
     // them, which puts them back to their start values. Once the connection
     // is up and the texts are loaded, it builds the ceremony's controller.
-    class CeremonyLocalDirector : public CoreFramework::LocalDirector
+    class CeremonyLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(CeremonyLocalDirector, "Murro.CeremonyLocalDirector")
@@ -69,15 +64,12 @@ namespace Murro
         CeremonyController* GetController() const { return m_controller.get(); }
 
     protected:
-        void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<CeremonyView> m_view;
         std::shared_ptr<CeremonyController> m_controller;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

@@ -6,8 +6,6 @@
 #include "game/activities/album/CollectionController.h"
 #include "game/activities/album/CollectionPrefabs.h"
 #include "game/activities/album/CollectionView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/engine/SceneManager.h"
 
@@ -26,35 +24,14 @@ namespace Murro
 
     void CollectionLocalDirector::SetView(CollectionView* view) { m_view = view; }
 
-    void CollectionLocalDirector::OnRegisteringLocalServices()
-    {
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void CollectionLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<CollectionLocalDirector> self(this);
-        auto start = [self] {
-            CollectionLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
-            texts->OnLanguageChanged.Add(director, &CollectionLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
-    }
-
     void CollectionLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CollectionLocalDirector::OnSceneStarted);
         if (m_controller) return;
         if (CollectionView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<CollectionController>(this, view);
     }
 
     void CollectionLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &CollectionLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
     }

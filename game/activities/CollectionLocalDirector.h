@@ -1,14 +1,9 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -18,7 +13,7 @@ namespace Murro
     // The director of the species album ("Collection"), opened on top of the
     // park map or of the animal information. Once the connection is up and
     // the texts are loaded it builds the album's controller.
-    class CollectionLocalDirector : public CoreFramework::LocalDirector
+    class CollectionLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(CollectionLocalDirector, "Murro.CollectionLocalDirector")
@@ -33,15 +28,12 @@ namespace Murro
         CollectionController* GetController() const { return m_controller.get(); }
 
     protected:
-        void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<CollectionView> m_view;
         std::shared_ptr<CollectionController> m_controller;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

@@ -23,8 +23,6 @@
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/VisitorService.h"
 #include "game/world/park/BuildingFactory.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Resources.h"
@@ -56,22 +54,6 @@ namespace Murro
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
-        m_connectionService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void DrillLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<DrillLocalDirector> self(this);
-        auto start = [self] {
-            DrillLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
-            texts->OnLanguageChanged.Add(director, &DrillLocalDirector::OnSceneStarted);
-        };
-        if (m_connectionService) m_connectionService->CallWhenConnected(start);
-        else start();
     }
 
     std::string DrillLocalDirector::RefusalOf(const std::shared_ptr<CategoryData>& definition)
@@ -90,7 +72,6 @@ namespace Murro
 
     void DrillLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &DrillLocalDirector::OnSceneStarted);
         if (m_started) return;
         m_started = true;
 
@@ -113,7 +94,6 @@ namespace Murro
 
     void DrillLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &DrillLocalDirector::OnSceneStarted);
         if (m_sceneController) m_sceneController->Dispose();
         if (m_cameraController) m_cameraController->Dispose();
         m_sceneController.reset();

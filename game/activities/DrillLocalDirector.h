@@ -1,16 +1,10 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class ConnectionService;
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -31,7 +25,7 @@ namespace Murro
     // map; an enclosure that cannot drill, whose drilling table has no
     // species, without a wilderness, or whose teams draw nothing, goes back
     // to its enclosure; each with a log.
-    class DrillLocalDirector : public CoreFramework::LocalDirector
+    class DrillLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(DrillLocalDirector, "Murro.DrillLocalDirector")
@@ -54,18 +48,15 @@ namespace Murro
 
     protected:
         void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<DrillSceneView> m_view;
         Platform::Handle<CameraView> m_cameraView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<DrillSceneController> m_sceneController;
-        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         bool m_started = false;
     };
 }

@@ -5,8 +5,6 @@
 #include "game/activities/trip/FindPrefabs.h"
 #include "game/activities/trip/FindSceneController.h"
 #include "game/activities/trip/FindSceneView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -34,28 +32,8 @@ namespace Murro
         Platform::SceneManager::RegisterScene(name, [](Platform::Scene&) { FindPrefabs::BuildScene(); });
     }
 
-    void FindLocalDirector::OnRegisteringLocalServices()
-    {
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void FindLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<FindLocalDirector> self(this);
-        auto start = [self] {
-            FindLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
-            else texts->OnLanguageChanged.Add(director, &FindLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
-    }
-
     void FindLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &FindLocalDirector::OnSceneStarted);
         if (m_controller) return;
         if (s_categoryID.empty()) s_categoryID = m_categoryID;
         if (s_exitSceneID.empty()) s_exitSceneID = DazudodarUvevoro::SceneIdentifiers::k_mainMenu;
@@ -69,7 +47,6 @@ namespace Murro
 
     void FindLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &FindLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
     }

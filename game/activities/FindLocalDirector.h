@@ -1,15 +1,10 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -22,7 +17,7 @@ namespace Murro
     // openers write the hand-over; the board keeps it, so that a restart
     // plays the same enclosure again. Once the connection is up and the
     // texts are loaded, it builds the board's controller.
-    class FindLocalDirector : public CoreFramework::LocalDirector
+    class FindLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(FindLocalDirector, "Murro.FindLocalDirector")
@@ -50,15 +45,12 @@ namespace Murro
         std::string m_categoryID = "Savanna";
 
     protected:
-        void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<FindSceneView> m_view;
         std::shared_ptr<FindSceneController> m_controller;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

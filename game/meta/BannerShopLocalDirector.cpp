@@ -5,8 +5,6 @@
 #include "game/meta/BannerShopController.h"
 #include "game/meta/BannerShopPrefabs.h"
 #include "game/meta/ui/BannerShopView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/engine/SceneManager.h"
 
@@ -32,28 +30,8 @@ namespace Murro
 
     void BannerShopLocalDirector::SetView(BannerShopView* view) { m_view = view; }
 
-    void BannerShopLocalDirector::OnRegisteringLocalServices()
-    {
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void BannerShopLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<BannerShopLocalDirector> self(this);
-        auto start = [self] {
-            BannerShopLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
-            texts->OnLanguageChanged.Add(director, &BannerShopLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
-    }
-
     void BannerShopLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BannerShopLocalDirector::OnSceneStarted);
         BannerShopView* view = m_view.Get();
         if (m_controller || !view) return;
         m_controller = CoreFramework::Controller::Create<BannerShopController>(this, view);
@@ -63,7 +41,6 @@ namespace Murro
 
     void BannerShopLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BannerShopLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
     }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -21,7 +16,7 @@ namespace Murro
     // park map for one banner pole. The park map writes the hand-over first;
     // once the connection is up and the texts are loaded the shop builds its
     // controller, which copies the hand-over, and clears it.
-    class BannerShopLocalDirector : public CoreFramework::LocalDirector
+    class BannerShopLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(BannerShopLocalDirector, "Murro.BannerShopLocalDirector")
@@ -44,15 +39,12 @@ namespace Murro
         BannerShopController* GetController() const { return m_controller.get(); }
 
     protected:
-        void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<BannerShopView> m_view;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         std::shared_ptr<BannerShopController> m_controller;
     };
 }

@@ -12,7 +12,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
@@ -41,30 +40,14 @@ namespace Murro
         auto* view = layer->AddComponent<BannerShopView>();
         view->SetFSMAnimator(animator);
 
-        Platform::UI::RectTransform* viewport = ScreenParts::Rect(layer, k_scroll, {1000, 1420}, {0, -40});
-        viewport->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0, 0, 0, 0.15f});
-        viewport->GetGameObject().AddComponent<Platform::UI::RectMask>();
-        auto* scroll = viewport->GetGameObject().AddComponent<Platform::UI::ScrollView>();
-        scroll->SetHorizontal(false);
-        Platform::UI::RectTransform* content = ScreenParts::Rect(&viewport->GetGameObject(), k_grid, {1000, 10}, {0, 0});
-        content->SetAnchors({0.5f, 1}, {0.5f, 1});
-        content->SetPivot({0.5f, 1});
-        scroll->SetContent(content);
-        scroll->SetViewport(viewport);
-        auto* grid = content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
-        grid->m_parent = viewport;
-        grid->m_portraitColumn = 3;
-        grid->m_landscapeColumn = 5;
-        grid->m_childAspectRatio = 300.0f / 380.0f;
-        grid->SetSpacing({16, 16});
-        grid->SetPadding({16, 16, 16, 16});
-        auto* snap = viewport->GetGameObject().AddComponent<ScrollSnap>();
-        snap->m_scrollRect = scroll;
-        snap->m_layoutGroup = grid;
+        const ScreenParts::ScrollGrid list = ScreenParts::Grid(layer, k_scroll, k_grid, {1000, 1420}, {0, -40}, 3, 5, 300.0f / 380.0f, 16);
+        auto* snap = list.m_viewport->GetGameObject().AddComponent<ScrollSnap>();
+        snap->m_scrollRect = list.m_scroll;
+        snap->m_layoutGroup = list.m_grid;
         snap->m_verticalSnap = true;
         snap->m_autoSnap = false;
-        view->m_bannersHolder = &content->GetGameObject();
-        view->m_bannersContent = grid;
+        view->m_bannersHolder = &list.m_content->GetGameObject();
+        view->m_bannersContent = list.m_grid;
         view->m_scrollSnap = snap;
 
         Platform::UI::Button* close = ScreenParts::Button(layer, k_closeButton, "\u2715", {130, 130}, {450, 880}, {0.8f, 0.36f, 0.27f, 1}, 60);

@@ -5,8 +5,6 @@
 #include "game/meta/SettingsController.h"
 #include "game/meta/SettingsPrefabs.h"
 #include "game/meta/ui/SettingsView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/engine/SceneManager.h"
 
@@ -24,36 +22,14 @@ namespace Murro
 
     void SettingsLocalDirector::SetView(SettingsView* view) { m_view = view; }
 
-    void SettingsLocalDirector::OnRegisteringLocalServices()
-    {
-        m_connectionService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void SettingsLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<SettingsLocalDirector> self(this);
-        auto start = [self] {
-            SettingsLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) return director->OnSceneStarted();
-            texts->OnLanguageChanged.Add(director, &SettingsLocalDirector::OnSceneStarted);
-        };
-        if (m_connectionService) m_connectionService->CallWhenConnected(start);
-        else start();
-    }
-
     void SettingsLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &SettingsLocalDirector::OnSceneStarted);
         if (m_controller) return;
         if (SettingsView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<SettingsController>(this, view);
     }
 
     void SettingsLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &SettingsLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
     }

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
-
-namespace DazudodarUvevoro
-{
-    class ConnectionService;
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -20,7 +14,7 @@ namespace Murro
     // from the top panel's settings button. Once the connection flow is done
     // and the texts are loaded it builds the settings' controller on its
     // view. It registers no services of its own.
-    class SettingsLocalDirector : public CoreFramework::LocalDirector
+    class SettingsLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(SettingsLocalDirector, "Murro.SettingsLocalDirector")
@@ -36,16 +30,12 @@ namespace Murro
         SettingsController* GetController() const { return m_controller.get(); }
 
     protected:
-        void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<SettingsView> m_view;
         std::shared_ptr<SettingsController> m_controller;
-        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

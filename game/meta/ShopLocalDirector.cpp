@@ -5,8 +5,6 @@
 #include "game/meta/ShopController.h"
 #include "game/meta/ShopPrefabs.h"
 #include "game/meta/ui/ShopView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -50,28 +48,8 @@ namespace Murro
         OpenView() = view;
     }
 
-    void ShopLocalDirector::OnRegisteringLocalServices()
-    {
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void ShopLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<ShopLocalDirector> self(this);
-        auto start = [self] {
-            ShopLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
-            else texts->OnLanguageChanged.Add(director, &ShopLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
-    }
-
     void ShopLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &ShopLocalDirector::OnSceneStarted);
         ShopView* view = m_view.Get();
         if (m_controller || !view) return;
         Platform::Log::Info("Shop scene ready" + (s_currencyFocus.empty() ? std::string() : ": " + s_currencyFocus) +
@@ -89,7 +67,6 @@ namespace Murro
 
     void ShopLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &ShopLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
         if (OpenView().Get() == m_view.Get()) OpenView() = nullptr;

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -23,7 +18,7 @@ namespace Murro
     // switches there instead. Whoever opens it writes the section and the
     // pack to show into the hand-over fields first; the shop's controller
     // takes them when the scene starts, once connected and the texts are loaded.
-    class ShopLocalDirector : public CoreFramework::LocalDirector
+    class ShopLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(ShopLocalDirector, "Murro.ShopLocalDirector")
@@ -48,15 +43,12 @@ namespace Murro
         ShopController* Controller() const { return m_controller.get(); }
 
     protected:
-        void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<ShopView> m_view;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         std::shared_ptr<ShopController> m_controller;
     };
 }

@@ -7,8 +7,6 @@
 #include "game/world/biome/BiomePrefabs.h"
 #include "game/world/biome/BiomeView.h"
 #include "game/world/biome/CategoryFactory.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -38,26 +36,10 @@ namespace Murro
     void BiomeLocalDirector::OnRegisteringLocalServices()
     {
         m_factorySupplier->RegisterFactory<CategoryFactory>();
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
     }
 
-    void BiomeLocalDirector::StartInitialisedState()
+    void BiomeLocalDirector::OnSceneStarted()
     {
-        Platform::Handle<BiomeLocalDirector> self(this);
-        auto start = [self] {
-            BiomeLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) director->CreateBiomeController();
-            else texts->OnLanguageChanged.Add(director, &BiomeLocalDirector::CreateBiomeController);
-        };
-        if (auto* connection = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
-    }
-
-    void BiomeLocalDirector::CreateBiomeController()
-    {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BiomeLocalDirector::CreateBiomeController);
         if (m_controller) return;
         Platform::Log::Info("Enclosure list ready" + (s_vehicleID.empty() ? std::string() : " for vehicle " + s_vehicleID));
         if (BiomeView* view = m_view.Get()) m_controller = CoreFramework::Controller::Create<BiomeController>(this, view);
@@ -66,7 +48,6 @@ namespace Murro
 
     void BiomeLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &BiomeLocalDirector::CreateBiomeController);
         if (m_controller) m_controller->Dispose();
         m_controller.reset();
     }

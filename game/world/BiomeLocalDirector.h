@@ -1,15 +1,10 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -20,7 +15,7 @@ namespace Murro
     // enclosure scene or the drilling site. Whoever opens it writes the
     // hand-over first; the list takes it when its controller is built, once
     // the connection is up and the texts are loaded, and clears it.
-    class BiomeLocalDirector : public CoreFramework::LocalDirector
+    class BiomeLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(BiomeLocalDirector, "Murro.BiomeLocalDirector")
@@ -44,14 +39,12 @@ namespace Murro
 
     protected:
         void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void CreateBiomeController();
+        void OnSceneStarted() override;
 
         Platform::Handle<BiomeView> m_view;
         std::shared_ptr<BiomeController> m_controller;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
     };
 }

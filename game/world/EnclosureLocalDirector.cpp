@@ -20,9 +20,6 @@
 #include "game/world/enclosure/EnclosureSceneController.h"
 #include "game/world/enclosure/EnclosureSceneView.h"
 #include "game/world/enclosure/EnclosureScenery.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
-#include "overlay/core/PlayerProgressionService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Resources.h"
@@ -64,38 +61,10 @@ namespace Murro
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
-        m_connectionService = GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
-        m_localisationService = GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-        m_progressService = GlobalDirector::FindService<DazudodarUvevoro::PlayerProgressionService>();
-    }
-
-    void EnclosureLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<EnclosureLocalDirector> self(this);
-        auto start = [self] {
-            EnclosureLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded())
-            {
-                director->OnSceneStarted();
-                return;
-            }
-            texts->OnLanguageChanged.Add(director, &EnclosureLocalDirector::OnSceneStarted);
-        };
-        auto afterConnection = [self, start] {
-            EnclosureLocalDirector* director = self.Get();
-            if (!director) return;
-            if (DazudodarUvevoro::PlayerProgressionService* progress = director->m_progressService) progress->CallWhenConnected(start);
-            else start();
-        };
-        if (m_connectionService) m_connectionService->CallWhenConnected(afterConnection);
-        else afterConnection();
     }
 
     void EnclosureLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &EnclosureLocalDirector::OnSceneStarted);
         if (m_started) return;
         m_started = true;
 
@@ -124,7 +93,6 @@ namespace Murro
 
     void EnclosureLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &EnclosureLocalDirector::OnSceneStarted);
         if (m_requestsController) m_requestsController->Dispose();
         m_requestsController.reset();
         if (m_sceneController) m_sceneController->Dispose();

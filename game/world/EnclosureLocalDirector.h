@@ -1,19 +1,12 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
-#include "game/world/FocusType.h"
 #include "game/meta/RequestsView.h"
+#include "game/world/FocusType.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class ConnectionService;
-    class LocalisationService;
-    class PlayerProgressionService;
-}
 
 namespace Murro
 {
@@ -34,7 +27,7 @@ namespace Murro
     // The enclosure id may come from an administrative message: an empty
     // one, or one without a definition or an environment, is logged and the
     // park map shown instead.
-    class EnclosureLocalDirector : public CoreFramework::LocalDirector
+    class EnclosureLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(EnclosureLocalDirector, "Murro.EnclosureLocalDirector")
@@ -68,19 +61,16 @@ namespace Murro
 
     protected:
         void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
+        bool WaitsForProgress() const override { return true; }
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<EnclosureSceneView> m_view;
         Platform::Handle<CameraView> m_cameraView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<EnclosureSceneController> m_sceneController;
-        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
-        DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
         Platform::Handle<RequestsView> m_requestsView;
         std::shared_ptr<RequestsController> m_requestsController;
         bool m_started = false;

@@ -6,7 +6,6 @@
 #include "framework/core/FactorySupplier.h"
 #include "framework/core/GlobalDirector.h"
 #include "framework/core/ServiceSupplier.h"
-#include "overlay/core/PlayerProgressionService.h"
 #include "game/model/BannerService.h"
 #include "game/world/MainSceneController.h"
 #include "game/world/MainSceneView.h"
@@ -18,8 +17,6 @@
 #include "game/world/park/BuildingFactory.h"
 #include "game/world/park/VehicleFactory.h"
 #include "game/world/ui/BannerView.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 
@@ -44,10 +41,7 @@ namespace Murro
         m_factorySupplier->RegisterFactory<BuildingFactory>();
         m_factorySupplier->RegisterFactory<CategoryFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
-        m_connectionService = GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
         m_bannerService = m_serviceSupplier->RegisterService<BannerService>();
-        m_localisationService = GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-        m_progressService = GlobalDirector::FindService<DazudodarUvevoro::PlayerProgressionService>();
         auto* visitors = m_serviceSupplier->RegisterService<VisitorService>();
         if (MainSceneView* view = m_view.Get()) visitors->Initialise(view->GetEnvironmentView(), view->VisitorsHolder());
         visitors->EnableBubbles();
@@ -56,33 +50,11 @@ namespace Murro
     void MainLocalDirector::StartInitialisedState()
     {
         Platform::Log::Info(std::string("Park map scene ready") + (s_playIntro ? "" : ", under the cover until the start-up lifts it"));
-        Platform::Handle<MainLocalDirector> self(this);
-        auto start = [self] {
-            MainLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded())
-            {
-                director->OnSceneStarted();
-                return;
-            }
-            texts->OnLanguageChanged.Add(director, &MainLocalDirector::OnSceneStarted);
-        };
-        // The progress record is read once the connection is up, and the map
-        // is built from it: its crowd and flags wait for the read (or its failure).
-        auto afterConnection = [self, start] {
-            MainLocalDirector* director = self.Get();
-            if (!director) return;
-            if (DazudodarUvevoro::PlayerProgressionService* progress = director->m_progressService) progress->CallWhenConnected(start);
-            else start();
-        };
-        if (m_connectionService) m_connectionService->CallWhenConnected(afterConnection);
-        else afterConnection();
+        SceneLocalDirector::StartInitialisedState();
     }
 
     void MainLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MainLocalDirector::OnSceneStarted);
         if (m_started) return;
         m_started = true;
         if (m_bannerService)
@@ -100,7 +72,6 @@ namespace Murro
 
     void MainLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MainLocalDirector::OnSceneStarted);
         if (m_requestsController) m_requestsController->Dispose();
         m_requestsController.reset();
         if (m_mainSceneController) m_mainSceneController->Dispose();

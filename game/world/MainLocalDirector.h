@@ -1,18 +1,11 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
 #include "game/meta/RequestsView.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <vector>
-
-namespace DazudodarUvevoro
-{
-    class ConnectionService;
-    class LocalisationService;
-    class PlayerProgressionService;
-}
 
 namespace Murro
 {
@@ -29,7 +22,7 @@ namespace Murro
     // its crowd (VisitorService); once the connection is up, the progress
     // record read (or its read failed) and the texts loaded, it builds the
     // camera and the map's controller.
-    class MainLocalDirector : public CoreFramework::LocalDirector
+    class MainLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(MainLocalDirector, "Murro.MainLocalDirector")
@@ -57,19 +50,17 @@ namespace Murro
         void OnRegisteringLocalServices() override;
         void StartInitialisedState() override;
         void OnDirectorDispose() override;
+        bool WaitsForProgress() const override { return true; }
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<MainSceneView> m_view;
         Platform::Handle<CameraView> m_cameraView;
         std::vector<Platform::Handle<BannerView>> m_banners;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<MainSceneController> m_mainSceneController;
-        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         BannerService* m_bannerService = nullptr;
-        DazudodarUvevoro::PlayerProgressionService* m_progressService = nullptr;
         Platform::Handle<RequestsView> m_requestsView;
         std::shared_ptr<RequestsController> m_requestsController;
         bool m_started = false;

@@ -88,7 +88,8 @@ namespace
             {"help", {"--help"}, 0, "", false, "  --frames N         quit after exactly N frames (1 to 1000000000)\n", {}, {},
              [](const std::string&, const ProgramRun& run) {
                  for (const char* flag : {"--data DIR", "--headless", "--fast", "--offline", "--latency S", "--seed N", "--park FILE", "--bank ID=N", "--screenshot FILE",
-                                          "--script FILE", "drag NAME DX DY", "audit (examines", "--audit", "-h, --help"})
+                                          "--script FILE", "tap NAME [N]", "tap-if NAME [N]", "drag NAME DX DY", "type NAME TEXT", "audit (examines", "--audit",
+                                          "-h, --help"})
                      EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
                  EXPECT_NE(run.out.find("clock starts at 2026-06-01 12:00 local time"), std::string::npos) << "--fast says where its clock starts";
              }},

@@ -12,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenMarks.h"
 #include "platform/ui/ScrollView.h"
@@ -85,25 +84,9 @@ namespace Murro
             if (CollectionView* live = target.Get()) live->ToggleFilter(isOn);
         });
 
-        Platform::UI::RectTransform* viewport = ScreenParts::Rect(layer, "Viewport", {1000, 1420}, {0, -60});
-        viewport->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0, 0, 0, 0.15f});
-        viewport->GetGameObject().AddComponent<Platform::UI::RectMask>();
-        auto* scroll = viewport->GetGameObject().AddComponent<Platform::UI::ScrollView>();
-        scroll->SetHorizontal(false);
-        Platform::UI::RectTransform* content = ScreenParts::Rect(&viewport->GetGameObject(), k_grid, {1000, 10}, {0, 0});
-        content->SetAnchors({0.5f, 1}, {0.5f, 1});
-        content->SetPivot({0.5f, 1});
-        scroll->SetContent(content);
-        scroll->SetViewport(viewport);
-        auto* grid = content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
-        grid->m_parent = viewport;
-        grid->m_portraitColumn = 3;
-        grid->m_landscapeColumn = 5;
-        grid->m_childAspectRatio = 300.0f / 420.0f;
-        grid->SetSpacing({16, 16});
-        grid->SetPadding({16, 16, 16, 16});
-        view->m_collectionHolder = &content->GetGameObject();
-        view->m_collectionContent = grid;
+        const ScreenParts::ScrollGrid album = ScreenParts::Grid(layer, "Viewport", k_grid, {1000, 1420}, {0, -60}, 3, 5, 300.0f / 420.0f, 16);
+        view->m_collectionHolder = &album.m_content->GetGameObject();
+        view->m_collectionContent = album.m_grid;
 
         Platform::UI::Button* close = ScreenParts::Button(layer, k_closeButton, "\u2715", {130, 130}, {450, 880}, {0.8f, 0.36f, 0.27f, 1}, 60);
         view->SetBackButton(close);

@@ -12,8 +12,6 @@
 #include "game/world/characters/AnimalFactory.h"
 #include "game/world/characters/CharacterFactory.h"
 #include "game/world/characters/VisitorService.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "platform/core/Log.h"
 
 namespace Murro
@@ -35,31 +33,10 @@ namespace Murro
         m_factorySupplier->RegisterFactory<CategoryFactory>();
         m_factorySupplier->RegisterFactory<CharacterFactory>();
         m_serviceSupplier->RegisterService<VisitorService>();
-        m_connectionService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>();
-        m_localisationService = CoreFramework::GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void PettingLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<PettingLocalDirector> self(this);
-        auto start = [self] {
-            PettingLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded())
-            {
-                director->OnSceneStarted();
-                return;
-            }
-            texts->OnLanguageChanged.Add(director, &PettingLocalDirector::OnSceneStarted);
-        };
-        if (m_connectionService) m_connectionService->CallWhenConnected(start);
-        else start();
     }
 
     void PettingLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &PettingLocalDirector::OnSceneStarted);
         if (m_started) return;
         m_started = true;
         if (CameraView* camera = m_cameraView.Get()) m_cameraController = CoreFramework::Controller::Create<CameraController>(this, camera);
@@ -71,7 +48,6 @@ namespace Murro
 
     void PettingLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &PettingLocalDirector::OnSceneStarted);
         if (m_sceneController) m_sceneController->Dispose();
         if (m_cameraController) m_cameraController->Dispose();
         m_sceneController.reset();

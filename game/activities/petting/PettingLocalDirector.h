@@ -1,16 +1,10 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class ConnectionService;
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -23,7 +17,7 @@ namespace Murro
     // animals', enclosure cards' and people's factories and the scene's
     // crowd and, once connected and the texts loaded, builds the camera and
     // the scene's controller, then clears the arrival hand-over.
-    class PettingLocalDirector : public CoreFramework::LocalDirector
+    class PettingLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(PettingLocalDirector, "Murro.PettingLocalDirector")
@@ -46,18 +40,15 @@ namespace Murro
 
     protected:
         void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
 
         Platform::Handle<PettingSceneView> m_view;
         Platform::Handle<CameraView> m_cameraView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<PettingSceneController> m_sceneController;
-        DazudodarUvevoro::ConnectionService* m_connectionService = nullptr;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         bool m_started = false;
     };
 }

@@ -12,8 +12,6 @@
 #include "game/world/camera/CameraController.h"
 #include "game/world/camera/CameraView.h"
 #include "game/world/characters/AnimalFactory.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Resources.h"
@@ -52,26 +50,10 @@ namespace Murro
     void MurroLocalDirector::OnRegisteringLocalServices()
     {
         m_factorySupplier->RegisterFactory<AnimalFactory>();
-        m_localisationService = GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void MurroLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<MurroLocalDirector> self(this);
-        auto start = [self] {
-            MurroLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
-            else texts->OnLanguageChanged.Add(director, &MurroLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
     }
 
     void MurroLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MurroLocalDirector::OnSceneStarted);
         if (m_started) return;
         m_started = true;
         if (s_categoryID.empty()) s_categoryID = m_categoryID;
@@ -103,7 +85,6 @@ namespace Murro
 
     void MurroLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &MurroLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         if (m_cameraController) m_cameraController->Dispose();
         m_controller.reset();

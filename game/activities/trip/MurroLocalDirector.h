@@ -1,16 +1,11 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
 #include "game/core/Difficulty.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -28,7 +23,7 @@ namespace Murro
     // Definitions are downloaded: an enclosure without its definition,
     // wilderness or estimate record, or whose "Targets" is no range of at
     // most 200 animals, is logged and the park map shown instead.
-    class MurroLocalDirector : public CoreFramework::LocalDirector
+    class MurroLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(MurroLocalDirector, "Murro.MurroLocalDirector")
@@ -56,18 +51,16 @@ namespace Murro
 
     protected:
         void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
         void Leave(const std::string& reason);
 
         Platform::Handle<MurroView> m_view;
         Platform::Handle<CameraView> m_cameraView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<MurroController> m_controller;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         bool m_started = false;
     };
 }

@@ -10,8 +10,6 @@
 #include "game/world/camera/CameraController.h"
 #include "game/world/camera/CameraView.h"
 #include "game/world/characters/AnimalFactory.h"
-#include "overlay/core/ConnectionService.h"
-#include "overlay/core/LocalisationService.h"
 #include "overlay/core/SceneIdentifiers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Resources.h"
@@ -36,26 +34,10 @@ namespace Murro
     void RescueLocalDirector::OnRegisteringLocalServices()
     {
         m_factorySupplier->RegisterFactory<AnimalFactory>();
-        m_localisationService = GlobalDirector::FindService<DazudodarUvevoro::LocalisationService>();
-    }
-
-    void RescueLocalDirector::StartInitialisedState()
-    {
-        Platform::Handle<RescueLocalDirector> self(this);
-        auto start = [self] {
-            RescueLocalDirector* director = self.Get();
-            if (!director) return;
-            DazudodarUvevoro::LocalisationService* texts = director->m_localisationService;
-            if (!texts || texts->IsLoaded()) director->OnSceneStarted();
-            else texts->OnLanguageChanged.Add(director, &RescueLocalDirector::OnSceneStarted);
-        };
-        if (auto* connection = GlobalDirector::FindService<DazudodarUvevoro::ConnectionService>()) connection->CallWhenConnected(start);
-        else start();
     }
 
     void RescueLocalDirector::OnSceneStarted()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &RescueLocalDirector::OnSceneStarted);
         if (m_started) return;
         m_started = true;
         if (s_categoryID.empty())
@@ -93,7 +75,6 @@ namespace Murro
 
     void RescueLocalDirector::OnDirectorDispose()
     {
-        if (m_localisationService) m_localisationService->OnLanguageChanged.Remove(this, &RescueLocalDirector::OnSceneStarted);
         if (m_controller) m_controller->Dispose();
         if (m_cameraController) m_cameraController->Dispose();
         m_controller.reset();

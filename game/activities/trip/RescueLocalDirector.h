@@ -1,16 +1,11 @@
 #pragma once
 
-#include "framework/core/LocalDirector.h"
 #include "game/core/Difficulty.h"
+#include "overlay/core/SceneLocalDirector.h"
 #include "platform/engine/Object.h"
 
 #include <memory>
 #include <string>
-
-namespace DazudodarUvevoro
-{
-    class LocalisationService;
-}
 
 namespace Murro
 {
@@ -29,7 +24,7 @@ namespace Murro
     // director checks that the enclosure exists, has its wilderness and the
     // concrete rescue's data within bounds; when anything is missing it logs
     // an error and leaves for the exit scene instead of building the rescue.
-    class RescueLocalDirector : public CoreFramework::LocalDirector
+    class RescueLocalDirector : public DazudodarUvevoro::SceneLocalDirector
     {
     public:
         PLATFORM_TYPE(RescueLocalDirector, "Murro.RescueLocalDirector")
@@ -62,7 +57,6 @@ namespace Murro
 
     protected:
         void OnRegisteringLocalServices() override;
-        void StartInitialisedState() override;
         void OnDirectorDispose() override;
 
         // The concrete rescue's controller on the camera.
@@ -71,13 +65,12 @@ namespace Murro
         virtual std::string CheckCategory(const CategoryData& categoryData) const = 0;
 
     private:
-        void OnSceneStarted();
+        void OnSceneStarted() override;
         void Leave(const std::string& reason);
 
         Platform::Handle<CameraView> m_cameraView;
         std::shared_ptr<CameraController> m_cameraController;
         std::shared_ptr<RescueController> m_controller;
-        DazudodarUvevoro::LocalisationService* m_localisationService = nullptr;
         bool m_started = false;
     };
 }

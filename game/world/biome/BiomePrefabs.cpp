@@ -18,7 +18,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "game/meta/ui/ScrollSnap.h"
 #include "platform/ui/ScreenMarks.h"
@@ -319,29 +318,13 @@ namespace Murro
         tabRow->SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         auto* group = tabs->AddComponent<Platform::UI::ToggleGroup>();
 
-        Platform::UI::RectTransform* viewport = ScreenParts::Rect(layer, k_viewport, {1000, 1360}, {0, -40});
-        viewport->GetGameObject().AddComponent<Platform::UI::Image>()->SetColor({0, 0, 0, 0.15f});
-        viewport->GetGameObject().AddComponent<Platform::UI::RectMask>();
-        auto* scroll = viewport->GetGameObject().AddComponent<Platform::UI::ScrollView>();
-        scroll->SetHorizontal(false);
-        auto* snap = viewport->GetGameObject().AddComponent<ScrollSnap>();
-        snap->m_scrollRect = scroll;
+        const ScreenParts::ScrollGrid cards = ScreenParts::Grid(layer, k_viewport, k_grid, {1000, 1360}, {0, -40}, 2, 4, 460.0f / 640.0f, 20);
+        auto* snap = cards.m_viewport->GetGameObject().AddComponent<ScrollSnap>();
+        snap->m_scrollRect = cards.m_scroll;
         snap->m_verticalSnap = true;
         // A grid of cards glides where the player leaves it; the list snaps only on request.
         snap->m_autoSnap = false;
-        Platform::UI::RectTransform* content = ScreenParts::Rect(&viewport->GetGameObject(), k_grid, {1000, 10}, {0, 0});
-        content->SetAnchors({0.5f, 1}, {0.5f, 1});
-        content->SetPivot({0.5f, 1});
-        scroll->SetContent(content);
-        scroll->SetViewport(viewport);
-        auto* grid = content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
-        grid->m_parent = viewport;
-        grid->m_portraitColumn = 2;
-        grid->m_landscapeColumn = 4;
-        grid->m_childAspectRatio = 460.0f / 640.0f;
-        grid->SetSpacing({20, 20});
-        grid->SetPadding({20, 20, 20, 20});
-        snap->m_layoutGroup = grid;
+        snap->m_layoutGroup = cards.m_grid;
 
         auto* viewObject = GameObject::Create("Biome");
         auto* animator = viewObject->AddComponent<Platform::Animator>();
@@ -349,13 +332,13 @@ namespace Murro
         animator->AddBehaviour<CoreFramework::StateEventsBehaviour>();
         auto* view = viewObject->AddComponent<BiomeView>();
         view->SetFSMAnimator(animator);
-        view->m_categoryContent = grid;
+        view->m_categoryContent = cards.m_grid;
         view->m_tabsHolder = tabs;
         view->m_toggleGroup = group;
         view->m_scrollSnap = snap;
         Platform::Handle<BiomeView> target(view);
         auto item = [&](const char* name, const std::string& caption, Color colour, void (BiomeView::*press)()) {
-            Platform::UI::Button* button = ScreenParts::Button(&content->GetGameObject(), name, caption, {460, 640}, {}, colour, 40);
+            Platform::UI::Button* button = ScreenParts::Button(&cards.m_content->GetGameObject(), name, caption, {460, 640}, {}, colour, 40);
             button->OnClick.Add([target, press] {
                 if (BiomeView* v = target.Get()) (v->*press)();
             });

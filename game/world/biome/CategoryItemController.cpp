@@ -27,6 +27,7 @@
 #include "game/model/UpgradeData.h"
 #include "game/model/VehicleService.h"
 #include "game/world/biome/CategoryItemView.h"
+#include "game/world/enclosure/SkipAnimation.h"
 #include "overlay/core/AudioIdentifiers.h"
 #include "overlay/core/AudioService.h"
 #include "overlay/core/LocalisationExtension.h"
@@ -311,23 +312,17 @@ namespace Murro
     void CategoryItemController::OnSkipRequested()
     {
         PlaySound(AudioIdentifiers::k_sfxButtonPositive);
-        if (!m_transactionService || m_pauseTimer) return;
-        m_pauseTimer = true;
-        const Platform::TimeSpan left = (m_buildingDate + m_buildDuration) - Platform::Time::Now();
-        std::weak_ptr<Controller> weak = weak_from_this();
-        std::string id = m_categoryData->m_id;
-        m_transactionService->TrySkipTime(left, [weak, id](Platform::TimeSpan skipped) {
-            auto self = std::static_pointer_cast<CategoryItemController>(weak.lock());
-            if (self && !self->IsDisposed())
-            {
-                self->OnTimeSkipped(skipped);
-                return;
-            }
-            // Paid for without the card: the construction still moves on.
-            auto* categories = GlobalDirector::FindService<CategoryService>();
-            if (categories && skipped.Ticks() > 0 && categories->IsCategoryUnlocked(id))
-                categories->SetCategoryTime(id, categories->GetCategoryBuildingDate(id) - skipped);
-        });
+        if (!m_transactionService) return;
+        const std::string id = m_categoryData->m_id;
+        AskToSkipTime(
+            *m_transactionService, m_pauseTimer, (m_buildingDate + m_buildDuration) - Platform::Time::Now(),
+            std::weak_ptr<CategoryItemController>(std::static_pointer_cast<CategoryItemController>(shared_from_this())),
+            [](CategoryItemController& self, Platform::TimeSpan /*left*/, Platform::TimeSpan skipped) { self.OnTimeSkipped(skipped); },
+            [id](Platform::TimeSpan skipped) {
+                // Paid for without the card: the construction still moves on.
+                auto* categories = GlobalDirector::FindService<CategoryService>();
+                if (categories && categories->IsCategoryUnlocked(id)) categories->SetCategoryTime(id, categories->GetCategoryBuildingDate(id) - skipped);
+            });
     }
 
     void CategoryItemController::OnTimeSkipped(Platform::TimeSpan skipped)

@@ -229,22 +229,14 @@ namespace Murro
     void BreedingHutController::OnSkipRequested()
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
-        if (!m_transactionService || !m_breedingModel || m_pauseTimer) return;
-        m_pauseTimer = true;
-        const Platform::TimeSpan left = m_breedingModel->GetTimeLeft();
-        std::weak_ptr<BreedingHutController> weak = Weak();
+        if (!m_transactionService || !m_breedingModel) return;
         const std::string categoryID = m_categoryData ? m_categoryData->m_id : std::string();
-        m_transactionService->TrySkipTime(left, [weak, left, categoryID](Platform::TimeSpan skipped) {
-            std::shared_ptr<BreedingHutController> self = weak.lock();
-            if (self && !self->IsDisposed())
-            {
-                self->OnSkipAnswered(left, skipped);
-                return;
-            }
-            // What was paid for stays with the hut's record.
-            if (skipped > Platform::TimeSpan::Zero())
+        AskToSkipTime(
+            *m_transactionService, m_pauseTimer, m_breedingModel->GetTimeLeft(), Weak(),
+            [](BreedingHutController& self, Platform::TimeSpan left, Platform::TimeSpan skipped) { self.OnSkipAnswered(left, skipped); },
+            [categoryID](Platform::TimeSpan skipped) {
                 if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->SkipBreedingTime(categoryID, skipped);
-        });
+            });
     }
 
     void BreedingHutController::OnSkipAnswered(Platform::TimeSpan timeLeft, Platform::TimeSpan skipped)

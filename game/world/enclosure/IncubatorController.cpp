@@ -321,20 +321,14 @@ namespace Murro
     {
         PlaySFX(AudioIdentifiers::k_sfxButtonPositive);
         IncubatorModel* incubator = GetIncubatorModel();
-        if (!m_transactionService || !incubator || m_pauseTimer) return;
-        m_pauseTimer = true;
-        const Platform::TimeSpan left = incubator->GetTimeLeft();
-        std::weak_ptr<IncubatorController> weak = Weak();
+        if (!m_transactionService || !incubator) return;
         const std::string categoryID = m_categoryData ? m_categoryData->m_id : std::string();
-        m_transactionService->TrySkipTime(left, [weak, left, categoryID](Platform::TimeSpan skipped) {
-            if (std::shared_ptr<IncubatorController> self = weak.lock(); self && !self->IsDisposed())
-            {
-                self->OnSkipAnswered(left, skipped);
-                return;
-            }
-            if (skipped > Platform::TimeSpan::Zero())
+        AskToSkipTime(
+            *m_transactionService, m_pauseTimer, incubator->GetTimeLeft(), Weak(),
+            [](IncubatorController& self, Platform::TimeSpan left, Platform::TimeSpan skipped) { self.OnSkipAnswered(left, skipped); },
+            [categoryID](Platform::TimeSpan skipped) {
                 if (auto* categories = GlobalDirector::FindService<CategoryService>()) categories->SkipIncubatingTime(categoryID, skipped);
-        });
+            });
     }
 
     void IncubatorController::OnSkipAnswered(Platform::TimeSpan timeLeft, Platform::TimeSpan skipped)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/util/TweenUtils.h"
+#include "game/model/GameTransactionService.h"
 #include "platform/core/DateTime.h"
 #include "platform/engine/Tween.h"
 
@@ -50,4 +51,21 @@ namespace Murro
                         });
         }
     };
+
+    // The paid skip of a wait, shared by the breeding hut, the incubator and
+    // the enclosure card: the owner's timer pauses while the question is open
+    // (a second tap meanwhile asks nothing), the answer goes to the owner
+    // while it lives, and without it kept(skipped) puts what was paid for on
+    // the saved record.
+    template <class Owner, class Answered, class Kept>
+    void AskToSkipTime(GameTransactionService& transactions, bool& timerPaused, Platform::TimeSpan timeLeft, std::weak_ptr<Owner> weak,
+                       Answered answered, Kept kept)
+    {
+        if (timerPaused) return;
+        timerPaused = true;
+        transactions.TrySkipTime(timeLeft, [weak, timeLeft, answered, kept](Platform::TimeSpan skipped) {
+            if (std::shared_ptr<Owner> self = weak.lock(); self && !self->IsDisposed()) return answered(*self, timeLeft, skipped);
+            if (skipped > Platform::TimeSpan::Zero()) kept(skipped);
+        });
+    }
 }

@@ -1,12 +1,15 @@
 #include "game/world/ui/ScreenParts.h"
 
+#include "framework/ui/AutoGridLayout.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UILayer.h"
 
 namespace Murro
@@ -56,5 +59,31 @@ namespace Murro
         auto* button = image->GetGameObject().AddComponent<Platform::UI::Button>();
         Text(&image->GetGameObject(), "Label", caption, size, {}, fontSize);
         return button;
+    }
+
+    ScreenParts::ScrollGrid ScreenParts::Grid(Platform::GameObject* parent, const std::string& viewportName, const std::string& gridName,
+                                             Platform::Vector2 size, Platform::Vector2 position, int portraitColumns, int landscapeColumns,
+                                             float cellAspect, float spacing)
+    {
+        ScrollGrid parts;
+        parts.m_viewport = Rect(parent, viewportName, size, position);
+        Platform::GameObject& viewport = parts.m_viewport->GetGameObject();
+        viewport.AddComponent<Platform::UI::Image>()->SetColor({0, 0, 0, 0.15f});
+        viewport.AddComponent<Platform::UI::RectMask>();
+        parts.m_scroll = viewport.AddComponent<Platform::UI::ScrollView>();
+        parts.m_scroll->SetHorizontal(false);
+        parts.m_content = Rect(&viewport, gridName, {size.x, 10}, {0, 0});
+        parts.m_content->SetAnchors({0.5f, 1}, {0.5f, 1});
+        parts.m_content->SetPivot({0.5f, 1});
+        parts.m_scroll->SetContent(parts.m_content);
+        parts.m_scroll->SetViewport(parts.m_viewport);
+        parts.m_grid = parts.m_content->GetGameObject().AddComponent<CoreFramework::AutoGridLayout>();
+        parts.m_grid->m_parent = parts.m_viewport;
+        parts.m_grid->m_portraitColumn = portraitColumns;
+        parts.m_grid->m_landscapeColumn = landscapeColumns;
+        parts.m_grid->m_childAspectRatio = cellAspect;
+        parts.m_grid->SetSpacing({spacing, spacing});
+        parts.m_grid->SetPadding({spacing, spacing, spacing, spacing});
+        return parts;
     }
 }
