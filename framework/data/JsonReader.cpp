@@ -107,7 +107,36 @@ namespace CoreFramework::Json
     class JsonReader::Parser
     {
     public:
-        Parser(const char* begin, const char* end) : m_begin(begin), m_p(begin), m_end(end) {}
+        // A member of an open object: its key is a piece of the text or, when
+        // it needed decoding, of m_keys.
+        struct PendingMember
+        {
+            size_t offset = 0;
+            size_t size = 0;
+            bool inKeys = false;
+            JsonValue value;
+        };
+
+        // The scratch stacks and texts, kept from one read to the next on
+        // each thread: a read of a large document does not allocate them (or
+        // ask the system for their pages) anew.
+        struct Scratch
+        {
+            std::vector<JsonValue> elements;
+            std::vector<PendingMember> members;
+            std::string keys;
+            std::string text;
+            bool busy = false;
+        };
+
+        // Empties the scratch for the next read, keeping what is not too large.
+        static void Release(Scratch& scratch);
+
+        Parser(const char* begin, const char* end, Scratch& scratch)
+            : m_begin(begin), m_p(begin), m_end(end), m_elements(scratch.elements), m_members(scratch.members), m_keys(scratch.keys),
+              m_text(scratch.text)
+        {
+        }
 
         bool ParseDocument(JsonValue& out)
         {
@@ -279,15 +308,6 @@ namespace CoreFramework::Json
             return true;
         }
 
-        // A member of an open object: its key is a piece of the text or, when
-        // it needed decoding, of m_keys.
-        struct PendingMember
-        {
-            size_t offset = 0;
-            size_t size = 0;
-            bool inKeys = false;
-            JsonValue value;
-        };
 
         // A string at m_p. The answer views the text itself when the
         // string has no escape and no malformed byte, else a scratch
@@ -489,18 +509,47 @@ namespace CoreFramework::Json
         const char* const m_begin;
         const char* m_p;
         const char* const m_end;
-        std::vector<JsonValue> m_elements;
-        std::vector<PendingMember> m_members;
-        std::string m_keys;
-        std::string m_text;
+        std::vector<JsonValue>& m_elements;
+        std::vector<PendingMember>& m_members;
+        std::string& m_keys;
+        std::string& m_text;
     };
+
+    namespace
+    {
+        // Past these, a thread does not keep its scratch for the next read.
+        constexpr size_t k_keptElements = 1u << 16;
+        constexpr size_t k_keptTextBytes = 1u << 20;
+    }
+
+    void JsonReader::Parser::Release(Scratch& scratch)
+    {
+        {
+            scratch.elements.clear();
+            scratch.members.clear();
+            scratch.keys.clear();
+            scratch.text.clear();
+            if (scratch.elements.capacity() > k_keptElements) std::vector<JsonValue>().swap(scratch.elements);
+            if (scratch.members.capacity() > k_keptElements) std::vector<PendingMember>().swap(scratch.members);
+            if (scratch.keys.capacity() > k_keptTextBytes) std::string().swap(scratch.keys);
+            if (scratch.text.capacity() > k_keptTextBytes) std::string().swap(scratch.text);
+            scratch.busy = false;
+        }
+    }
 
     std::optional<JsonValue> JsonReader::Read(std::string_view text)
     {
         if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-        Parser parser(text.data(), text.data() + text.size());
+        thread_local Parser::Scratch kept;
+        // A read inside a read (none today) has scratch of its own.
+        Parser::Scratch own;
+        Parser::Scratch& scratch = kept.busy ? own : kept;
+        scratch.busy = true;
+        Parser parser(text.data(), text.data() + text.size(), scratch);
         JsonValue value;
-        if (!parser.ParseDocument(value)) return std::nullopt;
+        const bool read = parser.ParseDocument(value);
+        Parser::Release(scratch);
+        if (!read) return std::nullopt;
         return value;
     }
 }

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace Platform
 {
     class SqliteBackendStore::SqliteCursor : public BackendStore::Cursor
@@ -62,12 +66,83 @@ namespace Platform
         sqlite3_stmt* m_statement;
     };
 
+    class SqliteBackendStore::Checkpointer
+    {
+    public:
+        explicit Checkpointer(std::string path) : m_path(std::move(path)), m_thread([this] { Run(); }) {}
+        ~Checkpointer()
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stopping = true;
+            }
+            m_wake.notify_one();
+            m_thread.join();
+        }
+        Checkpointer(const Checkpointer&) = delete;
+        Checkpointer& operator=(const Checkpointer&) = delete;
+
+        // Called by SQLite after each commit, on the committing thread.
+        static int AfterCommit(void* self, sqlite3*, const char*, int logPages)
+        {
+            if (logPages >= k_checkpointPages) static_cast<Checkpointer*>(self)->Request();
+            return SQLITE_OK;
+        }
+
+    private:
+        void Request()
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_requested = true;
+            }
+            m_wake.notify_one();
+        }
+
+        void Run()
+        {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+            {
+                Log::Error("BackendStore: the checkpoint connection to " + m_path + " did not open: " + (db ? sqlite3_errmsg(db) : "no database"));
+                sqlite3_close_v2(db);
+                db = nullptr;
+            }
+            std::unique_lock lock(m_mutex);
+            for (;;)
+            {
+                m_wake.wait(lock, [this] { return m_stopping || m_requested; });
+                if (m_stopping) break;
+                m_requested = false;
+                lock.unlock();
+                // A connection learns that the file is in write-ahead mode
+                // from its first read; until then a checkpoint does nothing.
+                if (db) sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
+                // Passive: it copies what no reader still needs and never
+                // holds up a writer; a later request finishes the rest.
+                const int code = db ? sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) : SQLITE_OK;
+                if (code != SQLITE_OK && code != SQLITE_BUSY) Log::Warning(std::string("BackendStore: a checkpoint failed: ") + sqlite3_errmsg(db));
+                lock.lock();
+            }
+            lock.unlock();
+            sqlite3_close_v2(db);
+        }
+
+        const std::string m_path;
+        std::mutex m_mutex;
+        std::condition_variable m_wake;
+        bool m_requested = false;
+        bool m_stopping = false;
+        std::thread m_thread;
+    };
+
     namespace
     {
         // SQLite keeps the insertion order of every table in its rowid.
         constexpr BackendStore::Dialect k_dialect{"BLOB", "INTEGER PRIMARY KEY AUTOINCREMENT", "rowid", "", false};
     }
 
+    SqliteBackendStore::SqliteBackendStore() = default;
     SqliteBackendStore::~SqliteBackendStore() { Close(); }
 
     bool SqliteBackendStore::Open(const std::string& path, bool syncEveryCommit)
@@ -88,11 +163,22 @@ namespace Platform
             Close();
             return false;
         }
+        // A file's log (an in-memory database has none) is checkpointed by
+        // the store's thread; the hook replaces SQLite's own checkpoint at commit.
+        const char* file = sqlite3_db_filename(m_db, "main");
+        if (file && *file)
+        {
+            m_checkpointer = std::make_unique<Checkpointer>(file);
+            sqlite3_wal_hook(m_db, &Checkpointer::AfterCommit, m_checkpointer.get());
+        }
         return true;
     }
 
     void SqliteBackendStore::Close()
     {
+        if (m_db) sqlite3_wal_hook(m_db, nullptr, nullptr);
+        // Its connection goes first: the last one to close checkpoints the whole log.
+        m_checkpointer.reset();
         if (m_db) sqlite3_close_v2(m_db);
         m_db = nullptr;
     }

@@ -5,7 +5,6 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -36,6 +35,9 @@ namespace Platform
             // How many entries each owner has: an object destroyed without
             // routines (nearly all of them) costs no search of the list.
             std::unordered_map<const Object*, size_t> owned;
+            // Entries finished or stopped and not yet collected: a collection
+            // with none to free is no walk of the list.
+            size_t ended = 0;
             uint64_t nextId = 1;
             int depth = 0; // nesting of resumptions, to free finished entries only at the outermost level
         };
@@ -44,6 +46,18 @@ namespace Platform
         {
             static Runner runner;
             return runner;
+        }
+
+        void MarkFinished(RoutineEntry& entry)
+        {
+            if (!entry.finished && !entry.stopRequested) ++R().ended;
+            entry.finished = true;
+        }
+
+        void MarkStopped(RoutineEntry& entry)
+        {
+            if (!entry.finished && !entry.stopRequested) ++R().ended;
+            entry.stopRequested = true;
         }
 
         bool OwnerGone(const RoutineEntry& entry)
@@ -79,7 +93,7 @@ namespace Platform
         void Collect()
         {
             Runner& r = R();
-            if (r.depth > 0) return;
+            if (r.depth > 0 || r.ended == 0) return;
             for (size_t i = 0; i < r.entries.size();)
             {
                 RoutineEntry& entry = *r.entries[i];
@@ -87,6 +101,7 @@ namespace Platform
                 {
                     DestroyEntryFrames(entry);
                     r.byId.erase(entry.id);
+                    --r.ended;
                     if (entry.hasOwner)
                     {
                         auto count = r.owned.find(entry.ownerAddress);
@@ -134,7 +149,7 @@ namespace Platform
             entry->leaf = promise.continuation;
             return promise.continuation;
         }
-        if (entry) entry->finished = true;
+        if (entry) MarkFinished(*entry);
         return std::noop_coroutine();
     }
 
@@ -153,7 +168,7 @@ namespace Platform
             Log::Error("Routine failed with an unknown error");
         }
         // A failure ends the whole routine, not only the nested step.
-        if (entry) entry->finished = true;
+        if (entry) MarkFinished(*entry);
     }
 
     Routine& Routine::operator=(Routine&& other) noexcept
@@ -266,16 +281,21 @@ namespace Platform
         Runner& r = R();
         auto it = r.byId.find(handle.id);
         if (it == r.byId.end()) return;
-        it->second->stopRequested = true;
+        MarkStopped(*it->second);
         Collect();
     }
 
     void Routines::StopAllOwnedBy(const Object* owner)
     {
         Runner& r = R();
-        if (!r.owned.count(owner)) return;
+        if (!r.owned.count(owner))
+        {
+            // What ended since the last collection goes, as it always has here.
+            Collect();
+            return;
+        }
         for (auto& entry : r.entries)
-            if (entry->hasOwner && entry->ownerAddress == owner) entry->stopRequested = true;
+            if (entry->hasOwner && entry->ownerAddress == owner) MarkStopped(*entry);
         Collect();
     }
 
@@ -304,7 +324,7 @@ namespace Platform
             if (entry.finished || entry.stopRequested || entry.running) continue;
             if (OwnerGone(entry))
             {
-                entry.stopRequested = true;
+                MarkStopped(entry);
                 continue;
             }
             if (!Satisfied(entry.wait)) continue;
@@ -316,7 +336,7 @@ namespace Platform
     void Routines::Clear()
     {
         Runner& r = R();
-        for (auto& entry : r.entries) entry->stopRequested = true;
+        for (auto& entry : r.entries) MarkStopped(*entry);
         int depth = r.depth;
         r.depth = 0;
         Collect();

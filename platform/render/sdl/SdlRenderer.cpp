@@ -66,6 +66,11 @@ namespace Platform
 
         Color32 Faded(Color32 c, float opacity) { return {c.r, c.g, c.b, Channel(c.a / 255.0f * opacity)}; }
 
+        uint32_t* Row(SDL_Surface& surface, int y)
+        {
+            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface.pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface.pitch));
+        }
+
         Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
         float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
@@ -508,25 +513,32 @@ namespace Platform
         {
             // The region cleared as a new picture would be: black beside the
             // screen's picture, the background within it.
-            SDL_Rect whole{region.x, region.y, region.w, region.h};
-            SDL_RenderSetClipRect(m_renderer, &whole);
-            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-            if (!frame.screen.Contains(region))
-            {
-                SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-                SDL_RenderFillRect(m_renderer, &whole);
-            }
-            const PixelRect inside = region.Intersection(frame.screen);
-            if (!inside.Empty())
-            {
-                SDL_Rect fill{inside.x, inside.y, inside.w, inside.h};
-                SDL_SetRenderDrawColor(m_renderer, frame.background.r, frame.background.g, frame.background.b, 255);
-                SDL_RenderFillRect(m_renderer, &fill);
-            }
+            if (!frame.screen.Contains(region)) Fill(region, Color32(0, 0, 0));
+            Fill(region.Intersection(frame.screen), frame.background);
             for (const SdlFrame::Op& op : frame.ops)
                 if (op.bounds.Overlaps(region)) ReplayOp(op, region);
         }
         SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+
+    void SdlRenderer::Fill(const PixelRect& area, Color32 colour)
+    {
+        if (area.Empty()) return;
+        SDL_Surface* surface = Target();
+        if (!m_ownPixels || !surface)
+        {
+            const SDL_Rect rect{area.x, area.y, area.w, area.h};
+            SDL_RenderSetClipRect(m_renderer, &rect);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, 255);
+            SDL_RenderFillRect(m_renderer, &rect);
+            return;
+        }
+        // Written here rather than by SDL, whose fill bypasses the cache: what
+        // is drawn over it next would read it back from memory.
+        SDL_RenderFlush(m_renderer);
+        const uint32_t value = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 255);
+        for (int y = area.y; y < area.y + area.h; ++y) std::fill_n(Row(*surface, y) + area.x, area.w, value);
     }
 
     void SdlRenderer::ReplayOp(const SdlFrame::Op& op, const PixelRect& region)
@@ -539,6 +551,11 @@ namespace Platform
         switch (op.kind)
         {
         case SdlFrame::Op::Kind::Fill:
+            if (op.opaque && m_ownPixels)
+            {
+                Fill(op.bounds.Intersection(clip), c);
+                break;
+            }
             SDL_SetRenderDrawBlendMode(m_renderer, static_cast<SDL_BlendMode>(op.mode));
             SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(m_renderer, &op.dst);
@@ -547,27 +564,14 @@ namespace Platform
         {
             // SDL's software renderer blends a rectangle one pixel at a time
             // in every case, ten milliseconds for the whole screen: this one
-            // is blended here, two channels at a time.
+            // is blended here, four pixels at a time.
             SDL_Surface* surface = Target();
             const PixelRect area = op.bounds.Intersection(clip);
             if (!surface || area.Empty()) break;
             // What SDL has queued lands first.
             SDL_RenderFlush(m_renderer);
-            const uint32_t alpha = c.a + (c.a >> 7); // 0 to 256
-            const uint32_t keep = 256 - alpha;
-            const uint32_t source = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
-            const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
             for (int y = area.y; y < area.y + area.h; ++y)
-            {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-                for (int x = area.x; x < area.x + area.w; ++x)
-                {
-                    uint32_t p = row[x];
-                    uint32_t rb = (((p & 0xFF00FFu) * keep + sourceRb) >> 8) & 0xFF00FFu;
-                    uint32_t g = (((p & 0x00FF00u) * keep + sourceG) >> 8) & 0x00FF00u;
-                    row[x] = 0xFF000000u | rb | g;
-                }
-            }
+                SdlScaledCopies::BlendColourRow(Row(*surface, y) + area.x, area.w, c);
             break;
         }
         case SdlFrame::Op::Kind::Copy:

@@ -90,6 +90,8 @@ namespace Platform
         void Record(const CheckedFrame* check);
         void Replay(const std::vector<PixelRect>& regions);
         void ReplayOp(const SdlFrame::Op& op, const PixelRect& region);
+        // An opaque fill of whole pixels.
+        void Fill(const PixelRect& area, Color32 colour);
         // The picture drawn on: the offscreen surface or the window's.
         SDL_Surface* Target() const;
 

@@ -134,6 +134,39 @@ namespace Platform
         }
     }
 
+    void SdlScaledCopies::BlendColourRow(uint32_t* out, int count, Color32 colour)
+    {
+        // Each channel becomes (its value × what shows through + the colour's
+        // × its alpha) / 256, both as 0 to 256: the sum stays within 16 bits.
+        const uint32_t alpha = colour.a + (colour.a >> 7);
+        const uint32_t keep = 256 - alpha;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+        // The colour's share in the 16-bit lanes of two pixels (B, G, R, A each).
+        const __m128i share = _mm_setr_epi16(static_cast<short>(colour.b * alpha), static_cast<short>(colour.g * alpha),
+                                             static_cast<short>(colour.r * alpha), 0, static_cast<short>(colour.b * alpha),
+                                             static_cast<short>(colour.g * alpha), static_cast<short>(colour.r * alpha), 0);
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keeps), share), 8);
+            const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keeps), share), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+        }
+#endif
+        const uint32_t source = (static_cast<uint32_t>(colour.r) << 16) | (static_cast<uint32_t>(colour.g) << 8) | colour.b;
+        const uint32_t sourceRb = (source & 0xFF00FFu) * alpha, sourceG = (source & 0x00FF00u) * alpha;
+        for (; i < count; ++i)
+        {
+            const uint32_t p = out[i];
+            const uint32_t rb = (((p & 0xFF00FFu) * keep + sourceRb) >> 8) & 0xFF00FFu;
+            const uint32_t g = (((p & 0x00FF00u) * keep + sourceG) >> 8) & 0x00FF00u;
+            out[i] = 0xFF000000u | rb | g;
+        }
+    }
+
     void SdlScaledCopies::Forget(uint64_t source)
     {
         std::erase_if(m_copies, [&](const auto& entry) {

@@ -57,6 +57,8 @@ namespace Platform
         static void Blend(const Copy& copy, SDL_Surface& target, int x, int y, int clipX, int clipY, int clipW, int clipH);
         // Blends `count` pixels of a copy onto as many of the picture.
         static void BlendRow(const uint32_t* in, uint32_t* out, int count);
+        // Blends a colour of alpha below 255 onto `count` pixels of the picture.
+        static void BlendColourRow(uint32_t* out, int count, Color32 colour);
 
     private:
         struct Key
