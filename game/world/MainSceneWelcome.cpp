@@ -152,7 +152,7 @@ namespace Murro
                 ++m_chainsStarted;
                 m_chain = GlobalDirector::ExecuteRoutine(MainSceneWelcome::ShowEntrancePopups(this, visit));
             };
-            auto afterHive = [this, visit, afterDailyReward] {
+            auto afterHive = [visit, afterDailyReward] {
                 if (visit.expired()) return;
                 if (auto* daily = GlobalDirector::FindService<DailyRewardService>()) daily->ShowDailyReward(afterDailyReward);
                 else afterDailyReward();
@@ -201,7 +201,7 @@ namespace Murro
                 progress->m_retentionOfferReceived = true;
                 progress->RequestSave();
                 // In turn: a link's reward may be open already.
-                rewards->ShowRewardInTurn(reward, [this, alive, days, callback] {
+                rewards->ShowRewardInTurn(reward, [alive, days, callback] {
                     if (alive.expired()) return;
                     if (auto* notifications = GlobalDirector::FindService<LocalNotificationService>())
                         notifications->Cancel(NotificationCategories::k_retention);
