@@ -138,12 +138,12 @@ namespace
         if (spawned != 0) return run;
         int status = 0;
         rusage usage{};
-        if (::wait4(pid, &status, 0, &usage) != pid) return run;
+        run.peakMB = Bench::AwaitChild(pid, status, usage);
+        if (status == -1) return run;
         run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
         run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
         return run;
     }
 

@@ -1,5 +1,10 @@
 #include "ChildProgram.h"
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,6 +30,34 @@ namespace Bench
         return variables;
     }
 
+    double AwaitChild(pid_t pid, int& status, rusage& usage)
+    {
+        // Not the rusage's peak: the kernel carries a process's peak over
+        // its exec, and a spawned child starts as a copy of this process, so
+        // that figure is this benchmark's own peak whenever it is the larger
+        // (one run read 88 MB, another 137). The child's own high-water mark
+        // (VmHWM), which starts anew with the program, is read until it ends:
+        // it only grows, so only a peak within the last poll could be missed.
+        const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+        long peakKb = 0;
+        status = 0;
+        for (;;)
+        {
+            std::ifstream in(statusFile);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::stol(line.substr(6)));
+            const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
+            if (ended == pid) break;
+            if (ended < 0)
+            {
+                status = -1;
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return static_cast<double>(peakKb) / 1024.0;
+    }
+
     std::optional<double> PeakMegabytes(const std::vector<std::string>& arguments, const std::string& home)
     {
         if (arguments.empty()) return std::nullopt;
@@ -46,9 +79,9 @@ namespace Bench
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return std::nullopt;
         int status = 0;
-        struct rusage usage = {};
-        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-        // Linux gives the peak in kilobytes.
-        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+        rusage usage{};
+        const double peak = AwaitChild(pid, status, usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peak <= 0) return std::nullopt;
+        return peak;
     }
 }
